@@ -1,0 +1,273 @@
+#include "part.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "checked_math.h"
+#include "zip_strings.h"
+
+using namespace zip_format;
+
+namespace {
+
+// Both headers as a new entry has them: zeroed, then signatures and version 20.
+void InitHeaders(uint8_t* directory_header, uint8_t* local_header) {
+  std::memset(directory_header, 0, kDirectoryHeaderSize);
+  std::memset(local_header, 0, kLocalHeaderSize);
+  WriteLe32(directory_header + directory::kSignature, kDirectoryHeaderSignature);
+  WriteLe16(directory_header + directory::kVersionMadeBy, kVersion20);
+  WriteLe16(directory_header + directory::kVersionNeeded, kVersion20);
+  WriteLe32(local_header + local::kSignature, kLocalHeaderSignature);
+  WriteLe16(local_header + local::kVersionNeeded, kVersion20);
+}
+
+}  // namespace
+
+Part::Part() { InitHeaders(directory_header_, local_header_); }
+
+Part::Part(const Part& other) : name_(other.name_) {
+  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
+  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
+  if (other.owns_data_) {
+    data_ = other.DuplicateData();
+    owns_data_ = data_ != nullptr;
+  } else {
+    data_ = other.data_;
+  }
+}
+
+Part::Part(Part&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      name_(std::move(other.name_)),
+      owns_data_(std::exchange(other.owns_data_, false)) {
+  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
+  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
+  InitHeaders(other.directory_header_, other.local_header_);
+  other.name_.clear();
+}
+
+Part& Part::operator=(const Part& other) {
+  if (this == &other) return *this;
+  std::string name = other.name_;
+  const uint8_t* data = other.owns_data_ ? other.DuplicateData() : other.data_;
+  FreeData();
+  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
+  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
+  data_ = data;
+  owns_data_ = other.owns_data_ && data != nullptr;
+  name_ = std::move(name);
+  return *this;
+}
+
+Part::~Part() { FreeData(); }
+
+uint16_t Part::Directory16(size_t offset) const { return ReadLe16(directory_header_ + offset); }
+uint32_t Part::Directory32(size_t offset) const { return ReadLe32(directory_header_ + offset); }
+uint16_t Part::Local16(size_t offset) const { return ReadLe16(local_header_ + offset); }
+uint32_t Part::Local32(size_t offset) const { return ReadLe32(local_header_ + offset); }
+void Part::SetDirectory16(size_t offset, uint16_t value) {
+  WriteLe16(directory_header_ + offset, value);
+}
+void Part::SetDirectory32(size_t offset, uint32_t value) {
+  WriteLe32(directory_header_ + offset, value);
+}
+void Part::SetLocal16(size_t offset, uint16_t value) { WriteLe16(local_header_ + offset, value); }
+void Part::SetLocal32(size_t offset, uint32_t value) { WriteLe32(local_header_ + offset, value); }
+void Part::SetBoth16(size_t directory_offset, size_t local_offset, uint16_t value) {
+  SetDirectory16(directory_offset, value);
+  SetLocal16(local_offset, value);
+}
+void Part::SetBoth32(size_t directory_offset, size_t local_offset, uint32_t value) {
+  SetDirectory32(directory_offset, value);
+  SetLocal32(local_offset, value);
+}
+
+uint16_t Part::CompressionMethod() const { return Directory16(directory::kMethod); }
+uint32_t Part::CompressedSize() const { return Directory32(directory::kCompressedSize); }
+uint32_t Part::UncompressedSize() const { return Directory32(directory::kUncompressedSize); }
+uint32_t Part::Crc32() const { return Local32(local::kCrc); }
+
+void Part::FreeData() {
+  if (owns_data_ && data_ != nullptr) LocalFree(const_cast<uint8_t*>(data_));
+  data_ = nullptr;
+  owns_data_ = false;
+}
+
+void Part::ResetToEmptyStored() {
+  FreeData();
+  SetBoth16(directory::kMethod, local::kMethod, kMethodStored);
+  SetBoth32(directory::kCrc, local::kCrc, 0);
+  SetBoth32(directory::kCompressedSize, local::kCompressedSize, 0);
+  SetBoth32(directory::kUncompressedSize, local::kUncompressedSize, 0);
+  SetDirectory32(directory::kExternalAttributes, 0);
+}
+
+const uint8_t* Part::DuplicateData() const {
+  const uint32_t size = CompressedSize();
+  if (data_ == nullptr || size == 0) return nullptr;
+  void* block = LocalAlloc(LPTR, size);
+  if (block == nullptr) throw std::bad_alloc();
+  std::memcpy(block, data_, size);
+  return static_cast<const uint8_t*>(block);
+}
+
+bool Part::SetName(std::u16string_view name) {
+  if (name.empty()) return false;
+  std::string utf8 = WideToMultiByte(name.data(), name.size(), CP_UTF8);
+  if (utf8.empty() || utf8.size() > 0xFFFF) return false;
+  name_ = std::move(utf8);
+  SetBoth16(directory::kNameLength, local::kNameLength, static_cast<uint16_t>(name_.size()));
+  return true;
+}
+
+ZipResult Part::SetData(const uint8_t* bytes, size_t n) {
+  if (bytes == nullptr) return ZipResult::MissingData;
+  FreeData();
+  if (n == 0) {
+    ResetToEmptyStored();
+    return ZipResult::Ok;
+  }
+  if (n > UINT32_MAX) {
+    ResetToEmptyStored();
+    return ZipResult::DataError;
+  }
+  // Room for any deflate output of n bytes: n + 1001n/1000 + 12, which is
+  // above 32 bits only for inputs whose output could not be stored anyway.
+  const auto scaled = CheckedMul<uint64_t>(uint64_t{n}, 1001u);
+  const auto bound = scaled ? CheckedAdd<uint64_t>(uint64_t{n}, *scaled / 1000 + 12) : std::nullopt;
+  if (!bound) {
+    ResetToEmptyStored();
+    return ZipResult::DataError;
+  }
+  const uint32_t block_size = static_cast<uint32_t>(std::min<uint64_t>(*bound, UINT32_MAX));
+  void* block = LocalAlloc(LPTR, block_size);
+  if (block == nullptr) {
+    ResetToEmptyStored();
+    return ZipResult::OutOfMemory;
+  }
+  data_ = static_cast<const uint8_t*>(block);
+  owns_data_ = true;
+  SetBoth32(directory::kUncompressedSize, local::kUncompressedSize, static_cast<uint32_t>(n));
+  SetDirectory32(directory::kCompressedSize, block_size);
+
+  ZipResult result = ZipResult::Ok;
+  uLong produced = 0;
+  stream_ = z_stream{};
+  if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    result = ZipResult::ZlibInitFailed;
+  } else {
+    stream_.next_in = const_cast<Bytef*>(bytes);
+    stream_.avail_in = static_cast<uInt>(n);
+    stream_.next_out = static_cast<Bytef*>(block);
+    stream_.avail_out = block_size;
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END || stream_.avail_in != 0)
+      result = ZipResult::DataError;
+    produced = stream_.total_out;
+  }
+  deflateEnd(&stream_);
+  stream_ = z_stream{};
+  if (result != ZipResult::Ok) {
+    ResetToEmptyStored();
+    return result;
+  }
+  SetBoth16(directory::kVersionNeeded, local::kVersionNeeded, kVersion20);
+  SetBoth16(directory::kMethod, local::kMethod, kMethodDeflated);
+  SetBoth32(directory::kCompressedSize, local::kCompressedSize, static_cast<uint32_t>(produced));
+  SetDirectory32(directory::kExternalAttributes, kAttributeArchive);
+  SetBoth32(directory::kCrc, local::kCrc, static_cast<uint32_t>(crc32_z(0, bytes, n)));
+  return ZipResult::Ok;
+}
+
+ZipResult Part::ReadHeaders(const uint8_t* directory_entry, const uint8_t* local_header,
+                            uint64_t local_available) {
+  FreeData();
+  if (directory_entry == nullptr) return ZipResult::MissingEntry;
+  if (ReadLe32(directory_entry + directory::kSignature) != kDirectoryHeaderSignature)
+    return ZipResult::BadSignature;
+  std::memcpy(directory_header_, directory_entry, kDirectoryHeaderSize);
+  if (local_header == nullptr || local_available < kLocalHeaderSize) return ZipResult::MissingData;
+  std::memcpy(local_header_, local_header, kLocalHeaderSize);
+  if (Local32(local::kSignature) != kLocalHeaderSignature) return ZipResult::BadSignature;
+  const uint16_t name_length = Local16(local::kNameLength);
+  const uint64_t data_offset =
+      uint64_t{kLocalHeaderSize} + name_length + Local16(local::kExtraLength);
+  // Name, extra field and data must lie within the package.
+  if (data_offset > local_available || CompressedSize() > local_available - data_offset)
+    return ZipResult::MissingData;
+  name_.assign(reinterpret_cast<const char*>(local_header + kLocalHeaderSize), name_length);
+  if ((Local16(local::kFlags) & kFlagDataDescriptor) != 0) {
+    SetLocal32(local::kCrc, Directory32(directory::kCrc));
+    SetLocal32(local::kCompressedSize, CompressedSize());
+    SetLocal32(local::kUncompressedSize, UncompressedSize());
+  }
+  data_ = local_header + data_offset;
+  return ZipResult::Ok;
+}
+
+ZipResult Part::Inflate(uint8_t* output, uint32_t output_size) {
+  ZipResult result = ZipResult::Ok;
+  stream_ = z_stream{};
+  if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
+    result = ZipResult::ZlibInitFailed;
+  } else if (CompressedSize() == 0 || data_ == nullptr) {
+    result = ZipResult::DataError;
+  } else {
+    // zlib wants an output address even when there is no room.
+    Bytef unused = 0;
+    stream_.next_in = const_cast<Bytef*>(data_);
+    stream_.avail_in = CompressedSize();
+    stream_.next_out = output_size != 0 ? output : &unused;
+    stream_.avail_out = output_size;
+    if (inflate(&stream_, Z_NO_FLUSH) != Z_STREAM_END || stream_.total_out != output_size)
+      result = ZipResult::DataError;
+  }
+  inflateEnd(&stream_);
+  stream_ = z_stream{};
+  return result;
+}
+
+ZipResult Part::Extract(SAFEARRAY** out) {
+  if (out == nullptr) return ZipResult::MissingData;
+  *out = nullptr;
+  const uint16_t method = Directory16(directory::kMethod);
+  const uint16_t version = Directory16(directory::kVersionNeeded);
+  const bool supported =
+      (method == kMethodDeflated && version == kVersion20) ||
+      (method == kMethodStored && (version == kVersion20 || version == kVersion10));
+  if (!supported) return ZipResult::Unsupported;
+
+  const uint32_t size = UncompressedSize();
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, size);
+  if (array == nullptr) return ZipResult::OutOfMemory;
+  void* raw = nullptr;
+  if (FAILED(SafeArrayAccessData(array, &raw)) || (raw == nullptr && size != 0)) {
+    SafeArrayDestroy(array);
+    return ZipResult::OutOfMemory;
+  }
+  auto* bytes = static_cast<uint8_t*>(raw);
+
+  ZipResult result = ZipResult::Ok;
+  if (method == kMethodDeflated) {
+    result = Inflate(bytes, size);
+  } else if (CompressedSize() != size) {
+    result = ZipResult::DataError;
+  } else if (size != 0) {
+    if (data_ == nullptr)
+      result = ZipResult::MissingData;
+    else
+      std::memcpy(bytes, data_, size);
+  }
+  if (result == ZipResult::Ok && crc32(0, size != 0 ? bytes : Z_NULL, size) != Crc32())
+    result = ZipResult::CrcMismatch;
+
+  SafeArrayUnaccessData(array);
+  if (result != ZipResult::Ok) {
+    SafeArrayDestroy(array);
+    return result;
+  }
+  *out = array;
+  return ZipResult::Ok;
+}

@@ -1,0 +1,123 @@
+// One entry of a ZIP package: its central-directory and local headers, its
+// name (UTF-8) and its compressed bytes.
+#ifndef ZR_ZIP_PART_H_
+#define ZR_ZIP_PART_H_
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "com.h"
+#include "win32.h"
+#include "zip_format.h"
+#include "zip_result.h"
+
+class ZipPackage;
+
+// A part read from a package borrows its compressed bytes from the package
+// bytes (valid only as long as they are); a part built with SetData owns a
+// local-memory block with them.
+class Part {
+ public:
+  // An empty entry: headers zeroed but for their signatures and version 20;
+  // no name, no data.
+  Part();
+  // Copies headers and name; owned data is duplicated (the copy owns it),
+  // borrowed data is shared. Throws std::bad_alloc when either cannot be
+  // allocated.
+  Part(const Part& other);
+  // Takes over the other's name and data; the other is left empty.
+  Part(Part&& other) noexcept;
+  // Copies every member. Meant for handing out parts of a package being read,
+  // which borrow their data; owned data is duplicated all the same, so that
+  // no block has two owners. Throws std::bad_alloc (this part unchanged).
+  Part& operator=(const Part& other);
+  virtual ~Part();
+
+  // The name in UTF-8, as stored in the archive.
+  const std::string& GetName() const { return name_; }
+
+  // Stores `name` as UTF-8 and its byte length in both headers. False for an
+  // empty name, or one whose UTF-8 form is empty or longer than 65535 bytes
+  // (the name stays as it was). Throws std::bad_alloc.
+  bool SetName(std::u16string_view name);
+
+  // Compresses `n` bytes with raw deflate into a block the part owns, and
+  // sets method 8, both sizes and the CRC-32 in both headers. n = 0 makes
+  // the part an empty stored entry (method 0, sizes, CRC and attributes 0,
+  // no data). Results: Ok; MissingData for null bytes (nothing changes);
+  // OutOfMemory when the block cannot be allocated; ZlibInitFailed;
+  // DataError when deflate does not finish (also for n above 32 bits). On
+  // every failure after the null check the part is an empty stored entry.
+  ZipResult SetData(const uint8_t* bytes, size_t n);
+
+  // Fills the part from a directory entry (46 bytes) and the local header it
+  // points at, of which `local_available` bytes (up to the end of the package)
+  // may be read. Results: MissingEntry (no directory entry), BadSignature,
+  // MissingData (no local header, or a local header, name or data of the
+  // directory's compressed size that passes `local_available`), Ok. With a
+  // data descriptor (local flag bit 3) the directory's CRC and sizes replace
+  // those of the local copy. The data is borrowed.
+  ZipResult ReadHeaders(const uint8_t* directory_entry, const uint8_t* local_header,
+                        uint64_t local_available);
+
+  // Extracts the entry into a new one-dimensional VT_UI1 array (lower bound 0,
+  // the directory's uncompressed size in elements) owned by the caller, or
+  // sets `*out` to null on failure. Supported: method 8 with version needed
+  // 20, method 0 with 20 or 10 (Unsupported otherwise). OutOfMemory when the
+  // array cannot be made; ZlibInitFailed; DataError for damaged data, data
+  // that does not fill the declared size exactly, or a stored entry whose two
+  // sizes differ; CrcMismatch.
+  ZipResult Extract(SAFEARRAY** out);
+
+  // Header views and fields, for callers that inspect entries.
+  std::span<const uint8_t, zip_format::kDirectoryHeaderSize> directory_header() const {
+    return std::span<const uint8_t, zip_format::kDirectoryHeaderSize>(directory_header_);
+  }
+  std::span<const uint8_t, zip_format::kLocalHeaderSize> local_header() const {
+    return std::span<const uint8_t, zip_format::kLocalHeaderSize>(local_header_);
+  }
+  uint16_t CompressionMethod() const;
+  uint32_t CompressedSize() const;
+  uint32_t UncompressedSize() const;
+  uint32_t Crc32() const;
+  bool OwnsData() const { return owns_data_; }
+
+ private:
+  friend class ZipPackage;
+
+  uint16_t Directory16(size_t offset) const;
+  uint32_t Directory32(size_t offset) const;
+  uint16_t Local16(size_t offset) const;
+  uint32_t Local32(size_t offset) const;
+  void SetDirectory16(size_t offset, uint16_t value);
+  void SetDirectory32(size_t offset, uint32_t value);
+  void SetLocal16(size_t offset, uint16_t value);
+  void SetLocal32(size_t offset, uint32_t value);
+  // Sets a field present in both headers (method, CRC, sizes, name length).
+  void SetBoth16(size_t directory_offset, size_t local_offset, uint16_t value);
+  void SetBoth32(size_t directory_offset, size_t local_offset, uint32_t value);
+
+  // Frees owned data and forgets the data pointer.
+  void FreeData();
+  // Makes the part an empty stored entry without data.
+  void ResetToEmptyStored();
+  // A new owned copy of this part's compressed bytes (null when there are
+  // none); throws std::bad_alloc.
+  const uint8_t* DuplicateData() const;
+  ZipResult Inflate(uint8_t* output, uint32_t output_size);
+
+  uint8_t directory_header_[zip_format::kDirectoryHeaderSize];
+  uint8_t local_header_[zip_format::kLocalHeaderSize];
+  const uint8_t* data_ = nullptr;
+  // Inflate or deflate state; used only inside Extract and SetData.
+  z_stream stream_{};
+  std::string name_;
+  bool owns_data_ = false;
+};
+
+#endif  // ZR_ZIP_PART_H_

@@ -1,0 +1,198 @@
+#include "zip_package.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "global_block.h"
+#include "zip_strings.h"
+
+using namespace zip_format;
+
+namespace {
+
+// The fixed part, name, extra field and comment of a directory entry.
+uint64_t DirectoryEntryLength(const uint8_t* entry) {
+  return uint64_t{kDirectoryHeaderSize} + ReadLe16(entry + directory::kNameLength) +
+         ReadLe16(entry + directory::kExtraLength) + ReadLe16(entry + directory::kCommentLength);
+}
+
+}  // namespace
+
+ZipPackage::ZipPackage() { ResetEndRecord(); }
+
+ZipPackage::~ZipPackage() = default;
+
+void ZipPackage::ResetEndRecord() {
+  std::memset(end_record_, 0, kEndRecordSize);
+  WriteLe32(end_record_ + end::kSignature, kEndRecordSignature);
+}
+
+bool ZipPackage::Open(const uint8_t* bytes, size_t size) {
+  parts_.clear();
+  ResetEndRecord();
+  package_ = bytes;
+  package_size_ = bytes != nullptr ? size : 0;
+  if (bytes == nullptr || size <= kEndRecordSize) return false;
+  // Only the archive comment (at most 65535 bytes) follows the end record.
+  // Looking no further back bounds the work a crafted package can cause: each
+  // candidate may walk up to 65535 directory entries.
+  const uint64_t last = size - kEndRecordSize;
+  const uint64_t first = last > kMaxCommentLength ? last - kMaxCommentLength : 1;
+  for (uint64_t offset = last; offset >= first; --offset) {
+    if (IsValidEndRecord(offset)) {
+      std::memcpy(end_record_, package_ + offset, kEndRecordSize);
+      return ReadCentralDirectory();
+    }
+  }
+  return false;
+}
+
+bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
+  if (offset + kEndRecordSize > package_size_) return false;
+  const uint8_t* record = package_ + offset;
+  if (ReadLe32(record + end::kSignature) != kEndRecordSignature) return false;
+  if (ReadLe16(record + end::kThisDisk) != 0 || ReadLe16(record + end::kDirectoryDisk) != 0)
+    return false;
+  const uint16_t entries = ReadLe16(record + end::kTotalEntries);
+  if (entries == 0) return false;
+  const uint64_t directory_size = ReadLe32(record + end::kDirectorySize);
+  const uint64_t directory_offset = ReadLe32(record + end::kDirectoryOffset);
+  if (directory_size >= offset || directory_offset >= offset ||
+      directory_offset + directory_size > offset)
+    return false;
+
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    // The signature must lie within the directory; a file header's fixed
+    // bytes as well.
+    if (sum + 4 > directory_size) return false;
+    const uint8_t* entry = package_ + directory_offset + sum;
+    const uint32_t signature = ReadLe32(entry + directory::kSignature);
+    if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
+    if (sum + kDirectoryHeaderSize > directory_size) return false;
+    const uint64_t local_offset = ReadLe32(entry + directory::kLocalHeaderOffset);
+    if (local_offset >= offset) return false;
+    if (local_offset >= directory_offset && local_offset <= directory_offset + directory_size)
+      return false;
+    const uint64_t length = DirectoryEntryLength(entry);
+    if (length > directory_size) return false;
+    sum += length;
+    if (sum > directory_size) return false;
+    // local_offset < offset, so its four bytes end before the end record does.
+    if (ReadLe32(package_ + local_offset) != kLocalHeaderSignature) return false;
+  }
+  return true;
+}
+
+bool ZipPackage::ReadCentralDirectory() {
+  const uint16_t entries = ReadLe16(end_record_ + end::kTotalEntries);
+  const uint64_t directory_size = ReadLe32(end_record_ + end::kDirectorySize);
+  const uint64_t directory_offset = ReadLe32(end_record_ + end::kDirectoryOffset);
+  if (directory_offset + directory_size > package_size_) return false;
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    if (sum + 4 > directory_size) return false;
+    const uint8_t* entry = package_ + directory_offset + sum;
+    const uint32_t signature = ReadLe32(entry + directory::kSignature);
+    if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
+    if (sum + kDirectoryHeaderSize > directory_size) return false;
+    const uint64_t length = DirectoryEntryLength(entry);
+    if (sum + length > directory_size) return false;
+    const uint64_t local_offset = ReadLe32(entry + directory::kLocalHeaderOffset);
+    if (local_offset < package_size_) {
+      Part part;
+      if (part.ReadHeaders(entry, package_ + local_offset, package_size_ - local_offset) ==
+          ZipResult::Ok) {
+        std::string name = part.GetName();
+        parts_.try_emplace(std::move(name), std::move(part));
+      }
+    }
+    sum += length;
+  }
+  return true;
+}
+
+bool ZipPackage::GetPart(std::u16string_view name, Part* part) const {
+  return GetPartUtf8(WideToMultiByte(name.data(), name.size(), CP_UTF8), part);
+}
+
+bool ZipPackage::GetPartUtf8(std::string_view name, Part* part) const {
+  if (part == nullptr) return false;
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  const auto found = parts_.find(name);
+  if (found == parts_.end()) return false;
+  *part = found->second;
+  return true;
+}
+
+bool ZipPackage::AddPart(Part part) {
+  if (parts_.find(part.GetName()) != parts_.end()) return false;
+  std::string name = part.GetName();
+  return parts_.try_emplace(std::move(name), std::move(part)).second;
+}
+
+uint32_t ZipPackage::SaveToGlobal(HGLOBAL* out) {
+  if (out == nullptr) return 0;
+  *out = nullptr;
+  size_ = 0;
+  if (parts_.empty() || parts_.size() > 0xFFFF) return 0;
+  uint64_t total = kEndRecordSize;
+  for (const auto& [name, part] : parts_)
+    total +=
+        kLocalHeaderSize + kDirectoryHeaderSize + 2 * uint64_t{name.size()} + part.CompressedSize();
+  if (total > UINT32_MAX) return 0;
+
+  GlobalBlock block;
+  void* destination = nullptr;
+  try {
+    block.Allocate(total, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    destination = block.Lock();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (destination == nullptr) return 0;
+  size_ = static_cast<uint32_t>(total);
+  Serialize(static_cast<uint8_t*>(destination));
+  block.Unlock();
+  HGLOBAL handle = block.handle();
+  block.set_flags(block.flags() | GlobalBlock::Borrowed);
+  block.Release();
+  *out = handle;
+  return size_;
+}
+
+void ZipPackage::Serialize(uint8_t* destination) {
+  uint64_t written = 0;
+  auto write = [&](const void* bytes, size_t count) {
+    if (count != 0 && bytes != nullptr) std::memcpy(destination + written, bytes, count);
+    written += count;
+  };
+  for (auto& [name, part] : parts_) {
+    // Only the name is written after each header: no extra fields, comments
+    // or data descriptors (the local copy already holds the real sizes).
+    const auto name_length = static_cast<uint16_t>(name.size());
+    part.SetBoth16(directory::kNameLength, local::kNameLength, name_length);
+    part.SetBoth16(directory::kExtraLength, local::kExtraLength, 0);
+    part.SetDirectory16(directory::kCommentLength, 0);
+    constexpr auto kKeep = static_cast<uint16_t>(~kFlagDataDescriptor);
+    part.SetDirectory16(directory::kFlags, part.Directory16(directory::kFlags) & kKeep);
+    part.SetLocal16(local::kFlags, part.Local16(local::kFlags) & kKeep);
+    part.SetDirectory32(directory::kLocalHeaderOffset, static_cast<uint32_t>(written));
+    write(part.local_header_, kLocalHeaderSize);
+    write(name.data(), name.size());
+    write(part.data_, part.CompressedSize());
+  }
+  const uint64_t directory_offset = written;
+  for (const auto& [name, part] : parts_) {
+    write(part.directory_header_, kDirectoryHeaderSize);
+    write(name.data(), name.size());
+  }
+  const auto count = static_cast<uint16_t>(parts_.size());
+  ResetEndRecord();
+  WriteLe16(end_record_ + end::kEntriesOnDisk, count);
+  WriteLe16(end_record_ + end::kTotalEntries, count);
+  WriteLe32(end_record_ + end::kDirectorySize, static_cast<uint32_t>(written - directory_offset));
+  WriteLe32(end_record_ + end::kDirectoryOffset, static_cast<uint32_t>(directory_offset));
+  write(end_record_, kEndRecordSize);
+}

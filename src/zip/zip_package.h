@@ -1,0 +1,80 @@
+// An in-memory ZIP archive of parts: opened over a caller's package bytes
+// (nothing copied), or built part by part and saved into a movable block.
+// Single disk, entries stored or deflated, 32-bit sizes.
+#ifndef ZR_ZIP_ZIP_PACKAGE_H_
+#define ZR_ZIP_ZIP_PACKAGE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "part.h"
+#include "win32.h"
+#include "zip_format.h"
+
+class ZipPackage {
+ public:
+  // Parts by UTF-8 name, in byte-wise (unsigned) order: the order written.
+  using PartMap = std::map<std::string, Part, std::less<>>;
+
+  // An empty package: no parts, no package bytes, a zeroed end record
+  // carrying its signature.
+  ZipPackage();
+  virtual ~ZipPackage();
+  ZipPackage(const ZipPackage&) = delete;
+  ZipPackage& operator=(const ZipPackage&) = delete;
+
+  // Reads the directory of the `size` package bytes at `bytes`, which are
+  // borrowed and must outlive every part handed out. False for null bytes, 22
+  // bytes or less, no acceptable end record within the last 22 + 65535 bytes,
+  // or a directory ending in an unexpected signature. Entries whose headers, name or data do not
+  // parse or pass the end of the package are left out; of two entries with one name the first
+  // stays. Throws std::bad_alloc.
+  bool Open(const uint8_t* bytes, size_t size);
+
+  // Looks up the part of the UTF-16 name (one leading '/' ignored, exact
+  // byte-wise match of the UTF-8 form) and assigns it to `*part`, which then
+  // borrows the package bytes. False, `*part` unchanged, when there is none.
+  // Throws std::bad_alloc.
+  bool GetPart(std::u16string_view name, Part* part) const;
+  bool GetPartUtf8(std::string_view name, Part* part) const;
+
+  // Inserts the part under its name; it keeps (or owns a copy of) its
+  // compressed bytes. False, nothing inserted, when a part of that name is
+  // present. The part handed over is consumed either way. Throws
+  // std::bad_alloc (nothing inserted).
+  bool AddPart(Part part);
+
+  // Writes the archive into a new movable, zero-initialised global block,
+  // stores its handle (owned by the caller) in `*out` and returns its size.
+  // 0 with `*out` null for an empty package, more than 65535 parts, an
+  // archive above 32 bits, or a block that cannot be had.
+  uint32_t SaveToGlobal(HGLOBAL* out);
+
+  // Writes the archive: local headers, names and data in map order, then the
+  // directory and the end record. REQUIRES: `destination` holds the size
+  // computed by SaveToGlobal (size()).
+  void Serialize(uint8_t* destination);
+
+  const PartMap& parts() const { return parts_; }
+  // The archive size computed by the last SaveToGlobal.
+  uint32_t size() const { return size_; }
+
+ private:
+  // True when a usable end record starts at `offset` of the package bytes.
+  bool IsValidEndRecord(uint64_t offset) const;
+  // Fills the map from the directory the end record describes.
+  bool ReadCentralDirectory();
+  void ResetEndRecord();
+
+  uint8_t end_record_[zip_format::kEndRecordSize];
+  PartMap parts_;
+  const uint8_t* package_ = nullptr;
+  uint32_t size_ = 0;
+  uint64_t package_size_ = 0;
+};
+
+#endif  // ZR_ZIP_ZIP_PACKAGE_H_
