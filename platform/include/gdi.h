@@ -1,0 +1,104 @@
+// Graphics services of the stand-in platform, as far as the converter uses
+// them: device capabilities, device-independent bitmaps and Windows
+// metafiles recorded in memory.
+//
+// A memory metafile is recorded as standard Windows metafile records: the
+// 18-byte header (type 1, 9 header words, version 0x300, the file size and
+// the largest record in 16-bit words), then one record per drawing call
+// (size in words, function number, parameters in reverse order), closed by
+// the 3-word end record. Other metafile readers can open what it writes.
+#ifndef ZR_PLATFORM_GDI_H_
+#define ZR_PLATFORM_GDI_H_
+
+#include "user.h"
+#include "win32.h"
+
+typedef struct ZrMetafile* HMETAFILE;
+
+// ---- Device capabilities -------------------------------------------------
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
+// LOGPIXELSX and LOGPIXELSY: the screen's dots per inch, also for a metafile
+// context (it records for the screen). 0 for other indexes and unknown
+// contexts.
+ZR_PLATFORM_API int GetDeviceCaps(HDC dc, int index);
+
+// ---- Device-independent bitmaps ------------------------------------------
+#define BI_RGB 0u
+#define BI_RLE8 1u
+#define BI_RLE4 2u
+#define BI_BITFIELDS 3u
+#define BI_JPEG 4u
+#define BI_PNG 5u
+
+#define DIB_RGB_COLORS 0u
+#define DIB_PAL_COLORS 1u
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+// 40 bytes; a DIB in memory is this header (biSize bytes, which may be a
+// longer version of it), the colour table, then the pixel rows.
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows run top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+// ---- Drawing state -------------------------------------------------------
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+
+#define SRCCOPY 0x00CC0020u
+
+// The previous value goes to `previous` when it is not null.
+ZR_PLATFORM_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+ZR_PLATFORM_API BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
+// The previous mode; 0 for an unknown context or a mode outside 1 to 4.
+ZR_PLATFORM_API int SetStretchBltMode(HDC dc, int mode);
+
+// Draws the DIB given by `info` (header and colour table) and `bits` (the
+// pixel rows). On a metafile context the whole bitmap is recorded with the
+// call. Supports headers of at least 40 bytes; the colour table holds
+// biClrUsed entries (when 0: 2^biBitCount for 1 to 8 bits per pixel, else
+// none), preceded by three masks for BI_BITFIELDS with a 40-byte header; the
+// pixels take stride x |biHeight| bytes for BI_RGB and BI_BITFIELDS and
+// biSizeImage bytes otherwise. Returns the number of rows, 0 on failure.
+ZR_PLATFORM_API int StretchDIBits(HDC dc, int x_dest, int y_dest, int dest_width, int dest_height,
+                                  int x_src, int y_src, int src_width, int src_height,
+                                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// ---- Metafiles -----------------------------------------------------------
+// A metafile device context recording in memory. Only a null file name is
+// supported (a disk metafile gives null).
+ZR_PLATFORM_API HDC CreateMetaFileW(LPCWSTR file);
+ZR_PLATFORM_API HDC CreateMetaFileA(LPCSTR file);
+// Ends the recording and frees the context; null for an unknown context.
+ZR_PLATFORM_API HMETAFILE CloseMetaFile(HDC dc);
+// Copies the metafile's bytes (header and records) into `buffer` when it
+// holds `size` bytes, and returns the byte count; a null buffer asks for the
+// count. 0 for an unknown handle or a buffer that is too small.
+ZR_PLATFORM_API UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer);
+ZR_PLATFORM_API BOOL DeleteMetaFile(HMETAFILE metafile);
+
+#endif  // ZR_PLATFORM_GDI_H_

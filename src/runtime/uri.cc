@@ -1,0 +1,296 @@
+#include "uri.h"
+
+#include <climits>
+
+namespace {
+
+bool IsAsciiLetter(WCHAR unit) {
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
+
+// The value of a hexadecimal digit, -1 for any other unit.
+int HexValue(WCHAR unit) {
+  if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  return -1;
+}
+
+WCHAR LowerAscii(WCHAR unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<WCHAR>(unit + (u'a' - u'A')) : unit;
+}
+
+bool HasAt(const std::u16string& text, size_t position, std::u16string_view what) {
+  return text.compare(position, what.size(), what) == 0;
+}
+
+// Turns every "\" among the first `count` units into "/".
+void ForwardSlashes(std::u16string& text, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (text[static_cast<size_t>(i)] == u'\\') text[static_cast<size_t>(i)] = u'/';
+  }
+}
+
+// Inserts `unit` at `position`, which lies before any query or fragment:
+// both lengths grow, and so does a query or fragment start that is set.
+void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR unit) {
+  text.insert(static_cast<size_t>(position), 1, unit);
+  ++c.total_length;
+  ++c.main_length;
+  if (c.query_start != 0) ++c.query_start;
+  if (c.fragment_start != 0) ++c.fragment_start;
+}
+
+// A drive path ("C:", "C:x", "C:\x"): the drive letter is the scheme and the
+// path starts after its separator, which is inserted when missing.
+void ParseDrivePath(std::u16string& text, UriComponents& c) {
+  c.kind = kUriDrivePath;
+  c.scheme_mark = 1;
+  c.scheme_length = 1;
+  if (text.size() == 2 || (text[2] != u'\\' && text[2] != u'/')) InsertUnit(text, c, 2, u'\\');
+  c.path_start = 3;
+  c.path_length = c.main_length - 3;
+  ForwardSlashes(text, c.main_length);
+}
+
+// A UNC path ("\\server\share"): the server is the authority. False for a
+// third unit that makes it something else ("\\\x", "\\?\C:\x").
+bool ParseUncPath(std::u16string& text, UriComponents& c) {
+  if (c.main_length < 3 || text[2] == u'\\' || text[2] == u'?') return false;
+  c.kind = kUriUncPath;
+  c.authority_mark = 1;
+  const size_t separator = text.find(u'\\', 2);
+  if (separator != std::u16string::npos && separator < static_cast<size_t>(c.main_length)) {
+    const auto position = static_cast<int32_t>(separator);
+    c.path_start = position + 1;
+    c.path_length = c.main_length - c.path_start;
+    c.authority_length = position - 2;
+  } else {
+    c.authority_length = c.main_length - 2;
+  }
+  ForwardSlashes(text, c.main_length);
+  return true;
+}
+
+// The length of a scheme at the start of the text (a letter, then letters,
+// digits, "+", "-" and ".", up to a ":" within the main length); 0 when
+// there is none.
+int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
+  if (!IsAsciiLetter(text[0])) return 0;
+  for (int32_t i = 1; i < c.main_length; ++i) {
+    const WCHAR unit = text[static_cast<size_t>(i)];
+    if (unit == u':') return i;
+    if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != u'+' && unit != u'-' && unit != u'.') {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// Authority, path and query of a reference with a scheme or a relative one.
+void ParseComponents(std::u16string& text, UriComponents& c) {
+  int32_t h = c.scheme_length + c.scheme_mark;
+  if (h + 1 < c.main_length && text[static_cast<size_t>(h)] == u'/' &&
+      text[static_cast<size_t>(h) + 1] == u'/') {
+    c.authority_mark = h + 1;
+    h += 2;
+  }
+  for (int32_t p = h; p < c.main_length; ++p) {
+    const WCHAR unit = text[static_cast<size_t>(p)];
+    if (unit == u'/') {
+      if (c.path_start == 0 && (p == h || c.authority_mark != 0)) c.path_start = p + 1;
+    } else if (unit == u'?') {
+      if (p + 1 == c.main_length) {
+        // An empty query: the "?" goes.
+        text.erase(static_cast<size_t>(p), 1);
+        --c.total_length;
+        if (c.fragment_start != 0) --c.fragment_start;
+      } else {
+        c.query_start = p + 1;
+        c.query_length = c.main_length - c.query_start;
+      }
+      c.main_length = p;
+      break;
+    }
+  }
+  if (c.path_start != 0) {
+    c.path_length = c.main_length - c.path_start;
+    if (c.authority_mark != 0) c.authority_length = c.path_start - c.authority_mark - 2;
+  } else if (c.authority_mark != 0) {
+    c.authority_length = c.main_length - c.authority_mark - 1;
+  } else if (c.kind == kUriRelative) {
+    c.path_length = c.main_length;
+  }
+}
+
+// A "file" URL: notes a UNC or drive path ("C|" becomes "C:", followed by a
+// separator) and turns backslashes into slashes.
+void ParseFileUrl(std::u16string& text, UriComponents& c) {
+  const int32_t start = c.path_start;
+  if (start != 0 && start + 1 < c.main_length) {
+    const WCHAR first = text[static_cast<size_t>(start)];
+    const WCHAR second = text[static_cast<size_t>(start) + 1];
+    if ((first == u'/' && second == u'/') || (first == u'\\' && second == u'\\')) {
+      c.file_kind = kUriFileUnc;
+    } else if (IsAsciiLetter(first) && (second == u':' || second == u'|')) {
+      text[static_cast<size_t>(start) + 1] = u':';
+      c.file_kind = kUriFileDrive;
+      const auto after = static_cast<size_t>(start) + 2;
+      if (after >= text.size() || (text[after] != u'\\' && text[after] != u'/')) {
+        InsertUnit(text, c, start + 2, u'\\');
+        ++c.path_length;
+      }
+    }
+  }
+  ForwardSlashes(text, c.main_length);
+}
+
+// Cuts off the query and fragment and, for a location, makes the path a
+// directory.
+void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
+  constexpr int32_t kCutting = kUriOptionLocation | kUriOptionDirectory | kUriOptionMark;
+  if ((options & kCutting) != 0 && (c.query_start != 0 || c.fragment_start != 0)) {
+    c.query_start = 0;
+    c.query_length = 0;
+    c.fragment_start = 0;
+    c.fragment_length = 0;
+    c.total_length = c.main_length;
+    text.resize(static_cast<size_t>(c.main_length));
+  }
+  if ((options & kUriOptionLocation) == 0) return;
+  if (c.path_start != 0 && c.path_length != 0) {
+    const auto start = static_cast<size_t>(c.path_start);
+    const size_t end = start + static_cast<size_t>(c.path_length);
+    if (text[end - 1] != u'/') {
+      if ((options & kUriOptionDirectory) != 0) {
+        text.insert(end, 1, u'/');
+        ++c.main_length;
+        ++c.total_length;
+        ++c.path_length;
+      } else {
+        const size_t slash = text.rfind(u'/', end - 1);
+        const size_t keep = slash == std::u16string::npos || slash < start ? 0 : slash + 1 - start;
+        const auto removed = static_cast<int32_t>(static_cast<size_t>(c.path_length) - keep);
+        text.erase(start + keep, static_cast<size_t>(removed));
+        c.main_length -= removed;
+        c.total_length -= removed;
+        c.path_length -= removed;
+      }
+    }
+  }
+  if ((c.path_start == 0 || c.path_length == 0) && c.authority_mark != 0 && c.path_start == 0) {
+    c.path_start = c.authority_mark;
+  }
+}
+
+}  // namespace
+
+void PercentDecode(std::u16string& text) {
+  const size_t length = text.size();
+  size_t read = 0;
+  size_t written = 0;
+  while (read < length) {
+    const WCHAR unit = text[read];
+    // A "%" with two more units, the first a hexadecimal digit.
+    if (unit == u'%' && read + 2 < length && HexValue(text[read + 1]) >= 0) {
+      const int low = HexValue(text[read + 2]);
+      if (low >= 0) {
+        text[written++] = static_cast<WCHAR>(HexValue(text[read + 1]) * 16 + low);
+        read += 3;
+        continue;
+      }
+    }
+    text[written++] = unit;
+    ++read;
+  }
+  text.resize(written);
+}
+
+void RemoveDotSegments(std::u16string& text) {
+  constexpr std::u16string_view kDot = u"/./";
+  constexpr std::u16string_view kDotDot = u"/../";
+  for (size_t at = text.find(kDot); at != std::u16string::npos; at = text.find(kDot, at)) {
+    text.erase(at + 1, 2);  // "/./" becomes "/"
+  }
+  if (text.size() >= 2 && HasAt(text, text.size() - 2, u"/.")) text.pop_back();
+
+  size_t from = 1;
+  for (;;) {
+    const size_t at = text.find(kDotDot, from);
+    if (at == std::u16string::npos) break;
+    const size_t slash = text.rfind(u'/', at - 1);
+    if (slash == std::u16string::npos) break;
+    if (HasAt(text, slash + 1, u"../")) {
+      from = at + 1;
+      continue;
+    }
+    // The segment before "/../" goes with the "../".
+    text.erase(slash + 1, at + kDotDot.size() - (slash + 1));
+    from = 1;
+  }
+
+  const size_t length = text.size();
+  if (length >= 4 && HasAt(text, length - 3, u"/..")) {
+    const size_t slash = text.rfind(u'/', length - 4);
+    if (slash != std::u16string::npos && !HasAt(text, slash + 1, u"../")) text.resize(slash + 1);
+  }
+}
+
+void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
+  UriComponents& c = *out;
+  c = UriComponents{};
+  // Positions are 32-bit.
+  if (text.size() > static_cast<size_t>(INT32_MAX)) return;
+  c.total_length = static_cast<int32_t>(text.size());
+  c.main_length = c.total_length;
+  if (text.empty()) return;
+  if ((options & kUriOptionMark) != 0) c.flags |= kUriMarked;
+
+  const size_t hash = text.find(u'#');
+  if (hash != std::u16string::npos) {
+    if (hash + 1 == text.size()) {
+      text.pop_back();
+      --c.total_length;
+      --c.main_length;
+      if (text.empty()) return;
+    } else {
+      c.main_length = static_cast<int32_t>(hash);
+      c.fragment_start = c.main_length + 1;
+      c.fragment_length = c.total_length - c.fragment_start;
+    }
+  }
+
+  if (c.main_length >= 2 && text[1] == u':' && IsAsciiLetter(text[0])) {
+    ParseDrivePath(text, c);
+  } else if (c.main_length >= 2 && text[0] == u'\\' && text[1] == u'\\') {
+    if (!ParseUncPath(text, c)) return;
+  } else {
+    const int32_t scheme = SchemeLength(text, c);
+    if (scheme > 0) {
+      c.scheme_mark = 1;
+      c.scheme_length = scheme;
+      if (scheme == 4 && LowerAscii(text[0]) == u'f' && LowerAscii(text[1]) == u'i' &&
+          LowerAscii(text[2]) == u'l' && LowerAscii(text[3]) == u'e') {
+        c.flags |= kUriFileScheme;
+      }
+      const auto after = static_cast<size_t>(scheme) + 1;
+      if (static_cast<int32_t>(after) < c.main_length && text[after] == u'/') {
+        c.kind = kUriWithScheme;
+      } else if ((options & kUriOptionLocation) != 0) {
+        return;
+      } else {
+        c.flags |= kUriOpaque;
+        c.kind = kUriWithScheme;
+      }
+    } else {
+      if ((options & kUriOptionLocation) != 0) return;
+      c.kind = kUriRelative;
+      ForwardSlashes(text, c.main_length);
+    }
+    ParseComponents(text, c);
+    if (c.kind == kUriWithScheme && (c.flags & kUriFileScheme) != 0) ParseFileUrl(text, c);
+  }
+  ApplyOptions(text, c, options);
+}

@@ -1,0 +1,40 @@
+#include "wide_string_helpers.h"
+
+void ReplaceChar(std::u16string& text, WCHAR from, WCHAR to) {
+  for (WCHAR& unit : text) {
+    if (unit == from) unit = to;
+  }
+}
+
+bool ToUpperAscii(std::u16string& text) {
+  bool changed = false;
+  for (WCHAR& unit : text) {
+    if (unit >= u'a' && unit <= u'z') {
+      unit = static_cast<WCHAR>(unit - (u'a' - u'A'));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool ToLowerAscii(std::u16string& text) {
+  bool changed = false;
+  for (WCHAR& unit : text) {
+    if (unit >= u'A' && unit <= u'Z') {
+      unit = static_cast<WCHAR>(unit + (u'a' - u'A'));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+int32_t TrimBlanks(std::u16string& text) {
+  const size_t last = text.find_last_not_of(u' ');
+  if (last == std::u16string::npos) {
+    text.clear();
+    return 0;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(u' '));
+  return static_cast<int32_t>(text.size());
+}
