@@ -228,7 +228,10 @@ ZR_PLATFORM_API HANDLE ZrHandleFromDescriptor(int fd);
 #define CP_OEMCP 1u
 #define CP_UTF8 65001u
 #define MB_ERR_INVALID_CHARS 0x8u
+#define WC_DISCARDNS 0x10u
+#define WC_DEFAULTCHAR 0x40u
 #define WC_ERR_INVALID_CHARS 0x80u
+#define WC_COMPOSITECHECK 0x200u
 #define WC_NO_BEST_FIT_CHARS 0x400u
 
 // The ANSI code page: 1252 here.

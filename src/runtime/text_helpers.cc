@@ -10,18 +10,6 @@
 #include "user.h"
 #include "value_tables.h"
 
-// Conversion flags of WideCharToMultiByte that the upper-casing through the
-// code page passes, as the system defines them.
-#ifndef WC_DISCARDNS
-#define WC_DISCARDNS 0x10u
-#endif
-#ifndef WC_DEFAULTCHAR
-#define WC_DEFAULTCHAR 0x40u
-#endif
-#ifndef WC_COMPOSITECHECK
-#define WC_COMPOSITECHECK 0x200u
-#endif
-
 namespace {
 
 constexpr uint8_t kCompoundFileSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
