@@ -15,6 +15,13 @@ ZR_PLATFORM_API void ZrTestSetScreenResolution(int x, int y);
 ZR_PLATFORM_API SIZE_T ZrTestLiveDeviceContexts(void);
 ZR_PLATFORM_API SIZE_T ZrTestLiveMetafiles(void);
 
+// Changes the system colour `index` (0 to 30; others are ignored) to `color`
+// and says whether the system has a brush for it (GetSysColorBrush). Not
+// for use while other threads read system colours.
+ZR_PLATFORM_API void ZrTestSetSystemColor(int index, DWORD color, BOOL has_brush);
+// Restores the fixed scheme that the process starts with.
+ZR_PLATFORM_API void ZrTestResetSystemColors(void);
+
 // The calling thread's count of COM initialisations not yet taken back.
 ZR_PLATFORM_API ULONG ZrTestComInitializeCount(void);
 

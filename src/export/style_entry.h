@@ -1,0 +1,18 @@
+// StyleEntry: one style record of the image as the export's style writer
+// uses it.
+#ifndef ZR_EXPORT_STYLE_ENTRY_H_
+#define ZR_EXPORT_STYLE_ENTRY_H_
+
+#include <cstdint>
+#include <string>
+
+#include "host_block_records.h"
+
+struct StyleEntry {
+  const uint8_t* record = nullptr;       // its HostStyleFormat in the image
+  HostParagraphFormat paragraph_format;  // filled by the style writer
+  uint16_t font_index = 0;
+  std::u16string name;
+};
+
+#endif  // ZR_EXPORT_STYLE_ENTRY_H_

@@ -1,0 +1,93 @@
+// HostDocumentRecord in memory: the page defaults, title, location, style
+// records and string list of a document, always knowing the byte size N it
+// will take when written into the image trailer.
+#ifndef ZR_HOSTIMAGE_HOST_DOCUMENT_RECORD_H_
+#define ZR_HOSTIMAGE_HOST_DOCUMENT_RECORD_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host_trailer_records.h"
+#include "shared_buffer.h"
+#include "string_pool.h"
+
+class HostDocumentRecord {
+ public:
+  // The longest title or location the record keeps: its byte size
+  // (units x 2 + 2) must fit the 16-bit size field.
+  static constexpr size_t kMaxTextUnits = 32766;
+
+  HostDocumentRecord() = default;
+  ~HostDocumentRecord();
+  HostDocumentRecord(const HostDocumentRecord&) = delete;
+  HostDocumentRecord& operator=(const HostDocumentRecord&) = delete;
+
+  // Page defaults (margins -1 unset, background 0x80000000 none) and the
+  // border width of a text frame; written as they are.
+  int32_t page_width = 0;
+  int32_t page_height = 0;
+  int16_t margin_left = -1;
+  int16_t margin_top = -1;
+  int16_t margin_right = -1;
+  int16_t margin_bottom = -1;
+  int32_t background = kHostNoPageColor;
+  uint16_t frame_border_width = 0;
+
+  // N: 48 + title size + location size + style-record size + string-list size.
+  uint32_t size() const { return size_; }
+  // The 48-byte head as it will be written.
+  HostDocumentHead Head() const;
+
+  // Writes the u32 N, then (N being nonzero) the head, title, location, style
+  // records and string list; returns the address behind them.
+  // REQUIRES: 4 + size() writable bytes.
+  uint8_t* Write(uint8_t* destination) const;
+  // The record of a text frame's nested image: u32 48 + style-record size +
+  // string-list size, a head holding only the head size, style count, string
+  // count and string-list size (the caller fills margins, colour and border
+  // width), the style records and the string list. Returns the address
+  // behind them. REQUIRES: FrameRecordSize() writable bytes.
+  uint8_t* WriteFrameRecord(uint8_t* destination) const;
+  uint32_t FrameRecordSize() const;
+
+  // Replaces the style records by `count` records in `records` (shared, not
+  // copied); returns their byte size. Throws CFError 9 for more than 65535
+  // records or when N would pass 32 bits.
+  uint32_t SetStyleFormats(uint32_t count, const SharedBuffer& records);
+  // Replace the location or title; a text longer than kMaxTextUnits is cut
+  // to that length. Return the byte size (0 for an empty text).
+  uint32_t SetLocation(std::u16string_view text);
+  uint32_t SetTitle(std::u16string_view text);
+  // Replaces the string list by the pool's strings in id order; an
+  // `expected_size` of 0 computes the size, a wrong one is corrected, so the
+  // buffer always holds exactly the strings. Throws CFError 9 for a pool of
+  // more than 65535 strings or when N would pass 32 bits.
+  void SetStringList(const StringPool& pool, uint32_t expected_size);
+
+  const std::u16string& title() const { return title_; }
+  const std::u16string& location() const { return location_; }
+  uint16_t title_size() const { return title_size_; }
+  uint16_t location_size() const { return location_size_; }
+  uint16_t style_count() const { return style_count_; }
+  uint16_t string_count() const { return string_count_; }
+  const SharedBuffer& style_records() const { return style_records_; }
+  const SharedBuffer& string_list() const { return string_list_; }
+
+ private:
+  // Sets N from the part sizes; throws CFError 9 when it passes 32 bits.
+  void UpdateSize();
+  uint16_t SetText(std::u16string& target, std::u16string_view text);
+
+  std::u16string title_;
+  std::u16string location_;
+  uint16_t title_size_ = 0;
+  uint16_t location_size_ = 0;
+  uint16_t style_count_ = 0;
+  uint16_t string_count_ = 0;
+  SharedBuffer style_records_;
+  SharedBuffer string_list_;
+  uint32_t size_ = HostDocumentHead::kSize;
+};
+
+#endif  // ZR_HOSTIMAGE_HOST_DOCUMENT_RECORD_H_

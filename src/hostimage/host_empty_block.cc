@@ -1,0 +1,67 @@
+#include "host_empty_block.h"
+
+#include "host_block_layout.h"
+#include "host_block_records.h"
+#include "host_section_entries.h"
+
+namespace {
+
+constexpr std::array<uint8_t, kHostEmptyBlockSize> MakeEmptyBlock() {
+  std::array<uint8_t, kHostEmptyBlockSize> b{};
+  uint8_t* p = b.data();
+  // Length word: no text, UTF-16 units; then the terminating unit.
+  PutU16(p, 0);
+  PutU16(p + 2, kHostUnitKindWide);
+  uint32_t at = kHostLengthWordSize + 2;
+
+  HostBlockCounts counts;
+  counts.byte_count = kHostEmptyBlockSize - at - 4;
+  counts.char_format_count = 1;
+  counts.font_count = 1;
+  counts.paragraph_count = 1;
+  counts.paragraph_format_count = 1;
+  counts.flags = kFontNames;
+  counts.Write(p + at);
+  at += HostBlockCounts::kSize;
+
+  HostCharFormat run;
+  run.font = 1;
+  run.first = 1;
+  run.length = 1;
+  run.Write(p + at);
+  at += HostCharFormat::kSize;
+
+  HostFontRecord font;
+  font.attributes.height = -200;
+  font.attributes.weight = 400;
+  font.attributes.quality = 2;
+  font.attributes.pitch_and_family = 0x12;
+  const char* face = "Arial";
+  for (uint32_t i = 0; face[i] != 0; ++i) font.face[i] = static_cast<uint8_t>(face[i]);
+  font.Write(p + at);
+  at += HostFontRecord::kSize;
+
+  HostParaRecord paragraph{1, 1, 1};
+  paragraph.Write(p + at);
+  at += HostParaRecord::kSize;
+
+  HostParagraphFormat format;
+  format.line_spacing = 100;
+  for (uint32_t i = 0; i < HostParagraphFormat::kTabCount; ++i) {
+    format.tabs[i] = HostTabStop{1, static_cast<uint16_t>(1134 * (i + 1))};
+  }
+  format.Write(p + at);
+  at += HostParagraphFormat::kSize;
+
+  HostFontNameExt name;
+  for (uint32_t i = 0; face[i] != 0; ++i) name.face[i] = static_cast<WCHAR>(face[i]);
+  name.Write(p + at);
+  at += HostFontNameExt::kSize;
+  // Not a constant expression unless every byte was laid out.
+  if (at != kHostEmptyBlockSize) throw "empty block size";
+  return b;
+}
+
+}  // namespace
+
+constinit const std::array<uint8_t, kHostEmptyBlockSize> kHostEmptyBlock = MakeEmptyBlock();

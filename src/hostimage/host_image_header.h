@@ -1,0 +1,94 @@
+// The 14-byte header at the start of every host image, and the version gates
+// that the header's first field decides.
+#ifndef ZR_HOSTIMAGE_HOST_IMAGE_HEADER_H_
+#define ZR_HOSTIMAGE_HOST_IMAGE_HEADER_H_
+
+#include <cstdint>
+
+#include "little_endian.h"
+
+// Host versions that switch parts of the image on.
+enum HostVersion : uint16_t {
+  kHostVersionTrailer = 700,       // the trailer exists; the export reads the location
+  kHostVersionPageNumbers = 800,   // PageNumber tagged records are written above 799
+  kHostVersionStyles = 900,        // the document record's style records are read
+  kHostVersionPictureType = 1200,  // inline pictures carry object type 0x8000
+  kHostVersionMinimum = 1400,      // lowest accepted; section breaks through SectionSpans
+  kHostVersionColumns = 1500,      // string list, column tail and arrays, NameList texts
+  kHostVersionMaximum = 1510,      // highest accepted; object names (ObjectExt)
+};
+
+// Bits of the import's feature mask that the image layer tests.
+enum HostFeature : uint32_t {
+  kFeatureListTexts = 0x20,   // host version 1500 and above
+  kFeatureObjectNames = 0x80  // host version 1510
+};
+
+struct HostImageHeader {
+  static constexpr uint32_t kSize = 14;
+
+  uint16_t version = 0;
+  uint16_t block_count = 0;
+  uint32_t first_block_offset = kSize;
+  uint16_t item_count = 0;
+  uint32_t item_offset = 0;
+
+  // REQUIRES: kSize readable bytes at p.
+  static HostImageHeader Read(const uint8_t* p) {
+    HostImageHeader h;
+    h.version = GetU16(p);
+    h.block_count = GetU16(p + 2);
+    h.first_block_offset = GetU32(p + 4);
+    h.item_count = GetU16(p + 8);
+    h.item_offset = GetU32(p + 10);
+    return h;
+  }
+  // REQUIRES: kSize writable bytes at p.
+  void Write(uint8_t* p) const {
+    PutU16(p, version);
+    PutU16(p + 2, block_count);
+    PutU32(p + 4, first_block_offset);
+    PutU16(p + 8, item_count);
+    PutU32(p + 10, item_offset);
+  }
+};
+
+// Head of a pre-trailer item (a page-level frame). Readers only step over
+// items: 36 bytes of head, then data_size bytes.
+struct HostPreTrailerItemHead {
+  static constexpr uint32_t kSize = 36;
+  static constexpr uint32_t kDataSizeOffset = 22;
+
+  uint16_t kind = 0;  // 0x8008 for a page-level frame
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+  uint16_t flags = 0;
+  uint32_t data_size = 0;
+
+  static HostPreTrailerItemHead Read(const uint8_t* p) {
+    HostPreTrailerItemHead h;
+    h.kind = GetU16(p + 4);
+    h.x = GetI16(p + 8);
+    h.y = GetI16(p + 10);
+    h.width = GetI16(p + 14);
+    h.height = GetI16(p + 16);
+    h.flags = GetU16(p + 20);
+    h.data_size = GetU32(p + 22);
+    return h;
+  }
+  // Writes all 36 bytes (unlisted ones zero).
+  void Write(uint8_t* p) const {
+    for (uint32_t i = 0; i < kSize; ++i) p[i] = 0;
+    PutU16(p + 4, kind);
+    PutI16(p + 8, x);
+    PutI16(p + 10, y);
+    PutI16(p + 14, width);
+    PutI16(p + 16, height);
+    PutU16(p + 20, flags);
+    PutU32(p + 22, data_size);
+  }
+};
+
+#endif  // ZR_HOSTIMAGE_HOST_IMAGE_HEADER_H_

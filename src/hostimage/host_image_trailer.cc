@@ -1,0 +1,27 @@
+#include "host_image_trailer.h"
+
+#include "filter_error.h"
+#include "little_endian.h"
+
+const uint8_t* FindHostImageTrailer(const uint8_t* image, const uint8_t* end,
+                                    const HostImageHeader& header, HostImageView& view) {
+  const uint64_t size = static_cast<uint64_t>(end - image);
+  if (header.item_count != 0) {
+    if (header.item_offset > size) ThrowCFError(FilterError::Internal);
+    uint64_t at = header.item_offset;
+    for (uint32_t i = 0; i < header.item_count; ++i) {
+      if (size - at < HostPreTrailerItemHead::kSize) ThrowCFError(FilterError::Internal);
+      const uint64_t item = HostPreTrailerItemHead::kSize +
+                            uint64_t{GetU32(image + at + HostPreTrailerItemHead::kDataSizeOffset)};
+      if (size - at < item) ThrowCFError(FilterError::Internal);
+      at += item;
+    }
+    return image + at;
+  }
+  if (header.first_block_offset > size) ThrowCFError(FilterError::InvalidFormat);
+  const uint8_t* trailer = image + header.first_block_offset;
+  for (uint32_t b = 0; b < header.block_count; ++b) {
+    view.Parse(b == 0 ? trailer : nullptr, end, 0);
+  }
+  return header.block_count != 0 ? view.next_block : trailer;
+}

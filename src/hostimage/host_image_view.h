@@ -1,0 +1,113 @@
+// HostImageView: the parsed view of one story block. It points into the
+// block's bytes and records the counts, sizes and places of every array and
+// optional section, so that readers and editors use the records in place.
+#ifndef ZR_HOSTIMAGE_HOST_IMAGE_VIEW_H_
+#define ZR_HOSTIMAGE_HOST_IMAGE_VIEW_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_block_layout.h"
+#include "shared_buffer.h"
+#include "win32.h"
+
+// The scalar and pointer fields of a view; HostImageView::Init zeroes them.
+// Pointers point into the parsed block (text may point into the view's own
+// buffer); an absent part's pointer is null, or its insertion point when the
+// block was parsed with kInsertionPoints.
+struct HostImageViewFields {
+  const uint8_t* block = nullptr;       // start of the block
+  const uint8_t* limit = nullptr;       // end of the bytes the block may use
+  const uint8_t* next_block = nullptr;  // right behind the block
+
+  uint16_t text_length = 0;  // n, without the terminating unit
+  uint32_t unit_size = 0;    // 2 for UTF-16 text, 1 for 8-bit text
+  int32_t code_page = 0;     // of 8-bit text
+  HostBlockCounts counts;    // byte count, the eight counts and the flags
+
+  // Counts of the counted sections.
+  uint16_t nested_table_count = 0;
+  uint16_t anchored_object_count = 0;
+  uint16_t section_span_count = 0;
+  uint16_t name_count = 0;
+
+  // Byte sizes: the whole block up to the end of its last section, and the
+  // variable-sized parts (the counted sections without their u16 count).
+  uint32_t total_size = 0;
+  uint32_t inline_objects_size = 0;
+  uint32_t tables_size = 0;
+  uint32_t tagged_records_size = 0;
+  uint32_t nested_tables_size = 0;
+  uint32_t anchored_objects_size = 0;
+  uint32_t names_size = 0;
+
+  const WCHAR* text = nullptr;           // n + 1 UTF-16 units, the last 0
+  const uint8_t* narrow_text = nullptr;  // the block's own text when it is 8-bit
+  const uint8_t* counts_block = nullptr;
+  const uint8_t* char_formats = nullptr;
+  const uint8_t* fonts = nullptr;
+  const uint8_t* paragraphs = nullptr;
+  const uint8_t* paragraph_formats = nullptr;
+  const uint8_t* inline_objects = nullptr;
+  const uint8_t* tables = nullptr;
+  const uint8_t* cell_props = nullptr;
+  const uint8_t* tagged_records = nullptr;
+  const uint8_t* font_names = nullptr;
+  const uint8_t* code_page_record = nullptr;
+  const uint8_t* para_numbering = nullptr;
+  const uint8_t* char_styles = nullptr;
+  const uint8_t* para_styles = nullptr;
+  // Counted sections: the first entry behind the count.
+  const uint8_t* nested_tables = nullptr;
+  const uint8_t* anchored_objects = nullptr;
+  const uint8_t* section_spans = nullptr;
+  const uint8_t* names = nullptr;
+  const uint8_t* object_ext = nullptr;
+};
+
+class HostImageView : public HostImageViewFields {
+ public:
+  enum ParseFlags : uint32_t {
+    kCollectNames = 0x1,     // collect the NameList strings into names()
+    kInsertionPoints = 0x2,  // point absent parts at the place they would be inserted
+  };
+
+  HostImageView() = default;
+  ~HostImageView() { Reset(); }
+  HostImageView(const HostImageView&) = delete;
+  HostImageView& operator=(const HostImageView&) = delete;
+
+  // Zeroes every scalar and pointer field; the text buffer and the collected
+  // names are left alone.
+  void Init();
+  // Releases the text buffer, clears the names, then Init.
+  void Reset();
+  // Parses the block at `block`, whose bytes must lie before `limit`; a null
+  // `block` parses the block at next_block (the next block of the story) and
+  // a null `limit` keeps the current one. `flags` are ParseFlags. Throws
+  // CFError 1 for a malformed block (a char-format, font, paragraph or
+  // paragraph-format count of 0, or any part or the block end passing the
+  // limit), CFError 9 when 8-bit text does not convert to the length of its
+  // paragraphs, CFError 9 for a null block without a next block.
+  void Parse(const uint8_t* block, const uint8_t* limit, uint32_t flags);
+  // Copies every field; the text buffer is shared, the names copied. Copying
+  // a view onto itself does nothing.
+  void CopyFrom(const HostImageView& other);
+
+  // The collected NameList strings (index + 1 is the name id).
+  const std::vector<std::u16string>& names_collected() const { return names_; }
+  // Offset of a pointer into the block from its start.
+  uint32_t OffsetOf(const uint8_t* p) const { return static_cast<uint32_t>(p - block); }
+
+ private:
+  SharedBuffer wide_text_;
+  std::vector<std::u16string> names_;
+};
+
+// The byte size of the block at `block` from its length word and byte count,
+// or nothing when its head or its end passes `limit`.
+std::optional<uint32_t> HostBlockSize(const uint8_t* block, const uint8_t* limit);
+
+#endif  // ZR_HOSTIMAGE_HOST_IMAGE_VIEW_H_

@@ -1,0 +1,20 @@
+#include "object_id_prefix.h"
+
+#include <string>
+
+#include "host_image_header.h"
+#include "object_name_markers.h"
+
+void StripObjectIdPrefix(int32_t& name_id, StringPool& document_pool, uint32_t feature_mask) {
+  if (name_id == 0) return;
+  if ((feature_mask & kFeatureObjectNames) == 0) {
+    name_id = 0;
+    return;
+  }
+  std::u16string name;
+  if (name_id > 0 && static_cast<uint32_t>(name_id) <= document_pool.size()) {
+    name = document_pool.at(static_cast<uint32_t>(name_id));
+  }
+  if (!StripIdMarker(name)) return;
+  name_id = static_cast<int32_t>(document_pool.Intern(name));
+}

@@ -1,0 +1,68 @@
+#include "string_pool.h"
+
+#include "little_endian.h"
+
+namespace {
+
+// Compares by unsigned code units; a prefix is smaller.
+int Compare(std::u16string_view a, std::u16string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<uint16_t>(a[i]);
+    const auto y = static_cast<uint16_t>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+uint32_t StringPool::Intern(std::u16string_view text) {
+  if (text.empty()) return 0;
+  // Bounds that are 2 or more apart: probe the middle. The new string goes
+  // at the last probe when it was smaller, behind it when larger.
+  int64_t lower = -1;
+  int64_t upper = static_cast<int64_t>(index_.size());
+  size_t insert_at = 0;
+  while (upper - lower >= 2) {
+    const int64_t middle = (lower + upper) / 2;
+    const uint32_t position = index_[static_cast<size_t>(middle)];
+    const int order = Compare(text, strings_[position]);
+    if (order == 0) return position + 1;
+    if (order < 0) {
+      upper = middle;
+      insert_at = static_cast<size_t>(middle);
+    } else {
+      lower = middle;
+      insert_at = static_cast<size_t>(middle) + 1;
+    }
+  }
+  strings_.emplace_back(text);
+  try {
+    index_.insert(index_.begin() + static_cast<ptrdiff_t>(insert_at),
+                  static_cast<uint32_t>(strings_.size() - 1));
+  } catch (...) {
+    strings_.pop_back();
+    throw;
+  }
+  byte_total_ += uint64_t{text.size()} * 2 + 2;
+  return static_cast<uint32_t>(strings_.size());
+}
+
+uint32_t StringPool::InternChars(const WCHAR* chars, size_t length) {
+  if (chars == nullptr || length == 0) return 0;
+  return Intern(std::u16string_view(chars, length));
+}
+
+uint8_t* StringPool::WriteNames(uint8_t* destination) const {
+  for (const std::u16string& s : strings_) {
+    for (WCHAR unit : s) {
+      PutWchar(destination, unit);
+      destination += 2;
+    }
+    PutWchar(destination, 0);
+    destination += 2;
+  }
+  return destination;
+}

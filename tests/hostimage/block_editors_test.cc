@@ -1,0 +1,350 @@
+// The block editors: after each one the block parses again with consistent
+// counts, byte count and positions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "block_editors.h"
+#include "filter_error.h"
+#include "host_block_records.h"
+#include "host_image_view.h"
+#include "host_image_writer.h"
+#include "host_section_entries.h"
+#include "little_endian.h"
+
+namespace {
+
+// A block in a SharedBuffer, released with the holder.
+class BlockBuffer {
+ public:
+  explicit BlockBuffer(const Bytes& bytes) {
+    uint32_t flags = 0;
+    buffer_.Resize(static_cast<uint32_t>(bytes.size()), flags);
+    std::memcpy(buffer_.data, bytes.data(), bytes.size());
+  }
+  ~BlockBuffer() { buffer_.Release(); }
+  SharedBuffer& buffer() { return buffer_; }
+  Bytes bytes() const { return Bytes(buffer_.data, buffer_.data + buffer_.length); }
+  // Parses the block and checks that its parts fill it exactly.
+  void Parse(HostImageView& view, uint32_t flags = 0) const {
+    view.Parse(buffer_.data, buffer_.data + buffer_.length, flags);
+    EXPECT_EQ(view.total_size, buffer_.length);
+    EXPECT_EQ(view.counts.byte_count, buffer_.length - view.OffsetOf(view.counts_block) - 4);
+  }
+
+ private:
+  SharedBuffer buffer_;
+};
+
+int CodeOf(auto&& call) {
+  try {
+    call();
+  } catch (const CFError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehindIt) {
+  TestBlock desc = SimpleBlock(u"text");
+  desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 5}};
+  desc.names = std::vector<std::u16string>{u"n"};
+  BlockBuffer block(BuildBlock(desc));
+
+  uint8_t* first = AddAnchoredObjectToBlock(block.buffer(), 70);
+  ASSERT_NE(first, nullptr);
+  PutU16(first + 8, 3);  // the caller fills the entry
+  HostImageView view;
+  block.Parse(view, HostImageView::kCollectNames);
+  EXPECT_EQ(view.counts.flags & kAnchoredObjects, kAnchoredObjects);
+  EXPECT_EQ(view.anchored_object_count, 1);
+  EXPECT_EQ(view.anchored_objects, first);
+  EXPECT_EQ(view.anchored_objects_size, 70u);
+  EXPECT_EQ(view.section_spans, first + 70 + 2);
+  EXPECT_EQ(HostSectionSpan::Read(view.section_spans), (HostSectionSpan{1, 1, 5}));
+  EXPECT_EQ(view.names_collected(), std::vector<std::u16string>{u"n"});
+  const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(first);
+  EXPECT_EQ(head.position, 3);
+  EXPECT_EQ(head.data_size, 10u);
+
+  uint8_t* second = AddAnchoredObjectToBlock(block.buffer(), 61);
+  block.Parse(view);
+  EXPECT_EQ(view.anchored_object_count, 2);
+  EXPECT_EQ(second, view.anchored_objects + 70);
+  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects).position, 3);
+
+  const Bytes before = block.bytes();
+  EXPECT_EQ(AddAnchoredObjectToBlock(block.buffer(), 60), nullptr);
+  EXPECT_EQ(block.bytes(), before);
+}
+
+TEST(AddAnchoredObjectToBlock, PresentSectionWithCountZeroGetsItsFirstEntry) {
+  TestBlock desc = SimpleBlock(u"t");
+  desc.anchored = std::vector<TestAnchored>{};
+  BlockBuffer block(BuildBlock(desc));
+  const size_t size = block.buffer().length;
+  ASSERT_NE(AddAnchoredObjectToBlock(block.buffer(), 64), nullptr);
+  EXPECT_EQ(block.buffer().length, size + 64);  // no second count
+  HostImageView view;
+  block.Parse(view);
+  EXPECT_EQ(view.anchored_object_count, 1);
+}
+
+// A block of two paragraphs "ab\n" "cde" with two runs (the second a link,
+// ending at the text end or, with a length of 3, one before it),
+// a table row over the first paragraph, spans and CharStyles.
+TestBlock InsertTarget(uint16_t link_length) {
+  TestBlock b = SimpleBlock(u"ab\ncde");
+  b.runs = {TestRun{.first = 1, .length = 3, .style = 4},
+            TestRun{.first = 4, .length = link_length, .tag_id = 1, .tag_kind = 1, .style = 5}};
+  b.paragraphs = {TestParagraph{1, 1, 3}, TestParagraph{1, 4, 7}};
+  b.tables = {TestTable{.rows = 1, .cells = 2, .cell_records = {TestCell{1, 1}, TestCell{2, 3}}}};
+  b.cell_props = {TestCellProps{}};
+  b.tagged = {TestTagged{.id = 1, .kind = 1, .data = {'u', 0, 0, 0}}};
+  b.char_styles = true;
+  b.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}, TestSpan{2, 4, 7}};
+  b.anchored = std::vector<TestAnchored>{TestAnchored{.position = 1}, TestAnchored{.position = 5}};
+  return b;
+}
+
+struct Shifted {
+  std::u16string text;
+  std::vector<HostCharFormat> runs;
+  std::vector<HostParaRecord> paragraphs;
+  std::vector<HostTableCell> cells;
+  std::vector<HostSectionSpan> spans;
+  std::vector<uint16_t> char_styles;
+};
+
+Shifted Read(const HostImageView& v) {
+  Shifted s;
+  s.text = std::u16string(v.text, v.text_length);
+  for (uint32_t i = 0; i < v.counts.char_format_count; ++i) {
+    s.runs.push_back(HostCharFormat::Read(v.char_formats + 20 * i));
+    s.char_styles.push_back(HostStyleRef::Read(v.char_styles + 18 * i).style);
+  }
+  for (uint32_t i = 0; i < v.counts.paragraph_count; ++i) {
+    s.paragraphs.push_back(HostParaRecord::Read(v.paragraphs + 6 * i));
+  }
+  for (uint32_t i = 0; i < 2; ++i) s.cells.push_back(HostTableCell::Read(v.tables + 12 + 18 * i));
+  for (uint32_t i = 0; i < v.section_span_count; ++i) {
+    s.spans.push_back(HostSectionSpan::Read(v.section_spans + 22 * i));
+  }
+  return s;
+}
+
+TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
+  struct Case {
+    uint32_t p;
+    uint32_t at;  // where the unit lands
+    std::u16string text;
+    std::vector<std::pair<uint16_t, uint16_t>> runs;  // first, length
+    std::vector<std::pair<uint16_t, uint16_t>> paragraphs;
+    std::vector<std::pair<uint16_t, uint16_t>> cells;
+    std::vector<std::pair<uint16_t, uint16_t>> spans;
+  };
+  const Case cases[] = {
+      // Inside the first run and the first cell.
+      {2,
+       2,
+       u"a\x01"
+       u"b\ncde",
+       {{1, 4}, {5, 4}},
+       {{1, 4}, {5, 8}},
+       {{1, 1}, {2, 4}},
+       {{1, 4}, {5, 8}}},
+      // At the first run's end (its last position is 3).
+      {3,
+       3,
+       u"ab\x01\ncde",
+       {{1, 4}, {5, 4}},
+       {{1, 4}, {5, 8}},
+       {{1, 1}, {2, 4}},
+       {{1, 4}, {5, 8}}},
+      // Behind the table and in the second paragraph.
+      {5,
+       5,
+       u"ab\nc\x01"
+       u"de",
+       {{1, 3}, {4, 5}},
+       {{1, 3}, {4, 8}},
+       {{1, 1}, {2, 3}},
+       {{1, 3}, {4, 8}}},
+      // Beyond the text: at length + 1, inside the last run.
+      {40,
+       7,
+       u"ab\ncde\x01",
+       {{1, 3}, {4, 5}},
+       {{1, 3}, {4, 8}},
+       {{1, 1}, {2, 3}},
+       {{1, 3}, {4, 8}}},
+      // No run reaches p and the last run is a link, so the anchor gets a
+      // new run of its own.
+      {7,
+       7,
+       u"ab\ncde\x01",
+       {{1, 3}, {4, 3}, {7, 1}},
+       {{1, 3}, {4, 8}},
+       {{1, 1}, {2, 3}},
+       {{1, 3}, {4, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p);
+    const bool short_link = c.runs.size() == 3;
+    BlockBuffer block(BuildBlock(InsertTarget(short_link ? 3 : 4)));
+    uint8_t* record = InsertInlineObjectInBlock(block.buffer(), 25, c.p, {}, 0);
+    HostImageView view;
+    block.Parse(view);
+    const Shifted s = Read(view);
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(view.text[c.at - 1], 1);
+    ASSERT_EQ(s.runs.size(), c.runs.size());
+    for (size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(std::make_pair(s.runs[i].first, s.runs[i].length), c.runs[i]) << i;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(std::make_pair(s.paragraphs[i].first, s.paragraphs[i].last), c.paragraphs[i]);
+      EXPECT_EQ(std::make_pair(s.cells[i].first, s.cells[i].last), c.cells[i]);
+      EXPECT_EQ(std::make_pair(s.spans[i].first, s.spans[i].last), c.spans[i]);
+    }
+    EXPECT_EQ(view.counts.inline_object_count, 1);
+    EXPECT_EQ(record, view.inline_objects);
+    EXPECT_EQ(HostInlineObjectHead::Read(record).data_size, 5u);
+    EXPECT_EQ(view.object_ext, nullptr);
+    const uint8_t* second_anchored = view.anchored_objects + 60;
+    EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects).position, c.p <= 1 ? 2 : 1);
+    EXPECT_EQ(HostAnchoredObjectHead::Read(second_anchored).position, c.at <= 5 ? 6 : 5);
+    if (c.runs.size() == 3) {
+      // The new run copies the link's run outside its record, with its style.
+      EXPECT_EQ(s.runs[2].tag_id, 0);
+      EXPECT_EQ(s.runs[2].tag_kind, 0);
+      EXPECT_EQ(s.char_styles, (std::vector<uint16_t>{4, 5, 5}));
+    }
+  }
+}
+
+TEST(InsertInlineObjectInBlock, RecordsFollowTheAnchorOrderAndNamesGetObjectExt) {
+  BlockBuffer block(BuildBlock(SimpleBlock(u"abcd")));
+  HostImageView view;
+  // An unnamed object in a block without ObjectExt adds none.
+  uint8_t* second = InsertInlineObjectInBlock(block.buffer(), 22, 3, {}, 0);
+  PutU16(second, 0x8002);
+  block.Parse(view);
+  EXPECT_EQ(view.counts.flags & kObjectExt, 0);
+  // A named object in front of it: its record goes first, and every object
+  // gets an ObjectExt entry, zero but the new one.
+  uint8_t* first = InsertInlineObjectInBlock(block.buffer(), 20, 1, {}, 7);
+  PutU16(first, 0x8001);
+  block.Parse(view);
+  EXPECT_EQ(std::u16string(view.text),
+            u"\x01"
+            u"ab\x01"
+            u"cd");
+  EXPECT_EQ(view.counts.inline_object_count, 2);
+  EXPECT_EQ(HostInlineObjectHead::Read(view.inline_objects).type, 0x8001);
+  EXPECT_EQ(HostInlineObjectHead::Read(view.inline_objects + 20).type, 0x8002);
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 7);
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 42).name_id, 0);
+  // With the section present, an unnamed object still gets its entry.
+  InsertInlineObjectInBlock(block.buffer(), 20, 7, {}, 0);
+  block.Parse(view);
+  EXPECT_EQ(view.counts.inline_object_count, 3);
+  EXPECT_EQ(view.inline_objects_size, 20u + 22 + 20);
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 7);
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 84).name_id, 0);
+}
+
+TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
+  BlockBuffer block(BuildBlock(SimpleBlock(u"abcdef")));
+  BlockObjectAnchor anchors[] = {
+      {0, 2, 2, false},                         // before p: stays
+      {0, 4, 5, false},                         // object behind p: moves
+      {0, 4, 4, false},                         // object at p: stays
+      {0, 6, 3, true},                          // an unplaced inline frame: moves
+      {BlockObjectAnchor::kSkip, 6, 6, false},  // skipped
+  };
+  InsertInlineObjectInBlock(block.buffer(), 20, 4, anchors, 0);
+  EXPECT_EQ(anchors[0].anchor_position, 2);
+  EXPECT_EQ(anchors[1].anchor_position, 5);
+  EXPECT_EQ(anchors[1].object_position, 6);
+  EXPECT_EQ(anchors[2].anchor_position, 4);
+  EXPECT_EQ(anchors[3].anchor_position, 7);
+  EXPECT_EQ(anchors[3].object_position, 4);
+  EXPECT_EQ(anchors[4].anchor_position, 6);
+}
+
+TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
+  // 65532 units: the last paragraph would end at 65534 after the insertion.
+  const std::u16string text(65532, u'x');
+  BlockBuffer fits(BuildBlock(SimpleBlock(text)));
+  EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(fits.buffer(), 20, 1, {}, 0); }), 0);
+  HostImageView view;
+  fits.Parse(view);
+  EXPECT_EQ(HostParaRecord::Read(view.paragraphs).last, 65534);
+  const Bytes full = fits.bytes();
+  EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(fits.buffer(), 20, 1, {}, 0); }), 9);
+  EXPECT_EQ(fits.bytes(), full);
+
+  BlockBuffer small(BuildBlock(SimpleBlock(u"ab")));
+  EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(small.buffer(), 19, 1, {}, 0); }), 9);
+  TestBlock narrow = SimpleBlock(u"");
+  narrow.narrow_text = std::string("ab");
+  narrow.runs[0].length = 3;
+  narrow.paragraphs[0].last = 3;
+  BlockBuffer eight_bit(BuildBlock(narrow));
+  EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(eight_bit.buffer(), 20, 1, {}, 0); }), 9);
+}
+
+TEST(ReplaceBlockNameList, EverySizeCaseLeavesAParsingBlock) {
+  auto pool_of = [](std::initializer_list<const char16_t*> names) {
+    StringPool pool;
+    for (const char16_t* n : names) pool.Intern(n);
+    return pool;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::u16string>> held;
+    StringPool pool;
+    std::vector<std::u16string> expected;
+  };
+  const Case cases[] = {
+      {"equal sizes",
+       std::vector<std::u16string>{u"ab", u"c"},
+       pool_of({u"xy", u"z"}),
+       {u"xy", u"z"}},
+      {"smaller", std::vector<std::u16string>{u"long name"}, pool_of({u"s"}), {u"s"}},
+      {"empty pool", std::vector<std::u16string>{u"gone"}, StringPool{}, {}},
+      {"larger", std::vector<std::u16string>{u"a"}, pool_of({u"a", u"bigger"}), {u"a", u"bigger"}},
+      {"absent section", std::nullopt, pool_of({u"new"}), {u"new"}},
+      {"absent, empty pool", std::nullopt, StringPool{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock desc = SimpleBlock(u"x\x01");
+    desc.runs[0].length = 3;
+    desc.paragraphs[0].last = 3;
+    desc.names = c.held;
+    desc.inline_objects = {TestInlineObject{.name_id = 1}};
+    desc.object_ext = true;  // a section behind the names
+    BlockBuffer block(BuildBlock(desc));
+    ReplaceBlockNameList(block.buffer(), c.pool);
+    HostImageView view;
+    block.Parse(view, HostImageView::kCollectNames);
+    EXPECT_EQ(view.names_collected(), c.expected);
+    EXPECT_EQ((view.counts.flags & kNameList) != 0, !c.expected.empty());
+    EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 1);
+  }
+}
+
+TEST(CollectBlockNames, InternsTheNamesInTheirOrder) {
+  TestBlock desc = SimpleBlock(u"x");
+  desc.names = std::vector<std::u16string>{u"second", u"first"};
+  const Bytes bytes = BuildBlock(desc);
+  StringPool pool;
+  EXPECT_EQ(CollectBlockNames(bytes, pool), 2u);
+  EXPECT_EQ(pool.at(1), u"second");
+  pool.Intern(u"third");
+  EXPECT_EQ(CollectBlockNames(bytes, pool), 3u);
+}
+
+}  // namespace

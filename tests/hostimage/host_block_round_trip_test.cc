@@ -1,0 +1,360 @@
+// Blocks with every record kind, written by the test writer, parse back
+// through HostImageView to the same records.
+#include <gtest/gtest.h>
+
+#include "filter_error.h"
+#include "host_block_records.h"
+#include "host_empty_block.h"
+#include "host_image_view.h"
+#include "host_image_writer.h"
+#include "host_object_data.h"
+#include "host_section_entries.h"
+
+namespace {
+
+void ParseBytes(HostImageView& view, const Bytes& bytes, uint32_t flags = 0) {
+  view.Parse(bytes.data(), bytes.data() + bytes.size(), flags);
+}
+
+int ParseCode(const Bytes& bytes, uint32_t flags = 0) {
+  HostImageView view;
+  try {
+    ParseBytes(view, bytes, flags);
+  } catch (const CFError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+// A block that holds every part and optional section but CodePage.
+TestBlock RichBlock() {
+  TestBlock b;
+  b.text =
+      u"ab\x01"
+      u"cd\n\x01"
+      u"e";  // 8 units, objects at 3 and 7
+  b.runs = {TestRun{.font = 1, .first = 1, .length = 4, .baseline = -20, .color = 0x0000FF},
+            TestRun{.font = 2,
+                    .first = 5,
+                    .length = 5,
+                    .tag_id = 1,
+                    .tag_kind = 1,
+                    .background = 0x00FF00,
+                    .style = 3}};
+  b.fonts = {TestFont{}, TestFont{.height = -240,
+                                  .weight = 700,
+                                  .italic = 1,
+                                  .underline = 2,
+                                  .charset = 2,
+                                  .face = u"Symbol"}};
+  b.paragraphs = {TestParagraph{.format = 1, .first = 1, .last = 6, .style = 1},
+                  TestParagraph{.format = 2, .first = 7, .last = 9, .style = 2}};
+  TestParaFormat numbered;
+  numbered.flags = 0xC020;
+  numbered.first_line_indent = -360;
+  numbered.tabs = {TestTab{2, 720}, TestTab{5, 9000}};
+  numbered.list = TestListBytes{.kind = 3,
+                                .level = 1,
+                                .suffix = 9,
+                                .flags = 1,
+                                .number = 4,
+                                .prefix_char = u'(',
+                                .bullet_size = 0xFFFF,
+                                .suffix_text_id = 2};
+  b.formats = {TestParaFormat{}, numbered};
+  b.inline_objects = {
+      TestInlineObject{.type = 0x8000, .width = 100, .data = {1, 2, 3}, .name_id = 1},
+      TestInlineObject{.type = 0x8001, .flags = 0x4000, .data = Bytes(41, 7)}};
+  b.tables = {
+      TestTable{.rows = 1,
+                .cells = 2,
+                .cell_records = {TestCell{1, 3, 0, 1440, 1}, TestCell{4, 6, 1440, 2880, 1}}}};
+  b.cell_props = {TestCellProps{.border_widths = {10, 20, 30, 40},
+                                .shading = 0x123456,
+                                .vertical_alignment = 2,
+                                .row_flags = 2,
+                                .row_height = -300}};
+  b.tagged = {TestTagged{.id = 1, .kind = 1, .data = {'h', 0, 0, 0}},
+              TestTagged{.id = 2, .kind = 3, .value = 0x20005}};
+  b.para_numbering = true;
+  b.char_styles = true;
+  b.para_styles = true;
+  b.nested_tables = std::vector<TestTable>{
+      TestTable{.rows = 2, .cells = 1, .cell_records = {TestCell{1, 2}, TestCell{3, 4}}}};
+  b.anchored = std::vector<TestAnchored>{TestAnchored{.position = 2,
+                                                      .x = -50,
+                                                      .width = 1000,
+                                                      .flags = 0x20,
+                                                      .wrap = {1, 2, 3, 4},
+                                                      .name_id = 2,
+                                                      .data = Bytes(5, 9)},
+                                         TestAnchored{.type = 0x8007, .anchoring = 3}};
+  b.spans = std::vector<TestSpan>{TestSpan{1, 1, 6}, TestSpan{2, 7, 9}};
+  b.names = std::vector<std::u16string>{u"Picture 1", u""};
+  b.object_ext = true;
+  return b;
+}
+
+TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
+  TestBlock desc = RichBlock();
+  TestBlockLayout layout;
+  const Bytes bytes = BuildBlock(desc, &layout);
+  HostImageView view;
+  ParseBytes(view, bytes, HostImageView::kCollectNames);
+
+  EXPECT_EQ(view.text_length, 8);
+  EXPECT_EQ(view.unit_size, 2u);
+  EXPECT_EQ(std::u16string(view.text, 9), desc.text + u'\0');
+  EXPECT_EQ(view.next_block, bytes.data() + bytes.size());
+  EXPECT_EQ(view.total_size, bytes.size());
+  EXPECT_EQ(view.counts.byte_count, bytes.size() - layout.counts - 4);
+  EXPECT_EQ(view.counts.flags, 0x3FD);
+
+  // Every part sits where the writer put it.
+  const uint8_t* base = bytes.data();
+  EXPECT_EQ(view.char_formats, base + layout.char_formats);
+  EXPECT_EQ(view.fonts, base + layout.fonts);
+  EXPECT_EQ(view.paragraphs, base + layout.paragraphs);
+  EXPECT_EQ(view.paragraph_formats, base + layout.paragraph_formats);
+  EXPECT_EQ(view.inline_objects, base + layout.inline_objects);
+  EXPECT_EQ(view.tables, base + layout.tables);
+  EXPECT_EQ(view.cell_props, base + layout.cell_props);
+  EXPECT_EQ(view.tagged_records, base + layout.tagged);
+  EXPECT_EQ(view.font_names, base + layout.font_names);
+  EXPECT_EQ(view.code_page_record, nullptr);
+  EXPECT_EQ(view.para_numbering, base + layout.para_numbering);
+  EXPECT_EQ(view.char_styles, base + layout.char_styles);
+  EXPECT_EQ(view.para_styles, base + layout.para_styles);
+  EXPECT_EQ(view.nested_tables, base + layout.nested_tables + 2);
+  EXPECT_EQ(view.anchored_objects, base + layout.anchored + 2);
+  EXPECT_EQ(view.section_spans, base + layout.spans + 2);
+  EXPECT_EQ(view.names, base + layout.names + 2);
+  EXPECT_EQ(view.object_ext, base + layout.object_ext);
+  EXPECT_EQ(view.inline_objects_size, 20u + 3 + 20 + 41);
+  EXPECT_EQ(view.tables_size, 12u + 2 * 18);
+  EXPECT_EQ(view.tagged_records_size, 14u + 4 + 14);
+  EXPECT_EQ(view.nested_tables_size, 12u + 2 * 18);
+  EXPECT_EQ(view.anchored_objects_size, 60u + 5 + 60);
+  EXPECT_EQ(view.names_size, 20u + 2);
+  EXPECT_EQ(view.nested_table_count, 1);
+  EXPECT_EQ(view.anchored_object_count, 2);
+  EXPECT_EQ(view.section_span_count, 2);
+  EXPECT_EQ(view.name_count, 2);
+  EXPECT_EQ(view.names_collected(), (std::vector<std::u16string>{u"Picture 1", u""}));
+
+  const HostCharFormat run = HostCharFormat::Read(view.char_formats + 20);
+  EXPECT_EQ(run, (HostCharFormat{2, 5, 5, 0, 0x40000000, 1, 0, 1, 0x00FF00}));
+  EXPECT_EQ(HostCharFormat::Read(view.char_formats).baseline, -20);
+  EXPECT_EQ(HostCharFormat::Read(view.char_formats).color, 0x0000FF);
+
+  const HostFontRecord font = HostFontRecord::Read(view.fonts + 50);
+  EXPECT_EQ(font.attributes.height, -240);
+  EXPECT_EQ(font.attributes.weight, 700);
+  EXPECT_EQ(font.attributes.italic, 1);
+  EXPECT_EQ(font.attributes.underline, 2);
+  EXPECT_EQ(font.attributes.charset, 2);
+  EXPECT_EQ(font.attributes.quality, 2);
+  EXPECT_EQ(font.attributes.pitch_and_family, 0x12);
+  const HostFontNameExt face = HostFontNameExt::Read(view.font_names + 80);
+  EXPECT_EQ(std::u16string(face.face.data()), u"Symbol");
+
+  EXPECT_EQ(HostParaRecord::Read(view.paragraphs + 6), (HostParaRecord{2, 7, 9}));
+  const HostParagraphFormat format = HostParagraphFormat::Read(view.paragraph_formats + 62);
+  EXPECT_EQ(format.flags, 0xC020);
+  EXPECT_EQ(format.first_line_indent, -360);
+  EXPECT_EQ(format.line_spacing, 100);
+  EXPECT_EQ(format.tabs[0], (HostTabStop{2, 720}));
+  EXPECT_EQ(format.tabs[1], (HostTabStop{5, 9000}));
+  for (uint32_t i = 2; i < 14; ++i) EXPECT_EQ(format.tabs[i], (HostTabStop{1, 0x7fff}));
+  const HostListBytes list = HostParaNumberingExt::Read(view.para_numbering + 32).list;
+  EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, u'(', 0, 0, 0xFFFF, 0, 2}));
+  EXPECT_EQ(HostParaNumberingExt::Read(view.para_numbering).list.kind, 1);
+
+  const HostInlineObjectHead first = HostInlineObjectHead::Read(view.inline_objects);
+  EXPECT_EQ(first.type, 0x8000);
+  EXPECT_EQ(first.width, 100);
+  EXPECT_EQ(first.data_size, 3u);
+  const HostInlineObjectHead second = HostInlineObjectHead::Read(view.inline_objects + 23);
+  EXPECT_EQ(second.type, 0x8001);
+  EXPECT_EQ(second.flags, 0x4000);
+  EXPECT_EQ(second.data_size, 41u);
+
+  EXPECT_EQ(HostTableRecordHead::Read(view.tables).cells, 2);
+  EXPECT_EQ(HostTableCell::Read(view.tables + 12 + 18), (HostTableCell{4, 6, 1440, 2880, 1}));
+  const HostCellProps props = HostCellProps::Read(view.cell_props);
+  EXPECT_EQ(props.border_widths[3], 40);
+  EXPECT_EQ(props.shading, 0x123456);
+  EXPECT_EQ(props.vertical_alignment, 2);
+  EXPECT_EQ(props.row_flags, 2);
+  EXPECT_EQ(props.row_height, -300);
+
+  EXPECT_EQ(HostTaggedRecordHead::Read(view.tagged_records), (HostTaggedRecordHead{1, 1, 0, 4}));
+  EXPECT_EQ(HostTaggedRecordHead::Read(view.tagged_records + 18),
+            (HostTaggedRecordHead{2, 3, 0x20005, 0}));
+
+  EXPECT_EQ(HostStyleRef::Read(view.char_styles + 18).style, 3);
+  EXPECT_EQ(HostStyleRef::Read(view.para_styles + 18).style, 2);
+  EXPECT_EQ(HostTableCell::Read(view.nested_tables + 12 + 18).last, 4);
+
+  const HostAnchoredObjectHead anchored = HostAnchoredObjectHead::Read(view.anchored_objects);
+  EXPECT_EQ(anchored.position, 2);
+  EXPECT_EQ(anchored.x, -50);
+  EXPECT_EQ(anchored.width, 1000);
+  EXPECT_EQ(anchored.flags, 0x20);
+  EXPECT_EQ(anchored.wrap_distances, (std::array<uint16_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(anchored.name_id, 2);
+  EXPECT_EQ(anchored.data_size, 5u);
+  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects + 65).type, 0x8007);
+
+  EXPECT_EQ(HostSectionSpan::Read(view.section_spans + 22), (HostSectionSpan{2, 7, 9}));
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 1);
+  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 42).name_id, 0);
+}
+
+TEST(HostBlockRoundTrip, RecordWritersProduceTheBytesTheWriterProduces) {
+  // The library's own record writers agree with the test writer byte for byte.
+  const Bytes bytes = BuildBlock(RichBlock());
+  HostImageView view;
+  ParseBytes(view, bytes);
+  auto same = [](auto record, const uint8_t* at, size_t size) {
+    std::vector<uint8_t> out(size, 0xCC);
+    record.Write(out.data());
+    return std::equal(out.begin(), out.end(), at);
+  };
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(
+        same(HostCharFormat::Read(view.char_formats + 20 * i), view.char_formats + 20 * i, 20));
+    EXPECT_TRUE(same(HostFontRecord::Read(view.fonts + 50 * i), view.fonts + 50 * i, 50));
+    EXPECT_TRUE(same(HostParagraphFormat::Read(view.paragraph_formats + 62 * i),
+                     view.paragraph_formats + 62 * i, 62));
+    EXPECT_TRUE(same(HostParaNumberingExt::Read(view.para_numbering + 32 * i),
+                     view.para_numbering + 32 * i, 32));
+    EXPECT_TRUE(
+        same(HostFontNameExt::Read(view.font_names + 80 * i), view.font_names + 80 * i, 80));
+    EXPECT_TRUE(
+        same(HostSectionSpan::Read(view.section_spans + 22 * i), view.section_spans + 22 * i, 22));
+  }
+  EXPECT_TRUE(same(HostInlineObjectHead::Read(view.inline_objects), view.inline_objects, 20));
+  EXPECT_TRUE(same(HostAnchoredObjectHead::Read(view.anchored_objects), view.anchored_objects, 60));
+  EXPECT_TRUE(same(HostTaggedRecordHead::Read(view.tagged_records), view.tagged_records, 14));
+  EXPECT_TRUE(same(HostCellProps::Read(view.cell_props), view.cell_props, 28));
+  EXPECT_TRUE(same(HostTableCell::Read(view.tables + 12), view.tables + 12, 18));
+  EXPECT_TRUE(same(HostObjectExt::Read(view.object_ext), view.object_ext, 42));
+}
+
+TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
+  // The writer's one-paragraph block with an empty text and an 8-bit "Arial"
+  // in the font record is the same 246 bytes.
+  TestBlock desc = SimpleBlock(u"");
+  desc.fonts[0].ansi_face = "Arial";
+  const Bytes expected = BuildBlock(desc);
+  ASSERT_EQ(expected.size(), 246u);
+  EXPECT_EQ(Bytes(kHostEmptyBlock.begin(), kHostEmptyBlock.end()), expected);
+
+  const Bytes bytes(kHostEmptyBlock.begin(), kHostEmptyBlock.end());
+  HostImageView view;
+  ParseBytes(view, bytes);
+  const HostBlockCounts& c = view.counts;
+  EXPECT_EQ(c.byte_count, 236u);
+  EXPECT_EQ((std::array<uint16_t, 9>{c.char_format_count, c.font_count, c.paragraph_count,
+                                     c.paragraph_format_count, c.inline_object_count, c.table_count,
+                                     c.cell_props_count, c.tagged_record_count, c.flags}),
+            (std::array<uint16_t, 9>{1, 1, 1, 1, 0, 0, 0, 0, 0x1}));
+  EXPECT_EQ(HostCharFormat::Read(view.char_formats),
+            (HostCharFormat{1, 1, 1, 0, 0x40000000, 0, 0, 0, 0x50000000}));
+  EXPECT_EQ(HostParaRecord::Read(view.paragraphs), (HostParaRecord{1, 1, 1}));
+  EXPECT_EQ(view.next_block, bytes.data() + 246);
+}
+
+TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
+  TestBlock desc = SimpleBlock(u"");
+  desc.narrow_text = std::string("caf\xE9 \x80");  // 6 bytes in code page 1252
+  desc.runs[0].length = 7;
+  desc.paragraphs[0].last = 7;
+  TestBlockLayout layout;
+  const Bytes bytes = BuildBlock(desc, &layout);
+  EXPECT_EQ(layout.counts, 4u + 6 + 1);
+  HostImageView view;
+  ParseBytes(view, bytes);
+  EXPECT_EQ(view.unit_size, 1u);
+  EXPECT_EQ(view.counts_block, bytes.data() + 11);
+  EXPECT_EQ(view.narrow_text, bytes.data() + 4);
+  EXPECT_EQ(std::u16string(view.text), u"caf\u00E9 \u20AC");
+  EXPECT_EQ(view.code_page, 1252);
+}
+
+TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtNone) {
+  TestBlock desc = SimpleBlock(u"x");
+  desc.nested_tables = std::vector<TestTable>{};
+  desc.anchored = std::vector<TestAnchored>{};
+  desc.spans = std::vector<TestSpan>{};
+  desc.names = std::vector<std::u16string>{};
+  desc.object_ext = true;  // but no inline objects
+  TestBlockLayout layout;
+  const Bytes bytes = BuildBlock(desc, &layout);
+  EXPECT_EQ(layout.anchored - layout.nested_tables, 2u);
+  EXPECT_EQ(layout.end - layout.nested_tables, 8u);
+  HostImageView view;
+  ParseBytes(view, bytes);
+  EXPECT_EQ(view.total_size, bytes.size());
+  EXPECT_EQ(view.anchored_object_count, 0);
+  EXPECT_EQ(view.anchored_objects, nullptr);
+  EXPECT_EQ(view.object_ext, nullptr);
+  // Insertion points: a present empty section points behind its count.
+  ParseBytes(view, bytes, HostImageView::kInsertionPoints);
+  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.anchored + 2);
+  EXPECT_EQ(view.object_ext, bytes.data() + bytes.size());
+}
+
+TEST(HostBlockLayout, ZeroCharFontParagraphOrFormatCountIsInvalidFormat) {
+  for (int which = 0; which < 4; ++which) {
+    TestBlock desc = SimpleBlock(u"ab");
+    TestCountLies& lie = desc.lies;
+    (which == 0   ? lie.char_formats
+     : which == 1 ? lie.fonts
+     : which == 2 ? lie.paragraphs
+                  : lie.paragraph_formats) = 0;
+    EXPECT_EQ(ParseCode(BuildBlock(desc)), 1) << which;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostParagraphFormat, UsedTabsEndAtTheFirstUnusedSlotThatIsNotAnEdgeTab) {
+  HostParagraphFormat format;
+  EXPECT_EQ(format.UsedTabCount(), 0u);
+  format.tabs[0] = HostTabStop{2, 720};
+  format.tabs[1] = HostTabStop{5, 0x7fff};
+  EXPECT_EQ(format.UsedTabCount(), 2u);
+  for (HostTabStop& tab : format.tabs) tab = HostTabStop{1, 100};
+  EXPECT_EQ(format.UsedTabCount(), 14u);
+}
+
+TEST(HostPictureData, PartsAreFoundWithinTheStatedSizes) {
+  Bytes data(40, 0);
+  PokeLe32(data, 4, 36);
+  PokeLe16(data, 16, 2);  // a link path of 2 bytes
+  PokeLe16(data, 18, 4);  // picture bytes from 30
+  data[20] = 'p', data[21] = 'n', data[22] = 'g';
+  data[24] = 'a', data[25] = 'b';
+  std::optional<HostPictureData> d = ReadHostPictureData(data);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->type, "png");
+  EXPECT_EQ(d->link_path.size(), 2u);
+  EXPECT_EQ(d->link_path[1], 'b');
+  EXPECT_EQ(d->picture.data(), data.data() + 30);
+  EXPECT_EQ(d->picture.size(), 6u);
+  // Sizes that pass the data.
+  PokeLe32(data, 4, 41);
+  EXPECT_FALSE(ReadHostPictureData(data));
+  PokeLe32(data, 4, 36);
+  PokeLe16(data, 18, 11);
+  EXPECT_FALSE(ReadHostPictureData(data));
+  PokeLe16(data, 18, 0xFFFF);
+  EXPECT_FALSE(ReadHostPictureData(data));
+  EXPECT_FALSE(ReadHostPictureData(std::span<const uint8_t>(data.data(), 25)));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// HostImageView::Parse over good and bad blocks: walking a story, 8-bit
+// text, insertion points, copies, and every kind of lying count or length.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "filter_error.h"
+#include "host_block_records.h"
+#include "host_image_view.h"
+#include "host_image_writer.h"
+
+namespace {
+
+int ParseCode(const uint8_t* block, size_t size, uint32_t flags = 0) {
+  HostImageView view;
+  try {
+    view.Parse(block, block + size, flags);
+  } catch (const CFError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+int ParseCode(const Bytes& bytes, uint32_t flags = 0) {
+  return ParseCode(bytes.data(), bytes.size(), flags);
+}
+
+TestBlock BlockWithEverything() {
+  TestBlock b = SimpleBlock(
+      u"a\x01"
+      u"b\x01");
+  b.runs[0].length = 4;
+  b.runs.push_back(TestRun{.first = 5, .length = 1, .tag_id = 1, .tag_kind = 7});
+  b.paragraphs[0].last = 5;
+  b.inline_objects = {TestInlineObject{.data = {1, 2}}, TestInlineObject{.data = {3}}};
+  b.tables = {TestTable{.rows = 1, .cells = 1, .cell_records = {TestCell{1, 2}}}};
+  b.cell_props = {TestCellProps{}};
+  b.tagged = {TestTagged{.id = 1, .kind = 7, .data = {'P', 0, 0, 0}}};
+  b.para_numbering = true;
+  b.char_styles = true;
+  b.para_styles = true;
+  b.nested_tables =
+      std::vector<TestTable>{TestTable{.rows = 1, .cells = 1, .cell_records = {TestCell{}}}};
+  b.anchored = std::vector<TestAnchored>{TestAnchored{.data = {9, 9, 9}}};
+  b.spans = std::vector<TestSpan>{TestSpan{1, 1, 5}};
+  b.names = std::vector<std::u16string>{u"n1", u"name 2"};
+  b.object_ext = true;
+  return b;
+}
+
+TEST(HostImageView, NullAddressParsesTheNextBlockOfTheStory) {
+  Bytes story;
+  std::vector<size_t> starts;
+  for (const char16_t* text : {u"one", u"two!", u"three"}) {
+    starts.push_back(story.size());
+    const Bytes block = BuildBlock(SimpleBlock(text));
+    story.insert(story.end(), block.begin(), block.end());
+  }
+  HostImageView view;
+  view.Parse(story.data(), story.data() + story.size(), 0);
+  EXPECT_EQ(std::u16string(view.text), u"one");
+  view.Parse(nullptr, nullptr, 0);
+  EXPECT_EQ(view.block, story.data() + starts[1]);
+  EXPECT_EQ(std::u16string(view.text), u"two!");
+  view.Parse(nullptr, nullptr, 0);
+  EXPECT_EQ(std::u16string(view.text), u"three");
+  EXPECT_EQ(view.next_block, story.data() + story.size());
+  // There is no fourth block: the next parse meets the end of the bytes.
+  try {
+    view.Parse(nullptr, nullptr, 0);
+    FAIL();
+  } catch (const CFError& e) {
+    EXPECT_EQ(e.Code(), 1);
+  }
+}
+
+struct CodePageCase {
+  const char* name;
+  std::optional<int32_t> code_page;
+  std::string bytes;
+  uint16_t last_position;
+  int expected_code;
+  int32_t expected_page;
+  std::u16string expected_text;
+};
+
+TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
+  const CodePageCase cases[] = {
+      // 1252 goes through the table and is not checked against the paragraphs.
+      {"1252 table", 1252, "\x80\x81z", 9, 0, 1252, u"\u20AC\u0081z"},
+      // No section, 0 and an unknown page: the ANSI code page (1252 here).
+      {"no section", std::nullopt, "\x93q\x94", 4, 0, 1252, u"\u201Cq\u201D"},
+      {"page 0", 0, "ab", 3, 0, 1252, u"ab"},
+      {"unknown page", 12345, "ab", 3, 0, 1252, u"ab"},
+      // Another page converts, and its length must meet the last paragraph.
+      {"utf-8 matching", 65001, "caf\xC3\xA9", 5, 0, 65001, u"caf\u00E9"},
+      {"utf-8 mismatch", 65001, "caf\xC3\xA9", 6, 9, 65001, u""},
+  };
+  for (const CodePageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock desc = SimpleBlock(u"");
+    desc.narrow_text = c.bytes;
+    desc.code_page = c.code_page;
+    desc.paragraphs[0].last = c.last_position;
+    const Bytes bytes = BuildBlock(desc);
+    HostImageView view;
+    int code = 0;
+    try {
+      view.Parse(bytes.data(), bytes.data() + bytes.size(), 0);
+    } catch (const CFError& e) {
+      code = e.Code();
+    }
+    EXPECT_EQ(code, c.expected_code);
+    if (code != 0) continue;
+    EXPECT_EQ(view.code_page, c.expected_page);
+    EXPECT_EQ(std::u16string(view.text), c.expected_text);
+  }
+}
+
+TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
+  // Without AnchoredObjects: behind NestedTables when it is there...
+  TestBlock desc = SimpleBlock(u"x");
+  desc.para_styles = true;
+  desc.nested_tables = std::vector<TestTable>{};
+  desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 2}};
+  TestBlockLayout layout;
+  Bytes bytes = BuildBlock(desc, &layout);
+  HostImageView view;
+  view.Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kInsertionPoints);
+  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.anchored);
+  EXPECT_EQ(layout.anchored, layout.nested_tables + 2);
+  // ...and behind ParaStyles when there is no nested-table section.
+  desc.nested_tables.reset();
+  bytes = BuildBlock(desc, &layout);
+  view.Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kInsertionPoints);
+  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.para_styles + 18);
+  EXPECT_EQ(view.nested_tables, view.anchored_objects);
+  EXPECT_EQ(view.inline_objects, bytes.data() + layout.inline_objects);
+  EXPECT_EQ(view.object_ext, bytes.data() + bytes.size());
+  // Without the flag absent parts stay null.
+  view.Parse(bytes.data(), bytes.data() + bytes.size(), 0);
+  EXPECT_EQ(view.anchored_objects, nullptr);
+  EXPECT_EQ(view.inline_objects, nullptr);
+  EXPECT_EQ(view.names, nullptr);
+}
+
+TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
+  TestBlock desc = SimpleBlock(u"");
+  desc.narrow_text = std::string("abc");
+  desc.runs[0].length = 4;
+  desc.paragraphs[0].last = 4;
+  desc.names = std::vector<std::u16string>{u"first"};
+  const Bytes bytes = BuildBlock(desc);
+  auto source = std::make_unique<HostImageView>();
+  source->Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kCollectNames);
+  HostImageView copy;
+  copy.CopyFrom(*source);
+  EXPECT_EQ(copy.text, source->text);  // the same buffer, shared
+  copy.CopyFrom(copy);
+  EXPECT_EQ(copy.text, source->text);
+  source.reset();  // the copy keeps the text alive
+  EXPECT_EQ(std::u16string(copy.text), u"abc");
+  EXPECT_EQ(copy.names_collected(), std::vector<std::u16string>{u"first"});
+  EXPECT_EQ(copy.counts.font_count, 1);
+}
+
+TEST(HostImageView, WideTextAtAnOddAddressIsReadAsUnits) {
+  const Bytes block = BuildBlock(SimpleBlock(u"odd"));
+  Bytes shifted(1, 0xEE);
+  shifted.insert(shifted.end(), block.begin(), block.end());
+  HostImageView view;
+  view.Parse(shifted.data() + 1, shifted.data() + shifted.size(), 0);
+  EXPECT_EQ(std::u16string(view.text), u"odd");
+}
+
+TEST(HostImageView, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
+  const Bytes bytes = BuildBlock(BlockWithEverything());
+  ASSERT_EQ(ParseCode(bytes), 0);
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    // An exact-size copy, so that any read behind it is caught by the sanitiser.
+    auto prefix = std::make_unique<uint8_t[]>(size == 0 ? 1 : size);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size), prefix.get());
+    EXPECT_EQ(ParseCode(prefix.get(), size, HostImageView::kCollectNames), 1) << size;
+  }
+}
+
+TEST(HostImageView, LyingCountsAndLengthsAreRefused) {
+  struct Lie {
+    const char* name;
+    void (*apply)(TestBlock&);
+  };
+  const Lie lies[] = {
+      {"byte count past the end", [](TestBlock& b) { b.lies.byte_count = 0xFFFFFFF0u; }},
+      {"byte count short of the parts", [](TestBlock& b) { b.lies.byte_count = 100; }},
+      {"text longer than the block", [](TestBlock& b) { b.text_length = 60000; }},
+      {"char formats", [](TestBlock& b) { b.lies.char_formats = 60000; }},
+      {"fonts", [](TestBlock& b) { b.lies.fonts = 60000; }},
+      {"inline objects", [](TestBlock& b) { b.lies.inline_objects = 3; }},
+      {"inline data size", [](TestBlock& b) { b.inline_objects[1].data_size = 0xFFFFFFFFu; }},
+      {"tables", [](TestBlock& b) { b.lies.tables = 60000; }},
+      {"rows x cells", [](TestBlock& b) { b.tables[0].rows = 0xFFFF, b.tables[0].cells = 0xFFFF; }},
+      {"cell props", [](TestBlock& b) { b.lies.cell_props = 1000; }},
+      {"tagged records", [](TestBlock& b) { b.lies.tagged = 60000; }},
+      {"tagged data size", [](TestBlock& b) { b.tagged[0].data_size = 0x7FFFFFFFu; }},
+      {"nested table count", [](TestBlock& b) { b.section_count_lie = 40000; }},
+      {"anchored data size", [](TestBlock& b) { b.anchored->at(0).data_size = 0xFFFFFF00u; }},
+      {"anchored count", [](TestBlock& b) { b.nested_tables.reset(), b.section_count_lie = 9; }},
+      {"span count",
+       [](TestBlock& b) {
+         b.nested_tables.reset(), b.anchored.reset(), b.section_count_lie = 500;
+       }},
+      {"name count",
+       [](TestBlock& b) {
+         b.nested_tables.reset(), b.anchored.reset(), b.spans.reset(), b.section_count_lie = 3;
+       }},
+      {"unterminated name",
+       [](TestBlock& b) { b.object_ext = false, b.names = std::vector<std::u16string>{u"ab"}; }},
+      {"object ext without its bytes",
+       [](TestBlock& b) { b.object_ext = false, b.extra_flags = 0x200; }},
+  };
+  for (const Lie& lie : lies) {
+    SCOPED_TRACE(lie.name);
+    TestBlock desc = BlockWithEverything();
+    lie.apply(desc);
+    Bytes bytes = BuildBlock(desc);
+    if (std::string(lie.name) == "unterminated name") {
+      // The name list ends the block: drop the last name's 0 unit.
+      TestBlockLayout layout;
+      bytes = BuildBlock(desc, &layout);
+      bytes.resize(bytes.size() - 2);
+      PokeLe32(bytes, layout.counts, static_cast<uint32_t>(bytes.size() - layout.counts - 4));
+    }
+    const auto copy = std::make_unique<uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    EXPECT_EQ(ParseCode(copy.get(), bytes.size(), HostImageView::kCollectNames), 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Section records through ParseHostSections, and finding the trailer.
+#include <gtest/gtest.h>
+
+#include "filter_error.h"
+#include "host_image_header.h"
+#include "host_image_trailer.h"
+#include "host_image_writer.h"
+#include "host_sections.h"
+
+namespace {
+
+int ParseCode(const Bytes& bytes, uint32_t count, std::vector<HostSectionView>* out = nullptr) {
+  std::vector<HostSectionView> views;
+  try {
+    ParseHostSections(views, bytes.data(), bytes.data() + bytes.size(), count);
+  } catch (const CFError& e) {
+    return e.Code();
+  }
+  if (out != nullptr) *out = views;
+  return 0;
+}
+
+TEST(HostSections, FieldsBlocksItemListsAndColumnArraysAreFound) {
+  TestSection s;
+  s.distances = {400, 401, 402, 403};
+  s.links = {0, 1, 2, 3};
+  s.layout_flags = 0x40010100;
+  s.blocks[0] = BuildBlock(SimpleBlock(u"header"));
+  s.blocks[3] = BuildBlock(SimpleBlock(u"first footer"));
+  s.item_lists[1] = std::vector<TestItem>{TestItem{.data = Bytes(5, 1)}, TestItem{}};
+  s.tail = TestColumnTail{3, 15, 720};
+  s.widths = std::vector<uint32_t>{1000, 2000, 3000};
+  s.spacings = std::vector<uint32_t>{100, 200};
+  Bytes bytes = BuildSection(s);
+  const Bytes second = BuildSection(TestSection{});
+  const size_t second_at = bytes.size();
+  bytes.insert(bytes.end(), second.begin(), second.end());
+
+  std::vector<HostSectionView> views;
+  ASSERT_EQ(ParseCode(bytes, 2, &views), 0);
+  const HostSectionView& v = views[0];
+  EXPECT_EQ(v.record_size, second_at);
+  EXPECT_EQ(v.fixed_size, 50u);
+  EXPECT_EQ(v.content_flags, 0x1 | 0x8 | 0x200 | 0x1000 | 0x2000);
+  EXPECT_EQ(v.first_footer_distance, 403);
+  EXPECT_EQ(v.page_width, 12240);
+  EXPECT_EQ(v.margin_bottom, 1440);
+  EXPECT_EQ(v.layout_flags, 0x40010100u);
+  EXPECT_EQ(v.first_footer_link, 3);
+  EXPECT_EQ(v.header, bytes.data() + 50);
+  EXPECT_EQ(v.first_header, nullptr);
+  EXPECT_EQ(v.footer, nullptr);
+  EXPECT_EQ(v.first_footer, v.header + s.blocks[0]->size());
+  EXPECT_EQ(v.BlockOf(kSlotFirstFooter), v.first_footer);
+  EXPECT_EQ(v.LinkOf(kSlotFooter), 2);
+  EXPECT_EQ(v.item_lists[0].count, 0u);
+  EXPECT_EQ(v.item_lists[1].count, 2u);
+  EXPECT_EQ(v.item_lists[1].items, v.first_footer + s.blocks[3]->size() + 2);
+  EXPECT_EQ(v.tail.columns, 3);
+  EXPECT_EQ(v.tail.separator, 15);
+  EXPECT_EQ(v.tail.spacing, 720);
+  ASSERT_NE(v.column_widths, nullptr);
+  EXPECT_EQ(v.column_spacings, v.column_widths + 12);
+  EXPECT_EQ(v.column_spacings + 8, bytes.data() + second_at);
+  // The second record: no tail means one column of equal width.
+  EXPECT_EQ(views[1].record, bytes.data() + second_at);
+  EXPECT_EQ(views[1].tail.columns, 1);
+  EXPECT_EQ(views[1].layout_flags, 0x80000200u | 0x20);
+  EXPECT_EQ(views[1].column_widths, nullptr);
+}
+
+TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
+  // A fixed part of 40 bytes: the links keep their defaults, the block
+  // begins at 40.
+  TestSection s40;
+  s40.fixed_size = 40;
+  s40.blocks[2] = BuildBlock(SimpleBlock(u"f"));
+  std::vector<HostSectionView> views;
+  Bytes bytes = BuildSection(s40);
+  ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
+  EXPECT_EQ(views[0].footer, bytes.data() + 40);
+  EXPECT_EQ(views[0].footer_link, 0);
+  // Only the low half of the layout flags lies inside 40 bytes.
+  EXPECT_EQ(views[0].layout_flags, 0x0200u | 0x20);
+
+  // A fixed part of 60: the ten extra bytes are stepped over unread.
+  TestSection s60;
+  s60.fixed_size = 60;
+  s60.links = {2, 0, 0, 0};
+  s60.blocks[0] = BuildBlock(SimpleBlock(u"h"));
+  bytes = BuildSection(s60);
+  ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
+  EXPECT_EQ(views[0].header, bytes.data() + 60);
+  EXPECT_EQ(views[0].header_link, 2);
+
+  // Equal-width columns have no arrays whatever the content flags say.
+  TestSection equal;
+  equal.layout_flags = 0x80000220;
+  equal.tail = TestColumnTail{2, 0, 360};
+  equal.extra_content_flags = 0x3000;
+  bytes = BuildSection(equal);
+  ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
+  EXPECT_EQ(views[0].tail.columns, 2);
+  EXPECT_EQ(views[0].tail.spacing, 360);
+  EXPECT_EQ(views[0].column_widths, nullptr);
+  EXPECT_EQ(views[0].column_spacings, nullptr);
+}
+
+TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
+  struct Case {
+    const char* name;
+    TestSection section;
+    uint32_t count;
+    int code;
+  };
+  auto with = [](auto change) {
+    TestSection s;
+    s.tail = TestColumnTail{2, 0, 0};
+    s.widths = std::vector<uint32_t>{1, 2};
+    s.spacings = std::vector<uint32_t>{3};
+    change(s);
+    return s;
+  };
+  // An 8-bit header block makes the local view hold a buffer when the
+  // failure comes, so a leak would show under the sanitiser.
+  TestBlock narrow = SimpleBlock(u"");
+  narrow.narrow_text = std::string("abc");
+  narrow.runs[0].length = 4;
+  narrow.paragraphs[0].last = 4;
+  const Case cases[] = {
+      {"record passes the limit", with([](TestSection& s) { s.record_size = 4000; }), 1, 9},
+      {"record below 8 bytes", with([](TestSection& s) { s.record_size = 6; }), 1, 9},
+      {"fixed part below 8", with([](TestSection& s) { s.fixed_size = 6; }), 1, 9},
+      {"fixed part above the record",
+       with([](TestSection& s) { s.fixed_size = 50, s.record_size = 49; }), 1, 9},
+      {"block passes the record",
+       with([&](TestSection& s) { s.blocks[0] = BuildBlock(narrow), s.record_size = 60; }), 1, 9},
+      {"widths pass the record",
+       with([&](TestSection& s) { s.blocks[0] = BuildBlock(narrow), s.tail->columns = 40000; }), 1,
+       9},
+      {"widths alone pass the record",
+       with([](TestSection& s) { s.spacings.reset(), s.tail->columns = 3; }), 1, 9},
+      {"spacings pass the record",
+       with([](TestSection& s) { s.widths.reset(), s.tail->columns = 3; }), 1, 9},
+      {"item count", with([](TestSection& s) {
+         s.item_lists[0] = std::vector<TestItem>{}, s.record_size = 52, s.tail.reset(),
+         s.widths.reset(), s.spacings.reset();
+       }),
+       1, 0},
+      {"item data size", with([](TestSection& s) {
+         s.item_lists[0] = std::vector<TestItem>{TestItem{.data_size = 0xFFFFFFFFu}};
+       }),
+       1, 9},
+      {"more records than bytes", with([](TestSection&) {}), 3, 9},
+      {"malformed header block", with([](TestSection& s) {
+         TestBlock b = SimpleBlock(u"x");
+         b.lies.fonts = 0;
+         s.blocks[1] = BuildBlock(b);
+       }),
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseCode(BuildSection(c.section), c.count), c.code);
+  }
+}
+
+TEST(HostSections, EveryTruncationOfARecordIsRefused) {
+  TestSection s;
+  s.blocks[0] = BuildBlock(SimpleBlock(u"head"));
+  s.item_lists[0] = std::vector<TestItem>{TestItem{.data = Bytes(3, 3)}};
+  s.tail = TestColumnTail{2, 0, 0};
+  s.widths = std::vector<uint32_t>{1, 2};
+  s.spacings = std::vector<uint32_t>{3};
+  const Bytes bytes = BuildSection(s);
+  ASSERT_EQ(ParseCode(bytes, 1), 0);
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
+    EXPECT_NE(ParseCode(prefix, 1), 0) << size;
+  }
+}
+
+TEST(HostImageTrailer, FoundBehindTheItemsOrBehindTheLastBlock) {
+  TestImage image;
+  image.blocks = {BuildBlock(SimpleBlock(u"one")), BuildBlock(SimpleBlock(u"two"))};
+  image.sections = {BuildSection(TestSection{})};
+  TestImageLayout layout;
+  Bytes bytes = BuildImage(image, &layout);
+  HostImageView view;
+  const uint8_t* end = bytes.data() + bytes.size();
+  EXPECT_EQ(FindHostImageTrailer(bytes.data(), end, HostImageHeader::Read(bytes.data()), view),
+            bytes.data() + layout.trailer);
+  EXPECT_EQ(std::u16string(view.text), u"two");
+
+  image.items = {TestItem{.data = Bytes(7, 1)}, TestItem{}};
+  bytes = BuildImage(image, &layout);
+  end = bytes.data() + bytes.size();
+  const HostImageHeader header = HostImageHeader::Read(bytes.data());
+  EXPECT_EQ(header.item_count, 2);
+  EXPECT_EQ(header.item_offset, layout.items);
+  EXPECT_EQ(FindHostImageTrailer(bytes.data(), end, header, view), bytes.data() + layout.trailer);
+  EXPECT_EQ(layout.trailer, layout.items + 36 + 7 + 36);
+
+  // Items that pass the end, and blocks that do.
+  image.items[1].data_size = 100000;
+  bytes = BuildImage(image);
+  EXPECT_THROW(FindHostImageTrailer(bytes.data(), bytes.data() + bytes.size(),
+                                    HostImageHeader::Read(bytes.data()), view),
+               CFError);
+  image.items.clear();
+  image.block_count = 3;
+  image.trailer = false;
+  bytes = BuildImage(image);
+  EXPECT_THROW(FindHostImageTrailer(bytes.data(), bytes.data() + bytes.size(),
+                                    HostImageHeader::Read(bytes.data()), view),
+               CFError);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "object_id_prefix.h"
+
+namespace {
+
+TEST(StripObjectIdPrefix, MarkedNamesLoseTheirPrefixForNewHostsOnly) {
+  struct Case {
+    const char16_t* name;
+    uint32_t features;
+    const char16_t* expected;  // null: id 0
+  };
+  const Case cases[] = {
+      {u"_zr_id_12_Rest", 0x80, u"Rest"},
+      {u"_zr_id_12_Rest", 0x20, nullptr},
+      {u"_zr_id_", 0x80, nullptr},
+      {u"_zr_id_12", 0x80, u"12"},
+      {u"_zr_id_3_", 0x80, nullptr},
+      {u"Plain name", 0x80, u"Plain name"},
+      {u"x_zr_id_1_y", 0xFF, u"x_zr_id_1_y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::u16string(c.name).size());
+    StringPool pool;
+    pool.Intern(u"other");
+    int32_t id = static_cast<int32_t>(pool.Intern(c.name));
+    const int32_t original = id;
+    StripObjectIdPrefix(id, pool, c.features);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(id, 0);
+    } else {
+      ASSERT_NE(id, 0);
+      EXPECT_EQ(pool.at(static_cast<uint32_t>(id)), c.expected);
+      if (std::u16string(c.expected) == c.name) {
+        EXPECT_EQ(id, original);
+      }
+    }
+  }
+  StringPool pool;
+  int32_t none = 0;
+  StripObjectIdPrefix(none, pool, 0x80);
+  EXPECT_EQ(none, 0);
+  int32_t beyond = 5;  // an empty name: no marker, the id stays
+  StripObjectIdPrefix(beyond, pool, 0x80);
+  EXPECT_EQ(beyond, 5);
+}
+
+}  // namespace

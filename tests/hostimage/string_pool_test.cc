@@ -1,0 +1,192 @@
+// StringPool ids, order and byte total; HostDocumentRecord sizes and bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "filter_error.h"
+#include "host_document_record.h"
+#include "host_trailer_records.h"
+#include "little_endian.h"
+#include "string_pool.h"
+
+namespace {
+
+std::vector<std::u16string> SortedStrings(const StringPool& pool) {
+  std::vector<std::u16string> out;
+  for (uint32_t position : pool.sorted_index()) out.push_back(pool.at(position + 1));
+  return out;
+}
+
+TEST(StringPool, IdsInOrderOfFirstAppearanceAndTheByteTotal) {
+  StringPool pool;
+  EXPECT_EQ(pool.Intern(u"a"), 1u);
+  EXPECT_EQ(pool.Intern(u"b"), 2u);
+  EXPECT_EQ(pool.Intern(u"a"), 1u);
+  EXPECT_EQ(pool.byte_total(), 8u);
+  EXPECT_EQ(pool.Intern(u""), 0u);
+  EXPECT_EQ(pool.InternChars(nullptr, 3), 0u);
+  EXPECT_EQ(pool.InternChars(u"bcd", 0), 0u);
+  EXPECT_EQ(pool.size(), 2u);
+  EXPECT_EQ(pool.byte_total(), 8u);
+  EXPECT_EQ(pool.InternChars(u"bcd", 1), 2u);
+}
+
+TEST(StringPool, IndexIsSortedByCodeUnitWithPrefixesFirst) {
+  StringPool pool;
+  for (const char16_t* s : {u"abc", u"a", u"B", u"ab", u"\xFFFF", u"\x00E9"}) pool.Intern(s);
+  EXPECT_EQ(SortedStrings(pool),
+            (std::vector<std::u16string>{u"B", u"a", u"ab", u"abc", u"\x00E9", u"\xFFFF"}));
+
+  // Against std::sort on random strings over a small alphabet (many
+  // duplicates and prefixes), including units above 0x7FFF.
+  std::mt19937 random(7);
+  const char16_t alphabet[] = {u'a', u'b', u'Z', u'\x8000', u'\x0001'};
+  StringPool big;
+  std::vector<std::u16string> distinct;
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string s(1 + random() % 4, u'a');
+    for (char16_t& c : s) c = alphabet[random() % 5];
+    const uint32_t id = big.Intern(s);
+    if (id > distinct.size()) distinct.push_back(s);
+    ASSERT_EQ(big.at(id), s);
+  }
+  std::sort(distinct.begin(), distinct.end());  // char16_t compares unsigned
+  EXPECT_EQ(SortedStrings(big), distinct);
+}
+
+TEST(StringPool, WriteNamesWritesEveryStringWithItsZero) {
+  StringPool pool;
+  pool.Intern(u"xy");
+  pool.Intern(u"z");
+  std::vector<uint8_t> out(pool.byte_total() + 2, 0xEE);
+  EXPECT_EQ(pool.WriteNames(out.data()), out.data() + 10);
+  EXPECT_EQ(out, (std::vector<uint8_t>{'x', 0, 'y', 0, 0, 0, 'z', 0, 0, 0, 0xEE, 0xEE}));
+}
+
+TEST(HostDocumentRecord, EmptyRecordWritesFiftyTwoBytes) {
+  HostDocumentRecord record;
+  EXPECT_EQ(record.size(), 48u);
+  std::vector<uint8_t> out(52 + 1, 0xEE);
+  EXPECT_EQ(record.Write(out.data()), out.data() + 52);
+  EXPECT_EQ(GetU32(out.data()), 48u);
+  const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
+  EXPECT_EQ(head, HostDocumentHead{});
+  EXPECT_EQ(head.margin_left, -1);
+  EXPECT_EQ(head.background, static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(out[52], 0xEE);
+}
+
+TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
+  HostDocumentRecord record;
+  EXPECT_EQ(record.SetTitle(u"Title"), 12u);
+  EXPECT_EQ(record.SetLocation(u"C:\\d\\"), 12u);
+  SharedBuffer styles;
+  uint32_t flags = 0;
+  styles.Resize(300, flags);
+  EXPECT_EQ(record.SetStyleFormats(1, styles), 300u);
+  StringPool pool;
+  pool.Intern(u"one");
+  record.SetStringList(pool, 0);
+  EXPECT_EQ(record.size(), 48u + 12 + 12 + 300 + 8);
+
+  std::vector<uint8_t> out(4 + record.size());
+  EXPECT_EQ(record.Write(out.data()), out.data() + out.size());
+  const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
+  EXPECT_EQ(head.title_size, 12);
+  EXPECT_EQ(head.location_size, 12);
+  EXPECT_EQ(head.style_count, 1);
+  EXPECT_EQ(head.string_count, 1);
+  EXPECT_EQ(head.string_list_size, 8u);
+  EXPECT_EQ(GetWchar(out.data() + 52), u'T');
+  EXPECT_EQ(GetWchar(out.data() + 52 + 10), 0);
+  EXPECT_EQ(GetWchar(out.data() + 64), u'C');
+  EXPECT_EQ(GetWchar(out.data() + 76 + 300), u'o');
+
+  // An empty title drops the old one.
+  EXPECT_EQ(record.SetTitle(u""), 0u);
+  EXPECT_EQ(record.title_size(), 0);
+  EXPECT_EQ(record.size(), 48u + 12 + 300 + 8);
+  EXPECT_EQ(record.SetStyleFormats(0, styles), 0u);
+  EXPECT_EQ(record.size(), 48u + 12 + 8);
+  styles.Release();
+}
+
+TEST(HostDocumentRecord, LongTextsAreCutSoTheirSizeFitsSixteenBits) {
+  HostDocumentRecord record;
+  const std::u16string huge(40000, u'x');
+  EXPECT_EQ(record.SetTitle(huge), 65534u);
+  EXPECT_EQ(record.title().size(), 32766u);
+  EXPECT_EQ(record.SetLocation(std::u16string(32766, u'y')), 65534u);
+  EXPECT_EQ(record.size(), 48u + 65534 + 65534);
+  EXPECT_EQ(record.Head().title_size, 65534);
+}
+
+TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
+  StringPool pool;
+  pool.Intern(u"ab");
+  pool.Intern(u"c");
+  for (uint32_t expected : {0u, 3u, 10u, 500u}) {
+    HostDocumentRecord record;
+    record.SetStringList(pool, expected);
+    EXPECT_EQ(record.string_list().length, 10u) << expected;
+    EXPECT_EQ(record.string_count(), 2);
+    EXPECT_EQ(record.size(), 58u);
+    const uint8_t* p = record.string_list().data;
+    EXPECT_EQ(GetWchar(p + 6), u'c');
+    EXPECT_EQ(GetWchar(p + 8), 0);
+  }
+  HostDocumentRecord record;
+  record.SetStringList(pool, 0);
+  record.SetStringList(StringPool{}, 0);
+  EXPECT_EQ(record.string_count(), 0);
+  EXPECT_EQ(record.size(), 48u);
+}
+
+TEST(HostDocumentRecord, CountsBeyondSixteenBitsAreRefused) {
+  StringPool pool;
+  for (uint32_t i = 0; i < 65536; ++i)
+    pool.Intern(std::u16string(1, static_cast<char16_t>(i + 1)) + u"x");
+  HostDocumentRecord record;
+  try {
+    record.SetStringList(pool, 0);
+    FAIL();
+  } catch (const CFError& e) {
+    EXPECT_EQ(e.Code(), 9);
+  }
+  EXPECT_EQ(record.size(), 48u);
+  SharedBuffer styles;
+  uint32_t flags = 0;
+  styles.Resize(274, flags);
+  EXPECT_THROW(record.SetStyleFormats(65536, styles), CFError);
+  EXPECT_EQ(record.size(), 48u);
+  styles.Release();
+}
+
+TEST(HostDocumentRecord, FrameRecordCarriesOnlyStylesAndStrings) {
+  HostDocumentRecord record;
+  record.SetTitle(u"not in a frame");
+  record.page_width = 12240;
+  SharedBuffer styles;
+  uint32_t flags = 0;
+  styles.Resize(276, flags);
+  record.SetStyleFormats(1, styles);
+  StringPool pool;
+  pool.Intern(u"s");
+  record.SetStringList(pool, 0);
+  std::vector<uint8_t> out(record.FrameRecordSize());
+  EXPECT_EQ(out.size(), 4u + 48 + 276 + 4);
+  EXPECT_EQ(record.WriteFrameRecord(out.data()), out.data() + out.size());
+  EXPECT_EQ(GetU32(out.data()), 48u + 276 + 4);
+  const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
+  HostDocumentHead expected;
+  expected.margin_left = expected.margin_top = expected.margin_right = expected.margin_bottom = 0;
+  expected.background = 0;
+  expected.style_count = 1;
+  expected.string_count = 1;
+  expected.string_list_size = 4;
+  EXPECT_EQ(head, expected);
+  styles.Release();
+}
+
+}  // namespace
