@@ -1,0 +1,394 @@
+#include "msxml/dom_document.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "kernel/allocation_control.h"
+#include "msxml/dom_node.h"
+#include "msxml/dom_serializer.h"
+#include "msxml/dom_tree.h"
+#include "msxml/msxml_classes.h"
+
+namespace zr::platform::msxml {
+
+namespace {
+
+const xmlChar* AsXml(const std::string& text) {
+  return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+bool SameText(const xmlChar* a, const std::string& b) {
+  return a != nullptr ? std::strcmp(reinterpret_cast<const char*>(a), b.c_str()) == 0 : b.empty();
+}
+
+VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+HRESULT ReturnFlag(bool flag, VARIANT_BOOL* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = AsVariantBool(flag);
+  return S_OK;
+}
+
+// The node type a createNode VARIANT names.
+bool ReadNodeType(const VARIANT& type, long* value) {
+  switch (type.vt) {
+    case VT_I4:
+      *value = type.lVal;
+      return true;
+    case VT_I2:
+      *value = type.iVal;
+      return true;
+    case VT_UI1:
+      *value = type.bVal;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+DomDocument::DomDocument(xmlDocPtr document) : document_(document) { document_->_private = this; }
+
+DomDocument::~DomDocument() {
+  xmlFreeDoc(document_);
+  if (namespaces_ != nullptr) xmlFreeNsList(namespaces_);
+}
+
+HRESULT DomDocument::Create(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (document == nullptr) return E_OUTOFMEMORY;
+  // Saved as UTF-8: the serialiser writes non-ASCII text as it is (not as
+  // character references) once the document names its encoding.
+  document->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+  auto* dom = new (std::nothrow) DomDocument(document);
+  if (document->encoding == nullptr || dom == nullptr) {
+    delete dom;  // frees the document when it was made
+    if (dom == nullptr) xmlFreeDoc(document);
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT result = dom->QueryInterface(iid, object);
+  dom->Release();
+  return result;
+}
+
+HRESULT CreateDomDocument(REFIID iid, void** object) { return DomDocument::Create(iid, object); }
+
+xmlNsPtr DomDocument::NamespaceFor(const std::string& prefix, const std::string& uri) {
+  for (xmlNsPtr ns = namespaces_; ns != nullptr; ns = ns->next)
+    if (SameText(ns->prefix, prefix) && SameText(ns->href, uri)) return ns;
+  if (!ConsumeAllocation()) return nullptr;
+  // A namespace made without a node belongs to nobody; the list owns it.
+  xmlNsPtr ns = xmlNewNs(nullptr, AsXml(uri), prefix.empty() ? nullptr : AsXml(prefix));
+  if (ns == nullptr) return nullptr;
+  ns->next = namespaces_;
+  namespaces_ = ns;
+  return ns;
+}
+
+HRESULT DomDocument::Wrap(xmlNodePtr node, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (node == reinterpret_cast<xmlNodePtr>(document_)) return QueryInterface(iid, object);
+  if (node->_private != nullptr)
+    return static_cast<DomNode*>(node->_private)->QueryInterface(iid, object);
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  auto* wrapper = new (std::nothrow) DomNode(this, node);
+  if (wrapper == nullptr) return E_OUTOFMEMORY;
+  const HRESULT result = wrapper->QueryInterface(iid, object);
+  wrapper->Release();
+  return result;
+}
+
+HRESULT DomDocument::WrapNew(xmlNodePtr node, REFIID iid, void** object) {
+  if (node == nullptr) return E_OUTOFMEMORY;
+  if (!ConsumeAllocation()) {
+    FreeUnwrapped(node);
+    return E_OUTOFMEMORY;
+  }
+  auto* wrapper = new (std::nothrow) DomNode(this, node);
+  if (wrapper == nullptr) {
+    FreeUnwrapped(node);
+    return E_OUTOFMEMORY;
+  }
+  // Releasing the wrapper frees the node when the interface is refused.
+  const HRESULT result = wrapper->QueryInterface(iid, object);
+  wrapper->Release();
+  return result;
+}
+
+HRESULT DomDocument::AppendChild(xmlNodePtr parent, IXMLDOMNode* child, IXMLDOMNode** result) {
+  if (result != nullptr) *result = nullptr;
+  DomNode* wrapper = DomNode::FromInterface(child);
+  if (wrapper == nullptr || wrapper->owner() != this) return E_INVALIDARG;
+  xmlNodePtr node = wrapper->node();
+  if (node->type == XML_ATTRIBUTE_NODE || IsSelfOrAncestor(node, parent)) return E_INVALIDARG;
+  if (parent == reinterpret_cast<xmlNodePtr>(document_)) {
+    if (node->type == XML_TEXT_NODE) return E_FAIL;
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlNodePtr existing = document_->children; existing != nullptr;
+           existing = existing->next)
+        if (existing->type == XML_ELEMENT_NODE && existing != node) return E_FAIL;
+    }
+  }
+  if (node->parent != nullptr) xmlUnlinkNode(node);
+  LinkLastChild(parent, node);
+  if (result != nullptr)
+    return wrapper->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(result));
+  return S_OK;
+}
+
+HRESULT DomDocument::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IXMLDOMNode || iid == IID_IXMLDOMDocument) {
+    *object = static_cast<IXMLDOMDocument*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG DomDocument::Release() {
+  const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT DomDocument::get_nodeName(BSTR* name) {
+  return ReturnBstr(reinterpret_cast<const xmlChar*>("#document"), name);
+}
+
+HRESULT DomDocument::get_nodeType(DOMNodeType* type) {
+  if (type == nullptr) return E_POINTER;
+  *type = NODE_DOCUMENT;
+  return S_OK;
+}
+
+HRESULT DomDocument::get_parentNode(IXMLDOMNode** parent) {
+  if (parent == nullptr) return E_POINTER;
+  *parent = nullptr;
+  return S_FALSE;
+}
+
+HRESULT DomDocument::get_firstChild(IXMLDOMNode** child) {
+  if (child == nullptr) return E_POINTER;
+  *child = nullptr;
+  if (document_->children == nullptr) return S_FALSE;
+  return Wrap(document_->children, IID_IXMLDOMNode, reinterpret_cast<void**>(child));
+}
+
+HRESULT DomDocument::get_nextSibling(IXMLDOMNode** sibling) { return get_parentNode(sibling); }
+
+HRESULT DomDocument::get_ownerDocument(IXMLDOMDocument** document) {
+  if (document == nullptr) return E_POINTER;
+  *document = nullptr;
+  return S_FALSE;
+}
+
+HRESULT DomDocument::appendChild(IXMLDOMNode* child, IXMLDOMNode** result) {
+  return AppendChild(reinterpret_cast<xmlNodePtr>(document_), child, result);
+}
+
+HRESULT DomDocument::hasChildNodes(VARIANT_BOOL* has_children) {
+  return ReturnFlag(document_->children != nullptr, has_children);
+}
+
+HRESULT DomDocument::get_text(BSTR* text) {
+  if (text == nullptr) return E_POINTER;
+  *text = nullptr;
+  xmlNodePtr root = xmlDocGetRootElement(document_);
+  xmlChar* content = root != nullptr ? xmlNodeGetContent(root) : nullptr;
+  const HRESULT result = ReturnBstr(content, text);
+  if (content != nullptr) xmlFree(content);
+  return result;
+}
+
+HRESULT DomDocument::put_text(BSTR) { return E_FAIL; }
+
+HRESULT DomDocument::get_namespaceURI(BSTR* uri) { return get_prefix(uri); }
+
+HRESULT DomDocument::get_prefix(BSTR* prefix) {
+  if (prefix == nullptr) return E_POINTER;
+  *prefix = nullptr;
+  return S_FALSE;
+}
+
+HRESULT DomDocument::get_baseName(BSTR* name) { return get_prefix(name); }
+
+HRESULT DomDocument::get_documentElement(IXMLDOMElement** element) {
+  if (element == nullptr) return E_POINTER;
+  *element = nullptr;
+  xmlNodePtr root = xmlDocGetRootElement(document_);
+  if (root == nullptr) return S_FALSE;
+  return Wrap(root, IID_IXMLDOMElement, reinterpret_cast<void**>(element));
+}
+
+HRESULT DomDocument::NewElement(const std::string& name, const std::string& uri, REFIID iid,
+                                void** object) {
+  if (name.empty() || xmlValidateQName(AsXml(name), 0) != 0) return E_INVALIDARG;
+  // In a namespace the node carries its local name and the shared
+  // namespace (prefix, URI); without one, the name as given.
+  std::string local;
+  std::string prefix;
+  try {
+    local = name;
+    const size_t colon = name.find(':');
+    if (!uri.empty() && colon != std::string::npos) {
+      prefix = name.substr(0, colon);
+      local = name.substr(colon + 1);
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  xmlNsPtr ns = nullptr;
+  if (!uri.empty()) {
+    ns = NamespaceFor(prefix, uri);
+    if (ns == nullptr) return E_OUTOFMEMORY;
+  }
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  xmlNodePtr node = xmlNewDocNode(document_, nullptr, AsXml(local), nullptr);
+  if (node != nullptr) node->ns = ns;
+  return WrapNew(node, iid, object);
+}
+
+HRESULT DomDocument::NewText(BSTR data, REFIID iid, void** object) {
+  std::string text;
+  const HRESULT converted = BstrToUtf8(data, &text);
+  if (FAILED(converted)) return converted;
+  if (text.size() > static_cast<size_t>(INT32_MAX)) return E_OUTOFMEMORY;
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  return WrapNew(xmlNewDocTextLen(document_, AsXml(text), static_cast<int>(text.size())), iid,
+                 object);
+}
+
+HRESULT DomDocument::NewAttribute(BSTR name, REFIID iid, void** object) {
+  std::string text;
+  const HRESULT converted = BstrToUtf8(name, &text);
+  if (FAILED(converted)) return converted;
+  if (text.empty() || xmlValidateQName(AsXml(text), 0) != 0) return E_INVALIDARG;
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  xmlAttrPtr attribute = xmlNewDocProp(document_, AsXml(text), nullptr);
+  return WrapNew(reinterpret_cast<xmlNodePtr>(attribute), iid, object);
+}
+
+HRESULT DomDocument::NewInstruction(BSTR target, BSTR data, REFIID iid, void** object) {
+  std::string target_text;
+  std::string data_text;
+  HRESULT converted = BstrToUtf8(target, &target_text);
+  if (SUCCEEDED(converted)) converted = BstrToUtf8(data, &data_text);
+  if (FAILED(converted)) return converted;
+  if (target_text.empty() || xmlValidateName(AsXml(target_text), 0) != 0) return E_INVALIDARG;
+  if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  return WrapNew(xmlNewDocPI(document_, AsXml(target_text), AsXml(data_text)), iid, object);
+}
+
+HRESULT DomDocument::createElement(BSTR tag_name, IXMLDOMElement** element) {
+  if (element == nullptr) return E_POINTER;
+  *element = nullptr;
+  std::string name;
+  const HRESULT converted = BstrToUtf8(tag_name, &name);
+  if (FAILED(converted)) return converted;
+  return NewElement(name, std::string(), IID_IXMLDOMElement, reinterpret_cast<void**>(element));
+}
+
+HRESULT DomDocument::createTextNode(BSTR data, IXMLDOMText** text) {
+  if (text == nullptr) return E_POINTER;
+  *text = nullptr;
+  return NewText(data, IID_IXMLDOMText, reinterpret_cast<void**>(text));
+}
+
+HRESULT DomDocument::createAttribute(BSTR name, IXMLDOMAttribute** attribute) {
+  if (attribute == nullptr) return E_POINTER;
+  *attribute = nullptr;
+  return NewAttribute(name, IID_IXMLDOMAttribute, reinterpret_cast<void**>(attribute));
+}
+
+HRESULT DomDocument::createProcessingInstruction(BSTR target, BSTR data,
+                                                 IXMLDOMProcessingInstruction** instruction) {
+  if (instruction == nullptr) return E_POINTER;
+  *instruction = nullptr;
+  return NewInstruction(target, data, IID_IXMLDOMProcessingInstruction,
+                        reinterpret_cast<void**>(instruction));
+}
+
+HRESULT DomDocument::createNode(VARIANT type, BSTR name, BSTR namespace_uri, IXMLDOMNode** node) {
+  if (node == nullptr) return E_POINTER;
+  *node = nullptr;
+  long kind = 0;
+  if (!ReadNodeType(type, &kind)) return E_INVALIDARG;
+  void** out = reinterpret_cast<void**>(node);
+  switch (kind) {
+    case NODE_ELEMENT: {
+      std::string qualified;
+      std::string uri;
+      HRESULT converted = BstrToUtf8(name, &qualified);
+      if (SUCCEEDED(converted)) converted = BstrToUtf8(namespace_uri, &uri);
+      if (FAILED(converted)) return converted;
+      return NewElement(qualified, uri, IID_IXMLDOMNode, out);
+    }
+    case NODE_ATTRIBUTE:
+      return NewAttribute(name, IID_IXMLDOMNode, out);
+    case NODE_TEXT:
+      return NewText(nullptr, IID_IXMLDOMNode, out);
+    case NODE_PROCESSING_INSTRUCTION:
+      return NewInstruction(name, nullptr, IID_IXMLDOMNode, out);
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT DomDocument::get_async(VARIANT_BOOL* value) { return ReturnFlag(async_, value); }
+
+HRESULT DomDocument::put_async(VARIANT_BOOL value) {
+  async_ = value != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT DomDocument::get_validateOnParse(VARIANT_BOOL* value) {
+  return ReturnFlag(validate_on_parse_, value);
+}
+
+HRESULT DomDocument::put_validateOnParse(VARIANT_BOOL value) {
+  validate_on_parse_ = value != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT DomDocument::get_resolveExternals(VARIANT_BOOL* value) {
+  return ReturnFlag(resolve_externals_, value);
+}
+
+HRESULT DomDocument::put_resolveExternals(VARIANT_BOOL value) {
+  resolve_externals_ = value != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT DomDocument::get_preserveWhiteSpace(VARIANT_BOOL* value) {
+  return ReturnFlag(preserve_white_space_, value);
+}
+
+HRESULT DomDocument::put_preserveWhiteSpace(VARIANT_BOOL value) {
+  preserve_white_space_ = value != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT DomDocument::save(VARIANT destination) {
+  if ((destination.vt != VT_UNKNOWN && destination.vt != VT_DISPATCH) ||
+      destination.punkVal == nullptr)
+    return E_INVALIDARG;
+  IStream* stream = nullptr;
+  if (FAILED(destination.punkVal->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream))) ||
+      stream == nullptr)
+    return E_INVALIDARG;
+  const HRESULT result = SaveDocument(document_, stream);
+  stream->Release();
+  return result;
+}
+
+}  // namespace zr::platform::msxml

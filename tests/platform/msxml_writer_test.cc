@@ -1,0 +1,250 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "msxml_test_support.h"
+
+namespace {
+
+using msxml_test::NewReader;
+using msxml_test::ParseBytes;
+using msxml_test::RecordingHandler;
+using msxml_test::Ref;
+using msxml_test::Utf16;
+using msxml_test::Utf8;
+using msxml_test::Variant;
+
+BSTR Bstr(const std::u16string& text) {
+  return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+// Captures the subtree of the first element named "txbxContent" as XML text
+// through an attributes object and a writer of one version, with the
+// namespace declarations in scope on its root, and hands the subtree's
+// events as the reader reported them to `original`.
+class CaptureHandler final : public ISAXContentHandler {
+ public:
+  CaptureHandler(IMXAttributes* attributes, IMXWriter* writer)
+      : attributes_(attributes), writer_(writer) {
+    writer->QueryInterface(IID_ISAXContentHandler, out_.OutVoid());
+  }
+
+  RecordingHandler original;
+  std::u16string captured;
+
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT putDocumentLocator(ISAXLocator*) override { return S_OK; }
+  HRESULT startDocument() override { return S_OK; }
+  HRESULT endDocument() override { return S_OK; }
+  HRESULT startPrefixMapping(const WCHAR*, int, const WCHAR*, int) override { return S_OK; }
+  HRESULT endPrefixMapping(const WCHAR*, int) override { return S_OK; }
+  HRESULT ignorableWhitespace(const WCHAR*, int) override { return S_OK; }
+  HRESULT processingInstruction(const WCHAR*, int, const WCHAR*, int) override { return S_OK; }
+  HRESULT skippedEntity(const WCHAR*, int) override { return S_OK; }
+
+  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local, int local_length,
+                       const WCHAR* qname, int qname_length, ISAXAttributes* list) override {
+    ++depth_;
+    if (capture_depth_ != 0) {
+      original.startElement(uri, uri_length, local, local_length, qname, qname_length, list);
+      return out_->startElement(uri, uri_length, local, local_length, qname, qname_length, list);
+    }
+    // Record this element's declarations.
+    std::map<std::u16string, std::u16string> declarations;
+    int count = 0;
+    list->getLength(&count);
+    for (int i = 0; i < count; ++i) {
+      const WCHAR *name, *value;
+      int name_length, value_length;
+      list->getQName(i, &name, &name_length);
+      list->getValue(i, &value, &value_length);
+      std::u16string key(name, name_length);
+      if (key.rfind(u"xmlns", 0) == 0) declarations[key] = std::u16string(value, value_length);
+    }
+    scopes_.push_back(declarations);
+    if (done_ || Utf8(local, local_length) != "txbxContent") return S_OK;
+
+    original.startElement(uri, uri_length, local, local_length, qname, qname_length, list);
+    std::map<std::u16string, std::u16string> in_scope;
+    for (const auto& scope : scopes_)
+      for (const auto& [name, value] : scope) in_scope[name] = value;
+    EXPECT_EQ(attributes_->clear(), S_OK);
+    for (const auto& [name, value] : in_scope) {
+      BSTR empty = SysAllocString(u"");
+      BSTR declared_name = Bstr(name);
+      BSTR declared_uri = Bstr(value);
+      EXPECT_EQ(attributes_->addAttribute(empty, empty, declared_name, empty, declared_uri), S_OK);
+      SysFreeString(empty);
+      SysFreeString(declared_name);
+      SysFreeString(declared_uri);
+    }
+    Variant output;
+    msxml_test::SetText(&output, u"");
+    EXPECT_EQ(writer_->put_output(output.get()), S_OK);
+    Ref<ISAXAttributes> root_list;
+    attributes_->QueryInterface(IID_ISAXAttributes, root_list.OutVoid());
+    EXPECT_EQ(out_->startDocument(), S_OK);
+    EXPECT_EQ(out_->startElement(uri, uri_length, local, local_length, qname, qname_length,
+                                 root_list.get()),
+              S_OK);
+    capture_depth_ = depth_;
+    return S_OK;
+  }
+
+  HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local, int local_length,
+                     const WCHAR* qname, int qname_length) override {
+    HRESULT result = S_OK;
+    if (capture_depth_ != 0) {
+      original.endElement(uri, uri_length, local, local_length, qname, qname_length);
+      result = out_->endElement(uri, uri_length, local, local_length, qname, qname_length);
+      if (depth_ == capture_depth_) {
+        capture_depth_ = 0;
+        done_ = true;
+        EXPECT_EQ(out_->endDocument(), S_OK);
+        EXPECT_EQ(writer_->flush(), S_OK);
+        Variant text;
+        EXPECT_EQ(writer_->get_output(text.Out()), S_OK);
+        captured.assign(text.get().bstrVal, SysStringLen(text.get().bstrVal));
+        scopes_.pop_back();
+      }
+    } else {
+      scopes_.pop_back();
+    }
+    --depth_;
+    return result;
+  }
+
+  HRESULT characters(const WCHAR* chars, int length) override {
+    if (capture_depth_ == 0) return S_OK;
+    original.characters(chars, length);
+    return out_->characters(chars, length);
+  }
+
+ private:
+  IMXAttributes* attributes_;
+  IMXWriter* writer_;
+  Ref<ISAXContentHandler> out_;
+  std::vector<std::map<std::u16string, std::u16string>> scopes_;
+  int depth_ = 0;
+  int capture_depth_ = 0;
+  bool done_ = false;
+};
+
+// Drops the first line (the root's start, whose attributes differ) and the
+// document events.
+std::string InnerEvents(std::string log) {
+  for (const char* line : {"startDocument\n", "endDocument\n"}) {
+    const size_t at = log.find(line);
+    if (at != std::string::npos) log.erase(at, std::string(line).size());
+  }
+  return log.substr(log.find('\n') + 1);
+}
+
+TEST(MsxmlWriterTest, ReproducesACapturedSubtreeWithItsDeclarations) {
+  const std::string document =
+      "<w:document xmlns:w=\"urn:w\" xmlns:v=\"urn:v\" xmlns:w14=\"urn:w14\"><w:body>"
+      "<v:textbox xmlns=\"urn:d\"><w:txbxContent xmlns:r=\"urn:r\" w14:paraId=\"12\">"
+      "<w:p r:id=\"a&quot;b&#9;c&#10;\"><w:t xml:space=\"preserve\">x &lt; &amp; &gt; \"q\" "
+      "\xF0\x9F\x98\x80&#13;</w:t><w:br/><plain/></w:p></w:txbxContent></v:textbox></w:body>"
+      "</w:document>";
+  for (const char16_t* version : {u"6.0", u"4.0", u"3.0"}) {
+    SCOPED_TRACE(Utf8(version));
+    const std::u16string suffix = std::u16string(u".") + version;
+    Ref<IMXAttributes> attributes = msxml_test::CreateByProgId<IMXAttributes>(
+        (u"Msxml2.SAXAttributes" + suffix).c_str(), IID_IMXAttributes);
+    Ref<IMXWriter> writer = msxml_test::CreateByProgId<IMXWriter>(
+        (u"Msxml2.MXXMLWriter" + suffix).c_str(), IID_IMXWriter);
+    ASSERT_NE(attributes.get(), nullptr);
+    ASSERT_NE(writer.get(), nullptr);
+
+    CaptureHandler capture(attributes.get(), writer.get());
+    Ref<ISAXXMLReader> reader = msxml_test::CreateByProgId<ISAXXMLReader>(
+        (u"Msxml2.SAXXMLReader" + suffix).c_str(), IID_ISAXXMLReader);
+    reader->putContentHandler(&capture);
+    ASSERT_EQ(ParseBytes(reader.get(), document), S_OK);
+    EXPECT_EQ(Utf8(capture.captured),
+              "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>\r\n"
+              "<w:txbxContent xmlns=\"urn:d\" xmlns:r=\"urn:r\" xmlns:v=\"urn:v\" "
+              "xmlns:w=\"urn:w\" xmlns:w14=\"urn:w14\"><w:p r:id=\"a&quot;b&#x9;c&#xA;\">"
+              "<w:t xml:space=\"preserve\">x &lt; &amp; &gt; \"q\" \xF0\x9F\x98\x80&#xD;</w:t>"
+              "<w:br/><plain/></w:p></w:txbxContent>");
+
+    // The captured text parses back to the same events.
+    RecordingHandler again;
+    Ref<ISAXXMLReader> second = NewReader(&again);
+    Variant text;
+    msxml_test::SetText(&text, capture.captured);
+    ASSERT_EQ(second->parse(text.get()), S_OK);
+    EXPECT_EQ(InnerEvents(again.log()), InnerEvents(capture.original.log()));
+    EXPECT_NE(again.log().find("start {urn:w}txbxContent w:txbxContent [xmlns{"),
+              std::string::npos);
+  }
+}
+
+TEST(MsxmlWriterTest, HonoursItsOutputSettings) {
+  Ref<IMXWriter> writer = msxml_test::CreateByClsid<IMXWriter>(CLSID_MXXMLWriter60, IID_IMXWriter);
+  Ref<ISAXContentHandler> out;
+  ASSERT_EQ(writer->QueryInterface(IID_ISAXContentHandler, out.OutVoid()), S_OK);
+  ASSERT_EQ(writer->put_omitXMLDeclaration(VARIANT_TRUE), S_OK);
+  VARIANT empty;
+  VariantInit(&empty);
+  ASSERT_EQ(writer->put_output(empty), S_OK);
+  out->startDocument();
+  out->startElement(u"", 0, u"a", 1, u"", 0, nullptr);
+  out->processingInstruction(u"t", 1, u"d", 1);
+  out->characters(u"<&>", 3);
+  out->endElement(u"", 0, u"a", 1, u"", 0);
+  Variant text;
+  ASSERT_EQ(writer->get_output(text.Out()), S_OK);
+  EXPECT_EQ(Utf8(text.get().bstrVal, static_cast<int>(SysStringLen(text.get().bstrVal))),
+            "<a><?t d?>&lt;&amp;&gt;</a>");
+
+  // A new output starts empty; the escaping can be turned off.
+  ASSERT_EQ(writer->put_output(empty), S_OK);
+  ASSERT_EQ(writer->put_disableOutputEscaping(VARIANT_TRUE), S_OK);
+  out->characters(u"<&>", 3);
+  ASSERT_EQ(writer->get_output(text.Out()), S_OK);
+  EXPECT_EQ(Utf8(text.get().bstrVal, static_cast<int>(SysStringLen(text.get().bstrVal))), "<&>");
+  EXPECT_EQ(writer->put_output(msxml_test::IntVariant(3)), E_INVALIDARG);
+}
+
+TEST(MsxmlWriterTest, AttributesObjectAnswersLookups) {
+  Ref<IMXAttributes> attributes =
+      msxml_test::CreateByClsid<IMXAttributes>(CLSID_SAXAttributes30, IID_IMXAttributes);
+  Ref<ISAXAttributes> list;
+  ASSERT_EQ(attributes->QueryInterface(IID_ISAXAttributes, list.OutVoid()), S_OK);
+  BSTR uri = Bstr(u"urn:a");
+  BSTR local = Bstr(u"x");
+  BSTR qname = Bstr(u"a:x");
+  BSTR type = Bstr(u"CDATA");
+  BSTR value = Bstr(u"1");
+  ASSERT_EQ(attributes->addAttribute(uri, local, qname, type, value), S_OK);
+  ASSERT_EQ(attributes->addAttribute(nullptr, local, local, nullptr, nullptr), S_OK);
+  int index = -1;
+  EXPECT_EQ(list->getIndexFromQName(u"a:x", 3, &index), S_OK);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(list->getIndexFromName(u"", 0, u"x", 1, &index), S_OK);
+  EXPECT_EQ(index, 1);
+  const WCHAR* text = nullptr;
+  int length = 0;
+  EXPECT_EQ(list->getValueFromName(u"urn:a", 5, u"x", 1, &text, &length), S_OK);
+  EXPECT_EQ(std::u16string(text, length), u"1");
+  EXPECT_EQ(list->getValue(2, &text, &length), E_INVALIDARG);
+  EXPECT_EQ(list->getIndexFromQName(u"b", 1, &index), E_INVALIDARG);
+  EXPECT_EQ(attributes->removeAttribute(0), S_OK);
+  EXPECT_EQ(list->getLength(&length), S_OK);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(attributes->clear(), S_OK);
+  EXPECT_EQ(list->getLength(&length), S_OK);
+  EXPECT_EQ(length, 0);
+  for (BSTR s : {uri, local, qname, type, value}) SysFreeString(s);
+}
+
+}  // namespace
