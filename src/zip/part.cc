@@ -233,7 +233,9 @@ ZipResult Part::Extract(SAFEARRAY** out) {
   if (out == nullptr) return ZipResult::MissingData;
   *out = nullptr;
   const uint16_t method = Directory16(directory::kMethod);
-  const uint16_t version = Directory16(directory::kVersionNeeded);
+  // The low byte is the version needed; some writers put their host system
+  // into the high byte, as they do in "version made by".
+  const uint16_t version = Directory16(directory::kVersionNeeded) & 0xFF;
   const bool supported =
       (method == kMethodDeflated && version == kVersion20) ||
       (method == kMethodStored && (version == kVersion20 || version == kVersion10));

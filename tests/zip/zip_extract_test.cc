@@ -56,6 +56,11 @@ TEST(ZipExtract, StatusTable) {
        ZipResult::Unsupported},
       {"stored, version 45", With(Stored(), [](auto& e) { e.version_needed = 45; }),
        ZipResult::Unsupported},
+      // Some writers put their host system (3, Unix) into the high byte.
+      {"deflated, version 20 from a Unix host",
+       With(Deflated(), [](auto& e) { e.version_needed = 0x0314; }), ZipResult::Ok},
+      {"deflated, version 45 from a Unix host",
+       With(Deflated(), [](auto& e) { e.version_needed = 0x032D; }), ZipResult::Unsupported},
       {"method 12",
        With(Deflated(),
             [](auto& e) {

@@ -1,0 +1,154 @@
+// The attribute cursor and the handlers' attribute reading on top of it.
+#include "attribute_cursor.h"
+
+#include "cf_import.h"
+#include "import_element_ids.h"
+#include "number_text.h"
+#include "value_parsers.h"
+
+namespace {
+
+constexpr WCHAR kXmlns[] = u"xmlns";
+constexpr int kXmlnsLength = 5;
+
+}  // namespace
+
+bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
+  if (qname == nullptr || qname_length < kXmlnsLength) return false;
+  for (int i = 0; i < kXmlnsLength; ++i) {
+    if (qname[i] != kXmlns[i]) return false;
+  }
+  return qname_length == kXmlnsLength || (qname_length > kXmlnsLength + 1 && qname[5] == u':');
+}
+
+void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list) {
+  element_namespace_id = context.namespace_id;
+  Reset();
+  count = 0;
+  attributes = nullptr;
+  if (list == nullptr) return;
+  int length = 0;
+  if (list->getLength(&length) != S_OK || length < 0) return;
+  attributes = list;
+  count = length;
+  // Every namespace declaration is recorded up front, whether or not the
+  // element's handler reads its attributes, so that a capture below this
+  // element finds all bindings in scope.
+  for (int i = 0; i < count; ++i) {
+    const WCHAR* uri = nullptr;
+    const WCHAR* local = nullptr;
+    const WCHAR* qname = nullptr;
+    int uri_length = 0;
+    int local_length = 0;
+    int qname_length = 0;
+    if (FAILED(list->getName(i, &uri, &uri_length, &local, &local_length, &qname, &qname_length))) {
+      continue;
+    }
+    if (local_length != 0 || !IsNamespaceDeclarationName(qname, qname_length)) continue;
+    const WCHAR* text = nullptr;
+    int text_length = 0;
+    if (FAILED(list->getValue(i, &text, &text_length)) || text_length < 0) continue;
+    std::u16string& bound = context.declarations[std::u16string(qname, qname_length)];
+    bound.assign(text, static_cast<size_t>(text_length));
+  }
+}
+
+void AttributeCursor::Reset() {
+  index = -1;
+  attribute_id = -2;
+  namespace_id = element_namespace_id;
+  value.clear();
+}
+
+bool AttributeCursor::ReadNext() {
+  attribute_id = -2;
+  namespace_id = element_namespace_id;
+  value.clear();
+  qualified_name.clear();
+  namespace_uri.clear();
+  if (attributes == nullptr || count == 0) return false;
+  if (index >= count) return false;
+  ++index;
+  if (index >= count) return false;
+
+  const WCHAR* uri = nullptr;
+  const WCHAR* local = nullptr;
+  const WCHAR* qname = nullptr;
+  int uri_length = 0;
+  int local_length = 0;
+  int qname_length = 0;
+  if (FAILED(attributes->getName(index, &uri, &uri_length, &local, &local_length, &qname,
+                                 &qname_length))) {
+    return false;
+  }
+  if (uri_length > 0) {
+    namespace_id = FindNamespaceId(uri, static_cast<size_t>(uri_length));
+    if (namespace_id == -1) namespace_uri.assign(uri, static_cast<size_t>(uri_length));
+  }
+  bool fetch_value = false;
+  if (local_length > 0) {
+    attribute_id = FindAttributeId(local, static_cast<size_t>(local_length));
+    fetch_value = attribute_id >= 0;
+  } else if (IsNamespaceDeclarationName(qname, qname_length)) {
+    attribute_id = kAttributeXmlns;
+    fetch_value = true;
+  }
+  if (fetch_value) {
+    const WCHAR* text = nullptr;
+    int text_length = 0;
+    if (SUCCEEDED(attributes->getValue(index, &text, &text_length)) && text_length > 0) {
+      value.assign(text, static_cast<size_t>(text_length));
+    }
+  }
+  if (qname_length > 0) qualified_name.assign(qname, static_cast<size_t>(qname_length));
+  return true;
+}
+
+bool CFImport::NextAttribute() {
+  while (m_attributes.ReadNext()) {
+    // Namespace declarations were recorded when the element started; they
+    // and markup-compatibility attributes are never handed out, but the
+    // ordinary attributes after them are.
+    if (m_attributes.attribute_id == kAttributeXmlns ||
+        m_attributes.namespace_id == kNsMarkupCompatibility) {
+      continue;
+    }
+    if (m_attributes.namespace_id == -1) continue;
+    if (m_attributes.attribute_id == -2) continue;
+    return true;
+  }
+  return false;
+}
+
+bool CFImport::FindAttribute(AttributeId id) {
+  while (NextAttribute()) {
+    if (m_attributes.attribute_id == id) return true;
+  }
+  return false;
+}
+
+bool CFImport::ReadValInt() {
+  if (!FindAttribute(kAttributeVal)) return false;
+  m_attributes.integer_value = ParseInt32(m_attributes.value.c_str(), true);
+  return true;
+}
+
+bool CFImport::ReadValOnOff() {
+  if (!FindAttribute(kAttributeVal)) return true;
+  uint8_t on = 1;
+  if (ParseOnOff(m_attributes.value.c_str(), &on)) return on != 0;
+  return true;
+}
+
+ElementId CFImport::GetParentElementId(bool immediate) const {
+  for (int32_t depth = m_depth - 1; depth >= 1; --depth) {
+    const ElementContext& context = m_contexts[static_cast<size_t>(depth)];
+    if (immediate) return context.element_id;
+    const bool wrapper =
+        context.namespace_id == kNsMarkupCompatibility &&
+        (context.element_id == kElementAlternateContent || context.element_id == kElementChoice ||
+         context.element_id == kElementFallback);
+    if (!wrapper) return context.element_id;
+  }
+  return -1;
+}

@@ -1,0 +1,56 @@
+// AttributeCursor: walks the attributes of the element being started, one
+// at a time and forward only, as (AttributeId, NamespaceId, value). It is
+// valid only while that element's handler runs.
+#ifndef ZR_IMPORT_ATTRIBUTE_CURSOR_H_
+#define ZR_IMPORT_ATTRIBUTE_CURSOR_H_
+
+#include <cstdint>
+#include <string>
+
+#include "msxml.h"
+#include "name_tables.h"
+#include "sax_dispatch.h"
+
+class AttributeCursor {
+ public:
+  AttributeCursor() = default;
+  AttributeCursor(const AttributeCursor&) = delete;
+  AttributeCursor& operator=(const AttributeCursor&) = delete;
+
+  // Starts on the attribute list of the element whose context is `context`
+  // (null for none) and records the element's namespace declarations, every
+  // "xmlns:prefix" and a default "xmlns", in the context. A list that does
+  // not give its length leaves the cursor with no attributes. Throws
+  // std::bad_alloc.
+  void Begin(ElementContext& context, ISAXAttributes* attributes);
+  // Back to before the first attribute.
+  void Reset();
+  // Reads the next attribute of the list: its ids, and its value when its
+  // local name is listed or it is a namespace declaration (attribute id
+  // kAttributeXmlns). False at the end of the list or when the list fails.
+  // Throws std::bad_alloc.
+  bool ReadNext();
+
+  ISAXAttributes* attributes = nullptr;
+  int32_t count = 0;
+  // The attribute read last; -1 before the first.
+  int32_t index = -1;
+  // Its AttributeId; -1 when its local name is unlisted, -2 when it was not
+  // looked up (no local name).
+  AttributeId attribute_id = -2;
+  // Its NamespaceId: the element's when it has no namespace URI; -1 when
+  // the URI is unlisted (namespace_uri then holds it).
+  NamespaceId namespace_id = -1;
+  NamespaceId element_namespace_id = -1;
+  std::u16string value;
+  std::u16string namespace_uri;
+  std::u16string qualified_name;
+  // What CFImport::ReadValInt read last.
+  int32_t integer_value = 0;
+};
+
+// True for the qualified name of a namespace declaration: "xmlns" or
+// "xmlns:" followed by a prefix.
+bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length);
+
+#endif  // ZR_IMPORT_ATTRIBUTE_CURSOR_H_

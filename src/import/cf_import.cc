@@ -1,0 +1,200 @@
+// CFImport as a whole: construction and destruction, opening the document
+// (host parameters, input, package, directory), the run of the part readers
+// and the hand-over of the result to the caller.
+#include "cf_import.h"
+
+#include <limits>
+#include <new>
+
+#include "filter_error.h"
+#include "filter_heap.h"
+#include "filter_params.h"
+#include "little_endian.h"
+#include "text_helpers.h"
+
+CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, void* result_slot,
+                   void* params, INT_PTR reserved)
+    : m_inputBlock(input_block),
+      m_file(file),
+      m_inputAddress(input_address),
+      m_resultSlot(static_cast<uint8_t*>(result_slot)),
+      m_reserved(reserved),
+      m_params(static_cast<uint8_t*>(params)) {
+  m_importFlags = 0;
+  if (m_com.initialized()) m_importFlags |= ImportComInitialized;
+  m_ansiCodePage = GetACP();
+  m_windowColor = GetSysColor(COLOR_WINDOW);
+  m_windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
+  // The document record starts with its empty head: no page size, margins
+  // unset, no background, total size 48.
+  // (The document builder and the installed code pages are set up here by
+  // their own code.)
+  SetDefaultTabInterval(kInitialTabInterval);
+  m_contexts.resize(kInitialStackDepth);
+  m_frames.resize(kInitialStackDepth);
+  m_context = &m_contexts[0];
+}
+
+CFImport::~CFImport() {
+  // (The drawing lists are cleared here by their own code.)
+  m_captureHandler.Reset();
+  m_captureWriter.Reset();
+  m_captureAttributeList.Reset();
+  m_captureAttributes.Reset();
+  m_captureOutput.Clear();
+  if (m_inputLocked != nullptr) {
+    GlobalUnlock(m_inputBlock);
+    m_inputLocked = nullptr;
+  }
+  m_inputBuffer.Release();
+  // COM is uninitialised by m_com once the members after it are gone; a
+  // result block still held is freed by m_result.
+}
+
+void CFImport::Run() {
+  OpenDocument();
+  ReadDocumentProperties();
+  // Here come, with their readers: the document's base location; the first
+  // pass over the main document (its relationships, then the parse under
+  // OnDocumentRoot, after which the parse flags must hold RootSeen and
+  // BodySeen, else CFError 1); the font table; the theme.
+  ReadSettings();
+  // Here come, with their readers: the numbering definitions; the styles;
+  // the second pass over the main document with its text boxes; the headers
+  // and footers; the result assembly (BuildResult).
+  WriteBackToCaller();
+}
+
+void CFImport::OpenDocument() {
+  m_hostVersion = GetU16(m_resultSlot + import_result_slot::kHostVersion);
+  if (m_params != nullptr) ReadFilterParams();
+  if (m_hostVersion > kHighestHostVersion) m_hostVersion = kHighestHostVersion;
+  if (m_hostVersion < kLowestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  m_featureMask = m_hostVersion < 1500 ? 31u : (m_hostVersion < 1510 ? 127u : 255u);
+
+  if (m_inputBlock != nullptr) {
+    const SIZE_T size = GlobalSize(m_inputBlock);
+    if (size == 0) ThrowCFError(FilterError::InvalidFormat);
+    void* locked = GlobalLock(m_inputBlock);
+    if (locked == nullptr) ThrowCFError(FilterError::InvalidFormat);
+    m_inputLocked = static_cast<const uint8_t*>(locked);
+    OpenPackage(m_inputLocked, size);
+  } else if (m_file != INVALID_HANDLE_VALUE) {
+    LoadInputFromFile();
+  } else {
+    if (m_inputAddress == nullptr) ThrowCFError(FilterError::ReadFailed);
+    const SIZE_T size = GetReadableExtent(m_inputAddress);
+    if (size == 0) ThrowCFError(FilterError::InvalidFormat);
+    OpenPackage(static_cast<const uint8_t*>(m_inputAddress), size);
+  }
+
+  // The element-context and handler stacks have their 20 entries from the
+  // constructor. (The font table's and the field stack's capacities are set
+  // here by their readers.)
+  CreateCaptureObjects();
+  ReadContentTypes();
+  ReadPackageRelationships();
+  SelectMainPart();
+  GetScreenDpi(&m_screen);
+  // (The builder's capacities, the host's field list and the default
+  // text-frame block are set up here by the document builder.)
+}
+
+void CFImport::ReadFilterParams() {
+  if (IsBadReadBlock(m_params, filter_params::kSize) ||
+      IsBadWriteBlock(m_params, filter_params::kSize)) {
+    m_params = nullptr;
+    return;
+  }
+  m_hostVersion = GetU16(m_params + filter_params::kHostVersion);
+  auto* window = static_cast<HWND>(GetPointerField(m_params, filter_params::kHostWindow));
+  if (window != nullptr && IsWindow(window)) m_hostWindow = window;
+  // The location strings are the host's: each is read only as far as its
+  // memory can be read, and one that runs into unreadable memory is taken
+  // as absent.
+  const auto copy_location = [this](size_t offset, std::u16string* target) {
+    const auto* text = static_cast<const WCHAR*>(GetPointerField(m_params, offset));
+    if (text == nullptr) return;
+    const int32_t length = SafeWideStringLength(text);
+    if (length > 0) target->assign(text, static_cast<size_t>(length));
+  };
+  copy_location(filter_params::kFirstLocation, &m_firstLocation);
+  copy_location(filter_params::kDocumentLocation, &m_documentLocation);
+  copy_location(filter_params::kThirdLocation, &m_thirdLocation);
+  m_hostFlags = GetU32(m_params + filter_params::kFlags);
+}
+
+void CFImport::LoadInputFromFile() {
+  // Position and size in 64 bits, so that files of 4 GiB and more are
+  // judged by their true size.
+  LONG position_high = 0;
+  SetLastError(ERROR_SUCCESS);
+  const DWORD position_low = SetFilePointer(m_file, 0, &position_high, FILE_CURRENT);
+  if (position_low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+    ThrowCFError(FilterError::ReadFailed);
+  }
+  DWORD size_high = 0;
+  SetLastError(ERROR_SUCCESS);
+  const DWORD size_low = GetFileSize(m_file, &size_high);
+  if (size_low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+    ThrowCFError(FilterError::ReadFailed);
+  }
+  const uint64_t position =
+      (static_cast<uint64_t>(static_cast<uint32_t>(position_high)) << 32) | position_low;
+  const uint64_t size = (static_cast<uint64_t>(size_high) << 32) | size_low;
+  // Nothing to read: at or past the end of the file.
+  if (position >= size) ThrowCFError(FilterError::InvalidFormat);
+  const uint64_t count = size - position;
+  // The package format has 32-bit sizes: more cannot be a usable package.
+  if (count > std::numeric_limits<uint32_t>::max()) ThrowCFError(FilterError::InvalidFormat);
+
+  uint8_t* bytes = m_inputBuffer.Resize(static_cast<uint32_t>(count), 0u);
+  DWORD read = 0;
+  if (!ReadFile(m_file, bytes, static_cast<DWORD>(count), &read, nullptr) || read != count) {
+    ThrowCFError(FilterError::ReadFailed);
+  }
+  OpenPackage(bytes, static_cast<size_t>(count));
+}
+
+void CFImport::OpenPackage(const uint8_t* bytes, size_t size) {
+  if (IsCompoundFile(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
+  if (!m_package.Open(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
+}
+
+void CFImport::WriteBackToCaller() {
+  if (m_result.handle() == nullptr) ThrowCFError(FilterError::Internal);
+  if (m_params != nullptr) {
+    // The new title block is made first, so that running out of memory
+    // leaves the caller's block as it was.
+    const bool exchange_title = (m_hostFlags & FilterFlagTitle) != 0;
+    HGLOBAL new_title = nullptr;
+    if (exchange_title) {
+      const std::u16string& title = m_documentRecord.title();
+      if (!title.empty()) {
+        new_title = WideStringToGlobal(title.c_str(), title.size());
+        if (new_title == nullptr) throw std::bad_alloc();
+      }
+    }
+    PutI32(m_params + filter_params::kPageWidth, m_documentRecord.page_width);
+    PutI32(m_params + filter_params::kPageHeight, m_documentRecord.page_height);
+    PutI16(m_params + filter_params::kMarginLeft, m_documentRecord.margin_left);
+    PutI16(m_params + filter_params::kMarginTop, m_documentRecord.margin_top);
+    PutI16(m_params + filter_params::kMarginRight, m_documentRecord.margin_right);
+    PutI16(m_params + filter_params::kMarginBottom, m_documentRecord.margin_bottom);
+    PutI32(m_params + filter_params::kBackground, m_documentRecord.background);
+    PutI32(m_params + filter_params::kCleared, 0);
+    if (exchange_title) {
+      auto* old_title = static_cast<HGLOBAL>(GetPointerField(m_params, filter_params::kTitleBlock));
+      // A discarded block (or a handle the system does not know) is not
+      // freed; either way the field takes the new block.
+      if (old_title != nullptr &&
+          (GlobalFlags(old_title) & (GMEM_DISCARDED | GMEM_INVALID_HANDLE)) == 0) {
+        GlobalFree(old_title);
+      }
+      PutPointerField(m_params, filter_params::kTitleBlock, new_title);
+    }
+  }
+  PutPointerField(m_resultSlot, import_result_slot::kResultHandle, m_result.handle());
+  m_result.set_flags(m_result.flags() | GlobalBlock::Borrowed);
+  m_result.Release();
+}

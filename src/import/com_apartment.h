@@ -1,0 +1,25 @@
+// ComApartment: COM initialised for the calling thread for as long as the
+// object lives, and uninitialised when it goes only when the initialisation
+// succeeded.
+#ifndef ZR_IMPORT_COM_APARTMENT_H_
+#define ZR_IMPORT_COM_APARTMENT_H_
+
+#include "screen_com_services.h"
+
+class ComApartment {
+ public:
+  ComApartment() : initialized_(ComInitialize()) {}
+  ~ComApartment() {
+    if (initialized_) ComUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+  // True when CoInitialize answered S_OK or S_FALSE.
+  bool initialized() const { return initialized_; }
+
+ private:
+  bool initialized_;
+};
+
+#endif  // ZR_IMPORT_COM_APARTMENT_H_

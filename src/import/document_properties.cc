@@ -1,0 +1,73 @@
+// The document property parts: the title of the core properties, and the
+// writing application and hyperlink base of the extended properties.
+#include "cf_import.h"
+#include "import_element_ids.h"
+#include "own_writer_check.h"
+#include "wide_string_helpers.h"
+
+namespace {
+
+// The longest title or hyperlink base kept: the document record's 16-bit
+// size fields must hold its byte size.
+constexpr size_t kMaxPropertyText = HostDocumentRecord::kMaxTextUnits;
+
+}  // namespace
+
+void CFImport::ReadDocumentProperties() {
+  RequireNoPartPhase();
+  if (const ContentTypeEntry* core = FindPartByContentType(kContentTypeCoreProperties)) {
+    const std::u16string name = core->name;
+    ReadPart(name, PartPhase::CoreProperties, &CFImport::OnCorePropertiesStart);
+  }
+  if (const ContentTypeEntry* extended = FindPartByContentType(kContentTypeExtendedProperties)) {
+    const std::u16string name = extended->name;
+    ReadPart(name, PartPhase::ExtendedProperties, &CFImport::OnPropertiesStart);
+  }
+}
+
+void CFImport::OnCorePropertiesStart() {
+  if (CurrentElementKey() != MakeElementKey(kNsCoreProperties, kElementCoreProperties)) return;
+  PushStartHandler(&CFImport::OnCorePropertiesChild);
+}
+
+void CFImport::OnCorePropertiesChild() {
+  if (CurrentElementKey() != MakeElementKey(kNsDcElements, kElementTitle)) return;
+  CaptureElementText(&m_titleText, &CFImport::OnTitleEnd);
+}
+
+void CFImport::OnTitleEnd() {
+  EndTextCollection();
+  if (m_titleText.size() > kMaxPropertyText) m_titleText.resize(kMaxPropertyText);
+  m_documentRecord.SetTitle(m_titleText);
+}
+
+void CFImport::OnPropertiesStart() {
+  if (CurrentElementKey() != MakeElementKey(kNsExtendedProperties, kElementProperties)) return;
+  PushStartHandler(&CFImport::OnPropertiesChild);
+}
+
+void CFImport::OnPropertiesChild() {
+  const ElementKey key = CurrentElementKey();
+  if (key == MakeElementKey(kNsExtendedProperties, kElementApplication)) {
+    CaptureElementText(&m_applicationText, &CFImport::OnApplicationEnd);
+  } else if (key == MakeElementKey(kNsExtendedProperties, kElementHyperlinkBase)) {
+    CaptureElementText(&m_hyperlinkBase, &CFImport::OnHyperlinkBaseEnd);
+  }
+}
+
+void CFImport::OnApplicationEnd() {
+  EndTextCollection();
+  TrimBlanks(m_applicationText);
+  if (!m_applicationText.empty()) {
+    if (ReadOwnWriterVersion(m_applicationText, &m_writerVersion) &&
+        m_writerVersion == kHalfBorderMarginWriterVersion) {
+      m_compatFlags &= ~static_cast<uint32_t>(HalfBorderCellMargin);
+    }
+  }
+  m_applicationText.clear();
+}
+
+void CFImport::OnHyperlinkBaseEnd() {
+  EndTextCollection();
+  if (m_hyperlinkBase.size() > kMaxPropertyText) m_hyperlinkBase.resize(kMaxPropertyText);
+}

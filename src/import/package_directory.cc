@@ -1,0 +1,224 @@
+// The package directory: the content types of "[Content_Types].xml", the
+// package relationships, the relationships of the part being read, the
+// choice of the main document part and the lookups the part readers and
+// story handlers make in all of them.
+#include "package_directory.h"
+
+#include "cf_import.h"
+#include "filter_error.h"
+#include "import_element_ids.h"
+#include "uri.h"
+#include "value_parsers.h"
+
+namespace {
+
+constexpr std::u16string_view kContentTypesPart = u"[Content_Types].xml";
+constexpr std::u16string_view kRelationshipsFolder = u"_rels/";
+
+inline constexpr ContentTypeId kContentTypeMacroEnabledTemplate = 5;
+inline constexpr ContentTypeId kContentTypeTemplateMain = 28;
+inline constexpr ContentTypeId kContentTypeImageBmp = 36;
+inline constexpr ContentTypeId kContentTypeImageXBmp = 43;
+inline constexpr ContentTypeId kContentTypeImageXMsBmp = 45;
+
+// The text after the last "." of the name's last segment; empty when there
+// is none ("/", ":" or "\" met first, or no "." at all).
+std::u16string_view ExtensionOf(std::u16string_view part_name) {
+  for (size_t i = part_name.size(); i > 0; --i) {
+    const WCHAR unit = part_name[i - 1];
+    if (unit == u'.') return part_name.substr(i);
+    if (unit == u'/' || unit == u':' || unit == u'\\') return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+void RelationshipEntry::SetTarget(std::u16string_view value) {
+  if (value == u"NULL" || value == u"null") {
+    target.clear();
+  } else {
+    target.assign(value);
+  }
+}
+
+void CFImport::ReadContentTypes() {
+  RequireNoPartPhase();
+  if (!ReadPart(kContentTypesPart, PartPhase::ContentTypes, &CFImport::OnTypesStart)) {
+    ThrowCFError(FilterError::InvalidFormat);
+  }
+}
+
+void CFImport::OnTypesStart() {
+  if (CurrentElementKey() != MakeElementKey(kNsContentTypes, kElementTypes)) return;
+  PushStartHandler(&CFImport::OnTypesChild);
+}
+
+void CFImport::OnTypesChild() {
+  const ElementKey key = CurrentElementKey();
+  const bool is_default = key == MakeElementKey(kNsContentTypes, kElementDefault);
+  if (!is_default && key != MakeElementKey(kNsContentTypes, kElementOverride)) return;
+  const AttributeId name_attribute = is_default ? kAttributeExtension : kAttributePartName;
+  ContentTypeEntry entry;
+  bool name_seen = false;
+  bool type_seen = false;
+  while (NextAttribute()) {
+    if (m_attributes.attribute_id == name_attribute && !name_seen) {
+      name_seen = true;
+      entry.name = m_attributes.value;
+    } else if (m_attributes.attribute_id == kAttributeContentType && !type_seen) {
+      type_seen = true;
+      entry.content_type = FindContentTypeId(m_attributes.value.c_str());
+    }
+  }
+  if (entry.content_type < 0 || entry.name.empty()) return;
+  (is_default ? m_defaults : m_overrides).push_back(std::move(entry));
+}
+
+void CFImport::ReadPackageRelationships() {
+  RequireNoPartPhase();
+  std::u16string name(kRelationshipsFolder);
+  name += m_relationshipSuffix;
+  if (ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart)) return;
+
+  std::u16string alternative = m_relationshipSuffix;
+  for (const ContentTypeEntry& entry : m_defaults) {
+    if (entry.content_type == kContentTypeRelationships) {
+      alternative = u".";
+      alternative += entry.name;
+      break;
+    }
+  }
+  if (alternative == m_relationshipSuffix) return;
+  name.assign(kRelationshipsFolder);
+  name += alternative;
+  Part part;
+  if (!m_package.GetPart(name, &part)) return;
+  // From here on the alternative also names the relationship parts of all
+  // other parts.
+  m_relationshipSuffix = alternative;
+  ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart);
+}
+
+void CFImport::ReadPartRelationships(std::u16string_view part_name) {
+  RequireNoPartPhase();
+  m_partRelationships.clear();
+  m_currentPartName.assign(part_name);
+  const size_t slash = part_name.rfind(u'/');
+  const size_t file_start = slash == std::u16string_view::npos ? 0 : slash + 1;
+  m_currentPartFolder.assign(part_name.substr(0, file_start));
+  std::u16string name = m_currentPartFolder;
+  name += kRelationshipsFolder;
+  name += part_name.substr(file_start);
+  name += m_relationshipSuffix;
+  ReadPart(name, PartPhase::PartRelationships, &CFImport::OnRelationshipsStart);
+}
+
+void CFImport::OnRelationshipsStart() {
+  if (CurrentElementKey() != MakeElementKey(kNsPackageRelationships, kElementRelationships)) {
+    return;
+  }
+  PushStartHandler(&CFImport::OnRelationshipsChild);
+}
+
+void CFImport::OnRelationshipsChild() {
+  if (CurrentElementKey() != MakeElementKey(kNsPackageRelationships, kElementRelationship)) {
+    return;
+  }
+  RelationshipEntry entry;
+  while (NextAttribute()) {
+    const std::u16string& value = m_attributes.value;
+    switch (m_attributes.attribute_id) {
+      case kAttributeId:
+        entry.id = value;
+        break;
+      case kAttributeTarget:
+        entry.SetTarget(value);
+        break;
+      case kAttributeTargetMode:
+        entry.target_mode = value == u"External"   ? kTargetModeExternal
+                            : value == u"Internal" ? kTargetModeInternal
+                                                   : kTargetModeOther;
+        break;
+      case kAttributeType:
+        entry.type = RelationshipTypeFromUri(value.data(), value.size());
+        break;
+      default:
+        break;
+    }
+  }
+  if (entry.type < 0 || entry.id.empty()) return;
+  if (m_partPhase == PartPhase::PackageRelationships) {
+    m_packageRelationships.push_back(std::move(entry));
+  } else if (m_partPhase == PartPhase::PartRelationships) {
+    m_partRelationships.push_back(std::move(entry));
+  }
+}
+
+void CFImport::SelectMainPart() {
+  for (const ContentTypeId type :
+       {kContentTypeDocumentMain, kContentTypeTemplateMain, kContentTypeMacroEnabledTemplate}) {
+    if (const ContentTypeEntry* entry = FindPartByContentType(type)) {
+      m_mainPartName = entry->name;
+      m_mainPartContentType = entry->content_type;
+      return;
+    }
+  }
+  for (const RelationshipEntry& entry : m_packageRelationships) {
+    if (entry.target_mode == kTargetModeInternal && entry.type == kRelationshipOfficeDocument &&
+        !entry.target.empty()) {
+      // Taken exactly as stored, not resolved against any folder.
+      m_mainPartName = entry.target;
+      m_mainPartContentType = kContentTypeDocumentMain;
+      return;
+    }
+  }
+  ThrowCFError(FilterError::InvalidFormat);
+}
+
+const ContentTypeEntry* CFImport::FindPartByContentType(ContentTypeId type) const {
+  for (const ContentTypeEntry& entry : m_overrides) {
+    if (entry.content_type == type) return &entry;
+  }
+  return nullptr;
+}
+
+const ContentTypeEntry* CFImport::FindOverrideByPartName(std::u16string_view part_name) const {
+  for (const ContentTypeEntry& entry : m_overrides) {
+    if (entry.name == part_name) return &entry;
+  }
+  return nullptr;
+}
+
+const ContentTypeEntry* CFImport::FindDefaultByExtension(std::u16string_view part_name) const {
+  const std::u16string_view extension = ExtensionOf(part_name);
+  if (extension.empty()) return nullptr;
+  for (const ContentTypeEntry& entry : m_defaults) {
+    if (entry.name == extension) return &entry;
+  }
+  return nullptr;
+}
+
+ContentTypeId CFImport::GetPartContentType(std::u16string_view part_name) const {
+  const ContentTypeEntry* entry = FindOverrideByPartName(part_name);
+  if (entry == nullptr) entry = FindDefaultByExtension(part_name);
+  if (entry == nullptr) return -1;
+  if (entry->content_type == kContentTypeImageXBmp ||
+      entry->content_type == kContentTypeImageXMsBmp) {
+    return kContentTypeImageBmp;
+  }
+  return entry->content_type;
+}
+
+const RelationshipEntry* CFImport::FindRelationshipById(std::u16string_view id) const {
+  for (const RelationshipEntry& entry : m_partRelationships) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+void CFImport::ResolveTargetPath(std::u16string& target) const {
+  if (target.empty() || target.front() == u'/') return;
+  target.insert(0, m_currentPartFolder);
+  RemoveDotSegments(target);
+}

@@ -1,0 +1,38 @@
+// The records of the package directory: the declarations of
+// "[Content_Types].xml" and the relationships of a relationships part.
+#ifndef ZR_IMPORT_PACKAGE_DIRECTORY_H_
+#define ZR_IMPORT_PACKAGE_DIRECTORY_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "name_tables.h"
+
+// One Default or Override declaration.
+struct ContentTypeEntry {
+  // The PartName of an Override or the Extension of a Default, as written.
+  std::u16string name;
+  // Position among the content types of the name tables (0 to 46).
+  ContentTypeId content_type = -1;
+};
+
+// Values of RelationshipEntry::target_mode.
+inline constexpr int32_t kTargetModeExternal = 0;
+inline constexpr int32_t kTargetModeInternal = 1;
+inline constexpr int32_t kTargetModeOther = -1;
+
+// One Relationship element.
+struct RelationshipEntry {
+  std::u16string id;
+  RelationshipTypeId type = -1;
+  std::u16string target;
+  // 0 External, 1 Internal (also without the attribute), -1 anything else.
+  int32_t target_mode = kTargetModeInternal;
+
+  // Stores a Target value; the literal values "NULL" and "null" are stored
+  // as an empty target.
+  void SetTarget(std::u16string_view value);
+};
+
+#endif  // ZR_IMPORT_PACKAGE_DIRECTORY_H_

@@ -1,0 +1,119 @@
+// Parsing of XML through the MSXML SAX reader: the choice of the MSXML
+// version, the parse of one source with this object as its handler, and the
+// calling convention of the part readers.
+#include "part_parser.h"
+
+#include <new>
+
+#include "cf_import.h"
+#include "com_classes.h"
+#include "filter_error.h"
+#include "msxml_versions.h"
+#include "zip_result.h"
+
+namespace {
+
+constexpr DWORD kObjectContext = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER;
+constexpr DWORD kReaderContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
+
+// Running out of memory ends the import with 3 wherever it happens.
+void ThrowIfOutOfMemory(HRESULT result) {
+  if (result == E_OUTOFMEMORY) throw std::bad_alloc();
+}
+
+}  // namespace
+
+int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
+  if ((parse_flags & Aborted) != 0) return static_cast<int32_t>(FilterError::InvalidContent);
+  if ((parse_flags & DispatchStopped) != 0) return 0;
+  if (result == E_OUTOFMEMORY) return static_cast<int32_t>(FilterError::OutOfMemory);
+  return static_cast<int32_t>(FilterError::Internal);
+}
+
+void CFImport::CreateCaptureObjects() {
+  for (size_t index = 0; index < kMsxmlVersionCount; ++index) {
+    const HRESULT created =
+        CoCreateInstance(*kMsxmlVersions[index].attributes_class, nullptr, kObjectContext,
+                         IID_IMXAttributes, m_captureAttributes.ReceiveVoid());
+    ThrowIfOutOfMemory(created);
+    if (SUCCEEDED(created) && m_captureAttributes) {
+      m_msxmlVersion = static_cast<int32_t>(index);
+      break;
+    }
+  }
+  if (m_msxmlVersion < 0) return;
+  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
+  HRESULT result =
+      m_captureAttributes->QueryInterface(IID_ISAXAttributes, m_captureAttributeList.ReceiveVoid());
+  if (SUCCEEDED(result)) {
+    result = CoCreateInstance(*version.writer_class, nullptr, kObjectContext, IID_IMXWriter,
+                              m_captureWriter.ReceiveVoid());
+  }
+  if (SUCCEEDED(result)) {
+    result =
+        m_captureWriter->QueryInterface(IID_ISAXContentHandler, m_captureHandler.ReceiveVoid());
+  }
+  ThrowIfOutOfMemory(result);
+  if (SUCCEEDED(result) && m_captureAttributeList && m_captureWriter && m_captureHandler) {
+    m_importFlags |= ImportCaptureAvailable;
+  }
+}
+
+void CFImport::ParseXml(const VARIANT& source) {
+  m_elementCounter = 0;
+  m_paragraphNumber = 0;
+  m_parseFlags = 0;
+  ResetDispatchState();
+  if (m_msxmlVersion < 0) ThrowCFError(FilterError::Internal);
+  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
+
+  CLSID reader_class{};
+  HRESULT result = CLSIDFromProgID(version.reader_prog_id, &reader_class);
+  ComPtr<ISAXXMLReader> reader;
+  if (SUCCEEDED(result)) {
+    ComPtr<IUnknown> object;
+    result =
+        CoCreateInstance(reader_class, nullptr, kReaderContext, IID_IUnknown, object.ReceiveVoid());
+    if (SUCCEEDED(result)) result = OleRun(object.get());
+    if (SUCCEEDED(result)) result = object->QueryInterface(IID_ISAXXMLReader, reader.ReceiveVoid());
+  }
+  if (SUCCEEDED(result)) result = reader->putContentHandler(static_cast<ISAXContentHandler*>(this));
+  if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
+  if (SUCCEEDED(result)) result = reader->parse(source);
+  if (FAILED(result)) {
+    const int32_t code = ResultOfFailedParse(result, m_parseFlags);
+    if (code != 0) ThrowCFError(code);
+  }
+  m_partPhase = PartPhase::None;
+}
+
+void CFImport::ParsePart(Part& part) {
+  ScopedVariant source;
+  SAFEARRAY* bytes = nullptr;
+  const ZipResult extracted = part.Extract(&bytes);
+  if (extracted == ZipResult::OutOfMemory) throw std::bad_alloc();
+  if (extracted != ZipResult::Ok || bytes == nullptr) ThrowCFError(FilterError::ReadFailed);
+  source.get()->vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
+  source.get()->parray = bytes;
+  ParseXml(source.value());
+}
+
+void CFImport::RequireNoPartPhase() const {
+  if (m_partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
+}
+
+bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
+  RequireNoPartPhase();
+  Part part;
+  if (!m_package.GetPart(part_name, &part)) return false;
+  m_partPhase = phase;
+  // The document-level frame keeps the start handler current before, with
+  // no end handler: it is never popped.
+  HandlerFrame& frame = m_frames.at(0);
+  frame.saved_start_handler = m_startHandler;
+  frame.end_handler = nullptr;
+  m_startHandler = root;
+  m_skipDepth = 0;
+  ParsePart(part);
+  return true;
+}

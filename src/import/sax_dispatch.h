@@ -1,0 +1,68 @@
+// The records of the SAX dispatch: what the import keeps for each open
+// element (ElementContext, HandlerFrame), the handler types and the
+// per-parse ParseFlags.
+#ifndef ZR_IMPORT_SAX_DISPATCH_H_
+#define ZR_IMPORT_SAX_DISPATCH_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "name_tables.h"
+#include "win32.h"
+
+class CFImport;
+
+// A member of CFImport that handles one element (a start handler, called for
+// each child of the element that installed it) or the end of one (an end
+// handler). Null means none.
+using ElementHandler = void (CFImport::*)();
+// A member of CFImport that receives character data: units and their count.
+using TextHandler = void (CFImport::*)(const WCHAR* chars, int count);
+
+// What an open element is. Entry 0 of the stack stands for the document.
+struct ElementContext {
+  // Position of the local name in the element name table; -1 when unlisted.
+  ElementId element_id = -1;
+  // The namespace's id; -2 without a namespace URI; -1 when the URI is
+  // unlisted (namespace_uri then holds it).
+  NamespaceId namespace_id = -1;
+  std::u16string namespace_uri;
+  // Namespace declarations made on the element: qualified name ("xmlns" or
+  // "xmlns:prefix") to URI.
+  std::map<std::u16string, std::u16string> declarations;
+
+  void Reset() {
+    element_id = -1;
+    namespace_id = -1;
+    namespace_uri.clear();
+    declarations.clear();
+  }
+};
+
+// What to do when an open element ends.
+struct HandlerFrame {
+  // The start handler current before the element's handler changed it;
+  // restored when the element ends.
+  ElementHandler saved_start_handler = nullptr;
+  // Runs when the element ends; null for none.
+  ElementHandler end_handler = nullptr;
+};
+
+// Per-parse bits, cleared when a parse starts.
+enum ParseFlags : uint32_t {
+  RootSeen = 0x1,          // the part's root element was accepted
+  BodySeen = 0x2,          // the main document has a w:body
+  Aborted = 0x4,           // the XML is not well-formed
+  CaptureRequested = 0x8,  // the current element's subtree is to be captured
+  Consumed = 0x10,         // the element was taken and its subtree skipped
+  PassedOn = 0x20,         // the element went on to the range-markup handler
+  DispatchStopped = 0x40,  // the dispatch itself stopped the reader: no error
+};
+
+// Both stacks start with this many entries and grow by kStackGrowth past
+// the deepest element.
+inline constexpr size_t kInitialStackDepth = 20;
+inline constexpr size_t kStackGrowth = 10;
+
+#endif  // ZR_IMPORT_SAX_DISPATCH_H_

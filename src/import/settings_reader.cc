@@ -1,0 +1,34 @@
+// The document settings part: the default tab interval and the
+// compatibility option noTabHangInd.
+#include "cf_import.h"
+#include "import_element_ids.h"
+#include "number_text.h"
+
+void CFImport::ReadSettings() {
+  RequireNoPartPhase();
+  const ContentTypeEntry* settings = FindPartByContentType(kContentTypeSettings);
+  if (settings == nullptr) return;
+  const std::u16string name = settings->name;
+  ReadPart(name, PartPhase::Settings, &CFImport::OnSettingsStart);
+}
+
+void CFImport::OnSettingsStart() {
+  if (CurrentElementKey() != MakeElementKey(kNsWordprocessingMain, kElementSettings)) return;
+  PushStartHandler(&CFImport::OnSettingsChild);
+}
+
+void CFImport::OnSettingsChild() {
+  const ElementKey key = CurrentElementKey();
+  if (key == MakeElementKey(kNsWordprocessingMain, kElementCompat)) {
+    PushStartHandler(&CFImport::OnCompatChild);
+  } else if (key == MakeElementKey(kNsWordprocessingMain, kElementDefaultTabStop)) {
+    if (FindAttribute(kAttributeVal)) {
+      SetDefaultTabInterval(ParseInt32(m_attributes.value.c_str(), false));
+    }
+  }
+}
+
+void CFImport::OnCompatChild() {
+  if (CurrentElementKey() != MakeElementKey(kNsWordprocessingMain, kElementNoTabHangInd)) return;
+  if (ReadValOnOff()) m_compatFlags &= ~static_cast<uint32_t>(HangingIndentTab);
+}

@@ -1,0 +1,118 @@
+// Subtree capture: an element and everything inside it written as XML text
+// through the MSXML writer, with the namespace declarations in scope on its
+// root, so that the text can be parsed again on its own later (the content
+// of text boxes).
+#include <new>
+
+#include "cf_import.h"
+
+namespace {
+
+void ThrowIfOutOfMemory(HRESULT result) {
+  if (result == E_OUTOFMEMORY) throw std::bad_alloc();
+}
+
+}  // namespace
+
+void CFImport::BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local_name,
+                            int local_name_length, const WCHAR* qname, int qname_length) {
+  if ((m_importFlags & ImportCaptureAvailable) == 0 || (m_importFlags & ImportCapturing) != 0) {
+    return;
+  }
+  const auto abandon = [this]() {
+    m_captureDepth = 0;
+    m_importFlags &= ~static_cast<uint32_t>(ImportCapturing);
+    m_captureOutput.Clear();
+  };
+  HRESULT result = S_OK;
+  try {
+    result = WriteCaptureStartElement();
+    if (SUCCEEDED(result)) {
+      m_captureOutput.Clear();
+      BSTR empty = SysAllocString(u"");
+      if (empty == nullptr) throw std::bad_alloc();
+      m_captureOutput.get()->vt = VT_BSTR;
+      m_captureOutput.get()->bstrVal = empty;
+      result = m_captureWriter->put_output(m_captureOutput.value());
+    }
+    if (SUCCEEDED(result)) result = m_captureHandler->startDocument();
+    if (SUCCEEDED(result)) {
+      result = m_captureHandler->startElement(uri, uri_length, local_name, local_name_length, qname,
+                                              qname_length, m_captureAttributeList.get());
+    }
+    ThrowIfOutOfMemory(result);
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  if (FAILED(result)) {
+    // The element then simply has no children read.
+    abandon();
+    return;
+  }
+  m_captureDepth = m_depth;
+  m_importFlags |= ImportCapturing;
+}
+
+HRESULT CFImport::WriteCaptureStartElement() {
+  HRESULT result = m_captureAttributes->clear();
+  if (FAILED(result)) return result;
+  // The element's ordinary attributes are not passed on.
+  while (NextAttribute()) {
+  }
+  std::map<std::u16string, std::u16string> declarations;
+  CollectNamespaceDeclarations(&declarations);
+  for (const auto& [name, uri] : declarations) {
+    BSTR qualified = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
+    BSTR value = SysAllocStringLen(uri.data(), static_cast<UINT>(uri.size()));
+    if (qualified == nullptr || value == nullptr) {
+      SysFreeString(qualified);
+      SysFreeString(value);
+      throw std::bad_alloc();
+    }
+    // Null BSTRs are empty texts: no namespace URI, no local name, no type.
+    result = m_captureAttributes->addAttribute(nullptr, nullptr, qualified, nullptr, value);
+    SysFreeString(qualified);
+    SysFreeString(value);
+    if (FAILED(result)) return result;
+  }
+  return S_OK;
+}
+
+void CFImport::CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const {
+  out->clear();
+  for (int32_t depth = 1; depth <= m_depth && static_cast<size_t>(depth) < m_contexts.size();
+       ++depth) {
+    for (const auto& [name, uri] : m_contexts[static_cast<size_t>(depth)].declarations) {
+      (*out)[name] = uri;
+    }
+  }
+}
+
+void CFImport::EndCapture() {
+  ScopedVariant text;
+  HRESULT result = m_captureHandler->endDocument();
+  if (SUCCEEDED(result)) result = m_captureWriter->flush();
+  // The writer's text is taken before its output is dropped.
+  if (SUCCEEDED(result)) result = m_captureWriter->get_output(text.get());
+  VARIANT none;
+  VariantInit(&none);
+  m_captureWriter->put_output(none);
+  m_captureOutput.Clear();
+  m_captureDepth = 0;
+  m_importFlags &= ~static_cast<uint32_t>(ImportCapturing);
+  m_parseFlags &= ~static_cast<uint32_t>(CaptureRequested);
+  ThrowIfOutOfMemory(result);
+  if (FAILED(result) || text.value().vt != VT_BSTR) return;
+  // A text box read as a story of its own (modes 6 and 7) keeps nothing of
+  // a text box inside it.
+  if (m_drawingObjectNumber != 0 && (m_storyMode == 0 || m_storyMode == 2)) {
+    StoreCapturedContent(text.get());
+  }
+}
+
+bool CFImport::StoreCapturedContent(VARIANT*) {
+  // The drawing-object list, which holds the captured content, comes with
+  // the drawing handlers; until then no object can take it.
+  return false;
+}

@@ -1,0 +1,35 @@
+#include "zr_import.h"
+
+#include "cf_import.h"
+#include "filter_error.h"
+#include "filter_heap.h"
+#include "filter_params.h"
+#include "user.h"
+
+extern "C" int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input_address,
+                             void* result_slot, void* params, INT_PTR reserved) {
+  [[maybe_unused]] ScopedExceptionTranslator translator;
+  HCURSOR previous_cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  ShowCursor(TRUE);
+
+  CFImport* import = nullptr;
+  int32_t code = 0;
+  try {
+    if (!FilterHeapAvailable()) ThrowCFError(FilterError::Internal);
+    if (IsBadReadBlock(result_slot, import_result_slot::kSize) ||
+        IsBadWriteBlock(result_slot, import_result_slot::kSize)) {
+      ThrowCFError(FilterError::Internal);
+    }
+    // When the constructor throws, the storage is freed and no destructor
+    // runs (what the constructor had set up is released by its members).
+    import = new CFImport(input_block, file, input_address, result_slot, params, reserved);
+    import->Run();
+  } catch (...) {
+    code = ResultFromCurrentException();
+  }
+  delete import;
+
+  ShowCursor(FALSE);
+  if (previous_cursor != nullptr) SetCursor(previous_cursor);
+  return static_cast<int16_t>(code);
+}

@@ -1,0 +1,169 @@
+// The attribute cursor: what handlers see of an element's attributes, the
+// namespace declarations recorded on the way, and the val readers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import_probe.h"
+
+namespace {
+
+const std::string kDeclarations =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+    " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+
+struct SeenAttribute {
+  AttributeId id;
+  NamespaceId ns;
+  std::u16string value;
+  bool operator==(const SeenAttribute&) const = default;
+};
+
+class AttributeProbe : public ImportProbe {
+ public:
+  AttributeProbe() { CreateCaptureObjects(); }
+
+  void OnReadAll() {
+    while (NextAttribute()) {
+      seen.push_back({m_attributes.attribute_id, m_attributes.namespace_id, m_attributes.value});
+    }
+    declarations = m_context->declarations;
+  }
+  void OnOnOff() { on_off = ReadValOnOff(); }
+  void OnInt() {
+    m_attributes.integer_value = -7;
+    int_found = ReadValInt();
+    int_value = m_attributes.integer_value;
+  }
+  void OnForward() {
+    found_val = FindAttribute(kAttributeVal);
+    found_earlier = FindAttribute(34);  // ascii
+  }
+
+  std::vector<SeenAttribute> seen;
+  std::map<std::u16string, std::u16string> declarations;
+  bool on_off = false;
+  bool int_found = false;
+  int32_t int_value = -7;
+  bool found_val = false;
+  bool found_earlier = false;
+};
+
+TEST(AttributeCursorTest, OrdinaryAttributesAfterDeclarationsAreReturnedInOrder) {
+  AttributeProbe probe;
+  probe.ParseText("<w:rPr" + kDeclarations +
+                      " mc:Ignorable=\"w14\" w14:paraId=\"0A1B\" r:id=\"rId5\" val=\"3\""
+                      " xmlns:q=\"urn:q\" w:ascii=\"Arial\"/>",
+                  AsHandler(&AttributeProbe::OnReadAll));
+  const std::vector<SeenAttribute> expected = {
+      {141, kNsRelationshipReferences, u"rId5"},  // id
+      {kAttributeVal, kNsWordprocessingMain, u"3"},
+      {34, kNsWordprocessingMain, u"Arial"},  // ascii
+  };
+  EXPECT_EQ(probe.seen, expected);
+  // Every declaration is recorded, those of unlisted namespaces included.
+  EXPECT_EQ(probe.declarations.size(), 5u);
+  EXPECT_EQ(probe.declarations[u"xmlns:w14"],
+            u"http://schemas.microsoft.com/office/word/2010/wordml");
+  EXPECT_EQ(probe.declarations[u"xmlns:q"], u"urn:q");
+}
+
+TEST(AttributeCursorTest, DefaultNamespaceDeclarationIsRecorded) {
+  AttributeProbe probe;
+  probe.ParseText(
+      "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "val=\"1\"/>",
+      AsHandler(&AttributeProbe::OnReadAll));
+  EXPECT_EQ(probe.declarations[u"xmlns"],
+            u"http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+  ASSERT_EQ(probe.seen.size(), 1u);
+  EXPECT_EQ(probe.seen[0].ns, kNsWordprocessingMain);
+}
+
+TEST(AttributeCursorTest, CursorMovesForwardOnly) {
+  AttributeProbe probe;
+  probe.ParseText("<w:rFonts" + kDeclarations + " w:ascii=\"A\" w:val=\"1\"/>",
+                  AsHandler(&AttributeProbe::OnForward));
+  EXPECT_TRUE(probe.found_val);
+  EXPECT_FALSE(probe.found_earlier);
+}
+
+struct OnOffCase {
+  std::string attributes;
+  bool expected;
+};
+
+void PrintTo(const OnOffCase& c, std::ostream* os) { *os << "'" << c.attributes << "'"; }
+
+class ReadValOnOffTest : public testing::TestWithParam<OnOffCase> {};
+
+TEST_P(ReadValOnOffTest, ReadsTheOnOffWords) {
+  AttributeProbe probe;
+  probe.ParseText("<w:b" + kDeclarations + GetParam().attributes + "/>",
+                  AsHandler(&AttributeProbe::OnOnOff));
+  EXPECT_EQ(probe.on_off, GetParam().expected) << GetParam().attributes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadValOnOffTest,
+    testing::Values(OnOffCase{"", true}, OnOffCase{" w:val=\"0\"", false},
+                    OnOffCase{" w:val=\"false\"", false}, OnOffCase{" w:val=\"off\"", false},
+                    OnOffCase{" w:val=\"1\"", true}, OnOffCase{" w:val=\"on\"", true},
+                    OnOffCase{" w:val=\"true\"", true}, OnOffCase{" w:val=\"Off\"", true},
+                    OnOffCase{" w14:val=\"0\"", true}));
+
+struct IntCase {
+  std::string attributes;
+  bool found;
+  int32_t value;
+};
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << "'" << c.attributes << "'"; }
+
+class ReadValIntTest : public testing::TestWithParam<IntCase> {};
+
+TEST_P(ReadValIntTest, ReadsASaturatingDecimal) {
+  AttributeProbe probe;
+  probe.ParseText("<w:sz" + kDeclarations + GetParam().attributes + "/>",
+                  AsHandler(&AttributeProbe::OnInt));
+  EXPECT_EQ(probe.int_found, GetParam().found);
+  EXPECT_EQ(probe.int_value, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReadValIntTest,
+                         testing::Values(IntCase{" w:val=\" +24x\"", true, 24},
+                                         IntCase{" w:val=\"99999999999\"", true, INT32_MAX},
+                                         IntCase{" w:val=\"-99999999999\"", true, INT32_MIN},
+                                         IntCase{" w:val=\"x\"", true, 0}, IntCase{"", false, -7}));
+
+class ParentProbe : public ImportProbe {
+ public:
+  ParentProbe() { CreateCaptureObjects(); }
+  void OnAny() {
+    if (m_context->element_id == 287) {  // w:tab
+      immediate = GetParentElementId(true);
+      through_wrappers = GetParentElementId(false);
+    }
+    if (m_depth == 1) root_parent = GetParentElementId(false);
+    PushStartHandler(AsHandler(&ParentProbe::OnAny));
+  }
+  ElementId immediate = -9;
+  ElementId through_wrappers = -9;
+  ElementId root_parent = -9;
+};
+
+TEST(AttributeCursorTest, ParentElementIdPassesOverMarkupCompatibilityWrappers) {
+  ParentProbe probe;
+  probe.ParseText("<w:p" + kDeclarations +
+                      "><mc:AlternateContent><mc:Fallback><w:tab/></mc:Fallback>"
+                      "</mc:AlternateContent></w:p>",
+                  AsHandler(&ParentProbe::OnAny));
+  EXPECT_EQ(probe.immediate, 4);           // Fallback
+  EXPECT_EQ(probe.through_wrappers, 210);  // p
+  EXPECT_EQ(probe.root_parent, -1);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The SAX dispatch over small XML strings: which elements reach which
+// handler, skipping, the handler stack, text collection, the pass-through
+// and run-level handling, and how a parse ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filter_error.h"
+#include "import_probe.h"
+
+namespace {
+
+const std::string kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const std::string kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// A w:document (or another root) with the w:, mc: and an unlisted x:
+// prefix bound.
+std::string Root(const std::string& name, const std::string& content) {
+  return "<" + name + " xmlns:w=\"" + kW + "\" xmlns:mc=\"" + kMc + "\" xmlns:x=\"urn:unlisted\">" +
+         content + "</" + name + ">";
+}
+
+std::string Ascii(const WCHAR* text) {
+  std::string out;
+  for (; *text != 0; ++text) out += static_cast<char>(*text);
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : " ") + item;
+  return out;
+}
+
+class DispatchProbe : public ImportProbe {
+ public:
+  DispatchProbe() { CreateCaptureObjects(); }
+
+  // The current element as prefix:name ("-" without namespace, "?" for an
+  // unlisted local name).
+  std::string Name() const {
+    const ElementContext& c = *m_context;
+    std::string prefix = c.namespace_id == kNsWordprocessingMain    ? "w"
+                         : c.namespace_id == kNsMarkupCompatibility ? "mc"
+                         : c.namespace_id == -2                     ? "-"
+                                                : std::to_string(c.namespace_id);
+    return prefix + ":" + (c.element_id >= 0 ? Ascii(kElementNames[c.element_id]) : "?");
+  }
+
+  // Logs every element and its end, reading all children.
+  void OnAny() {
+    log.push_back(Name());
+    PushHandlers(AsHandler(&DispatchProbe::OnAny), AsHandler(&DispatchProbe::OnAnyEnd));
+  }
+  void OnAnyEnd() { log.push_back("/" + Name()); }
+
+  // A root that hands its children to OnAny without logging itself.
+  void OnQuietRoot() {
+    m_parseFlags |= RootSeen;
+    PushStartHandler(AsHandler(&DispatchProbe::OnAny));
+  }
+
+  // Three handler levels, each logging which one received the element.
+  void OnLevelA() {
+    log.push_back("A:" + Name());
+    PushStartHandler(AsHandler(&DispatchProbe::OnLevelB));
+  }
+  void OnLevelB() {
+    log.push_back("B:" + Name());
+    PushStartHandler(AsHandler(&DispatchProbe::OnLevelC));
+  }
+  void OnLevelC() { log.push_back("C:" + Name()); }
+
+  // A paragraph's content: runs are read, the wrappers seen through, the
+  // rest goes to the run-level filter.
+  void OnParagraphRoot() { PushStartHandler(AsHandler(&DispatchProbe::OnParagraphChild)); }
+  void OnParagraphChild() {
+    const ElementKey key = CurrentElementKey();
+    if (key == MakeElementKey(kNsWordprocessingMain, 235)) {  // w:r
+      PushStartHandler(AsHandler(&DispatchProbe::OnRunChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
+      PushStartHandler(AsHandler(&DispatchProbe::OnCustomXmlChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
+      PushStartHandler(AsHandler(&DispatchProbe::OnSdtChild));
+    } else {
+      HandleRunLevelElement();
+      if ((m_parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
+      if ((m_parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
+    }
+  }
+  void OnCustomXmlChild() { PassCustomXmlChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
+  void OnSdtChild() { PassSdtChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
+  void OnRunChild() {
+    if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, 286)) {  // w:t
+      CaptureElementText(&piece, AsHandler(&DispatchProbe::OnTextEnd));
+    }
+  }
+  void OnTextEnd() {
+    EndTextCollection();
+    text += piece;
+  }
+
+  // Collects the whole text of the root, its children skipped.
+  void OnCollectingRoot() { CollectTextInto(&text); }
+
+  // Reads its children, but hands theirs to no handler at all.
+  void OnRootWithoutChildHandler() {
+    log.push_back(Name());
+    PushHandlers(nullptr, AsHandler(&DispatchProbe::OnAnyEnd));
+  }
+
+  // Throws from inside the subtree, with a text handler set.
+  void OnThrowingChild() {
+    log.push_back(Name());
+    if (m_context->element_id == 286) {  // w:t
+      m_textHandler = &CFImport::AppendCollectedText;
+      ThrowCFError(FilterError::ReadFailed);
+    }
+    PushStartHandler(AsHandler(&DispatchProbe::OnThrowingChild));
+  }
+
+  std::vector<std::string> log;
+  std::u16string piece;
+  std::u16string text;
+};
+
+struct DispatchCase {
+  const char* name;
+  std::string content;
+  std::string expected;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
+class DispatchTableTest : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(DispatchTableTest, LogsTheElementsThatReachAHandler) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:document", GetParam().content), AsHandler(&DispatchProbe::OnQuietRoot));
+  EXPECT_EQ(Join(probe.log), GetParam().expected);
+  EXPECT_EQ(probe.m_depth, 0);
+  EXPECT_EQ(probe.m_partPhase, PartPhase::None);
+  EXPECT_EQ(probe.m_startHandler, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, DispatchTableTest,
+    testing::Values(
+        DispatchCase{"UnlistedNamespaceSkippedWithSubtree",
+                     "<w:p><x:foo><w:r/><w:t/></x:foo><w:r/></w:p>", "w:p w:r /w:r /w:p"},
+        DispatchCase{"UnlistedLocalNameDispatchedAsMinusOne", "<w:zzz><w:b/></w:zzz>",
+                     "w:? w:b /w:b /w:?"},
+        DispatchCase{"ElementWithoutNamespaceDispatched", "<plain/>", "-:? /-:?"},
+        DispatchCase{"FallbackReadInPlaceOfAlternateContent",
+                     "<mc:AlternateContent><mc:Choice Requires=\"x\"><w:b/></mc:Choice>"
+                     "<mc:Fallback><w:tab/></mc:Fallback></mc:AlternateContent><w:i/>",
+                     "w:tab /w:tab w:i /w:i"},
+        DispatchCase{"SecondFallbackIgnored",
+                     "<mc:AlternateContent><mc:Fallback><w:tab/></mc:Fallback>"
+                     "<mc:Fallback><w:b/></mc:Fallback></mc:AlternateContent>",
+                     "w:tab /w:tab"},
+        DispatchCase{"AlternateContentInsideFallbackIgnored",
+                     "<mc:AlternateContent><mc:Fallback><mc:AlternateContent>"
+                     "<mc:Fallback><w:b/></mc:Fallback></mc:AlternateContent><w:tab/>"
+                     "</mc:Fallback></mc:AlternateContent>",
+                     "w:tab /w:tab"},
+        DispatchCase{"ChoiceOnlyGivesNothing",
+                     "<mc:AlternateContent><mc:Choice Requires=\"x\"><w:b/></mc:Choice>"
+                     "</mc:AlternateContent><w:i/>",
+                     "w:i /w:i"},
+        DispatchCase{"SuccessiveAlternateContentsEachGiveTheirFallback",
+                     "<mc:AlternateContent><mc:Fallback><w:b/></mc:Fallback></mc:AlternateContent>"
+                     "<mc:AlternateContent><mc:Fallback><w:i/></mc:Fallback></mc:AlternateContent>",
+                     "w:b /w:b w:i /w:i"},
+        DispatchCase{"FallbackInsideAnElementOfTheSurroundingHandler",
+                     "<w:r><mc:AlternateContent><mc:Choice Requires=\"x\"><w:b/></mc:Choice>"
+                     "<mc:Fallback><w:t/></mc:Fallback></mc:AlternateContent></w:r>",
+                     "w:r w:t /w:t /w:r"},
+        DispatchCase{"OtherMarkupCompatibilityElementSkipped", "<mc:Other><w:b/></mc:Other><w:i/>",
+                     "w:i /w:i"}),
+    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+
+TEST(DispatchTest, MarkupCompatibilityStateIsBackToZeroAfterThePart) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:document",
+                       "<mc:AlternateContent><mc:Fallback><mc:AlternateContent/><w:b/>"
+                       "</mc:Fallback></mc:AlternateContent>"),
+                  AsHandler(&DispatchProbe::OnQuietRoot));
+  EXPECT_EQ(probe.m_alternateContentNesting, 0);
+  EXPECT_EQ(probe.m_importFlags & (ImportAlternateBranchTaken | ImportChoiceAttributes), 0u);
+}
+
+TEST(DispatchTest, StartHandlersAreRestoredLevelByLevel) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:document", "<w:body><w:p><w:r/></w:p><w:tbl/></w:body><w:sectPr/>"),
+                  AsHandler(&DispatchProbe::OnLevelA));
+  EXPECT_EQ(Join(probe.log), "A:w:document B:w:body C:w:p C:w:tbl B:w:sectPr");
+}
+
+TEST(DispatchTest, DeepNestingGrowsTheStacks) {
+  std::string open;
+  std::string close;
+  for (int i = 0; i < 60; ++i) {
+    open += "<w:p>";
+    close += "</w:p>";
+  }
+  DispatchProbe probe;
+  probe.ParseText(Root("w:document", open + close), AsHandler(&DispatchProbe::OnQuietRoot));
+  ASSERT_EQ(probe.log.size(), 120u);
+  EXPECT_EQ(probe.log.front(), "w:p");
+  EXPECT_EQ(probe.log.back(), "/w:p");
+  EXPECT_GE(probe.m_contexts.size(), 62u);
+  EXPECT_EQ(probe.m_frames.size(), probe.m_contexts.size());
+  EXPECT_EQ(probe.m_elementCounter, 61);
+}
+
+TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:t", "a<w:r>b<x:y>c</x:y></w:r>d"),
+                  AsHandler(&DispatchProbe::OnCollectingRoot));
+  EXPECT_EQ(probe.text, u"abcd");
+  EXPECT_EQ(probe.m_textHandler, nullptr);
+}
+
+TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:p",
+                       "<w:r><w:t>a</w:t></w:r>"
+                       "<w:del><w:r><w:t>b</w:t></w:r></w:del>"
+                       "<w:ins><w:r><w:t>c</w:t></w:r></w:ins>"
+                       "<w:moveFrom><w:r><w:t>m</w:t></w:r></w:moveFrom><w:proofErr/><w:permStart/>"
+                       "<w:bookmarkStart/>"
+                       "<w:customXml><w:customXmlPr><w:r><w:t>x</w:t></w:r></w:customXmlPr>"
+                       "<w:r><w:t>d</w:t></w:r></w:customXml>"
+                       "<w:sdt><w:sdtPr><w:r><w:t>y</w:t></w:r></w:sdtPr>"
+                       "<w:sdtContent><w:r><w:t>e</w:t></w:r></w:sdtContent>"
+                       "<w:sdtEndPr><w:r><w:t>z</w:t></w:r></w:sdtEndPr></w:sdt>"),
+                  AsHandler(&DispatchProbe::OnParagraphRoot));
+  EXPECT_EQ(probe.text, u"ade");
+  EXPECT_EQ(Join(probe.log),
+            "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
+            "consumed w:permStart passed w:bookmarkStart");
+}
+
+TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
+  DispatchProbe probe;
+  probe.ParseText(Root("w:document", "<w:body><w:p/></w:body><w:sectPr/>"),
+                  AsHandler(&DispatchProbe::OnRootWithoutChildHandler));
+  EXPECT_EQ(Join(probe.log), "w:document");
+  EXPECT_NE(probe.m_parseFlags & DispatchStopped, 0u);
+  EXPECT_EQ(probe.m_parseFlags & Aborted, 0u);
+
+  DispatchProbe no_root;
+  EXPECT_EQ(CodeOf([&] { no_root.ParseText(Root("w:document", ""), nullptr); }), 0);
+}
+
+TEST(DispatchTest, MalformedXmlGivesInvalidContent) {
+  DispatchProbe probe;
+  EXPECT_EQ(CodeOf([&] {
+              probe.ParseText(Root("w:document", "<w:p></w:r>"),
+                              AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            2);
+  EXPECT_NE(probe.m_parseFlags & Aborted, 0u);
+}
+
+TEST(DispatchTest, UnboundPrefixGivesInvalidContent) {
+  DispatchProbe probe;
+  EXPECT_EQ(CodeOf([&] {
+              probe.ParseText(Root("w:document", "<q:p/>"), AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            2);
+}
+
+TEST(DispatchTest, HandlerExceptionReachesTheCallerAndTheNextParseStartsClean) {
+  DispatchProbe probe;
+  EXPECT_EQ(CodeOf([&] {
+              probe.ParseText(Root("w:document",
+                                   "<w:body><w:p><w:r><w:t>lost</w:t></w:r></w:p>"
+                                   "</w:body>"),
+                              AsHandler(&DispatchProbe::OnThrowingChild));
+            }),
+            4);
+  EXPECT_EQ(Join(probe.log), "w:document w:body w:p w:r w:t");
+
+  probe.log.clear();
+  probe.ParseText(Root("w:document", "<w:p>text</w:p>"), AsHandler(&DispatchProbe::OnQuietRoot));
+  EXPECT_EQ(Join(probe.log), "w:p /w:p");
+  EXPECT_EQ(probe.m_depth, 0);
+  EXPECT_EQ(probe.m_textHandler, nullptr);
+}
+
+}  // namespace

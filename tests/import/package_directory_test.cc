@@ -1,0 +1,270 @@
+// The package directory: content types, package and part relationships,
+// the choice of the main part and the lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import_probe.h"
+#include "package_builder.h"
+
+namespace {
+
+using package_text::kDocumentMainType;
+using package_text::kRelationshipsType;
+using package_text::kTemplateMainType;
+
+const std::string kRelBase = package_text::kRelationshipTypeBase;
+const std::string kOfficeDocument = kRelBase + "officeDocument";
+
+struct OpenedPackage {
+  explicit OpenedPackage(const Bytes& bytes) : holder(BytesToGlobal(bytes)), probe(holder.handle) {}
+  int32_t Open() {
+    return CodeOf([&] { probe.OpenDocument(); });
+  }
+  // Freed after the probe has unlocked it.
+  struct Block {
+    explicit Block(HGLOBAL h) : handle(h) {}
+    ~Block() { GlobalFree(handle); }
+    HGLOBAL handle;
+  } holder;
+  ImportProbe probe;
+};
+
+// A package of the given content types and package relationships, plus
+// `extra` parts.
+Bytes Package(const std::string& content_types, const std::string& relationships,
+              const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+  PackageBuilder builder;
+  builder.Set("[Content_Types].xml", content_types);
+  if (!relationships.empty()) builder.Set("_rels/.rels", relationships);
+  for (const auto& [name, content] : extra) builder.Set(name, content);
+  return builder.Build();
+}
+
+struct MainPartCase {
+  const char* name;
+  std::vector<ContentTypeDeclaration> defaults;
+  std::vector<ContentTypeDeclaration> overrides;
+  std::vector<RelationshipSpec> relationships;
+  int32_t code;
+  std::u16string main_part;
+  ContentTypeId main_type;
+};
+
+void PrintTo(const MainPartCase& c, std::ostream* os) { *os << c.name; }
+
+class MainPartTest : public testing::TestWithParam<MainPartCase> {};
+
+TEST_P(MainPartTest, ChoosesTheMainPart) {
+  const MainPartCase& c = GetParam();
+  OpenedPackage package(
+      Package(ContentTypesXml(c.defaults, c.overrides), RelationshipsXml(c.relationships)));
+  ASSERT_EQ(package.Open(), c.code);
+  if (c.code != 0) return;
+  EXPECT_EQ(package.probe.m_mainPartName, c.main_part);
+  EXPECT_EQ(package.probe.m_mainPartContentType, c.main_type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, MainPartTest,
+    testing::Values(MainPartCase{"DefaultOnlyTakesTheOfficeDocumentRelationship",
+                                 {{"xml", kDocumentMainType}},
+                                 {},
+                                 {{"rId1", kOfficeDocument, "word/document.xml", ""}},
+                                 0,
+                                 u"word/document.xml",
+                                 18},
+                    MainPartCase{"UnknownMacroOverrideIsDroppedForTheRelationship",
+                                 {},
+                                 {{"/word/document.xml",
+                                   "application/vnd.ms-word.document.macroEnabled.main+xml"}},
+                                 {{"rId1", kOfficeDocument, "/word/document.xml", ""}},
+                                 0,
+                                 u"/word/document.xml",
+                                 18},
+                    MainPartCase{"DocumentOverrideWinsOverTemplate",
+                                 {},
+                                 {{"/word/template.xml", kTemplateMainType},
+                                  {"/word/document.xml", kDocumentMainType}},
+                                 {},
+                                 0,
+                                 u"/word/document.xml",
+                                 18},
+                    MainPartCase{"TemplateOverrideAlone",
+                                 {},
+                                 {{"/word/template.xml", kTemplateMainType}},
+                                 {},
+                                 0,
+                                 u"/word/template.xml",
+                                 28},
+                    MainPartCase{"NullTargetAndExternalRelationshipsArePassedOver",
+                                 {},
+                                 {},
+                                 {{"rId1", kOfficeDocument, "NULL", ""},
+                                  {"rId2", kOfficeDocument, "http://x/doc.xml", "External"},
+                                  {"rId3", kOfficeDocument, "word/real.xml", ""}},
+                                 0,
+                                 u"word/real.xml",
+                                 18},
+                    MainPartCase{"NoMainPartGivesInvalidFormat",
+                                 {{"xml", "application/xml"}},
+                                 {},
+                                 {{"rId1", kRelBase + "styles", "word/styles.xml", ""}},
+                                 1,
+                                 u"",
+                                 -1}),
+    [](const testing::TestParamInfo<MainPartCase>& info) { return std::string(info.param.name); });
+
+TEST(PackageDirectoryTest, NoContentTypesPartGivesInvalidFormat) {
+  PackageBuilder builder = PackageBuilder::MinimalDocument();
+  builder.Remove("[Content_Types].xml");
+  OpenedPackage package(builder.Build());
+  EXPECT_EQ(package.Open(), 1);
+}
+
+TEST(PackageDirectoryTest, ContentTypeEntriesKeepOnlyKnownTypesAndNames) {
+  OpenedPackage package(Package(
+      ContentTypesXml({{"rels", kRelationshipsType}, {"", "image/png"}, {"bin", "text/unknown"}},
+                      {{"/word/document.xml", kDocumentMainType},
+                       {"", kDocumentMainType},
+                       {"/word/styles.xml", package_text::kStylesType}}),
+      ""));
+  ASSERT_EQ(package.Open(), 0);
+  ASSERT_EQ(package.probe.m_defaults.size(), 1u);
+  EXPECT_EQ(package.probe.m_defaults[0].name, u"rels");
+  EXPECT_EQ(package.probe.m_defaults[0].content_type, kContentTypeRelationships);
+  ASSERT_EQ(package.probe.m_overrides.size(), 2u);
+  EXPECT_EQ(package.probe.m_overrides[1].name, u"/word/styles.xml");
+  EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeStyles), &package.probe.m_overrides[1]);
+  EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeSettings), nullptr);
+}
+
+TEST(PackageDirectoryTest, RelationshipEntriesReadEveryAttribute) {
+  const std::string part_relationships = RelationshipsXml({
+      {"rId1", kRelBase + "header", "header1.xml", ""},
+      {"rId2", kRelBase + "hyperlink", "http://example.org/", "External"},
+      {"rId3", kRelBase + "image", "media/a.png", "external"},
+      {"rId4", kRelBase + "image", "NULL", "Internal"},
+      {"rId5", kRelBase + "image", "null", ""},
+      {"rId6", "http://example.org/unknown", "x.xml", ""},
+      {"", kRelBase + "image", "y.png", ""},
+      {"rId8", "https://schemas.openxmlformats.org/officeDocument/2006/relationships/image", "z",
+       ""},
+  });
+  OpenedPackage package(PackageBuilder::MinimalDocument()
+                            .Set("word/_rels/document.xml.rels", part_relationships)
+                            .Build());
+  ASSERT_EQ(package.Open(), 0);
+  package.probe.ReadPartRelationships(u"/word/document.xml");
+  EXPECT_EQ(package.probe.m_currentPartName, u"/word/document.xml");
+  EXPECT_EQ(package.probe.m_currentPartFolder, u"/word/");
+  const auto& list = package.probe.m_partRelationships;
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].type, kRelationshipHeader);
+  EXPECT_EQ(list[0].target_mode, kTargetModeInternal);
+  EXPECT_EQ(list[1].target_mode, kTargetModeExternal);
+  EXPECT_EQ(list[2].target_mode, kTargetModeOther);
+  EXPECT_EQ(list[3].target, u"");
+  EXPECT_EQ(list[3].target_mode, kTargetModeInternal);
+  EXPECT_EQ(list[4].target, u"");
+  ASSERT_NE(package.probe.FindRelationshipById(u"rId3"), nullptr);
+  EXPECT_EQ(package.probe.FindRelationshipById(u"rId3")->target, u"media/a.png");
+  EXPECT_EQ(package.probe.FindRelationshipById(u"RID3"), nullptr);
+  EXPECT_EQ(package.probe.FindRelationshipById(u"rId6"), nullptr);
+  // The package relationships stay as they were.
+  ASSERT_EQ(package.probe.m_packageRelationships.size(), 1u);
+
+  // A part without relationships empties the list.
+  package.probe.ReadPartRelationships(u"/word/header1.xml");
+  EXPECT_TRUE(package.probe.m_partRelationships.empty());
+}
+
+TEST(PackageDirectoryTest, RelationshipsSuffixFallsBackToTheRelationshipsDefault) {
+  PackageBuilder builder;
+  builder.Set("[Content_Types].xml", ContentTypesXml({{"xml", kRelationshipsType}}, {}));
+  builder.Set("_rels/.xml", RelationshipsXml({{"rId1", kOfficeDocument, "word/document.xml", ""}}));
+  builder.Set("word/_rels/document.xml.xml",
+              RelationshipsXml({{"rId9", kRelBase + "styles", "styles.xml", ""}}));
+  builder.Set("word/_rels/document.xml.rels",
+              RelationshipsXml({{"rIdWrong", kRelBase + "styles", "styles.xml", ""}}));
+  OpenedPackage package(builder.Build());
+  ASSERT_EQ(package.Open(), 0);
+  EXPECT_EQ(package.probe.m_relationshipSuffix, u".xml");
+  EXPECT_EQ(package.probe.m_mainPartName, u"word/document.xml");
+  package.probe.ReadPartRelationships(u"/word/document.xml");
+  ASSERT_EQ(package.probe.m_partRelationships.size(), 1u);
+  EXPECT_EQ(package.probe.m_partRelationships[0].id, u"rId9");
+}
+
+TEST(PackageDirectoryTest, MissingPackageRelationshipsAreNoError) {
+  OpenedPackage package(Package(
+      ContentTypesXml({{"xml", "application/xml"}}, {{"/word/document.xml", kDocumentMainType}}),
+      ""));
+  ASSERT_EQ(package.Open(), 0);
+  EXPECT_TRUE(package.probe.m_packageRelationships.empty());
+  EXPECT_EQ(package.probe.m_relationshipSuffix, u".rels");
+}
+
+TEST(PackageDirectoryTest, PartContentTypes) {
+  OpenedPackage package(Package(ContentTypesXml({{"jpg", "image/jpeg"},
+                                                 {"png", "image/png"},
+                                                 {"bmp", "image/x-bmp"},
+                                                 {"dib", "image/x-ms-bmp"},
+                                                 {"xml", "application/xml"}},
+                                                {{"/word/document.xml", kDocumentMainType},
+                                                 {"/word/media/special.png", "image/jpeg"}}),
+                                ""));
+  ASSERT_EQ(package.Open(), 0);
+  const ImportProbe& probe = package.probe;
+  struct Case {
+    std::u16string name;
+    ContentTypeId type;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"/word/document.xml", kContentTypeDocumentMain},
+           {u"/word/media/special.png", kContentTypeImageJpeg},
+           {u"/word/media/image1.jpg", kContentTypeImageJpeg},
+           {u"/word/media/image1.JPG", -1},
+           {u"/word/media/image1", -1},
+           {u"/word.png/media", -1},
+           {u"C:image1", -1},
+           {u"/word/media/image1.", -1},
+           {u".png", kContentTypeImagePng},
+           {u"/word/a.bmp", 36},
+           {u"/word/a.dib", 36},
+           {u"/other.xml", kContentTypeXml},
+       }) {
+    EXPECT_EQ(probe.GetPartContentType(c.name), c.type)
+        << std::string(c.name.begin(), c.name.end());
+  }
+}
+
+TEST(PackageDirectoryTest, TargetsResolveAgainstThePartFolder) {
+  OpenedPackage package(PackageBuilder::MinimalDocument().Build());
+  ASSERT_EQ(package.Open(), 0);
+  package.probe.ReadPartRelationships(u"/word/document.xml");
+  struct Case {
+    std::u16string target;
+    std::u16string resolved;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"media/../media/./a.png", u"/word/media/a.png"},
+           {u"../customXml/item1.xml", u"/customXml/item1.xml"},
+           {u"media/image1.png", u"/word/media/image1.png"},
+           {u"/absolute/x.xml", u"/absolute/x.xml"},
+           {u"", u""},
+       }) {
+    std::u16string target = c.target;
+    package.probe.ResolveTargetPath(target);
+    EXPECT_EQ(target, c.resolved) << std::string(c.target.begin(), c.target.end());
+  }
+  // A part name without folder.
+  package.probe.ReadPartRelationships(u"document.xml");
+  EXPECT_EQ(package.probe.m_currentPartFolder, u"");
+  std::u16string target = u"media/./b.png";
+  package.probe.ResolveTargetPath(target);
+  EXPECT_EQ(target, u"media/b.png");
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Subtree capture: a w:txbxContent written out as XML text with the
+// namespace declarations in scope, which parses again to the same events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com_classes.h"
+#include "import_probe.h"
+#include "sax_content_handler_impl.h"
+
+namespace {
+
+const std::string kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// Records what a SAX reader reports: elements with their URI, qualified
+// name and attributes, and character data merged into runs.
+class RecordingHandler : public SAXContentHandlerImpl {
+ public:
+  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR*, int, const WCHAR* qname,
+                       int qname_length, ISAXAttributes* attributes) override {
+    FlushText();
+    std::u16string entry =
+        u"<" + std::u16string(qname, qname_length) + u" {" + std::u16string(uri, uri_length) + u"}";
+    int count = 0;
+    attributes->getLength(&count);
+    for (int i = 0; i < count; ++i) {
+      const WCHAR* name = nullptr;
+      const WCHAR* value = nullptr;
+      int name_length = 0;
+      int value_length = 0;
+      attributes->getQName(i, &name, &name_length);
+      attributes->getValue(i, &value, &value_length);
+      entry +=
+          u" " + std::u16string(name, name_length) + u"=" + std::u16string(value, value_length);
+    }
+    events.push_back(entry);
+    return S_OK;
+  }
+  HRESULT endElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* qname,
+                     int qname_length) override {
+    FlushText();
+    events.push_back(u"</" + std::u16string(qname, qname_length));
+    return S_OK;
+  }
+  HRESULT characters(const WCHAR* chars, int length) override {
+    text.append(chars, length);
+    return S_OK;
+  }
+  HRESULT endDocument() override {
+    FlushText();
+    return S_OK;
+  }
+
+  std::vector<std::u16string> events;
+
+ private:
+  void FlushText() {
+    if (!text.empty()) events.push_back(u"'" + text);
+    text.clear();
+  }
+  std::u16string text;
+};
+
+// The events of parsing `source` with a reader of its own.
+std::vector<std::u16string> EventsOf(const VARIANT& source) {
+  CLSID reader_class{};
+  EXPECT_EQ(CLSIDFromProgID(u"Msxml2.SAXXMLReader.6.0", &reader_class), S_OK);
+  ISAXXMLReader* reader = nullptr;
+  EXPECT_EQ(CoCreateInstance(reader_class, nullptr, CLSCTX_INPROC_SERVER, IID_ISAXXMLReader,
+                             reinterpret_cast<void**>(&reader)),
+            S_OK);
+  RecordingHandler handler;
+  reader->putContentHandler(&handler);
+  EXPECT_EQ(reader->parse(source), S_OK);
+  reader->Release();
+  return handler.events;
+}
+
+std::vector<std::u16string> EventsOfText(std::u16string_view text) {
+  VARIANT source;
+  source.vt = VT_BSTR;
+  source.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  std::vector<std::u16string> events = EventsOf(source);
+  VariantClear(&source);
+  return events;
+}
+
+std::u16string Widen(std::string_view utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+// The events from the start of the first element named `qname` to its end.
+std::vector<std::u16string> Subtree(const std::vector<std::u16string>& events,
+                                    std::u16string_view qname) {
+  const std::u16string open = u"<" + std::u16string(qname) + u" ";
+  const std::u16string close = u"</" + std::u16string(qname);
+  std::vector<std::u16string> out;
+  int depth = 0;
+  for (const std::u16string& event : events) {
+    if (depth == 0 && event.starts_with(open))
+      depth = 1, out.clear();
+    else if (depth > 0 && event.starts_with(open))
+      ++depth;
+    if (depth > 0) out.push_back(event);
+    if (depth > 0 && event == close && --depth == 0) break;
+  }
+  return out;
+}
+
+class CaptureProbe : public ImportProbe {
+ public:
+  CaptureProbe() {
+    CreateCaptureObjects();
+    m_drawingObjectNumber = 1;
+  }
+
+  bool StoreCapturedContent(VARIANT* text) override {
+    captured.emplace_back(text->bstrVal, SysStringLen(text->bstrVal));
+    return true;
+  }
+
+  void OnAny() {
+    if (m_context->element_id == kElementTxbxContent && (m_importFlags & ImportCapturing) == 0) {
+      log.push_back("capture");
+      m_parseFlags |= CaptureRequested;
+      SetEndHandler(&CFImport::RestoreStartHandler);
+      return;
+    }
+    log.push_back(std::to_string(m_context->element_id));
+    PushStartHandler(AsHandler(&CaptureProbe::OnAny));
+  }
+
+  std::vector<std::u16string> captured;
+  std::vector<std::string> log;
+};
+
+const std::string kTextBoxDocument =
+    "<w:document xmlns:w=\"" + kW +
+    "\" xmlns:v=\"urn:schemas-microsoft-com:vml\""
+    " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\">"
+    "<w:body><v:textbox xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+    "<w:txbxContent w14:paraId=\"12AB\" w:rsidR=\"00C1\" xmlns:wx=\"urn:extra\">"
+    "<w:p w14:paraId=\"34CD\"><w:r><w:t xml:space=\"preserve\">"
+    "a &amp; &lt;b&gt; \"q\" 'p' \xF0\x9F\x98\x80 \xC3\xA9</w:t></w:r>"
+    "<wx:note o:x=\"1\"/></w:p></w:txbxContent></v:textbox><w:p/></w:body></w:document>";
+
+TEST(SubtreeCaptureTest, CapturedTextBoxParsesAgainToTheSameEvents) {
+  CaptureProbe probe;
+  probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
+  ASSERT_EQ(probe.captured.size(), 1u);
+  const std::u16string& text = probe.captured[0];
+
+  std::vector<std::u16string> again = EventsOfText(text);
+  ASSERT_FALSE(again.empty());
+  // The root carries exactly the declarations in scope, sorted by name,
+  // and none of its ordinary attributes.
+  EXPECT_EQ(again.front(), u"<w:txbxContent {" + Widen(kW) +
+                               u"} xmlns:o=urn:schemas-microsoft-com:office:office"
+                               u" xmlns:v=urn:schemas-microsoft-com:vml"
+                               u" xmlns:w=" +
+                               Widen(kW) +
+                               u" xmlns:w14=http://schemas.microsoft.com/office/word/2010/wordml"
+                               u" xmlns:wx=urn:extra");
+
+  VARIANT original;
+  original.vt = VT_BSTR;
+  const std::u16string wide = Widen(kTextBoxDocument);
+  original.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  std::vector<std::u16string> before = Subtree(EventsOf(original), u"w:txbxContent");
+  VariantClear(&original);
+  ASSERT_GT(before.size(), 2u);
+  before.erase(before.begin());
+  again.erase(again.begin());
+  EXPECT_EQ(again, before);
+}
+
+TEST(SubtreeCaptureTest, DispatchGoesOnAfterTheCapturedElement) {
+  CaptureProbe probe;
+  probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
+  // document, body, textbox, the capture, then the body's second w:p.
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"96", "41", "309", "capture", "210"}));
+  EXPECT_EQ(probe.m_importFlags & ImportCapturing, 0u);
+}
+
+TEST(SubtreeCaptureTest, DefaultNamespaceIsBoundOnTheCapturedRoot) {
+  CaptureProbe probe;
+  probe.ParseText("<document xmlns=\"" + kW +
+                      "\"><body><txbxContent><p><r><t>x</t></r></p></txbxContent></body>"
+                      "</document>",
+                  AsHandler(&CaptureProbe::OnAny));
+  ASSERT_EQ(probe.captured.size(), 1u);
+  const std::vector<std::u16string> again = EventsOfText(probe.captured[0]);
+  ASSERT_GE(again.size(), 2u);
+  EXPECT_EQ(again[0], u"<txbxContent {" + Widen(kW) + u"} xmlns=" + Widen(kW));
+  EXPECT_EQ(again[1], u"<p {" + Widen(kW) + u"}");
+}
+
+TEST(SubtreeCaptureTest, NestedTextBoxIsWrittenIntoTheOuterCapture) {
+  CaptureProbe probe;
+  probe.ParseText("<w:document xmlns:w=\"" + kW +
+                      "\"><w:txbxContent><w:p><w:txbxContent><w:p><w:r><w:t>in</w:t></w:r>"
+                      "</w:p></w:txbxContent></w:p></w:txbxContent></w:document>",
+                  AsHandler(&CaptureProbe::OnAny));
+  ASSERT_EQ(probe.captured.size(), 1u);
+  const std::vector<std::u16string> again = EventsOfText(probe.captured[0]);
+  size_t inner = 0;
+  for (const std::u16string& event : again) {
+    if (event.starts_with(u"<w:txbxContent ")) ++inner;
+  }
+  EXPECT_EQ(inner, 2u);
+}
+
+TEST(SubtreeCaptureTest, TextBoxInsideATextBoxStoryKeepsNothing) {
+  for (const int32_t mode : {6, 7}) {
+    CaptureProbe probe;
+    probe.m_storyMode = mode;
+    probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
+    EXPECT_TRUE(probe.captured.empty()) << mode;
+    EXPECT_EQ(probe.log.back(), "210");
+  }
+}
+
+TEST(SubtreeCaptureTest, WithoutCaptureObjectsTheElementIsSkipped) {
+  CaptureProbe probe;
+  probe.m_importFlags &= ~static_cast<uint32_t>(ImportCaptureAvailable);
+  probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
+  EXPECT_TRUE(probe.captured.empty());
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"96", "41", "309", "capture", "210"}));
+}
+
+TEST(SubtreeCaptureTest, ParseStoppedInsideACaptureLeavesNoCaptureRunning) {
+  CaptureProbe probe;
+  EXPECT_EQ(CodeOf([&] {
+              probe.ParseText("<w:document xmlns:w=\"" + kW + "\"><w:txbxContent><w:p>",
+                              AsHandler(&CaptureProbe::OnAny));
+            }),
+            2);
+  probe.log.clear();
+  probe.ParseText("<w:document xmlns:w=\"" + kW + "\"><w:p/></w:document>",
+                  AsHandler(&CaptureProbe::OnAny));
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"96", "210"}));
+}
+
+}  // namespace
