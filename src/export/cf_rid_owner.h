@@ -1,0 +1,43 @@
+// CFRIdOwner: the base of every record that holds relationship ids (a
+// relationship has one; an embedded object two: preview image and
+// embedding), with the process-wide counter the ids are drawn from.
+#ifndef ZR_EXPORT_CF_RID_OWNER_H_
+#define ZR_EXPORT_CF_RID_OWNER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFRIdOwner {
+ public:
+  // Thrown by value for an id asked at an index the list does not have.
+  // Not caught inside the export: the entry reports it as 9.
+  struct ErrBadIDIndex {};
+  // Thrown by value when the id list cannot be given its size (reported 9).
+  struct ErrBadIDCount {};
+
+  // The id at `index`; throws ErrBadIDIndex for an index outside the list.
+  int32_t Id(int32_t index) const;
+  // FormatRelationshipId of the id at `index` ("rId00007"); throws
+  // ErrBadIDIndex for an index outside the list.
+  std::u16string IdText(int32_t index) const;
+  // Sizes the list to `count` zero ids; throws ErrBadIDCount when it comes
+  // out another size, std::bad_alloc when memory runs out.
+  void SetIdCount(size_t count);
+
+  std::vector<int32_t> m_ids;
+
+ protected:
+  CFRIdOwner() = default;
+  ~CFRIdOwner() = default;
+};
+
+// The next value of the process-wide relationship-id counter: 0 when the
+// library is loaded, incremented before use, never reset and never given
+// back, so the first id of the process is 1 and a second export continues
+// where the first stopped. One thread only (no lock). Throws CFError 9 when
+// the 32-bit counter would overflow.
+int32_t NextRelationshipId();
+
+#endif  // ZR_EXPORT_CF_RID_OWNER_H_

@@ -1,0 +1,256 @@
+#include "package_writer.h"
+
+#include <new>
+#include <string>
+
+#include "filter_error.h"
+#include "global_block.h"
+#include "name_tables.h"
+#include "opc_package.h"
+#include "xml_writer_node.h"
+
+namespace {
+
+// Elements of the content-type and relationships parts (kElementNames).
+constexpr ElementId kElementDefault = 3;
+constexpr ElementId kElementOverride = 7;
+constexpr ElementId kElementRelationship = 9;
+constexpr ElementId kElementRelationships = 10;
+constexpr ElementId kElementTypes = 11;
+
+// The Default entries of "[Content_Types].xml", always all of them, in this
+// order.
+struct ContentTypeDefault {
+  const WCHAR* extension;
+  const WCHAR* content_type;
+};
+constexpr ContentTypeDefault kContentTypeDefaults[] = {
+    {u"rels", u"application/vnd.openxmlformats-package.relationships+xml"},
+    {u"xml", u"application/xml"},
+    {u"jpeg", u"image/jpeg"},
+    {u"jpg", u"image/jpeg"},
+    {u"bmp", u"image/x-bmp"},
+    {u"gif", u"image/gif"},
+    {u"png", u"image/png"},
+    {u"tiff", u"image/tiff"},
+    {u"tif", u"image/tiff"},
+    {u"wmf", u"image/x-wmf"},
+    {u"emf", u"image/x-emf"},
+    {u"bin", u"application/vnd.openxmlformats-officedocument.oleObject"},
+};
+
+// A stream cell released on every road out of a scope.
+class StreamCell {
+ public:
+  StreamCell() = default;
+  ~StreamCell() {
+    if (stream_ != nullptr) stream_->Release();
+  }
+  StreamCell(const StreamCell&) = delete;
+  StreamCell& operator=(const StreamCell&) = delete;
+  IStream** cell() { return &stream_; }
+
+ private:
+  IStream* stream_ = nullptr;
+};
+
+}  // namespace
+
+std::u16string FormatRelationshipId(int32_t id) {
+  const std::string digits = std::to_string(id);
+  std::u16string text = u"rId";
+  if (digits.size() < 5) text.append(5 - digits.size(), u'0');
+  text.append(digits.begin(), digits.end());
+  return text;
+}
+
+void ReplaceAll(std::u16string_view find, std::u16string_view replacement, std::u16string& text) {
+  if (find.empty()) return;
+  std::u16string result;
+  size_t start = 0;
+  for (size_t found = text.find(find); found != std::u16string::npos;
+       found = text.find(find, start)) {
+    result.append(text, start, found - start);
+    result.append(replacement);
+    start = found + find.size();
+  }
+  result.append(text, start, std::u16string::npos);
+  text.swap(result);
+}
+
+std::u16string RelationshipTargetText(const PartUri& source, const PartUri& target,
+                                      int32_t target_mode) {
+  const std::u16string& base = source.m_text == u"/" ? source.m_text : source.m_directory;
+  if (base.empty()) return std::u16string();
+  if (target.m_kind != PartUri::kPartName && target.m_kind != PartUri::kExternal)
+    return std::u16string();
+  std::u16string result;
+  if (target_mode == OpcRelationship::kExternal) {
+    result = target.m_text;
+  } else if (target_mode == OpcRelationship::kInternal) {
+    // The target must lie under the source's directory; a base found further
+    // in would give a wrong relative name.
+    if (target.m_text.compare(0, base.size(), base) == 0)
+      result = target.m_text.substr(base.size());
+  }
+  if (!result.empty()) ReplaceAll(u" ", u"%20", result);
+  return result;
+}
+
+bool BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
+                           IStream** stream_cell) {
+  if (list.empty()) return true;
+  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  root->CreateRootElement(kElementRelationships, nullptr,
+                          kNamespaceTable[kNsPackageRelationships].name);
+  for (const auto& relationship : list) {
+    if (relationship->m_type < 0 ||
+        static_cast<size_t>(relationship->m_type) >= kRelationshipTypeCount)
+      return false;
+    const std::u16string target = RelationshipTargetText(
+        relationship->m_source, relationship->m_target, relationship->m_targetMode);
+    if (target.empty()) return false;
+    std::u16string type = kRelationshipTypeBase;
+    type += kRelationshipTypeNames[relationship->m_type];
+    XmlWriterNode* child = root->AddChild(kElementRelationship);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeId], relationship->IdText(0));
+    child->SetStringAttributeByName(kAttributeNames[kAttributeType], type);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeTarget], target);
+    if (relationship->m_targetMode == OpcRelationship::kExternal)
+      child->SetStringAttributeByName(kAttributeNames[kAttributeTargetMode], u"External");
+  }
+  root->Finish(false);
+  root->SaveToStream(stream_cell);
+  return true;
+}
+
+void OpcPackage::BuildContentTypeDefaults(std::unique_ptr<XmlWriterNode>* tree) {
+  tree->reset();
+  if (m_parts.empty()) return;
+  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  root->CreateRootElement(kElementTypes, nullptr, kNamespaceTable[kNsContentTypes].name);
+  for (const ContentTypeDefault& entry : kContentTypeDefaults) {
+    XmlWriterNode* child = root->AddChild(kElementDefault);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeExtension], entry.extension);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeContentType], entry.content_type);
+  }
+  *tree = std::move(root);
+}
+
+void OpcPackage::BuildContentTypeOverrides(std::unique_ptr<XmlWriterNode>* tree) {
+  if (m_parts.empty()) {
+    tree->reset();
+    return;
+  }
+  if (!*tree) return;
+  for (const auto& part : m_parts) {
+    if (part->IsBinary()) continue;
+    // AddPart admits only the content types of the table.
+    const ContentTypeId type = part->content_type();
+    XmlWriterNode* child = (*tree)->AddChild(kElementOverride);
+    child->SetStringAttributeByName(kAttributeNames[kAttributePartName], part->name().m_text);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeContentType],
+                                    kContentTypeNames[static_cast<size_t>(type)]);
+  }
+}
+
+bool OpcPackage::AddDomEntry(Part& part, IStream** stream_cell) {
+  StreamCell owner;
+  *owner.cell() = *stream_cell;
+  *stream_cell = nullptr;
+  IStream* stream = *owner.cell();
+  if (stream == nullptr) return false;
+  STATSTG stat{};
+  const HRESULT stat_result = stream->Stat(&stat, STATFLAG_NONAME);
+  if (FAILED(stat_result)) ThrowCFErrorFromHResult(stat_result, 9);
+  if (stat.cbSize.u.HighPart != 0) return false;
+  const uint32_t size = stat.cbSize.u.LowPart;
+  ZipResult result;
+  if (size == 0) {
+    static const uint8_t kNoBytes = 0;
+    result = part.SetData(&kNoBytes, 0);
+  } else {
+    HGLOBAL memory = nullptr;
+    const HRESULT memory_result = GetHGlobalFromStream(stream, &memory);
+    if (FAILED(memory_result)) ThrowCFErrorFromHResult(memory_result, 9);
+    if (memory == nullptr || GlobalSize(memory) < size) return false;
+    GlobalBlock block(memory, GlobalBlock::Borrowed);
+    const auto* bytes = static_cast<const uint8_t*>(block.Lock());
+    if (bytes == nullptr) return false;
+    result = part.SetData(bytes, size);
+    block.Unlock();
+  }
+  if (result == ZipResult::OutOfMemory) throw std::bad_alloc();
+  return result == ZipResult::Ok;
+}
+
+bool OpcPackage::AddEntry(Part& entry, std::u16string_view name) {
+  if (!m_zip || !entry.SetName(name)) return false;
+  return m_zip->AddPart(std::move(entry));
+}
+
+bool OpcPackage::WriteRelationshipParts() {
+  if (m_relationships.empty()) return false;
+  {
+    StreamCell stream;
+    if (!BuildRelationshipsDom(m_relationships, stream.cell())) return false;
+    Part entry;
+    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, u"_rels/.rels")) return false;
+  }
+  for (const auto& part : m_parts) {
+    if (part->relationships().empty()) continue;
+    const PartUri& name = part->name();
+    // A part whose relationships cannot be stored would leave its r:id
+    // references dangling: the write fails.
+    if (name.m_fileName.empty()) return false;
+    StreamCell stream;
+    if (!BuildRelationshipsDom(part->relationships(), stream.cell())) return false;
+    Part entry;
+    if (!AddDomEntry(entry, stream.cell())) return false;
+    if (!AddEntry(entry, name.ZipDirectoryName() + u"_rels/" + name.m_fileName + u".rels"))
+      return false;
+  }
+  return true;
+}
+
+bool OpcPackage::Write() {
+  if (m_written) return false;
+  {
+    std::unique_ptr<XmlWriterNode> types;
+    BuildContentTypeDefaults(&types);
+    if (!types) return false;
+    BuildContentTypeOverrides(&types);
+    types->Finish(false);
+    StreamCell stream;
+    types->SaveToStream(stream.cell());
+    Part entry;
+    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, u"[Content_Types].xml"))
+      return false;
+  }
+  if (!WriteRelationshipParts()) return false;
+  for (const auto& part : m_parts) {
+    XmlWriterNode* root = part->GetRoot();
+    if (root == nullptr) continue;
+    // A tree that was never finished would be stored as a bare declaration,
+    // which is not a well-formed XML part.
+    if (root->element() == nullptr || !root->attached()) return false;
+    StreamCell stream;
+    root->SaveToStream(stream.cell());
+    Part entry;
+    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, part->name().ZipEntryName()))
+      return false;
+  }
+  for (const auto& part : m_parts) {
+    if (!part->IsBinary()) continue;
+    const uint8_t* data = nullptr;
+    int32_t size = 0;
+    if (!part->GetData(&data, &size) || data == nullptr || size <= 0) return false;
+    Part entry;
+    const ZipResult result = entry.SetData(data, static_cast<size_t>(size));
+    if (result == ZipResult::OutOfMemory) throw std::bad_alloc();
+    if (result != ZipResult::Ok) return false;
+    if (!AddEntry(entry, part->name().ZipEntryName())) return false;
+  }
+  m_written = true;
+  return true;
+}

@@ -1,0 +1,175 @@
+// XmlWriterNode: one element of an XML part's tree, built over the part's
+// MSXML 3.0 DOM document. Writers create elements by ElementId, set
+// attributes and text, drop elements that stayed empty, and finally finish
+// the tree, which links every element into the DOM bottom-up with the
+// indentation text (a line feed and TABs) between them.
+//
+// A root node (NewRoot) owns the DOM document of its part; the document then
+// holds only the XML declaration until Finish links the root element in.
+// Every node owns its children: deleting a node (or DestroyTree) releases its
+// element and destroys its whole subtree.
+//
+// Failures raise CFError: a failed DOM or stream call goes through
+// ThrowCFErrorFromHResult with default code 9 (out-of-memory results become
+// 3); a call on a node without a document or element throws ComError
+// E_POINTER (reported as 9); a string that cannot be allocated throws
+// std::bad_alloc (3).
+//
+// Text and attribute values are written as well-formed XML: UTF-16 units
+// that XML 1.0 cannot hold (controls other than TAB, LF and CR, lone
+// surrogates, U+FFFE and U+FFFF) are written as U+FFFD.
+#ifndef ZR_EXPORT_XML_WRITER_NODE_H_
+#define ZR_EXPORT_XML_WRITER_NODE_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com.h"
+#include "msxml.h"
+#include "name_tables.h"
+#include "win32.h"
+
+class OpcPart;
+
+class XmlWriterNode {
+ public:
+  // The longest indentation text: a line feed and at most 254 TABs.
+  static constexpr int32_t kMaxIndentLength = 255;
+
+  // A root node for `part` (null for the package's own content-type and
+  // relationships trees) with a new DOM document holding the XML declaration
+  // "version='1.0' encoding='UTF-8' standalone='yes'". The caller owns the
+  // root (delete it, or DeleteRoot). Throws as described above; a DOM
+  // document that cannot be created makes the declaration fail with 9 (3
+  // when its creation ran out of memory).
+  static XmlWriterNode* NewRoot(OpcPart* part);
+
+  // Destroys the subtree and, for a root, releases its document.
+  ~XmlWriterNode();
+  XmlWriterNode(const XmlWriterNode&) = delete;
+  XmlWriterNode& operator=(const XmlWriterNode&) = delete;
+
+  // REQUIRES: this is a root node without an element yet. Creates the root
+  // element `prefix:name` (or `name` for a null prefix) in `namespace_uri`
+  // and declares on it, in order, every entry of `namespaces` that has a
+  // non-empty prefix (xmlns:prefix="uri"). The element's own namespace is
+  // declared by the DOM when it is saved. CFError 9 for an id above 339.
+  void CreateRootElement(ElementId element, const WCHAR* prefix, const WCHAR* namespace_uri,
+                         std::span<const NamespaceRecord> namespaces = {});
+
+  // Appends a child element `prefix:name` in `namespace_uri` (the parent
+  // element's namespace when null) and returns its node, owned by this one.
+  // Its depth is this node's + 1, its index the new slot's position.
+  // CFError 9 for an id outside the element table.
+  XmlWriterNode* AddChild(ElementId element, const WCHAR* prefix = nullptr,
+                          const WCHAR* namespace_uri = nullptr);
+
+  // Attributes, written in the order set; setting one again replaces its
+  // value in place. A prefixed attribute is named `prefix:name` literally
+  // and resolves through the declarations of the root element. CFError 9 for
+  // an id outside the attribute table.
+  void SetAttribute(AttributeId attribute, const WCHAR* prefix, std::u16string_view text);
+  // The value in decimal ("-5" for -5).
+  void SetIntAttribute(AttributeId attribute, const WCHAR* prefix, int32_t value);
+  // An attribute named literally; `value` is a VT_BSTR or a VT_I4 / VT_I2 /
+  // VT_UI1 integer (other kinds fail with 9). The variant stays the caller's.
+  void SetAttributeByName(std::u16string_view name, const VARIANT& value);
+  void SetStringAttributeByName(std::u16string_view name, std::u16string_view text);
+
+  // Replaces the element's content by the text (none for an empty text).
+  void SetText(std::u16string_view text);
+  // The value in decimal, classic formatting.
+  void SetIntText(int32_t value);
+
+  // True when the child list has at least one slot, emptied slots included.
+  bool HasChildren() const { return !m_children.empty(); }
+  OpcPart* GetPart() const { return m_part; }
+  XmlWriterNode* GetParent() const { return m_parent; }
+  int32_t depth() const { return m_depth; }
+  int32_t index() const { return m_index; }
+  bool attached() const { return m_attached; }
+  bool is_root() const { return m_parent == nullptr; }
+  // The child in slot `slot`, null for an emptied slot; throws
+  // std::out_of_range past the list.
+  XmlWriterNode* child(size_t slot) const { return m_children.at(slot); }
+  size_t child_slot_count() const { return m_children.size(); }
+  // Borrowed DOM references (null when absent).
+  IXMLDOMNode* element() const { return m_element; }
+  IXMLDOMDocument* document() const { return m_document; }
+
+  // Links the subtree into the DOM, children first: each child is finished
+  // with is_last set exactly for the last slot of its parent's list (an
+  // emptied last slot gives no closing line feed). Writers call it once per
+  // part on the root with false after the whole tree is built. Attached
+  // subtrees are skipped, so nothing is linked twice.
+  void Finish(bool is_last);
+  // Links this node alone: a root's element is appended to the document;
+  // a child at depth d is preceded by LF + d TABs (LF alone at depth 0) and,
+  // with is_last, followed by LF + (d - 1) TABs; each text at most 255
+  // characters. Does nothing when already attached.
+  void Attach(bool is_last);
+
+  // Takes a childless child node (HasChildren false) out of its parent:
+  // releases its element and empties its parent's slot. True when it was
+  // taken out; the node stays allocated and the caller deletes it. False,
+  // changing nothing, for a root, a node with child slots or one without
+  // element.
+  bool DiscardIfEmpty();
+
+  // Releases the element, destroys and frees every child still in a slot,
+  // empties this node's slot in its parent and frees the child list. The
+  // node itself stays allocated (a root keeps its document).
+  void DestroyTree();
+  // Releases a root's document and destroys its tree; DeleteRoot also
+  // deletes the root when bit 0 of `flags` is set. Null is ignored.
+  static void DestroyRoot(XmlWriterNode* root);
+  static void DeleteRoot(XmlWriterNode* root, uint32_t flags);
+
+  // REQUIRES: a root node. Releases the stream in `*stream_cell`, if any,
+  // and stores there a new stream on movable memory (freed with the stream)
+  // holding the saved document: the declaration and the attached tree in
+  // UTF-8. Throws as described above; `*stream_cell` is null on failure.
+  void SaveToStream(IStream** stream_cell);
+
+ private:
+  XmlWriterNode(IXMLDOMNode* element, XmlWriterNode* parent, IXMLDOMDocument* document,
+                OpcPart* part);
+
+  // Creates the DOM document into m_ownedDocument, or leaves it null.
+  bool OpenDocument();
+  void WriteProlog();
+  void DeclareNamespaces(std::span<const NamespaceRecord> namespaces);
+  IXMLDOMDocument* RequireDocument() const;
+  IXMLDOMNode* RequireElement() const;
+  // Appends a text node of `text` to this node's element.
+  void AppendText(std::u16string_view text);
+
+  IXMLDOMNode* m_element = nullptr;  // owned reference
+  XmlWriterNode* m_parent = nullptr;
+  IXMLDOMDocument* m_document = nullptr;  // borrowed from the root
+  OpcPart* m_part = nullptr;
+  int32_t m_depth = 0;
+  int32_t m_index = -1;
+  std::vector<XmlWriterNode*> m_children;  // owned; null for an emptied slot
+  bool m_attached = false;
+  IXMLDOMDocument* m_ownedDocument = nullptr;  // roots only
+};
+
+// min(count, 255) TAB characters; empty for a count of 0 or less.
+std::u16string MakeIndentText(int32_t count);
+
+// Creates a ready MSXML 3.0 DOM document (async, validateOnParse and
+// resolveExternals off, preserveWhiteSpace on) into `*document`, first
+// releasing what it holds. False, with a null reference, on any failure;
+// `failure`, when given, receives the failing call's result (S_OK on
+// success).
+bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure = nullptr);
+
+// `text` with every UTF-16 unit that XML 1.0 cannot hold replaced by U+FFFD:
+// controls other than TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF.
+std::u16string MakeXmlSafeText(std::u16string_view text);
+
+#endif  // ZR_EXPORT_XML_WRITER_NODE_H_
