@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libxml2-dev zlib1g-dev libpng-dev
-          libgtest-dev libgmock-dev libbenchmark-dev unzip zip python3)
+          libgtest-dev libgmock-dev libbenchmark-dev unzip zip python3
+          python3-docx libreoffice-writer-nogui)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -263,26 +263,32 @@ void CFExport::ReadDocumentHeader() {
 }
 
 void CFExport::RestartStory() {
-  m_blocksRemaining = m_header.block_count;
-  m_storyNext = m_image != nullptr && m_header.first_block_offset <= m_imageSize
-                    ? m_image + m_header.first_block_offset
-                    : nullptr;
+  const uint8_t* first = m_image != nullptr && m_header.first_block_offset <= m_imageSize
+                             ? m_image + m_header.first_block_offset
+                             : nullptr;
+  StartStory(first, first != nullptr ? ImageEnd() : nullptr, m_header.block_count);
+}
+
+void CFExport::StartStory(const uint8_t* first, const uint8_t* limit, uint32_t count) {
+  m_remainingBlocks = count;
+  m_storyNext = first;
+  m_storyLimit = limit;
   m_nextBlock.Reset();
   m_flags &= ~kLookAheadValid;
 }
 
 bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
-  if (m_blocksRemaining == 0) return false;
+  if (m_remainingBlocks == 0) return false;
   if (m_storyNext == nullptr) ThrowCFError(FilterError::InvalidFormat);
-  --m_blocksRemaining;
-  const uint8_t* end = ImageEnd();
+  --m_remainingBlocks;
+  const uint8_t* end = m_storyLimit;
   if ((m_flags & kLookAheadValid) != 0) {
     if ((parse_flags & HostImageView::kCollectNames) != 0 && m_nextBlock.name_count != 0 &&
         m_nextBlock.names_collected().empty()) {
       m_nextBlock.Parse(m_nextBlock.block, m_nextBlock.limit, parse_flags);
     }
     m_block.CopyFrom(m_nextBlock);
-    if (m_blocksRemaining > 0) {
+    if (m_remainingBlocks > 0) {
       m_nextBlock.Parse(m_block.next_block, end, parse_flags);
     } else {
       m_nextBlock.Reset();
@@ -290,7 +296,7 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
     }
   } else {
     m_block.Parse(m_storyNext, end, parse_flags);
-    if (m_blocksRemaining > 0) {
+    if (m_remainingBlocks > 0) {
       m_nextBlock.Parse(m_block.next_block, end, parse_flags);
       m_flags |= kLookAheadValid;
     }
@@ -300,12 +306,12 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
 }
 
 bool CFExport::FieldContinuesInNextBlock() {
-  if (m_openFieldRecord == 0 || m_blocksRemaining == 0 || m_storyNext == nullptr) return false;
+  if (m_fieldRecordId == 0 || m_remainingBlocks == 0 || m_storyNext == nullptr) return false;
   if ((m_flags & kLookAheadValid) == 0) {
-    m_nextBlock.Parse(m_storyNext, ImageEnd(), 0);
+    m_nextBlock.Parse(m_storyNext, m_storyLimit, 0);
     m_flags |= kLookAheadValid;
   }
-  return HostCharFormat::Read(m_nextBlock.char_formats).tag_id == m_openFieldRecord;
+  return HostCharFormat::Read(m_nextBlock.char_formats).tag_id == m_fieldRecordId;
 }
 
 void CFExport::ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& block,

@@ -489,7 +489,7 @@ TEST(AdvanceStoryBlock, LooksOneBlockAheadOverAThreeBlockStory) {
   ASSERT_EQ(reader.Read(), 0);
 
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // no open record
-  e.m_openFieldRecord = 2;
+  e.m_fieldRecordId = 2;
   // Before the first block the next block is the first one.
   EXPECT_TRUE(e.FieldContinuesInNextBlock());
   ASSERT_TRUE(e.AdvanceStoryBlock(0));

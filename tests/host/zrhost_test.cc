@@ -1,8 +1,14 @@
 // The command-line host and the library's export surface, as a host sees them.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "host_image_writer.h"
 #include "run_command.h"
 #include "test_paths.h"
 
@@ -41,7 +47,87 @@ TEST(LibraryExports, OnlyTheEntriesAreVisible) {
     if (type == "A") continue;  // version nodes
     names += name + "\n";
   }
-  EXPECT_EQ(names, "GetFilterInfo\n");
+  EXPECT_EQ(names, "GetFilterInfo\nZR_Export\n");
+}
+
+// A host image in a file of a new folder, removed with the folder.
+struct ImageFile {
+  std::filesystem::path dir;
+  std::string path;
+  explicit ImageFile(const Bytes& bytes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrhost-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    path = (dir / "image.zrimg").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  ~ImageFile() { std::filesystem::remove_all(dir); }
+  std::string Out(const std::string& name) const { return (dir / name).string(); }
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes OneParagraphImage() {
+  TestImage image;
+  TestBlock block = SimpleBlock(u"Hello from the host");
+  block.para_styles = true;
+  image.blocks = {BuildBlock(block)};
+  TestDocumentRecord record;
+  TestStyle normal;
+  normal.name = u"Normal";
+  record.styles = {normal};
+  image.record = record;
+  image.sections = {BuildSection(TestSection{})};
+  return BuildImage(image);
+}
+
+TEST(Zrhost, ExportWritesThePackageByFileHandleAndByBlock) {
+  ImageFile image(OneParagraphImage());
+  for (const std::string mode : {"", "--to block "}) {
+    SCOPED_TRACE(mode);
+    const std::string out = image.Out("out.docx");
+    CommandResult run = RunCommand(BuildDir() + "/zrhost export " + mode + image.path + " " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string package = ReadText(out);
+    ASSERT_GT(package.size(), 22u);
+    EXPECT_EQ(package.substr(0, 4), std::string("PK\x03\x04", 4));  // a local header first
+    if (HaveProgram("unzip")) {
+      CommandResult list = RunCommand("unzip -p " + out + " word/document.xml");
+      EXPECT_EQ(list.status, 0);
+      EXPECT_NE(list.output.find(">Hello from the host<"), std::string::npos) << list.output;
+    }
+  }
+}
+
+TEST(Zrhost, ExportFailuresGiveTheResultCodeAndItsName) {
+  Bytes bad = OneParagraphImage();
+  PokeLe16(bad, 0, 1511);
+  ImageFile image(bad);
+  CommandResult run =
+      RunCommand(BuildDir() + "/zrhost export " + image.path + " " + image.Out("out.docx"));
+  EXPECT_EQ(run.status, 10);
+  EXPECT_NE(run.output.find("UnsupportedVersion (10)"), std::string::npos) << run.output;
+  CommandResult usage = RunCommand(BuildDir() + "/zrhost export " + image.path);
+  EXPECT_EQ(usage.status, 64);
+}
+
+// Standard output that nobody reads any more: the write fails and the host
+// reports it instead of being ended by the signal.
+TEST(Zrhost, AClosedOutputPipeIsAFailedWrite) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  ImageFile image(OneParagraphImage());
+  for (const std::string mode : {"", "--to block "}) {
+    SCOPED_TRACE(mode);
+    CommandResult run = RunCommand(
+        "python3 -c \"import os, subprocess, sys; r, w = os.pipe(); os.close(r); "
+        "sys.exit(subprocess.call(sys.argv[1:], stdout=w))\" " +
+        BuildDir() + "/zrhost export " + mode + image.path + " -");
+    EXPECT_EQ(run.status, 5) << run.output;
+  }
 }
 
 }  // namespace

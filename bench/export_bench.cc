@@ -1,0 +1,201 @@
+// Throughput of ZR_Export (host image in, package in a movable block out)
+// beside its floor: serialising the same XML parts with libxml2's own
+// serialiser from trees built beforehand, and deflating each with zlib
+// (raw, default level) as the package writer does.
+//
+// Input: a synthetic host image of a long main story (many blocks of
+// paragraphs with several runs, tabs and breaks) and two sections with a
+// header and a footer.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com.h"
+#include "host_image_writer.h"
+#include "part.h"
+#include "zip_package.h"
+#include "zr_export.h"
+
+namespace {
+
+TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
+  TestBlock block;
+  block.para_styles = true;
+  TestFont bold;
+  bold.weight = 700;
+  bold.face = u"Times New Roman";
+  block.fonts = {TestFont{}, bold};
+  TestParaFormat format;
+  for (uint16_t i = 1; i <= 14; ++i)
+    format.tabs.push_back(TestTab{1, static_cast<uint16_t>(1134 * i)});
+  block.formats = {format};
+  const std::u16string sentence =
+      u"Paragraph text with some words to write, \u00e9t\u00e9 & <markup>";
+  for (int p = 0; p < 250; ++p) {
+    const auto first = static_cast<uint16_t>(block.text.size() + 1);
+    const std::u16string number = [&] {
+      std::string n = std::to_string(block_number * 1000 + p);
+      return std::u16string(n.begin(), n.end());
+    }();
+    // Three runs: plain, bold, plain with a tab and a line break.
+    block.runs.push_back(
+        TestRun{.font = 1, .first = first, .length = static_cast<uint16_t>(number.size() + 1)});
+    block.text += number + u" ";
+    const auto bold_first = static_cast<uint16_t>(block.text.size() + 1);
+    block.text += sentence;
+    block.runs.push_back(
+        TestRun{.font = 2, .first = bold_first, .length = static_cast<uint16_t>(sentence.size())});
+    const auto plain_first = static_cast<uint16_t>(block.text.size() + 1);
+    block.text +=
+        u"\tmore\x0B"
+        u"text";
+    const auto last = static_cast<uint16_t>(block.text.size() + 1);
+    block.runs.push_back(TestRun{
+        .font = 1, .first = plain_first, .length = static_cast<uint16_t>(last - plain_first + 1)});
+    block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
+    if (p + 1 < 250) block.text += u'\r';
+  }
+  if (with_spans) {
+    const auto end = static_cast<uint16_t>(block.text.size() + 1);
+    block.spans = std::vector<TestSpan>{{static_cast<uint16_t>(sections), 1, end}};
+  }
+  return block;
+}
+
+Bytes SyntheticImage() {
+  TestImage image;
+  const int blocks = 60;
+  for (int b = 0; b < blocks; ++b) {
+    image.blocks.push_back(BuildBlock(StoryBlock(b, true, b < blocks / 2 ? 1 : 2)));
+  }
+  TestDocumentRecord record;
+  TestStyle normal;
+  normal.name = u"Normal";
+  record.styles = {normal};
+  record.title = u"Benchmark";
+  image.record = record;
+  TestSection first;
+  TestBlock header = SimpleBlock(u"Header");
+  header.para_styles = true;
+  first.blocks[0] = BuildBlock(header);
+  first.blocks[2] = BuildBlock(header);
+  TestSection second;
+  second.layout_flags = 0x40000200;
+  image.sections = {BuildSection(first), BuildSection(second)};
+  return BuildImage(image);
+}
+
+const Bytes& Image() {
+  static const Bytes image = SyntheticImage();
+  return image;
+}
+
+HGLOBAL BlockOf(const Bytes& bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  GlobalUnlock(block);
+  return block;
+}
+
+// The XML entries of one exported package, inflated.
+std::map<std::string, std::string> ExportedParts() {
+  HGLOBAL input = BlockOf(Image());
+  HGLOBAL output = nullptr;
+  int32_t size = 0;
+  std::map<std::string, std::string> parts;
+  if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) == 0) {
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(output));
+    ZipPackage zip;
+    if (zip.Open(bytes, static_cast<size_t>(size))) {
+      for (const auto& [name, stored] : zip.parts()) {
+        Part part(stored);
+        SAFEARRAY* array = nullptr;
+        if (part.Extract(&array) != ZipResult::Ok) continue;
+        void* data = nullptr;
+        SafeArrayAccessData(array, &data);
+        parts[name].assign(static_cast<const char*>(data), array->rgsabound[0].cElements);
+        SafeArrayUnaccessData(array);
+        SafeArrayDestroy(array);
+      }
+    }
+    GlobalUnlock(output);
+    GlobalFree(output);
+  }
+  GlobalFree(input);
+  return parts;
+}
+
+void BM_Export(benchmark::State& state) {
+  const Bytes& image = Image();
+  HGLOBAL input = BlockOf(image);
+  int64_t package_bytes = 0;
+  for (auto _ : state) {
+    HGLOBAL output = nullptr;
+    int32_t size = 0;
+    if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    package_bytes = size;
+    GlobalFree(output);
+  }
+  GlobalFree(input);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(image.size()));
+  state.counters["package_bytes"] = static_cast<double>(package_bytes);
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// Raw deflate at the default level into a buffer of the bound's size.
+size_t Deflate(const xmlChar* bytes, int length, std::vector<uint8_t>& out) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  out.resize(deflateBound(&z, static_cast<uLong>(length)));
+  z.next_in = const_cast<xmlChar*>(bytes);
+  z.avail_in = static_cast<uInt>(length);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  const size_t written = z.total_out;
+  deflateEnd(&z);
+  return written;
+}
+
+void BM_ExportFloor(benchmark::State& state) {
+  // The same parts as trees, built before timing.
+  std::vector<xmlDocPtr> trees;
+  for (const auto& [name, text] : ExportedParts()) {
+    if (name.size() < 4 ||
+        (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+      continue;
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr, 0);
+    if (doc != nullptr) trees.push_back(doc);
+  }
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    size_t total = 0;
+    for (xmlDocPtr doc : trees) {
+      xmlChar* bytes = nullptr;
+      int length = 0;
+      xmlDocDumpMemoryEnc(doc, &bytes, &length, "UTF-8");
+      total += Deflate(bytes, length, out);
+      xmlFree(bytes);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  for (xmlDocPtr doc : trees) xmlFreeDoc(doc);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(Image().size()));
+}
+BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+#include "cf_export.h"
+
+void CFExport::ColorText(int32_t color, std::u16string& text) {
+  const auto value = static_cast<uint32_t>(color);
+  if (value >= 0x01000000u) {
+    text = u"auto";
+    return;
+  }
+  NumberStream stream;
+  stream.Reset(u'0');
+  stream.Hex(true);
+  for (const uint32_t shift : {0u, 8u, 16u}) stream.Width(2) << ((value >> shift) & 0xFF);
+  text = stream.text();
+}

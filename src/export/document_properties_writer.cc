@@ -1,0 +1,51 @@
+// The document property parts: "/docProps/core.xml" with the title and
+// "/docProps/app.xml" with the name of the writing application, which the
+// import reads back to recognise packages of this library.
+#include "cf_export.h"
+#include "export_names.h"
+#include "library_entry.h"
+
+namespace {
+
+using namespace export_names;
+
+constexpr WCHAR kCorePartName[] = u"/docProps/core.xml";
+constexpr WCHAR kAppPartName[] = u"/docProps/app.xml";
+// The buffer of the application text: at most 31 characters and the NUL.
+constexpr int kApplicationBufferSize = 32;
+
+// The library's identifier, string resource 101; "ZR_DOX" when it cannot be
+// loaded.
+std::u16string ApplicationText() {
+  char buffer[kApplicationBufferSize] = {};
+  const int length = LoadStringA(FilterModule(), kFilterIdentifierResource, buffer, sizeof buffer);
+  if (length <= 0) return u"ZR_DOX";
+  std::u16string text;
+  for (int i = 0; i < length && i < kApplicationBufferSize - 1; ++i) {
+    text.push_back(static_cast<unsigned char>(buffer[i]));
+  }
+  return text;
+}
+
+}  // namespace
+
+void CFExport::WriteCoreProperties() {
+  XmlWriterNode* root = AddPart(kCorePartName, kContentTypeCoreProperties);
+  if (root == nullptr) return;
+  const NamespaceRecord declared[] = {kNamespaceTable[kNsDcElements], kNamespaceTable[kNsDcTerms],
+                                      kNamespaceTable[kNsDcmiType],
+                                      kNamespaceTable[kNsXmlSchemaInstance]};
+  root->CreateRootElement(kCoreProperties, Prefix(kNsCoreProperties), Uri(kNsCoreProperties),
+                          declared);
+  root->AddChild(kTitle, Prefix(kNsDcElements), Uri(kNsDcElements))->SetText(m_title);
+  root->Finish(false);
+}
+
+void CFExport::WriteAppProperties() {
+  XmlWriterNode* root = AddPart(kAppPartName, kContentTypeExtendedProperties);
+  if (root == nullptr) return;
+  const NamespaceRecord declared[] = {kNamespaceTable[kNsDocPropsVTypes]};
+  root->CreateRootElement(kProperties, nullptr, Uri(kNsExtendedProperties), declared);
+  root->AddChild(kApplication)->SetText(ApplicationText());
+  root->Finish(false);
+}

@@ -1,0 +1,53 @@
+// NumberStream: the export's wide text stream for numbers and the short texts
+// built around them (part names, colours, charsets). It formats as a
+// classic-locale stream does: decimal or hexadecimal digits, a leading "-"
+// for negative decimals, no grouping, and a field width that applies to the
+// next item only, padded on the left with the fill character.
+#ifndef ZR_EXPORT_NUMBER_STREAM_H_
+#define ZR_EXPORT_NUMBER_STREAM_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "win32.h"
+
+class NumberStream {
+ public:
+  // Empties the text and restores the default format (decimal, width 0);
+  // `fill` pads numbers given a width (0 means a blank).
+  void Reset(WCHAR fill);
+
+  // The width of the next item; it falls back to 0 after that item.
+  NumberStream& Width(uint32_t width) {
+    width_ = width;
+    return *this;
+  }
+  // Hexadecimal (upper-case letters when `upper`) until the next Reset.
+  NumberStream& Hex(bool upper) {
+    hex_ = true;
+    upper_ = upper;
+    return *this;
+  }
+  NumberStream& Decimal() {
+    hex_ = false;
+    return *this;
+  }
+  // Appends a number in the current base: a negative value is written with
+  // "-" in decimal and as its 32-bit two's complement in hexadecimal.
+  NumberStream& operator<<(int64_t value);
+  NumberStream& operator<<(std::u16string_view text);
+
+  const std::u16string& text() const { return text_; }
+
+ private:
+  void Pad(size_t length);
+
+  std::u16string text_;
+  uint32_t width_ = 0;
+  bool hex_ = false;
+  bool upper_ = false;
+  WCHAR fill_ = u' ';
+};
+
+#endif  // ZR_EXPORT_NUMBER_STREAM_H_

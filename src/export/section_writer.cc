@@ -1,0 +1,191 @@
+// The main document part, the header and footer parts of every section
+// break, and the section properties (w:sectPr) that tie them together.
+#include <algorithm>
+
+#include "cf_export.h"
+#include "export_names.h"
+#include "filter_error.h"
+#include "little_endian.h"
+#include "package_writer.h"
+
+namespace {
+
+using namespace export_names;
+
+constexpr uint32_t kMaxColumns = 45;
+
+// The namespaces w:document, w:hdr and w:ftr declare, in this order.
+const NamespaceRecord kStoryNamespaces[] = {
+    kNamespaceTable[kNsRelationshipReferences], kNamespaceTable[kNsWordprocessingDrawing],
+    kNamespaceTable[kNsVml], kNamespaceTable[kNsVmlOffice], kNamespaceTable[kNsVmlWord]};
+
+// One header or footer slot of a resolved section, as it is written.
+struct SubDocumentSlot {
+  uint32_t slot;  // index into ResolvedSection's arrays
+  bool header;
+  bool first_page;
+};
+
+// The slots in the order they are written; the spare slot is never written.
+constexpr SubDocumentSlot kSubDocumentSlots[] = {
+    {kResolvedHeader, true, false},
+    {kResolvedFooter, false, false},
+    {kResolvedFirstHeader, true, true},
+    {kResolvedFirstFooter, false, true},
+};
+
+}  // namespace
+
+void CFExport::WriteDocument(XmlWriterNode* node, int32_t list) {
+  XmlWriterNode* story = node;
+  const WCHAR* w = Prefix(kNsWordprocessingMain);
+  if (node == nullptr) {
+    m_documentRoot = m_documentPart != nullptr ? m_documentPart->GetRoot() : nullptr;
+    if (m_documentRoot == nullptr) return;
+    m_documentRoot->CreateRootElement(kDocument, w, Uri(kNsWordprocessingMain), kStoryNamespaces);
+    if (m_pageRecord.background != kHostNoPageColor) {
+      std::u16string color;
+      ColorText(m_pageRecord.background, color);
+      m_documentRoot->AddChild(kBackground, w)->SetAttribute(kAttrColor, w, color);
+    }
+    story = m_documentRoot->AddChild(kBody, w);
+  }
+  if (m_header.block_count == 0) ThrowCFError(FilterError::Internal);
+  RestartStory();
+  WriteStory(story, list, 0, -1);
+  if (node == nullptr) m_documentRoot->Finish(false);
+}
+
+void CFExport::WriteHeadersFooters() {
+  if (m_package == nullptr || m_sections.empty()) ThrowCFError(FilterError::Internal);
+  const WCHAR* w = Prefix(kNsWordprocessingMain);
+  m_storyMode = kStoryHeaderFooter;
+  for (uint32_t p = 1; p <= m_resolvedSections.size(); ++p) {
+    ResolvedSection& resolved = m_resolvedSections[p - 1];
+    m_currentSection = m_sections.at(resolved.section - 1);
+    for (const SubDocumentSlot& slot : kSubDocumentSlots) {
+      const uint8_t* block = resolved.blocks[slot.slot];
+      if (block == nullptr) continue;
+      ResetNumberStream(u'0');
+      m_numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
+      m_numberStream.Width(4) << p;
+      m_numberStream << (slot.first_page ? u"_first.xml" : u".xml");
+      OpcRelationship* relationship = nullptr;
+      XmlWriterNode* root =
+          AddPart(m_numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
+                  &relationship);
+      if (root == nullptr) ThrowCFError(FilterError::Internal);
+      resolved.relationship_ids[slot.slot] = relationship->Id(0);
+      root->CreateRootElement(slot.header ? kHdr : kFtr, w, Uri(kNsWordprocessingMain),
+                              kStoryNamespaces);
+      StartStory(block, resolved.block_limits[slot.slot], 1);
+      WriteStory(root, 1, static_cast<int32_t>(p), static_cast<int32_t>(slot.slot + 1));
+      root->Finish(false);
+    }
+  }
+  m_storyMode = kStoryMain;
+}
+
+bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
+  if (node == nullptr || n > m_resolvedSections.size()) return false;
+  if (n == 0) ThrowCFError(FilterError::Internal);
+  const ResolvedSection& resolved = m_resolvedSections[n - 1];
+  const HostSectionView& view = m_sections.at(resolved.section - 1);
+  const WCHAR* w = Prefix(kNsWordprocessingMain);
+  const WCHAR* r = Prefix(kNsRelationshipReferences);
+  XmlWriterNode* sect = node->AddChild(kSectPr, w, Uri(kNsWordprocessingMain));
+
+  for (const SubDocumentSlot& slot : kSubDocumentSlots) {
+    const int32_t id = resolved.relationship_ids[slot.slot];
+    if (id == 0) continue;
+    XmlWriterNode* reference = sect->AddChild(slot.header ? kHeaderReference : kFooterReference, w);
+    reference->SetAttribute(kAttrType, w, slot.first_page ? u"first" : u"default");
+    reference->SetAttribute(kAttrId, r, FormatRelationshipId(id));
+  }
+  if ((view.layout_flags & kLayoutContinuous) != 0) {
+    sect->AddChild(kType, w)->SetAttribute(kAttrVal, w, u"continuous");
+  }
+
+  // A size or margin the section leaves unset is the document's.
+  XmlWriterNode* size = sect->AddChild(kPgSz, w);
+  size->SetIntAttribute(kAttrW, w, view.page_width != 0 ? view.page_width : m_pageRecord.width);
+  size->SetIntAttribute(kAttrH, w, view.page_height != 0 ? view.page_height : m_pageRecord.height);
+  if ((view.layout_flags & kLayoutLandscape) != 0) size->SetAttribute(kAttrOrient, w, u"landscape");
+  auto margin = [](int16_t own, int16_t document) -> int32_t { return own >= 0 ? own : document; };
+  XmlWriterNode* margins = sect->AddChild(kPgMar, w);
+  margins->SetIntAttribute(kAttrTop, w, margin(view.margin_top, m_pageRecord.margin_top));
+  margins->SetIntAttribute(kAttrRight, w, margin(view.margin_right, m_pageRecord.margin_right));
+  margins->SetIntAttribute(kAttrBottom, w, margin(view.margin_bottom, m_pageRecord.margin_bottom));
+  margins->SetIntAttribute(kAttrLeft, w, margin(view.margin_left, m_pageRecord.margin_left));
+  margins->SetIntAttribute(kAttrHeader, w, view.header_distance);
+  margins->SetIntAttribute(kAttrFooter, w, view.footer_distance);
+
+  if (resolved.page_number_start != -1) {
+    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.page_number_start);
+  }
+
+  const uint32_t columns = view.tail.columns;
+  if (columns > 1) {
+    const uint32_t num = std::min(columns, kMaxColumns);
+    XmlWriterNode* cols = sect->AddChild(kCols, w);
+    // Columns of unequal width need both arrays; without them the columns
+    // are written as equal.
+    const bool equal = (view.layout_flags & kLayoutEqualColumns) != 0 ||
+                       view.column_widths == nullptr || view.column_spacings == nullptr;
+    if (equal) {
+      cols->SetIntAttribute(kAttrSpace, w, view.tail.spacing);
+      cols->SetIntAttribute(kAttrNum, w, static_cast<int32_t>(num));
+      if (view.tail.separator != 0) cols->SetAttribute(kAttrSep, w, u"1");
+    } else {
+      cols->SetAttribute(kAttrEqualWidth, w, u"0");
+      cols->SetIntAttribute(kAttrNum, w, static_cast<int32_t>(num));
+      if (view.tail.separator != 0) cols->SetAttribute(kAttrSep, w, u"1");
+      for (uint32_t k = 0; k + 1 < num; ++k) {
+        XmlWriterNode* col = cols->AddChild(kCol, w);
+        col->SetIntAttribute(kAttrW, w, GetI32(view.column_widths + 4 * k));
+        col->SetIntAttribute(kAttrSpace, w, GetI32(view.column_spacings + 4 * k));
+      }
+      // The last column takes the widths of every column from the 45th on.
+      int64_t last_width = 0;
+      for (uint32_t k = num - 1; k < columns; ++k) last_width += GetI32(view.column_widths + 4 * k);
+      last_width = std::clamp<int64_t>(last_width, INT32_MIN, INT32_MAX);
+      XmlWriterNode* col = cols->AddChild(kCol, w);
+      col->SetIntAttribute(kAttrW, w, static_cast<int32_t>(last_width));
+      col->SetIntAttribute(kAttrSpace, w, 0);
+    }
+  }
+  if (resolved.title_page) sect->AddChild(kTitlePg, w);
+  return true;
+}
+
+void CFExport::CollectPageNumberStarts() {
+  if (m_image == nullptr) return;
+  for (ResolvedSection& resolved : m_resolvedSections) {
+    for (uint32_t slot = 0; slot < kResolvedSlotCount; ++slot) {
+      const uint8_t* block = resolved.blocks[slot];
+      if (block == nullptr) continue;
+      m_block.Parse(block, resolved.block_limits[slot], 0);
+      int32_t start = -1;
+      uint64_t at = 0;
+      for (uint32_t k = 0; k < m_block.counts.tagged_record_count; ++k) {
+        if (at + HostTaggedRecordHead::kSize > m_block.tagged_records_size) {
+          ThrowCFError(FilterError::InvalidFormat);
+        }
+        const HostTaggedRecordHead head = HostTaggedRecordHead::Read(m_block.tagged_records + at);
+        if (head.kind == kHostTagPageNumber) {
+          const uint32_t number = head.value & 0xFFFF;
+          const uint32_t format = head.value >> 16;
+          if (number == 0) {
+            start = format == 3 ? 0 : 1;
+          } else if (number != 1) {
+            start = static_cast<int32_t>(number);
+          }
+          break;
+        }
+        at += HostTaggedRecordHead::kSize + uint64_t{head.data_size};
+      }
+      resolved.page_number_start = start;
+      if (start != -1) break;
+    }
+  }
+}

@@ -1,0 +1,253 @@
+// The story writer: one story of the image (the main body, a header or
+// footer, a text frame's content) as WordprocessingML paragraphs, runs,
+// breaks and, in the main body, section properties.
+#include <vector>
+
+#include "cf_export.h"
+#include "export_names.h"
+#include "filter_error.h"
+#include "host_section_entries.h"
+#include "little_endian.h"
+
+namespace {
+
+using namespace export_names;
+
+// Room reserved for the text of one run.
+constexpr size_t kPendingReserve = 65536;
+
+// Paragraph flags the story writer drops, and the widow-control bits it
+// keeps together.
+constexpr uint16_t kDroppedParagraphFlags = 0x0004 | 0x3F00;
+constexpr uint16_t kWidowControlFlags = 0x00E0;
+
+// The w:type of a break unit, or null for a unit that is no break.
+const WCHAR* BreakType(WCHAR unit) {
+  switch (unit) {
+    case 11:
+      return u"textWrapping";
+    case 12:
+      return u"page";
+    case 14:
+      return u"column";
+    default:
+      return nullptr;
+  }
+}
+
+const WCHAR* W() { return Prefix(kNsWordprocessingMain); }
+
+}  // namespace
+
+bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlWriterNode** run) {
+  if (run != nullptr) *run = nullptr;
+  if (parent == nullptr) return false;
+  if (pending.empty()) return true;
+  // Run properties (w:rPr) go first in the run once the property writer
+  // exists; a run without differing properties has none.
+  XmlWriterNode* r = parent->AddChild(kR, W());
+  XmlWriterNode* t = r->AddChild(kT, W());
+  t->SetAttribute(kAttrSpace, Prefix(kNsXml), u"preserve");
+  t->SetText(pending);
+  pending.clear();
+  if (run != nullptr) *run = r;
+  return true;
+}
+
+XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) { return parent->AddChild(kR, W()); }
+
+void CFExport::SelectCharFormat(uint32_t run) {
+  if (run >= m_block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
+  m_charFormat = HostCharFormat::Read(m_block.char_formats + uint64_t{run} * HostCharFormat::kSize);
+  if (m_styleCount == 0) return;
+  const uint16_t font = m_charFormat.font;
+  if (font == 0 || font > m_block.counts.font_count) ThrowCFError(FilterError::InvalidContent);
+  m_runFont.record =
+      HostFontRecord::Read(m_block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
+  m_runFont.has_names = m_block.font_names != nullptr;
+  if (m_runFont.has_names) {
+    m_runFont.names =
+        HostFontNameExt::Read(m_block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
+  }
+}
+
+void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, int32_t slot) {
+  // Objects, anchored objects, tables, fields and list labels join the
+  // story here once their writers exist; until then their text is written
+  // as plain paragraphs and their anchors are dropped.
+  static_cast<void>(list);
+  static_cast<void>(section);
+  static_cast<void>(slot);
+  std::u16string pending;
+  pending.reserve(kPendingReserve);
+  if (m_remainingBlocks == 0) return;
+  const bool main_body = m_storyMode == kStoryMain;
+  const WCHAR* w = W();
+
+  // Section state, kept across the blocks of the story.
+  uint32_t break_counter = 0;
+  uint16_t last_section = 0;
+  bool continuation = false;
+
+  while (m_remainingBlocks != 0) {
+    XmlWriterNode* container = story;
+    AdvanceStoryBlock(HostImageView::kCollectNames);
+    MapHostFonts();
+    const HostImageView& block = m_block;
+    const uint32_t end_position = uint32_t{block.text_length} + 1;
+    const bool more_blocks = m_remainingBlocks != 0;
+    // The next position to read, the next character run to select and the
+    // position at which it starts (0: no further run boundary).
+    uint32_t i = 1;
+    uint32_t next_run = 0;
+    uint32_t run_boundary = 1;
+
+    std::vector<HostSectionSpan> spans;
+    size_t next_span = 0;
+    uint32_t next_span_start = 0;  // 0 none
+    uint32_t span_end = 0;         // 0 none
+    if (main_body) {
+      for (uint32_t k = 0; k < block.section_span_count; ++k) {
+        spans.push_back(
+            HostSectionSpan::Read(block.section_spans + uint64_t{k} * HostSectionSpan::kSize));
+      }
+      if (!spans.empty()) next_span_start = spans.front().first;
+    }
+
+    // The block's closing paragraph is not written while more blocks follow.
+    uint32_t paragraph_count = block.counts.paragraph_count;
+    uint32_t closing_first = 0;
+    if (more_blocks && paragraph_count != 0) {
+      --paragraph_count;
+      closing_first =
+          HostParaRecord::Read(block.paragraphs + uint64_t{paragraph_count} * HostParaRecord::kSize)
+              .first;
+    }
+
+    for (uint32_t record = 0; record < paragraph_count; ++record) {
+      // Section spans: the span starting here may begin a section break.
+      if (main_body && next_span_start != 0 && i == next_span_start) {
+        const HostSectionSpan span = spans[next_span++];
+        span_end = span.last;
+        next_span_start = next_span < spans.size() ? spans[next_span].first : 0;
+        if (span.section != last_section || i > 1 || continuation) {
+          m_currentSection = m_sections.at(uint32_t{span.section} - 1);
+          continuation = false;
+          if (++break_counter > m_resolvedSectionCount) ThrowCFError(FilterError::Internal);
+        }
+        last_section = span.section;
+        if (next_span == spans.size()) {
+          // The section goes on in the next block when that block's first
+          // span names it too.
+          if ((m_flags & kLookAheadValid) != 0 && m_nextBlock.section_span_count != 0 &&
+              HostSectionSpan::Read(m_nextBlock.section_spans).section == span.section) {
+            span_end = 0;
+          }
+        } else if (more_blocks && uint32_t{span.last} + 1 >= closing_first) {
+          continuation = true;
+        }
+      }
+
+      pending.clear();
+      const HostParaRecord para =
+          HostParaRecord::Read(block.paragraphs + uint64_t{record} * HostParaRecord::kSize);
+      if (para.format == 0 || para.format > block.counts.paragraph_format_count || para.last < i ||
+          para.last > end_position) {
+        ThrowCFError(FilterError::InvalidContent);
+      }
+      uint16_t style = 0;
+      if (m_styleCount != 0) {
+        style = block.para_styles != nullptr
+                    ? GetU16(block.para_styles + uint64_t{record} * kHostStyleRefSize)
+                    : 1;
+        if (style == 0 || style > m_styleCount) style = 1;
+        const std::vector<StyleEntry>& styles = StyleList();
+        if (!styles.empty()) m_currentStyle = &styles.at(style - 1u);
+      }
+      m_paragraph = ExportParagraph{para.format, para.first, para.last, style};
+
+      m_paraFormat = HostParagraphFormat::Read(
+          block.paragraph_formats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
+      m_paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
+      if ((m_paraFormat.flags & kWidowControlFlags) != 0) m_paraFormat.flags |= kWidowControlFlags;
+      m_paraNumbering.num_id = 0;
+      m_paraNumbering.level = 0;
+      if (block.para_numbering == nullptr) {
+        m_paraNumbering.list.kind = 1;
+      } else {
+        m_paraNumbering.list = HostListBytes::Read(
+            block.para_numbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
+      }
+
+      XmlWriterNode* paragraph = container->AddChild(kP, w);
+      XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
+      // An image without style records has no style to name: its paragraphs
+      // are written without one.
+      if (m_currentStyle != nullptr) {
+        properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_currentStyle->name);
+      }
+
+      // The characters, up to the paragraph mark, which is not written.
+      for (;;) {
+        while (run_boundary != 0 && i == run_boundary) {
+          if (next_run >= block.counts.char_format_count) {
+            run_boundary = 0;
+            break;
+          }
+          WriteTextRun(paragraph, pending);
+          SelectCharFormat(next_run++);
+          run_boundary = uint32_t{m_charFormat.first} + m_charFormat.length;
+          if (m_charFormat.tag_id != m_fieldRecordId) {
+            m_fieldTagKind = m_charFormat.tag_kind;
+            m_fieldRecordId = m_charFormat.tag_id;
+          }
+        }
+        const WCHAR unit = block.text[i - 1];
+        ++i;
+        if (i > para.last) break;
+        if (unit == 1) {
+          WriteTextRun(paragraph, pending);
+        } else if (unit == 9 || unit >= 32) {
+          pending.push_back(unit);
+        } else if (const WCHAR* type = BreakType(unit);
+                   type != nullptr || unit == 30 || unit == 31) {
+          XmlWriterNode* run = nullptr;
+          WriteTextRun(paragraph, pending, &run);
+          if (run == nullptr) run = paragraph->AddChild(kR, w);
+          if (type != nullptr) {
+            run->AddChild(kBr, w)->SetAttribute(kAttrType, w, type);
+          } else {
+            run->AddChild(kSoftHyphen, w);
+          }
+        }
+      }
+
+      // End of the paragraph. A section that is not the document's last
+      // ends here: its properties go into this paragraph's w:pPr, or into
+      // one of their own when nothing is pending at the end.
+      XmlWriterNode* section_properties = nullptr;
+      if (main_body && span_end != 0 && span_end == para.last &&
+          break_counter < m_resolvedSectionCount) {
+        if (container != story) {
+          // Inside a table: a paragraph after the table takes them.
+          section_properties = story->AddChild(kP, w)->AddChild(kPPr, w);
+        } else if (pending.empty()) {
+          paragraph = story->AddChild(kP, w);
+          section_properties = paragraph->AddChild(kPPr, w);
+        } else {
+          section_properties = properties;
+        }
+      }
+      WriteTextRun(paragraph, pending);
+      // The paragraph mark's run properties (w:rPr) come here, before the
+      // section properties, once the property writer exists.
+      if (section_properties != nullptr) WriteSectPr(section_properties, break_counter);
+      if (properties->DiscardIfEmpty()) delete properties;
+    }
+
+    if (main_body && m_remainingBlocks == 0 && m_resolvedSectionCount != 0) {
+      WriteSectPr(container, m_resolvedSectionCount);
+    }
+    m_hostFontMap.clear();
+  }
+}

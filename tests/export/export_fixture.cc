@@ -1,0 +1,112 @@
+#include "export_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+#include "com.h"
+#include "library_entry.h"
+#include "part.h"
+#include "zip_fixture.h"
+#include "zip_package.h"
+#include "zr_export.h"
+
+const char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>";
+
+namespace {
+
+// The library attached as a loaded module is, so that its string resources
+// (the application name of app.xml) can be loaded.
+char g_module;
+
+class AttachedLibrary : public testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(DllMain(reinterpret_cast<HINSTANCE>(&g_module), DLL_PROCESS_ATTACH, nullptr));
+  }
+};
+
+testing::Environment* const g_attached = testing::AddGlobalTestEnvironment(new AttachedLibrary);
+
+}  // namespace
+
+HGLOBAL BlockOf(const Bytes& bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+  if (block == nullptr) return nullptr;
+  if (!bytes.empty()) {
+    void* p = GlobalLock(block);
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+  }
+  return block;
+}
+
+ExportOutcome ExportToBlock(const Bytes& image, const void* params) {
+  ExportOutcome outcome;
+  HGLOBAL input = BlockOf(image);
+  HGLOBAL output = nullptr;
+  outcome.code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, params, &outcome.size);
+  if (output != nullptr) {
+    outcome.block_handed_over = true;
+    outcome.package = TakeGlobalBytes(output);
+  }
+  GlobalFree(input);
+  return outcome;
+}
+
+std::map<std::string, std::string> PackageEntries(const Bytes& package) {
+  std::map<std::string, std::string> entries;
+  ZipPackage zip;
+  if (!zip.Open(package.data(), package.size())) return {};
+  for (const auto& [name, stored] : zip.parts()) {
+    Part part(stored);
+    SAFEARRAY* array = nullptr;
+    if (part.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
+    const Bytes bytes = TakeArrayBytes(array);
+    entries[name] = std::string(bytes.begin(), bytes.end());
+  }
+  return entries;
+}
+
+std::string EntryText(const Bytes& package, const std::string& name) {
+  const auto entries = PackageEntries(package);
+  const auto it = entries.find(name);
+  return it == entries.end() ? std::string() : it->second;
+}
+
+std::string RelativeIds(const std::string& xml, int base) {
+  static const std::regex id("rId([0-9]+)");
+  std::string out;
+  auto begin = std::sregex_iterator(xml.begin(), xml.end(), id);
+  size_t last = 0;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    out += xml.substr(last, static_cast<size_t>(it->position()) - last);
+    out += "rId+" + std::to_string(std::stoi((*it)[1].str()) - base);
+    last = static_cast<size_t>(it->position() + it->length());
+  }
+  return out + xml.substr(last);
+}
+
+std::string Compact(const std::string& xml) {
+  static const std::regex indentation("\r?\n\t*");
+  return std::regex_replace(xml, indentation, "");
+}
+
+int FirstId(const std::string& xml) {
+  static const std::regex id("rId([0-9]+)");
+  std::smatch match;
+  return std::regex_search(xml, match, id) ? std::stoi(match[1].str()) : -1;
+}
+
+TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
+  TestImage image;
+  image.blocks = std::move(blocks);
+  TestDocumentRecord record;
+  TestStyle normal;
+  normal.name = u"Normal";
+  record.styles = {normal};
+  image.record = record;
+  image.sections = sections.empty() ? std::vector<Bytes>{BuildSection(TestSection{})} : sections;
+  return image;
+}

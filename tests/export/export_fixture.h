@@ -1,0 +1,50 @@
+// Running the export over images built by the test writer, and reading the
+// packages it writes.
+#ifndef ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_
+#define ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "host_image_writer.h"
+#include "win32.h"
+
+// A new movable block holding `bytes` (none for an empty vector), unlocked.
+HGLOBAL BlockOf(const Bytes& bytes);
+
+struct ExportOutcome {
+  int code = -1;
+  int32_t size = -1;  // the size cell as the export left it
+  Bytes package;      // the handed-back block's bytes (freed), or empty
+  bool block_handed_over = false;
+};
+
+// ZR_Export of `image` into a new movable block.
+ExportOutcome ExportToBlock(const Bytes& image, const void* params = nullptr);
+
+// The entries of a package by name, each inflated; empty when it does not
+// open or an entry does not extract.
+std::map<std::string, std::string> PackageEntries(const Bytes& package);
+
+// The part of a package as text; "" when absent.
+std::string EntryText(const Bytes& package, const std::string& name);
+
+// The XML declaration every part begins with.
+extern const char kDeclaration[];
+
+// The XML without its indentation: every line feed (with a CR before it)
+// and the TABs that follow it are removed.
+std::string Compact(const std::string& xml);
+
+// The rId numbers of a part replaced by their distance from `base`:
+// "rId00042" becomes "rId+2" for a base of 40.
+std::string RelativeIds(const std::string& xml, int base);
+// The first rId number of a text; -1 when there is none.
+int FirstId(const std::string& xml);
+
+// An image of the given blocks (main story), one section by default, a
+// document record with one paragraph style "Normal".
+TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections = {});
+
+#endif  // ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_

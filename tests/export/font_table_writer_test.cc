@@ -1,0 +1,163 @@
+// The package-wide font list: face matching, character-set reconciliation,
+// host font records, and the font table part written from the list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cf_export.h"
+#include "export_fixture.h"
+
+namespace {
+
+FontEntry Entry(std::u16string_view face, uint8_t charset, uint8_t pitch_and_family = 0x22) {
+  FontEntry entry;
+  entry.SetFace(face);
+  entry.charset = charset;
+  entry.pitch_and_family = pitch_and_family;
+  return entry;
+}
+
+// An export object with an empty font list (no input).
+struct Fonts {
+  CFExport exporter{nullptr, 0, nullptr};
+};
+
+TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
+  Fonts f;
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"Arial", 0)), 1);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ARIAL", 0)), 1);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"arial", 0)), 1);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"Arial Black", 0)), 2);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"Ärial", 0)), 3);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ärial", 0)), 4);  // no case folding beyond ASCII
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"", 0)), 0);       // an empty face adds nothing
+  EXPECT_EQ(f.exporter.m_fonts.size(), 4u);
+  // The first entry keeps its spelling and its pitch and family.
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ARIAL", 0, 0x12)), 1);
+  EXPECT_EQ(f.exporter.m_fonts[0].Face(), u"Arial");
+  EXPECT_EQ(f.exporter.m_fonts[0].pitch_and_family, 0x22);
+}
+
+TEST(FindOrAddFont, FacesFillingTheirFieldAreComparedWithinIt) {
+  Fonts f;
+  const std::u16string long_face(40, u'x');
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(long_face, 0)), 1);
+  EXPECT_EQ(f.exporter.m_fonts[0].Face().size(), 32u);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(std::u16string(32, u'X'), 0)), 1);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(std::u16string(31, u'x'), 0)), 2);
+}
+
+TEST(FindOrAddFont, TheCharacterSetIsReconciled) {
+  const struct {
+    uint8_t stored;
+    uint8_t incoming;
+    uint8_t result;
+  } cases[] = {
+      {0, 128, 128}, {128, 0, 128}, {238, 0, 0},   {238, 161, 238}, {0, 1, 1},       {128, 2, 2},
+      {2, 0, 2},     {1, 136, 1},   {0, 134, 134}, {129, 136, 129}, {161, 129, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.stored} << " then " << int{c.incoming});
+    Fonts f;
+    f.exporter.FindOrAddFont(Entry(u"Face", c.stored));
+    EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"face", c.incoming)), 1);
+    EXPECT_EQ(f.exporter.m_fonts[0].charset, c.result);
+  }
+}
+
+TEST(HostFontEntry, TakesTheWideFaceOrTheAnsiFace) {
+  TestBlock block = SimpleBlock(u"x");
+  block.fonts[0].charset = 238;
+  block.fonts[0].pitch_and_family = 0x31;
+  block.fonts[0].face = u"Wide Face";
+  block.fonts[0].ansi_face = "Caf\xe9";
+  TestBlockLayout layout;
+  const Bytes with_names = BuildBlock(block, &layout);
+  const FontEntry wide = CFExport::HostFontEntry(with_names.data() + layout.fonts,
+                                                 with_names.data() + layout.font_names);
+  EXPECT_EQ(wide.Face(), u"Wide Face");
+  EXPECT_EQ(wide.charset, 238);
+  EXPECT_EQ(wide.pitch_and_family, 0x31);
+  const FontEntry ansi = CFExport::HostFontEntry(with_names.data() + layout.fonts, nullptr);
+  EXPECT_EQ(ansi.Face(), u"Caf\u00e9");
+  // An 8-bit face that fills its 32 bytes ends with the field.
+  block.fonts[0].ansi_face = std::string(32, 'a');
+  const Bytes full = BuildBlock(block, &layout);
+  EXPECT_EQ(CFExport::HostFontEntry(full.data() + layout.fonts, nullptr).Face(),
+            std::u16string(32, u'a'));
+}
+
+TEST(MapHostFonts, MapsEachRecordOfTheBlockAndSkipsEmptyFaces) {
+  TestBlock block = SimpleBlock(u"x");
+  TestFont times = block.fonts[0];
+  times.face = u"times new roman";
+  TestFont empty = block.fonts[0];
+  empty.face = u"";
+  TestFont other = block.fonts[0];
+  other.face = u"Courier New";
+  block.fonts = {block.fonts[0], times, empty, other};
+  TestImage image = StoryImage({BuildBlock(block)});
+  const Bytes bytes = BuildImage(image);
+  CFExport exporter(bytes.data(), bytes.size(), nullptr);
+  exporter.AddFontByName(u"Arial", 0x22, 0);
+  exporter.AddFontByName(u"Times New Roman", 0x12, 0);
+  ASSERT_TRUE(exporter.AdvanceStoryBlock(0));
+  exporter.MapHostFonts();
+  EXPECT_EQ(exporter.m_hostFontMap, (std::vector<int32_t>{1, 2, 0, 3}));
+  EXPECT_EQ(exporter.m_fonts.size(), 3u);
+}
+
+TEST(MapHostFonts, ANestedExportAddsToItsParentsList) {
+  const Bytes bytes = BuildImage(StoryImage({BuildBlock(SimpleBlock(u"x"))}));
+  CFExport parent(bytes.data(), bytes.size(), nullptr);
+  parent.AddFontByName(u"Times New Roman", 0x12, 0);
+  CFExport nested(bytes.data(), bytes.size(), nullptr, &parent);
+  ASSERT_TRUE(nested.AdvanceStoryBlock(0));
+  nested.MapHostFonts();
+  EXPECT_EQ(nested.m_hostFontMap, std::vector<int32_t>{2});
+  EXPECT_TRUE(nested.m_fonts.empty());
+  ASSERT_EQ(parent.m_fonts.size(), 2u);
+  EXPECT_EQ(parent.m_fonts[1].Face(), u"Arial");
+}
+
+TEST(WriteFontTable, WritesCharsetFamilyAndPitchWords) {
+  TestBlock block = SimpleBlock(u"x");
+  const struct {
+    std::u16string face;
+    uint8_t charset;
+    uint8_t pitch_and_family;
+    const char* expected;
+  } cases[] = {
+      {u"Five", 5, 0x11,
+       "<w:charset w:val=\"05\"/><w:family w:val=\"roman\"/><w:pitch w:val=\"fixed\"/>"},
+      {u"Modern", 0xEE, 0x30,
+       "<w:charset w:val=\"EE\"/><w:family w:val=\"modern\"/><w:pitch w:val=\"default\"/>"},
+      {u"Script", 128, 0x42,
+       "<w:charset w:val=\"80\"/><w:family w:val=\"script\"/><w:pitch w:val=\"variable\"/>"},
+      {u"Deco", 0, 0x53,
+       "<w:charset w:val=\"00\"/><w:family w:val=\"decorative\"/><w:pitch w:val=\"default\"/>"},
+      {u"Unknown", 255, 0x62,
+       "<w:charset w:val=\"FF\"/><w:family w:val=\"auto\"/><w:pitch w:val=\"variable\"/>"},
+  };
+  std::vector<TestFont> fonts;
+  for (const auto& c : cases) {
+    TestFont font = block.fonts[0];
+    font.face = c.face;
+    font.charset = c.charset;
+    font.pitch_and_family = c.pitch_and_family;
+    fonts.push_back(font);
+  }
+  block.fonts = fonts;
+  const ExportOutcome outcome = ExportToBlock(BuildImage(StoryImage({BuildBlock(block)})));
+  ASSERT_EQ(outcome.code, 0);
+  const std::string table = Compact(EntryText(outcome.package, "word/fontTable.xml"));
+  for (const auto& c : cases) {
+    const std::string face(c.face.begin(), c.face.end());
+    EXPECT_NE(table.find("<w:font w:name=\"" + face + "\">" + c.expected + "</w:font>"),
+              std::string::npos)
+        << face << "\n"
+        << table;
+  }
+}
+
+}  // namespace

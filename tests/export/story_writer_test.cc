@@ -1,0 +1,177 @@
+// The story writer over fixture images: characters, runs, paragraphs,
+// blocks, styles and the placement of section properties.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export_fixture.h"
+
+namespace {
+
+// A block of paragraphs, each ended by a mark, in one run of font 1, each
+// paragraph with its ParaStyles entry `styles[k]` (1 when not given).
+TestBlock Paragraphs(const std::vector<std::u16string>& texts, std::vector<uint16_t> styles = {}) {
+  TestBlock block = SimpleBlock(u"");
+  block.text.clear();
+  block.paragraphs.clear();
+  block.para_styles = true;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    TestParagraph paragraph;
+    paragraph.first = static_cast<uint16_t>(block.text.size() + 1);
+    block.text += texts[k];
+    paragraph.last = static_cast<uint16_t>(block.text.size() + 1);
+    paragraph.style = k < styles.size() ? styles[k] : 1;
+    block.paragraphs.push_back(paragraph);
+    if (k + 1 < texts.size()) block.text += u'\r';
+  }
+  block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);
+  return block;
+}
+
+// The body of the document exported from `image`, without indentation;
+// empty when the export fails.
+std::string Body(const TestImage& image, int* code = nullptr) {
+  const ExportOutcome outcome = ExportToBlock(BuildImage(image));
+  if (code != nullptr) *code = outcome.code;
+  if (outcome.code != 0) return {};
+  const std::string document = Compact(EntryText(outcome.package, "word/document.xml"));
+  const size_t start = document.find("<w:body>");
+  const size_t end = document.find("</w:body>");
+  if (start == std::string::npos || end == std::string::npos) return document;
+  return document.substr(start + 8, end - start - 8);
+}
+
+std::string T(const std::string& text) { return "<w:t xml:space=\"preserve\">" + text + "</w:t>"; }
+std::string R(const std::string& content) { return "<w:r>" + content + "</w:r>"; }
+std::string Style(const std::string& name = "Normal") {
+  return "<w:pStyle w:val=\"" + name + "\"/>";
+}
+std::string P(const std::string& runs, const std::string& properties = Style()) {
+  return "<w:p><w:pPr>" + properties + "</w:pPr>" + runs + "</w:p>";
+}
+std::string SectPr(int width = 12240) {
+  return "<w:sectPr><w:pgSz w:w=\"" + std::to_string(width) +
+         "\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+         "w:left=\"1800\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>";
+}
+
+TEST(WriteStory, ControlCharactersBecomeBreaksAndSoftHyphensOrNothing) {
+  const std::u16string text =
+      u"a\tb\x0B"
+      u"c\x0C\x0E"
+      u"d\x1E\x1F"
+      u"e\x02\x0D\x1D\x0A\x08"
+      u"f";
+  TestImage image = StoryImage({BuildBlock(Paragraphs({text, u"\x0Cx"}))});
+  EXPECT_EQ(Body(image), P(R(T("a\tb") + "<w:br w:type=\"textWrapping\"/>") +
+                           R(T("c") + "<w:br w:type=\"page\"/>") + R("<w:br w:type=\"column\"/>") +
+                           R(T("d") + "<w:softHyphen/>") + R("<w:softHyphen/>") + R(T("ef"))) +
+                             P(R("<w:br w:type=\"page\"/>") + R(T("x"))) + SectPr());
+}
+
+TEST(WriteStory, RunsAreCutAtCharacterFormatBoundaries) {
+  TestBlock block = Paragraphs({u"abcdef"});
+  TestFont bold = block.fonts[0];
+  bold.weight = 700;
+  block.fonts.push_back(bold);
+  block.runs = {TestRun{.font = 1, .first = 1, .length = 3},
+                TestRun{.font = 1, .first = 4, .length = 0},  // passed over
+                TestRun{.font = 2, .first = 4, .length = 4}};
+  EXPECT_EQ(Body(StoryImage({BuildBlock(block)})), P(R(T("abc")) + R(T("def"))) + SectPr());
+}
+
+TEST(WriteStory, TheClosingParagraphOfEachBlockButTheLastIsNotWritten) {
+  TestImage image = StoryImage({BuildBlock(Paragraphs({u"one", u"closing one"})),
+                                BuildBlock(Paragraphs({u"two", u"closing two"})),
+                                BuildBlock(Paragraphs({u"three", u"last"}))});
+  EXPECT_EQ(Body(image),
+            P(R(T("one"))) + P(R(T("two"))) + P(R(T("three"))) + P(R(T("last"))) + SectPr());
+}
+
+TEST(WriteStory, StyleNumbersOutsideTheListMeanTheFirstStyle) {
+  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a", u"b", u"c"}, {0, 2, 9}))});
+  TestStyle heading;
+  heading.name = u"Heading & more";
+  image.record->styles.push_back(heading);
+  EXPECT_EQ(Body(image),
+            P(R(T("a"))) + P(R(T("b")), Style("Heading &amp; more")) + P(R(T("c"))) + SectPr());
+}
+
+TEST(WriteStory, AnImageWithoutStylesStillWritesItsText) {
+  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a", u"b"}))});
+  image.record->styles.clear();
+  EXPECT_EQ(Body(image), "<w:p>" + R(T("a")) + "</w:p><w:p>" + R(T("b")) + "</w:p>" + SectPr());
+}
+
+TEST(WriteStory, UnitsXmlCannotHoldAreReplaced) {
+  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a\xD800z\xFFFF\U0001F600"}))});
+  EXPECT_EQ(Body(image), P(R(T("a\xEF\xBF\xBDz\xEF\xBF\xBD\xF0\x9F\x98\x80"))) + SectPr());
+}
+
+// Two sections: the first page-wide 12240, the second 15840 wide.
+std::vector<Bytes> TwoSections() {
+  TestSection wide;
+  wide.page_width = 15840;
+  return {BuildSection(TestSection{}), BuildSection(wide)};
+}
+
+TEST(WriteStory, SectionPropertiesGoWhereTheSectionEnds) {
+  const struct {
+    const char* name;
+    std::vector<std::u16string> paragraphs;
+    std::vector<TestSpan> spans;
+    std::string body;
+  } cases[] = {
+      {"text pending: into the paragraph's own properties",
+       {u"A", u"B"},
+       {{1, 1, 2}, {2, 3, 4}},
+       P(R(T("A")), Style() + SectPr()) + P(R(T("B"))) + SectPr(15840)},
+      {"an empty paragraph: into a paragraph of their own",
+       {u"A", u"", u"B"},
+       {{1, 1, 3}, {2, 4, 5}},
+       P(R(T("A"))) + P("") + "<w:p><w:pPr>" + SectPr() + "</w:pPr></w:p>" + P(R(T("B"))) +
+           SectPr(15840)},
+      {"a paragraph ending with a break: likewise",
+       {u"A\x0C", u"B"},
+       {{1, 1, 3}, {2, 4, 5}},
+       P(R(T("A") + "<w:br w:type=\"page\"/>")) + "<w:p><w:pPr>" + SectPr() + "</w:pPr></w:p>" +
+           P(R(T("B"))) + SectPr(15840)},
+      {"one section: only the last properties, last in the body",
+       {u"A", u"B"},
+       {{1, 1, 4}},
+       P(R(T("A"))) + P(R(T("B"))) + SectPr()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock block = Paragraphs(c.paragraphs);
+    block.spans = c.spans;
+    const std::string body = Body(StoryImage({BuildBlock(block)}, TwoSections()));
+    EXPECT_EQ(body, c.body);
+  }
+}
+
+TEST(WriteStory, ASectionGoesOnIntoTheNextBlock) {
+  TestBlock one = Paragraphs({u"A", u"closing"});
+  one.spans = std::vector<TestSpan>{{1, 1, 10}};
+  TestBlock two = Paragraphs({u"B", u"C"});
+  two.spans = std::vector<TestSpan>{{1, 1, 2}, {2, 3, 4}};
+  const std::string body = Body(StoryImage({BuildBlock(one), BuildBlock(two)}, TwoSections()));
+  EXPECT_EQ(body, P(R(T("A"))) + P(R(T("B")), Style() + SectPr()) + P(R(T("C"))) + SectPr(15840));
+}
+
+TEST(WriteStory, AHeaderStoryNeverWritesSectionProperties) {
+  TestBlock header = Paragraphs({u"Head"});
+  header.spans = std::vector<TestSpan>{{1, 1, 5}};
+  TestSection section;
+  section.blocks[0] = BuildBlock(header);
+  TestBlock body = Paragraphs({u"Body"});
+  const ExportOutcome outcome =
+      ExportToBlock(BuildImage(StoryImage({BuildBlock(body)}, {BuildSection(section)})));
+  ASSERT_EQ(outcome.code, 0);
+  const std::string part = Compact(EntryText(outcome.package, "word/header0001.xml"));
+  EXPECT_NE(part.find(P(R(T("Head")))), std::string::npos) << part;
+  EXPECT_EQ(part.find("sectPr"), std::string::npos) << part;
+}
+
+}  // namespace
