@@ -101,4 +101,98 @@ ZR_PLATFORM_API HMETAFILE CloseMetaFile(HDC dc);
 ZR_PLATFORM_API UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer);
 ZR_PLATFORM_API BOOL DeleteMetaFile(HMETAFILE metafile);
 
+// ---- Fonts ---------------------------------------------------------------
+// Logical fonts without a font service: a requested face is granted as asked,
+// with the asked character set (DEFAULT_CHARSET is granted as ANSI_CHARSET,
+// an empty face as "Arial"), unless a test substitution
+// (ZrTestSetFontSubstitution) names what the system grants instead. The
+// signature of a granted font is that of its character set
+// (TranslateCharsetInfo), unless the substitution gives one. A device
+// context starts with a stock font (face "System", ANSI_CHARSET).
+typedef void* HGDIOBJ;
+typedef struct ZrFont* HFONT;
+
+#define LF_FACESIZE 32
+
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define MAC_CHARSET 77
+#define SHIFTJIS_CHARSET 128
+#define HANGEUL_CHARSET 129
+#define JOHAB_CHARSET 130
+#define GB2312_CHARSET 134
+#define CHINESEBIG5_CHARSET 136
+#define GREEK_CHARSET 161
+#define TURKISH_CHARSET 162
+#define VIETNAMESE_CHARSET 163
+#define HEBREW_CHARSET 177
+#define ARABIC_CHARSET 178
+#define BALTIC_CHARSET 186
+#define RUSSIAN_CHARSET 204
+#define THAI_CHARSET 222
+#define EASTEUROPE_CHARSET 238
+#define OEM_CHARSET 255
+
+#define CP_SYMBOL 42
+
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+
+// Unicode subset bits (fsUsb) and code-page bits (fsCsb) of a font.
+struct FONTSIGNATURE {
+  DWORD fsUsb[4];
+  DWORD fsCsb[2];
+};
+
+struct CHARSETINFO {
+  UINT ciCharset;
+  UINT ciACP;
+  FONTSIGNATURE fs;
+};
+
+// What the first argument of TranslateCharsetInfo holds.
+#define TCI_SRCCHARSET 1   // a character set, cast to the pointer
+#define TCI_SRCCODEPAGE 2  // a code page, cast to the pointer
+#define TCI_SRCFONTSIG 3   // points to the two code-page words of a signature
+
+// A font for the logical font; the face is read up to its NUL within
+// LF_FACESIZE bytes. Null for a null argument or when memory runs out.
+ZR_PLATFORM_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+// Selects a font into a live device context and returns the font selected
+// before (the stock font at first); null for an unknown context or object.
+ZR_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Frees a font; a context that still has it selected falls back to the
+// stock font. TRUE, doing nothing, for the stock font; FALSE for an unknown
+// object.
+ZR_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
+// The face of the context's font, NUL-terminated, cut to `count` - 1 bytes;
+// returns the bytes copied with the NUL. With a null `face`, the bytes the
+// face needs with its NUL. 0 for an unknown context or a count below 1.
+ZR_PLATFORM_API int GetTextFaceA(HDC dc, int count, LPSTR face);
+// The character set of the context's font; its signature goes to
+// `signature` when that is not null. DEFAULT_CHARSET (and a zero signature)
+// for an unknown context. `flags` must be 0.
+ZR_PLATFORM_API int GetTextCharsetInfo(HDC dc, FONTSIGNATURE* signature, DWORD flags);
+// Fills `info` with the character set, ANSI or symbol code page and
+// signature of the fifteen Windows character sets of the code pages 1250 to
+// 1258, 874, 932, 936, 949, 950 and 1361, and of SYMBOL_CHARSET (code page
+// CP_SYMBOL), found by what `source` holds as `flags` says. FALSE, `info`
+// unchanged, for anything else (MAC_CHARSET and OEM_CHARSET among them).
+ZR_PLATFORM_API BOOL TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags);
+
 #endif  // ZR_PLATFORM_GDI_H_

@@ -25,4 +25,20 @@ ZR_PLATFORM_API void ZrTestResetSystemColors(void);
 // The calling thread's count of COM initialisations not yet taken back.
 ZR_PLATFORM_API ULONG ZrTestComInitializeCount(void);
 
+struct FONTSIGNATURE;  // gdi.h
+
+// From now on a font asked for with the face `requested_face` (compared
+// ASCII case-insensitively) is granted the face `granted_face` with the
+// character set `granted_charset`, and GetTextCharsetInfo reports
+// `signature` for it (null: the signature of that character set). A null
+// `granted_face` removes the substitution of `requested_face`. Fonts
+// already created keep what they were granted.
+ZR_PLATFORM_API void ZrTestSetFontSubstitution(LPCSTR requested_face, LPCSTR granted_face,
+                                               BYTE granted_charset,
+                                               const FONTSIGNATURE* signature);
+// Removes every font substitution (the state at start).
+ZR_PLATFORM_API void ZrTestClearFontSubstitutions(void);
+// Fonts created and not yet deleted.
+ZR_PLATFORM_API SIZE_T ZrTestLiveFonts(void);
+
 #endif  // ZR_PLATFORM_TESTING_USER_GDI_H_

@@ -1,0 +1,115 @@
+// DrawingObject: the import's record of one drawing object (a VML shape,
+// rectangle, image or text box, a VML group, a DrawingML anchor, or a VML
+// shape type used as a template). Lengths are twips unless said otherwise.
+// The record owns its captured content; copies go through Assign (the copy
+// constructor and assignment use it).
+#ifndef ZR_IMPORT_DRAWING_OBJECT_H_
+#define ZR_IMPORT_DRAWING_OBJECT_H_
+
+#include <array>
+#include <cstdint>
+
+#include "com.h"
+
+struct DrawingObject {
+  enum Flags : uint32_t {
+    kGroup = 0x1,
+    kTopLevel = 0x4,
+    kSkip = 0x8,            // never output (named with the ignore marker)
+    kOpenedInTable = 0x10,  // anchored inside a table cell
+    kInline = 0x20,
+    kBehindText = 0x40,
+    kFramed = 0x80,  // a border line is drawn, so the border width counts
+    kLayoutInCell = 0x100,
+    kNoWrap = 0x200,
+    kWrapTopAndBottom = 0x400,
+    kFilled = 0x800,
+    kKeepContentBlock = 0x2000,
+    kInlineFrame = 0x4000,
+    kNameReinterned = 0x8000,
+    kCapturedContent = 0x40000,  // taken over from a shape-type template
+    kExplicitWrap = 0x400000,    // taken over from a shape-type template
+  };
+  static constexpr uint32_t kDefaultFlags = kFramed | kFilled;
+  static constexpr uint32_t kTemplateFlags = kCapturedContent | kExplicitWrap;
+
+  uint32_t flags = kDefaultFlags;
+  int32_t kind = 0;               // 1 picture object; taken over with the shape type
+  int32_t shape_type = 0;         // VML shape type (75 picture frame, 202 text box, ...)
+  int32_t shape_type_data = 0;    // taken over with the shape type
+  int32_t level = 0;              // 1 top level, parent's level + 1 for a group member
+  int32_t parent = 0;             // 1-based index of the parent group's record, 0 top level
+  int32_t frame_content = 0;      // 1-based index of the first text-frame block, 0 none
+  int32_t frame_block_count = 0;  // number of those blocks
+  int32_t picture = 0;            // 1-based index of the PictureRecord, 0 none
+  // The box: relative to the anchor reference at top level, in the group's
+  // coordinate space for a group member.
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  // A group's coordinate space: origin and origin + size.
+  int32_t group_origin_x = 0;
+  int32_t group_origin_y = 0;
+  int32_t group_far_x = 0;
+  int32_t group_far_y = 0;
+  // Text box insets.
+  int32_t margin_left = 144;
+  int32_t margin_top = 72;
+  int32_t margin_right = 144;
+  int32_t margin_bottom = 72;
+  // Distance between the object and wrapping text.
+  int32_t wrap_left = 180;
+  int32_t wrap_top = 0;
+  int32_t wrap_right = 180;
+  int32_t wrap_bottom = 0;
+  int32_t text_width = 0;            // width of a text box's story
+  uint32_t fill_color = 0x80000000;  // 0x00BBGGRR; 0x80000000 none
+  uint32_t color2 = 0x00FFFFFF;
+  uint32_t color3 = 0x00FFFFFF;
+  int32_t color_data = 0;  // taken over with the colours
+  int32_t border_width = 15;
+  int32_t horizontal_alignment = 0;  // 0 offset, 1 left, 2 centre, 3 right, 4 inside, 5 outside
+  int32_t horizontal_reference = 2;  // 0 margin, 1 page, 2 column, 3 character
+  int32_t vertical_alignment = 0;    // 0 offset, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
+  int32_t vertical_reference = 2;    // 0 margin, 1 page, 2 paragraph, 3 line
+  int32_t name_id = 0;               // 1-based in the document name pool, 0 none
+  std::array<int32_t, 4> reserved{};
+  int32_t coord_origin_x = 0;
+  int32_t coord_origin_y = 0;
+  int32_t coord_size_x = 1000;
+  int32_t coord_size_y = 1000;
+  VARIANT captured_content;  // the re-serialised w:txbxContent of a text box
+  int32_t story_mode = 0;    // 0 main body, 2 header or footer, 6 or 7 text-box content
+  int32_t header_footer_kind = 0;
+  int32_t section = 0;          // 0-based
+  int32_t anchor_position = 0;  // 1-based text position in the story
+  int32_t host_alignment = 0;   // 2 left, 4 right, 8 centre
+  int32_t host_alignment_data = 0;
+  int32_t absolute_x = 0;
+  int32_t absolute_y = 0;
+
+  DrawingObject() { VariantInit(&captured_content); }
+  ~DrawingObject() { VariantClear(&captured_content); }
+  DrawingObject(const DrawingObject& other) : DrawingObject() { Assign(other); }
+  DrawingObject& operator=(const DrawingObject& other) {
+    Assign(other);
+    return *this;
+  }
+
+  // Every field to its default; with `layout_in_cell` the flags start with
+  // kLayoutInCell as well. The captured content is cleared. Throws ComError
+  // when clearing fails.
+  void SetDefaults(bool layout_in_cell);
+  // A full copy of other; the captured content is copied (VariantCopy).
+  // Assigning a record to itself does nothing. Throws ComError when the copy
+  // fails.
+  void Assign(const DrawingObject& other);
+  // Applies a shape-type template: adds its kTemplateFlags bits and takes
+  // its shape-type words, frame content, frame block count, picture, wrap
+  // distances, colours, border width, captured content, host alignment and
+  // absolute position. Merging a record with itself does nothing.
+  void MergeShapeType(const DrawingObject& shape_type_template);
+};
+
+#endif  // ZR_IMPORT_DRAWING_OBJECT_H_

@@ -1,0 +1,36 @@
+#include "story_output.h"
+
+#include "filter_error.h"
+#include "story_splitting.h"
+
+void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
+                        std::vector<StreamBlock>& destination, DrawingObject* frame) {
+  builder.DropEmptyCharFormats();
+  if (builder.m_charFormats.empty() || builder.m_fonts.empty() || builder.m_paragraphs.empty() ||
+      builder.m_paragraphFormats.empty()) {
+    ThrowCFError(FilterError::Internal);
+  }
+  std::vector<StreamBlock> blocks;
+  if (kind == StoryKind::kHeaderFooter) {
+    builder.Truncate(kMaxBlockContent);
+    builder.WriteBlock(blocks, true);
+  } else {
+    builder.WriteChunks(blocks);
+  }
+  if (kind != StoryKind::kTextFrame) {
+    destination.insert(destination.end(), blocks.begin(), blocks.end());
+    return;
+  }
+  if (frame == nullptr) return;
+  for (StreamBlock& block : blocks) {
+    if ((frame->flags & DrawingObject::kKeepContentBlock) != 0) {
+      frame->flags &= ~uint32_t{DrawingObject::kKeepContentBlock};
+      frame->frame_content = 0;
+      frame->frame_block_count = 0;
+    }
+    destination.push_back(block);
+    if (frame->frame_block_count++ == 0) {
+      frame->frame_content = static_cast<int32_t>(destination.size());
+    }
+  }
+}

@@ -1,0 +1,337 @@
+// Writing a builder as a story block, and the block output at a story's end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "builder_test_support.h"
+#include "filter_error.h"
+#include "host_image_builder.h"
+#include "story_output.h"
+#include "story_splitting.h"
+
+namespace {
+
+using builder_test::AddNamedRecord;
+using builder_test::AddParagraph;
+using builder_test::CheckBlockInvariants;
+using builder_test::FakeOwner;
+using builder_test::Font;
+using builder_test::MakeRun;
+using builder_test::ParseBlock;
+using builder_test::ParsedBlock;
+using builder_test::PlainFormat;
+
+int CFErrorCode(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const CFError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+// Little-endian bytes written by hand, independent of the record writers.
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    return *this;
+  }
+  Bytes& u16(uint32_t x) { return u8(x).u8(x >> 8); }
+  Bytes& u32(uint32_t x) { return u16(x).u16(x >> 16); }
+  Bytes& zeros(size_t n) {
+    v.insert(v.end(), n, 0);
+    return *this;
+  }
+};
+
+// The "ab" story: one paragraph holding a, b and its mark, in Arial.
+void BuildAbStory(HostImageBuilder& builder) {
+  AddParagraph(builder, u"ab", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
+  ASSERT_TRUE(builder.CloseLastPara());
+}
+
+TEST(BlockWriter, AbStoryGoldenBytes) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  BuildAbStory(builder);
+  std::vector<StreamBlock> blocks;
+  builder.WriteBlock(blocks, true);
+  ASSERT_EQ(blocks.size(), 1u);
+
+  Bytes x;
+  x.u32(3 | 0x20000);                               // length word
+  x.u16('a').u16('b').u16(10).u16(0);               // text and terminator
+  x.u32(18 + 20 + 130 + 2 * 6 + 62 + 18 + 2 * 18);  // byte count: styles on, fonts named
+  x.u16(1).u16(1).u16(2).u16(1).u16(0).u16(0).u16(0).u16(0).u16(0x19);
+  x.u16(1).u16(1).u16(3).u16(0).u32(0x40000000).u16(0).u8(0).u8(0).u32(0x50000000);  // run
+  x.u16(0xFF38).u16(0).u16(0).u16(0).u16(400).zeros(8).zeros(32);                    // font
+  x.u16(1).u16(1).u16(3).u16(1).u16(4).u16(4);                                       // paragraphs
+  x.zeros(20);                                       // format: flags, indents, spacing, borders
+  for (int i = 0; i < 14; ++i) x.u8(1).u16(0x7FFF);  // unused tab slots
+  x.zeros(16).u16('A').u16('r').u16('i').u16('a').u16('l').zeros(27 * 2);  // FontNames
+  x.zeros(18);                                                             // CharStyles: style 0
+  x.zeros(2 * 18);                                                         // ParaStyles
+  const RecordBuffer& bytes = blocks[0].m_bytes;
+  EXPECT_EQ(std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size()), x.v);
+  EXPECT_EQ(bytes.count, 0u);
+
+  const ParsedBlock parsed = ParseBlock(blocks[0]);
+  EXPECT_EQ(parsed.text, std::u16string(u"ab\n"));
+  ASSERT_EQ(parsed.paragraphs.size(), 2u);
+  EXPECT_EQ(parsed.paragraphs[1], (HostParaRecord{1, 4, 4}));
+  ASSERT_EQ(parsed.font_names.size(), 1u);
+  EXPECT_EQ(parsed.font_names[0].face[4], u'l');
+  EXPECT_EQ(CheckBlockInvariants(parsed), "");
+
+  // The builder is empty again.
+  EXPECT_TRUE(builder.m_text.empty());
+  EXPECT_TRUE(builder.m_charFormats.empty());
+}
+
+TEST(BlockWriter, FlagVariants) {
+  struct Variant {
+    const char* name;
+    uint16_t import_flags;
+    uint32_t features;
+    bool picture;    // one named inline picture
+    bool numbering;  // a format with prefix text id 2 and suffix id 4
+    uint16_t flags;  // of the written block
+    std::vector<std::u16string> names;
+    uint16_t prefix_id, suffix_id, picture_name_id;
+  };
+  const uint32_t v1500 = kFeatureNameLists;
+  const uint32_t v1510 = kFeatureNameLists | kFeatureObjectNames;
+  const Variant variants[] = {
+      {"styles", 0x19, v1510, false, false, 0x19, {}, 0, 0, 0},
+      {"no styles", 0x01, v1510, false, false, 0x01, {}, 0, 0, 0},
+      {"named picture below 1510", 0x19, v1500, true, false, 0x19, {}, 0, 0, 0},
+      {"named picture at 1510", 0x19, v1510, true, false, 0x319, {u"pic"}, 0, 0, 1},
+      {"numbering texts first",
+       0x1D,
+       v1510,
+       true,
+       true,
+       0x31D,
+       {u"label", u"suffix", u"pic"},
+       1,
+       2,
+       3},
+      {"numbering without name lists", 0x1D, 0, false, true, 0x1D, {}, 2, 4, 0},
+  };
+  uint32_t styled_size = 0;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    FakeOwner owner;
+    owner.block_flags = v.import_flags;
+    owner.features = v.features;
+    owner.names.Intern(u"pic");     // 1
+    owner.names.Intern(u"label");   // 2
+    owner.names.Intern(u"other");   // 3
+    owner.names.Intern(u"suffix");  // 4
+    HostImageBuilder builder(&owner);
+    ParagraphFormatRecord format = PlainFormat();
+    if (v.numbering) {
+      format.list.kind = 3;
+      format.list.prefix_text_id = 2;
+      format.list.suffix_text_id = 4;
+    }
+    const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
+    builder.m_text = u"x";
+    if (v.picture) {
+      builder.AppendChar(1);
+      PictureRecord picture;
+      picture.anchor_position = 2;
+      picture.name_id = 1;
+      picture.width = 1440;
+      builder.m_pictures.push_back(std::move(picture));
+    }
+    AddParagraph(builder, u"", MakeRun(font), format);
+    builder.CloseLastPara();
+    std::vector<StreamBlock> blocks;
+    builder.WriteBlock(blocks, true);
+    const ParsedBlock block = ParseBlock(blocks.at(0));
+    EXPECT_EQ(block.counts.flags, v.flags);
+    EXPECT_EQ(block.names, v.names);
+    EXPECT_EQ(CheckBlockInvariants(block), "");
+    if (v.picture) {
+      ASSERT_EQ(block.objects.size(), 1u);
+      EXPECT_EQ(block.objects[0].type, kHostObjectPicture);
+      EXPECT_EQ(block.object_name_ids, v.picture_name_id != 0
+                                           ? std::vector<uint16_t>{v.picture_name_id}
+                                           : std::vector<uint16_t>{});
+    }
+    if (v.numbering) {
+      ASSERT_EQ(block.numbering.size(), block.formats.size());
+      EXPECT_EQ(block.numbering[0].prefix_text_id, v.prefix_id);
+      EXPECT_EQ(block.numbering[0].suffix_text_id, v.suffix_id);
+    }
+    if (v.flags == 0x19 && !v.picture) styled_size = block.size;
+    if (v.flags == 0x01) {
+      EXPECT_TRUE(block.char_styles.empty() && block.para_styles.empty());
+      EXPECT_EQ(block.size + 18 * block.runs.size() + 18 * block.paragraphs.size(), styled_size);
+    }
+  }
+}
+
+TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
+  AddParagraph(builder, u"one", MakeRun(font, 2, 4));
+  AddParagraph(builder, u"two", MakeRun(font));
+  AddNamedRecord(builder, 2, 4, u"bm");
+  AddNamedRecord(builder, 2, 0, u"zero");
+  // A row of two cells over the two paragraphs.
+  builder.m_cellProps.push_back(CellPropsKey{});
+  CellPropsKey bordered;
+  bordered.border_widths = {10, 10, 10, 10};
+  builder.m_cellProps.push_back(bordered);
+  TableRowRecord row;
+  row.cell_count = 2;
+  builder.AddTableRow(row);
+  builder.m_tableCells.push_back({1, 4, 0, 2000, 1});
+  builder.m_tableCells.push_back({5, 8, 2000, 3000, 2});
+  builder.m_tableRows.back().group_end = 2;
+  builder.CloseLastPara();
+  std::vector<StreamBlock> blocks;
+  builder.WriteBlock(blocks, true);
+  const ParsedBlock block = ParseBlock(blocks.at(0));
+  EXPECT_EQ(CheckBlockInvariants(block), "");
+  ASSERT_EQ(block.tagged.size(), 2u);
+  EXPECT_EQ(block.tagged[0].head.kind, 0);  // the kind-0 buffer comes first
+  EXPECT_EQ(block.tagged[1].head.kind, 4);
+  ASSERT_EQ(block.tables.size(), 1u);
+  EXPECT_EQ(block.tables[0].rows, 1);
+  ASSERT_EQ(block.tables[0].cell_records.size(), 2u);
+  EXPECT_EQ(block.tables[0].cell_records[1], (HostTableCell{5, 8, 2000, 3000, 2}));
+  ASSERT_EQ(block.cell_props.size(), 2u);
+  EXPECT_EQ(block.cell_props[1].border_widths[2], 10);
+  EXPECT_EQ(block.cell_props[0].shading, kHostNoBackground);
+}
+
+TEST(BlockWriter, RefusesWhatABlockCannotHold) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  std::vector<StreamBlock> blocks;
+  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);  // no text
+  BuildAbStory(builder);
+  builder.m_charFormats[0].font = 2;  // names no font
+  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);
+  builder.m_charFormats[0].font = 1;
+  builder.m_paragraphFormats[0].list.prefix_text_id = 5;  // not in the document pool
+  owner.block_flags = 0x1D;
+  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);
+  EXPECT_TRUE(blocks.empty());
+}
+
+// One block of a main story "abc" + mark (positions 1..4, terminator 5)
+// against a list of spans; the entries written and the list after.
+struct SpanCase {
+  const char* name;
+  bool last_block;
+  std::vector<SectionSpan> spans;
+  std::vector<HostSectionSpan> written;
+  std::vector<SectionSpan> left;
+};
+
+TEST(BlockWriter, SectionSpans) {
+  const SpanCase cases[] = {
+      {"an open span continues at 1", false, {{1, 1, 0}}, {{1, 1, 5}}, {{1, 1, 0}}},
+      {"a span past the block continues", false, {{1, 1, 9}}, {{1, 1, 5}}, {{1, 1, 5}}},
+      {"a span ending at n with the next at e",
+       false,
+       {{1, 1, 4}, {2, 5, 0}},
+       {{1, 1, 4}, {2, 5, 5}},
+       {{2, 1, 0}}},
+      {"the last block ends its last span with e", true, {{1, 1, 4}}, {{1, 1, 5}}, {}},
+      {"two spans in one block",
+       true,
+       {{1, 1, 2}, {2, 3, 4}, {3, 9, 0}},
+       {{1, 1, 2}, {2, 3, 5}},
+       {{3, 5, 0}}},
+  };
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeOwner owner;
+    owner.spans = c.spans;
+    HostImageBuilder builder(&owner);
+    AddParagraph(builder, u"abc", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
+    builder.CloseLastPara();
+    std::vector<StreamBlock> blocks;
+    builder.WriteBlock(blocks, c.last_block);
+    const ParsedBlock block = ParseBlock(blocks.at(0));
+    EXPECT_EQ(block.spans, c.written);
+    EXPECT_EQ((block.counts.flags & kSectionSpans) != 0, !c.written.empty());
+    EXPECT_EQ(owner.spans, c.left);
+  }
+  // Other stories carry no spans.
+  FakeOwner owner;
+  owner.main_story = false;
+  owner.spans = {{1, 1, 0}};
+  HostImageBuilder builder(&owner);
+  BuildAbStory(builder);
+  std::vector<StreamBlock> blocks;
+  builder.WriteBlock(blocks, true);
+  EXPECT_TRUE(ParseBlock(blocks.at(0)).spans.empty());
+}
+
+// A story of `paragraphs` paragraphs of `units` units each, mark included.
+void BuildLongStory(HostImageBuilder& builder, int paragraphs, int units) {
+  const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
+  const std::u16string text(static_cast<size_t>(units - 1), u'x');
+  for (int i = 0; i < paragraphs; ++i) AddParagraph(builder, text, MakeRun(font));
+}
+
+TEST(StoryOutput, AnEmptyStoryFails) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  builder.m_text = u"a";
+  builder.CloseLastPara();
+  std::vector<StreamBlock> list;
+  EXPECT_EQ(CFErrorCode([&] { WriteFinishedStory(builder, StoryKind::kMain, list, nullptr); }), 9);
+}
+
+TEST(StoryOutput, AHeaderIsCutToOneBlock) {
+  FakeOwner owner;
+  owner.main_story = false;
+  HostImageBuilder builder(&owner);
+  BuildLongStory(builder, 70, 1000);
+  builder.CloseLastPara();
+  std::vector<StreamBlock> list(1);  // a block already there stays first
+  WriteFinishedStory(builder, StoryKind::kHeaderFooter, list, nullptr);
+  ASSERT_EQ(list.size(), 2u);
+  const ParsedBlock block = ParseBlock(list[1]);
+  EXPECT_EQ(block.text.size(), 65000u);
+  EXPECT_EQ(block.paragraphs.back().last, 65001);
+  EXPECT_EQ(CheckBlockInvariants(block), "");
+}
+
+TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
+  FakeOwner owner;
+  owner.main_story = false;
+  std::vector<StreamBlock> frames(1);  // entry 1: the default block
+  DrawingObject frame;
+  frame.flags |= DrawingObject::kKeepContentBlock;
+  frame.frame_content = 9;
+  frame.frame_block_count = 9;
+  HostImageBuilder builder(&owner);
+  BuildLongStory(builder, 400, 100);  // 40000 units: two blocks
+  builder.CloseLastPara();
+  WriteFinishedStory(builder, StoryKind::kTextFrame, frames, &frame);
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frame.frame_content, 2);
+  EXPECT_EQ(frame.frame_block_count, 2);
+  EXPECT_EQ(frame.flags & DrawingObject::kKeepContentBlock, 0u);
+
+  // Without a current frame the blocks go nowhere.
+  BuildLongStory(builder, 3, 10);
+  builder.CloseLastPara();
+  WriteFinishedStory(builder, StoryKind::kTextFrame, frames, nullptr);
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_TRUE(builder.m_text.empty());
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// Collecting a story: paragraphs and their formats, runs and their fonts,
+// the removal of redundant runs, and table rows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "builder_test_support.h"
+#include "filter_error.h"
+#include "host_image_builder.h"
+
+namespace {
+
+using builder_test::AddNamedRecord;
+using builder_test::AddParagraph;
+using builder_test::FakeOwner;
+using builder_test::Font;
+using builder_test::MakeRun;
+using builder_test::PlainFormat;
+
+int CFErrorCode(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const CFError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+ParagraphFormatRecord FormatWithIndent(uint16_t indent) {
+  ParagraphFormatRecord format = PlainFormat();
+  format.format.left_indent = indent;
+  return format;
+}
+
+TEST(BuilderParagraphs, CloseLastParaWithoutParagraphAppendsTheZeroOnly) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  EXPECT_FALSE(builder.CloseLastPara());
+  EXPECT_EQ(builder.m_text, std::u16string(1, u'\0'));
+  EXPECT_TRUE(builder.m_paragraphs.empty());
+}
+
+TEST(BuilderParagraphs, FinalParagraphTakesTheStyleAndAFormatWithoutBordersOrNumbering) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  ParagraphFormatRecord framed = PlainFormat();
+  framed.format.border_flags = 0x2F;
+  framed.format.border_width = 20;
+  framed.format.border_distance = 40;
+  framed.format.left_indent = 360;
+  framed.list.kind = 3;
+  framed.list.prefix_text_id = 2;
+  builder.m_text = u"ab\n";
+  ParagraphRecord paragraph;
+  paragraph.style = 7;
+  builder.ClosePara(paragraph, framed);
+  ASSERT_TRUE(builder.CloseLastPara());
+
+  EXPECT_EQ(builder.m_text, std::u16string(u"ab\n") + u'\0');
+  ASSERT_EQ(builder.m_paragraphs.size(), 2u);
+  const ParagraphRecord& final_paragraph = builder.m_paragraphs[1];
+  EXPECT_EQ(final_paragraph.first, 4);
+  EXPECT_EQ(final_paragraph.last, 4);
+  EXPECT_EQ(final_paragraph.style, 7);
+  ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
+  const ParagraphFormatRecord& cleared = builder.m_paragraphFormats[final_paragraph.format - 1];
+  EXPECT_EQ(cleared.format.border_flags, 0);
+  EXPECT_EQ(cleared.format.border_width, 0);
+  EXPECT_EQ(cleared.format.border_distance, 0);
+  EXPECT_EQ(cleared.format.left_indent, 360);
+  EXPECT_EQ(cleared.list, HostListBytes{});
+  EXPECT_EQ(cleared.list.kind, 1);
+  EXPECT_EQ(builder.m_lastParaEnd, 4);
+}
+
+TEST(BuilderParagraphs, EqualFormatIsFoundNotAppended) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  for (uint16_t indent : {0, 100, 200})
+    AddParagraph(builder, u"x", MakeRun(1), FormatWithIndent(indent));
+  AddParagraph(builder, u"y", MakeRun(1), FormatWithIndent(200));
+  EXPECT_EQ(builder.m_paragraphFormats.size(), 3u);
+  EXPECT_EQ(builder.m_paragraphs.back().format, 3);
+  EXPECT_EQ(builder.m_paragraphs.back().first, 7);
+  EXPECT_EQ(builder.m_paragraphs.back().last, 8);
+}
+
+TEST(BuilderParagraphs, PruneRenumbersTheUsedFormatsInTheirOrder) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  for (uint16_t indent : {10, 20, 30, 40})
+    builder.m_paragraphFormats.push_back(FormatWithIndent(indent));
+  builder.m_paragraphs = {{1, 2, 2, 0}, {3, 4, 4, 0}, {5, 6, 2, 0}};
+  builder.PruneParagraphFormats();
+  ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
+  EXPECT_EQ(builder.m_paragraphFormats[0].format.left_indent, 20);
+  EXPECT_EQ(builder.m_paragraphFormats[1].format.left_indent, 40);
+  EXPECT_EQ(builder.m_paragraphs[0].format, 1);
+  EXPECT_EQ(builder.m_paragraphs[1].format, 2);
+  EXPECT_EQ(builder.m_paragraphs[2].format, 1);
+
+  builder.m_paragraphs[1].format = 9;  // names no format
+  EXPECT_EQ(CFErrorCode([&] { builder.PruneParagraphFormats(); }), 9);
+}
+
+TEST(BuilderParagraphs, DropFormatOnlyWhenUnusedAndMoveLaterIndexesDown) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  for (uint16_t indent : {10, 20, 30})
+    builder.m_paragraphFormats.push_back(FormatWithIndent(indent));
+  builder.m_paragraphs = {{1, 2, 1, 0}, {3, 4, 3, 0}};
+  builder.DropParagraphFormat(1);
+  EXPECT_EQ(builder.m_paragraphFormats.size(), 3u);
+  builder.DropParagraphFormat(2);
+  ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
+  EXPECT_EQ(builder.m_paragraphs[1].format, 2);
+  EXPECT_EQ(builder.m_paragraphFormats[1].format.left_indent, 30);
+  EXPECT_EQ(CFErrorCode([&] { builder.DropParagraphFormat(5); }), 9);
+}
+
+TEST(BuilderText, EraseTextClipsTheCountAndRefusesAnOffsetPastTheEnd) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  builder.m_text = u"abcdef";
+  builder.EraseText(4, 100);
+  EXPECT_EQ(builder.m_text, u"abcd");
+  builder.EraseText(4, 1);
+  EXPECT_EQ(builder.m_text, u"abcd");
+  EXPECT_EQ(CFErrorCode([&] { builder.EraseText(5, 1); }), 9);
+}
+
+TEST(BuilderRuns, EqualAttributesExtendAndOthersStartWhereTheLastEnded) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  builder.m_text = u"abc";
+  CharFormatRun run = MakeRun(1);
+  builder.AddCharFormat(run);
+  builder.m_text += u"de";
+  run = MakeRun(1);
+  builder.AddCharFormat(run);  // equal: extends to 5
+  ASSERT_EQ(builder.m_charFormats.size(), 1u);
+  EXPECT_EQ(builder.m_charFormats[0].length, 5);
+
+  run = MakeRun(1);
+  run.baseline = 6;
+  builder.AddCharFormat(run);  // no text since: an empty run
+  builder.m_text += u"fg";
+  run = MakeRun(2);
+  builder.AddCharFormat(run);
+  ASSERT_EQ(builder.m_charFormats.size(), 3u);
+  EXPECT_EQ(builder.m_charFormats[1].start, 6);
+  EXPECT_EQ(builder.m_charFormats[1].length, 0);
+  EXPECT_EQ(builder.m_charFormats[2].start, 6);
+  EXPECT_EQ(builder.m_charFormats[2].length, 2);
+}
+
+TEST(BuilderRuns, MergeFieldRunsJoinsRunsOfOneRecordAndDropsAFontNoRunUses) {
+  struct Case {
+    uint16_t tag_p, tag_q;
+    uint16_t font_q;
+    size_t runs, fonts;
+  };
+  const Case cases[] = {
+      {5, 5, 2, 1, 1},  // joined; font 1 only served the earlier run
+      {5, 5, 1, 1, 2},  // joined in the same font: both fonts stay
+      {0, 0, 2, 2, 2},  // no tag: nothing
+      {5, 6, 2, 2, 2},  // two records: nothing
+  };
+  for (const Case& c : cases) {
+    FakeOwner owner;
+    HostImageBuilder builder(&owner);
+    builder.m_fonts = {Font(u"A"), Font(u"B")};
+    builder.m_charFormats = {MakeRun(1, c.tag_p, 7), MakeRun(c.font_q, c.tag_q, 7)};
+    builder.m_charFormats[0].start = 1;
+    builder.m_charFormats[0].length = 3;
+    builder.m_charFormats[1].start = 4;
+    builder.m_charFormats[1].length = 2;
+    builder.MergeFieldRuns();
+    SCOPED_TRACE(testing::Message() << c.tag_p << "/" << c.tag_q << " font " << c.font_q);
+    ASSERT_EQ(builder.m_charFormats.size(), c.runs);
+    EXPECT_EQ(builder.m_fonts.size(), c.fonts);
+    if (c.runs == 1) {
+      EXPECT_EQ(builder.m_charFormats[0].start, 1);
+      EXPECT_EQ(builder.m_charFormats[0].length, 5);
+      EXPECT_EQ(builder.m_charFormats[0].font, c.fonts == 1 ? 1 : c.font_q);
+    }
+  }
+}
+
+// Runs given as {length, tag}, each in its own font; the walk's result as
+// the surviving runs' fonts.
+struct EmptyRunCase {
+  const char* name;
+  std::vector<std::pair<int32_t, uint16_t>> runs;
+  std::vector<uint16_t> surviving_fonts;  // of the original runs, 1-based
+  size_t fonts_left;
+};
+
+TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
+  const EmptyRunCase cases[] = {
+      {"an empty run next to text stays", {{2, 0}, {0, 0}, {3, 0}}, {1, 2, 3}, 3},
+      {"of two empty runs the tagged one stays", {{2, 0}, {0, 0}, {0, 4}, {3, 0}}, {1, 3, 4}, 3},
+      {"of two untagged empty runs the first stays",
+       {{2, 0}, {0, 0}, {0, 0}, {3, 0}},
+       {1, 2, 4},
+       3},
+      {"a tagged run is not given up for an untagged one", {{0, 4}, {0, 0}, {1, 0}}, {1, 3}, 2},
+      {"three empty runs at the end leave one", {{2, 0}, {0, 0}, {0, 5}, {0, 0}}, {1, 3}, 2},
+  };
+  for (const EmptyRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeOwner owner;
+    HostImageBuilder builder(&owner);
+    int32_t start = 1;
+    uint16_t font = 1;
+    for (auto [length, tag] : c.runs) {
+      builder.m_fonts.push_back(Font(std::u16string(1, static_cast<char16_t>(u'A' + font))));
+      CharFormatRun run = MakeRun(font++, tag, tag != 0 ? 4 : 0);
+      run.start = start;
+      run.length = length;
+      start += length;
+      builder.m_charFormats.push_back(run);
+      if (tag != 0) AddNamedRecord(builder, tag, 4, u"bm");
+    }
+    builder.DropEmptyCharFormats();
+    ASSERT_EQ(builder.m_charFormats.size(), c.surviving_fonts.size());
+    EXPECT_EQ(builder.m_fonts.size(), c.fonts_left);
+    for (size_t i = 0; i < c.surviving_fonts.size(); ++i) {
+      const CharFormatRun& run = builder.m_charFormats[i];
+      const char16_t face = static_cast<char16_t>(u'A' + c.surviving_fonts[i]);
+      EXPECT_EQ(builder.m_fonts.at(run.font - 1).face[0], face) << "run " << i;
+    }
+  }
+}
+
+TEST(BuilderRuns, DroppingAnEmptyRunRemovesARecordOnlyWhenNoRunCarriesItAnyMore) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  builder.m_fonts = {Font(u"A")};
+  // Runs: text of link 1, text of bookmark 2, then empty runs of bookmark 2,
+  // link 1 and bookmark 3, then text. The empty runs of 1 and 3 go; link 1
+  // is still carried by the first run, which is no neighbour of its dropped
+  // run, and keeps its record; bookmark 3's record goes with its only run.
+  const std::pair<int32_t, uint16_t> runs[] = {{3, 1}, {2, 2}, {0, 2}, {0, 1}, {0, 3}, {4, 0}};
+  int32_t start = 1;
+  for (auto [length, tag] : runs) {
+    CharFormatRun run = MakeRun(1, tag, tag == 1 ? 1 : tag != 0 ? 4 : 0);
+    run.start = start;
+    run.length = length;
+    start += length;
+    builder.m_charFormats.push_back(run);
+  }
+  AddNamedRecord(builder, 1, 1, u"http://x");
+  AddNamedRecord(builder, 2, 4, u"b2");
+  AddNamedRecord(builder, 3, 4, u"b3");
+  builder.DropEmptyCharFormats();
+  ASSERT_EQ(builder.m_charFormats.size(), 4u);
+  EXPECT_EQ(builder.m_charFormats[2].tag, 2);  // the first of the empty runs stays
+  EXPECT_EQ(builder.m_charFormats[3].length, 4);
+  std::vector<uint16_t> ids;
+  for (const TaggedRecordPlace& place : ListTaggedRecords(builder.m_taggedRecords)) {
+    ids.push_back(place.head.id);
+  }
+  EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(builder.m_taggedRecords.count, 2u);
+}
+
+TEST(BuilderFonts, PruneAndFindOrAddKeepFontsUnique) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  EXPECT_EQ(builder.FindOrAddFont(Font(u"Arial")), 1);
+  EXPECT_EQ(builder.FindOrAddFont(Font(u"Cambria")), 2);
+  EXPECT_EQ(builder.FindOrAddFont(Font(u"Arial")), 1);
+  EXPECT_EQ(builder.FindOrAddFont(Font(u"Courier")), 3);
+  builder.m_charFormats = {MakeRun(3), MakeRun(3), MakeRun(1)};
+  builder.PruneFonts();
+  ASSERT_EQ(builder.m_fonts.size(), 2u);
+  EXPECT_EQ(builder.m_fonts[0], Font(u"Arial"));
+  EXPECT_EQ(builder.m_charFormats[0].font, 2);
+  EXPECT_EQ(builder.m_charFormats[2].font, 1);
+}
+
+TEST(BuilderTables, AddTableRowNumbersRowsWithCellsOnly) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  TableRowRecord empty;
+  EXPECT_EQ(builder.AddTableRow(empty), 0);
+  EXPECT_TRUE(builder.m_tableRows.empty());
+  builder.m_tableCells.resize(3);
+  TableRowRecord row;
+  row.cell_count = 2;
+  EXPECT_EQ(builder.AddTableRow(row), 1);
+  EXPECT_EQ(builder.m_tableRows[0].first_cell, 3);
+  EXPECT_EQ(builder.AddTableRow(row), 2);
+}
+
+TEST(BuilderReset, EmptiesTheStoryButKeepsTheNestedTableEnd) {
+  FakeOwner owner;
+  HostImageBuilder builder(&owner);
+  AddParagraph(builder, u"text", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
+  AddNamedRecord(builder, 1, 4, u"bm");
+  AddNamedRecord(builder, 2, 0, u"zero");
+  builder.m_pictures.emplace_back();
+  builder.m_anchors.push_back(ObjectAnchor{});
+  builder.m_tableCells.resize(1);
+  builder.m_cellProps.resize(1);
+  TableRowRecord row;
+  row.cell_count = 1;
+  builder.AddTableRow(row);
+  builder.m_nestedTableEnd = 42;
+  builder.m_lastRunEnd = 5;
+  builder.Reset();
+  EXPECT_TRUE(builder.m_text.empty());
+  EXPECT_TRUE(builder.m_paragraphs.empty() && builder.m_paragraphFormats.empty());
+  EXPECT_TRUE(builder.m_charFormats.empty() && builder.m_fonts.empty());
+  EXPECT_TRUE(builder.m_pictures.empty() && builder.m_anchors.empty());
+  EXPECT_TRUE(builder.m_tableRows.empty() && builder.m_tableCells.empty() &&
+              builder.m_cellProps.empty());
+  EXPECT_EQ(builder.m_taggedRecords.size(), 0u);
+  EXPECT_EQ(builder.m_taggedRecords.count, 0u);
+  EXPECT_EQ(builder.m_kindZeroRecords.count, 0u);
+  EXPECT_EQ(builder.m_lastParaEnd, 0);
+  EXPECT_EQ(builder.m_lastRunEnd, 0);
+  EXPECT_EQ(builder.m_nestedTableEnd, 42);
+}
+
+}  // namespace

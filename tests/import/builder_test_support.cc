@@ -1,0 +1,211 @@
+#include "builder_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "host_image_view.h"
+#include "little_endian.h"
+
+namespace builder_test {
+
+uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> pictures,
+                                          bool /*anchored*/, bool* has_names) {
+  *has_names = false;
+  for (const PictureRecord& picture : pictures) {
+    if (picture.name_id != 0 && (features & kFeatureObjectNames) != 0) *has_names = true;
+  }
+  return pictures.size() * uint64_t{HostInlineObjectHead::kSize + 4};
+}
+
+uint8_t* FakeOwner::WritePictureObjects(uint8_t* out, std::span<const PictureRecord> pictures,
+                                        bool /*anchored*/) {
+  for (const PictureRecord& picture : pictures) {
+    HostInlineObjectHead head;
+    head.type = kHostObjectPicture;
+    head.data_size = 4;
+    head.Write(out);
+    PutU32(out + HostInlineObjectHead::kSize, static_cast<uint32_t>(picture.width));
+    out += HostInlineObjectHead::kSize + 4;
+  }
+  return out;
+}
+
+ParagraphFormatRecord PlainFormat() { return ParagraphFormatRecord{}; }
+
+FontRecord Font(std::u16string_view face) {
+  FontRecord font;
+  font.attributes.height = -200;
+  for (size_t i = 0; i < face.size() && i < 31; ++i) font.face[i] = face[i];
+  return font;
+}
+
+CharFormatRun MakeRun(uint16_t font, uint16_t tag, uint8_t kind) {
+  CharFormatRun run;
+  run.font = font;
+  run.tag = tag;
+  run.tag_kind = kind;
+  return run;
+}
+
+void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run) {
+  AddParagraph(builder, text, run, PlainFormat());
+}
+
+void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run,
+                  const ParagraphFormatRecord& format) {
+  builder.m_text.append(text);
+  builder.AppendChar(10);
+  builder.AddCharFormat(run);
+  ParagraphRecord paragraph;
+  builder.ClosePara(paragraph, format);
+}
+
+void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
+                    std::u16string_view name) {
+  std::vector<uint8_t> bytes(name.size() * 2);
+  for (size_t i = 0; i < name.size(); ++i) PutWchar(bytes.data() + 2 * i, name[i]);
+  TaggedRecordSpec spec;
+  spec.id = id;
+  spec.kind = kind;
+  spec.data_size = static_cast<uint32_t>(bytes.size() + 2);
+  spec.copy_size = static_cast<uint32_t>(bytes.size());
+  spec.data = bytes.data();
+  builder.AddTaggedRecord(spec);
+}
+
+ParsedBlock ParseBlock(const StreamBlock& block) {
+  const uint8_t* bytes = block.m_bytes.data();
+  HostImageView view;
+  view.Parse(bytes, bytes + block.m_bytes.size(), HostImageView::kCollectNames);
+  ParsedBlock out;
+  out.size = view.total_size;
+  EXPECT_EQ(view.total_size, block.m_bytes.size()) << "the block must fill its bytes";
+  EXPECT_EQ(view.unit_size, 2u);
+  out.text.assign(view.text, view.text_length);
+  EXPECT_EQ(view.text[view.text_length], 0) << "terminating 0";
+  out.counts = view.counts;
+  for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
+    out.runs.push_back(HostCharFormat::Read(view.char_formats + i * HostCharFormat::kSize));
+  }
+  for (uint32_t i = 0; i < view.counts.font_count; ++i) {
+    out.fonts.push_back(HostFontRecord::Read(view.fonts + i * HostFontRecord::kSize));
+    if (view.font_names != nullptr) {
+      out.font_names.push_back(HostFontNameExt::Read(view.font_names + i * HostFontNameExt::kSize));
+    }
+  }
+  for (uint32_t i = 0; i < view.counts.paragraph_count; ++i) {
+    out.paragraphs.push_back(HostParaRecord::Read(view.paragraphs + i * HostParaRecord::kSize));
+    if (view.para_styles != nullptr) {
+      out.para_styles.push_back(GetU16(view.para_styles + i * HostStyleRef::kSize));
+    }
+  }
+  for (uint32_t i = 0; i < view.counts.paragraph_format_count; ++i) {
+    out.formats.push_back(
+        HostParagraphFormat::Read(view.paragraph_formats + i * HostParagraphFormat::kSize));
+    if (view.para_numbering != nullptr) {
+      out.numbering.push_back(
+          HostListBytes::Read(view.para_numbering + i * HostParaNumberingExt::kSize));
+    }
+  }
+  if (view.char_styles != nullptr) {
+    for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
+      out.char_styles.push_back(GetU16(view.char_styles + i * HostStyleRef::kSize));
+    }
+  }
+  const uint8_t* p = view.inline_objects;
+  for (uint32_t i = 0; i < view.counts.inline_object_count; ++i) {
+    const HostInlineObjectHead head = HostInlineObjectHead::Read(p);
+    out.objects.push_back(head);
+    p += HostInlineObjectHead::kSize + head.data_size;
+  }
+  p = view.tables;
+  for (uint32_t i = 0; i < view.counts.table_count; ++i) {
+    const HostTableRecordHead head = HostTableRecordHead::Read(p);
+    ParsedBlock::Table table{head.rows, head.cells, {}};
+    p += HostTableRecordHead::kSize;
+    for (uint32_t k = 0; k < uint32_t{head.rows} * head.cells; ++k) {
+      table.cell_records.push_back(HostTableCell::Read(p));
+      p += HostTableCell::kSize;
+    }
+    out.tables.push_back(table);
+  }
+  for (uint32_t i = 0; i < view.counts.cell_props_count; ++i) {
+    out.cell_props.push_back(HostCellProps::Read(view.cell_props + i * HostCellProps::kSize));
+  }
+  p = view.tagged_records;
+  for (uint32_t i = 0; i < view.counts.tagged_record_count; ++i) {
+    ParsedBlock::Tagged record;
+    record.head = HostTaggedRecordHead::Read(p);
+    record.data.assign(p + HostTaggedRecordHead::kSize,
+                       p + HostTaggedRecordHead::kSize + record.head.data_size);
+    out.tagged.push_back(record);
+    p += HostTaggedRecordHead::kSize + record.head.data_size;
+  }
+  for (uint32_t i = 0; i < view.section_span_count; ++i) {
+    out.spans.push_back(HostSectionSpan::Read(view.section_spans + i * HostSectionSpan::kSize));
+  }
+  out.names = view.names_collected();
+  if (view.object_ext != nullptr) {
+    for (uint32_t i = 0; i < view.counts.inline_object_count; ++i) {
+      out.object_name_ids.push_back(
+          HostObjectExt::Read(view.object_ext + i * HostObjectExt::kSize).name_id);
+    }
+  }
+  return out;
+}
+
+std::string CheckBlockInvariants(const ParsedBlock& block) {
+  std::ostringstream fault;
+  const uint32_t n = static_cast<uint32_t>(block.text.size());
+  const uint32_t e = n + 1;
+  if (e > kHostMaxPosition) fault << "terminator at " << e << "; ";
+  uint32_t next = 1;
+  for (size_t i = 0; i < block.runs.size(); ++i) {
+    const HostCharFormat& run = block.runs[i];
+    if (run.first != next) fault << "run " << i << " starts at " << run.first << "; ";
+    next = uint32_t{run.first} + run.length;
+    if (run.font == 0 || run.font > block.fonts.size()) fault << "run " << i << " font; ";
+  }
+  if (next != e) fault << "runs end at " << next - 1 << " of " << n << "; ";
+  next = 1;
+  for (size_t i = 0; i < block.paragraphs.size(); ++i) {
+    const HostParaRecord& paragraph = block.paragraphs[i];
+    if (paragraph.first != next)
+      fault << "paragraph " << i << " starts at " << paragraph.first << "; ";
+    if (paragraph.last < paragraph.first) fault << "paragraph " << i << " is reversed; ";
+    next = uint32_t{paragraph.last} + 1;
+    if (paragraph.format == 0 || paragraph.format > block.formats.size()) {
+      fault << "paragraph " << i << " format; ";
+    }
+  }
+  if (next != e + 1) fault << "paragraphs end at " << next - 1 << ", not at " << e << "; ";
+  for (const ParsedBlock::Table& table : block.tables) {
+    for (const HostTableCell& cell : table.cell_records) {
+      if (cell.first < 1 || cell.last > n || cell.first > cell.last) {
+        fault << "cell " << cell.first << ".." << cell.last << "; ";
+      }
+      if (cell.props > block.cell_props.size()) fault << "cell props " << cell.props << "; ";
+    }
+  }
+  std::set<uint16_t> record_ids;
+  std::set<uint16_t> carried;
+  for (const ParsedBlock::Tagged& record : block.tagged) record_ids.insert(record.head.id);
+  for (const HostCharFormat& run : block.runs) {
+    if (run.tag_id == 0) continue;
+    carried.insert(run.tag_id);
+    if (record_ids.count(run.tag_id) == 0) fault << "run tag " << run.tag_id << " has no record; ";
+  }
+  for (uint16_t id : record_ids) {
+    if (carried.count(id) == 0) fault << "record " << id << " has no run; ";
+  }
+  for (const HostSectionSpan& span : block.spans) {
+    if (span.first < 1 || span.last > e || span.first > span.last) {
+      fault << "span " << span.first << ".." << span.last << "; ";
+    }
+  }
+  return fault.str();
+}
+
+}  // namespace builder_test
