@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filter_heap.h"
+#include "little_endian.h"
 #include "zr_version.h"
 
 namespace {
@@ -18,15 +19,6 @@ constexpr ZR_STRING_RESOURCE kStringResources[] = {
 constexpr int32_t kFilterInfoSize = 56;
 constexpr int32_t kLowestHostVersion = 1400;
 constexpr int32_t kHighestHostVersion = 1510;
-
-void Put32(uint8_t* at, int32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
-
-void Put16(uint8_t* at, int16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
-}
 
 }  // namespace
 
@@ -60,22 +52,19 @@ BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
 void GetFilterInfo(void* info) {
   if (IsBadReadBlock(info, 4)) return;
   uint8_t* record = static_cast<uint8_t*>(info);
-  int32_t size = static_cast<int32_t>(static_cast<uint32_t>(record[0]) |
-                                      static_cast<uint32_t>(record[1]) << 8 |
-                                      static_cast<uint32_t>(record[2]) << 16 |
-                                      static_cast<uint32_t>(record[3]) << 24);
+  int32_t size = GetI32(record);
   if (size >= kFilterInfoSize) size = kFilterInfoSize;
   if (size < 4) return;
   if (IsBadWriteBlock(info, static_cast<SIZE_T>(size))) return;
 
   uint8_t local[kFilterInfoSize] = {};
-  Put32(local + 0, size);
-  Put32(local + 4, kLowestHostVersion);
-  Put32(local + 8, kHighestHostVersion);
-  Put32(local + 12, 1);
-  Put16(local + 16, 4);
-  Put16(local + 18, 0);
-  Put16(local + 20, 31);
-  Put16(local + 22, 33);
+  PutI32(local + 0, size);
+  PutI32(local + 4, kLowestHostVersion);
+  PutI32(local + 8, kHighestHostVersion);
+  PutI32(local + 12, 1);
+  PutI16(local + 16, 4);
+  PutI16(local + 18, 0);
+  PutI16(local + 20, 31);
+  PutI16(local + 22, 33);
   std::memcpy(record, local, static_cast<size_t>(size));
 }

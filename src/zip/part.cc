@@ -16,11 +16,11 @@ namespace {
 void InitHeaders(uint8_t* directory_header, uint8_t* local_header) {
   std::memset(directory_header, 0, kDirectoryHeaderSize);
   std::memset(local_header, 0, kLocalHeaderSize);
-  WriteLe32(directory_header + directory::kSignature, kDirectoryHeaderSignature);
-  WriteLe16(directory_header + directory::kVersionMadeBy, kVersion20);
-  WriteLe16(directory_header + directory::kVersionNeeded, kVersion20);
-  WriteLe32(local_header + local::kSignature, kLocalHeaderSignature);
-  WriteLe16(local_header + local::kVersionNeeded, kVersion20);
+  PutU32(directory_header + directory::kSignature, kDirectoryHeaderSignature);
+  PutU16(directory_header + directory::kVersionMadeBy, kVersion20);
+  PutU16(directory_header + directory::kVersionNeeded, kVersion20);
+  PutU32(local_header + local::kSignature, kLocalHeaderSignature);
+  PutU16(local_header + local::kVersionNeeded, kVersion20);
 }
 
 }  // namespace
@@ -63,18 +63,18 @@ Part& Part::operator=(const Part& other) {
 
 Part::~Part() { FreeData(); }
 
-uint16_t Part::Directory16(size_t offset) const { return ReadLe16(directory_header_ + offset); }
-uint32_t Part::Directory32(size_t offset) const { return ReadLe32(directory_header_ + offset); }
-uint16_t Part::Local16(size_t offset) const { return ReadLe16(local_header_ + offset); }
-uint32_t Part::Local32(size_t offset) const { return ReadLe32(local_header_ + offset); }
+uint16_t Part::Directory16(size_t offset) const { return GetU16(directory_header_ + offset); }
+uint32_t Part::Directory32(size_t offset) const { return GetU32(directory_header_ + offset); }
+uint16_t Part::Local16(size_t offset) const { return GetU16(local_header_ + offset); }
+uint32_t Part::Local32(size_t offset) const { return GetU32(local_header_ + offset); }
 void Part::SetDirectory16(size_t offset, uint16_t value) {
-  WriteLe16(directory_header_ + offset, value);
+  PutU16(directory_header_ + offset, value);
 }
 void Part::SetDirectory32(size_t offset, uint32_t value) {
-  WriteLe32(directory_header_ + offset, value);
+  PutU32(directory_header_ + offset, value);
 }
-void Part::SetLocal16(size_t offset, uint16_t value) { WriteLe16(local_header_ + offset, value); }
-void Part::SetLocal32(size_t offset, uint32_t value) { WriteLe32(local_header_ + offset, value); }
+void Part::SetLocal16(size_t offset, uint16_t value) { PutU16(local_header_ + offset, value); }
+void Part::SetLocal32(size_t offset, uint32_t value) { PutU32(local_header_ + offset, value); }
 void Part::SetBoth16(size_t directory_offset, size_t local_offset, uint16_t value) {
   SetDirectory16(directory_offset, value);
   SetLocal16(local_offset, value);
@@ -185,7 +185,7 @@ ZipResult Part::ReadHeaders(const uint8_t* directory_entry, const uint8_t* local
                             uint64_t local_available) {
   FreeData();
   if (directory_entry == nullptr) return ZipResult::MissingEntry;
-  if (ReadLe32(directory_entry + directory::kSignature) != kDirectoryHeaderSignature)
+  if (GetU32(directory_entry + directory::kSignature) != kDirectoryHeaderSignature)
     return ZipResult::BadSignature;
   std::memcpy(directory_header_, directory_entry, kDirectoryHeaderSize);
   if (local_header == nullptr || local_available < kLocalHeaderSize) return ZipResult::MissingData;

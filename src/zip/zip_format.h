@@ -1,11 +1,13 @@
 // Byte layout of the ZIP records the container reads and writes: signatures,
-// sizes and field offsets, and little-endian field access. Records are always
-// read and written field by field through these helpers.
+// sizes and field offsets. Records are always read and written field by field,
+// through the little-endian helpers.
 #ifndef ZR_ZIP_ZIP_FORMAT_H_
 #define ZR_ZIP_ZIP_FORMAT_H_
 
 #include <cstddef>
 #include <cstdint>
+
+#include "little_endian.h"
 
 namespace zip_format {
 
@@ -75,25 +77,6 @@ inline constexpr size_t kDirectoryOffset = 16;
 inline constexpr size_t kCommentLength = 20;
 }  // namespace end
 inline constexpr uint64_t kMaxCommentLength = 0xFFFF;
-
-inline uint16_t ReadLe16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-inline uint32_t ReadLe32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
-inline void WriteLe16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-inline void WriteLe32(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-  at[2] = static_cast<uint8_t>(value >> 16);
-  at[3] = static_cast<uint8_t>(value >> 24);
-}
 
 }  // namespace zip_format
 

@@ -13,8 +13,8 @@ namespace {
 
 // The fixed part, name, extra field and comment of a directory entry.
 uint64_t DirectoryEntryLength(const uint8_t* entry) {
-  return uint64_t{kDirectoryHeaderSize} + ReadLe16(entry + directory::kNameLength) +
-         ReadLe16(entry + directory::kExtraLength) + ReadLe16(entry + directory::kCommentLength);
+  return uint64_t{kDirectoryHeaderSize} + GetU16(entry + directory::kNameLength) +
+         GetU16(entry + directory::kExtraLength) + GetU16(entry + directory::kCommentLength);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ ZipPackage::~ZipPackage() = default;
 
 void ZipPackage::ResetEndRecord() {
   std::memset(end_record_, 0, kEndRecordSize);
-  WriteLe32(end_record_ + end::kSignature, kEndRecordSignature);
+  PutU32(end_record_ + end::kSignature, kEndRecordSignature);
 }
 
 bool ZipPackage::Open(const uint8_t* bytes, size_t size) {
@@ -51,13 +51,13 @@ bool ZipPackage::Open(const uint8_t* bytes, size_t size) {
 bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
   if (offset + kEndRecordSize > package_size_) return false;
   const uint8_t* record = package_ + offset;
-  if (ReadLe32(record + end::kSignature) != kEndRecordSignature) return false;
-  if (ReadLe16(record + end::kThisDisk) != 0 || ReadLe16(record + end::kDirectoryDisk) != 0)
+  if (GetU32(record + end::kSignature) != kEndRecordSignature) return false;
+  if (GetU16(record + end::kThisDisk) != 0 || GetU16(record + end::kDirectoryDisk) != 0)
     return false;
-  const uint16_t entries = ReadLe16(record + end::kTotalEntries);
+  const uint16_t entries = GetU16(record + end::kTotalEntries);
   if (entries == 0) return false;
-  const uint64_t directory_size = ReadLe32(record + end::kDirectorySize);
-  const uint64_t directory_offset = ReadLe32(record + end::kDirectoryOffset);
+  const uint64_t directory_size = GetU32(record + end::kDirectorySize);
+  const uint64_t directory_offset = GetU32(record + end::kDirectoryOffset);
   if (directory_size >= offset || directory_offset >= offset ||
       directory_offset + directory_size > offset)
     return false;
@@ -68,10 +68,10 @@ bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
     // bytes as well.
     if (sum + 4 > directory_size) return false;
     const uint8_t* entry = package_ + directory_offset + sum;
-    const uint32_t signature = ReadLe32(entry + directory::kSignature);
+    const uint32_t signature = GetU32(entry + directory::kSignature);
     if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
     if (sum + kDirectoryHeaderSize > directory_size) return false;
-    const uint64_t local_offset = ReadLe32(entry + directory::kLocalHeaderOffset);
+    const uint64_t local_offset = GetU32(entry + directory::kLocalHeaderOffset);
     if (local_offset >= offset) return false;
     if (local_offset >= directory_offset && local_offset <= directory_offset + directory_size)
       return false;
@@ -80,26 +80,26 @@ bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
     sum += length;
     if (sum > directory_size) return false;
     // local_offset < offset, so its four bytes end before the end record does.
-    if (ReadLe32(package_ + local_offset) != kLocalHeaderSignature) return false;
+    if (GetU32(package_ + local_offset) != kLocalHeaderSignature) return false;
   }
   return true;
 }
 
 bool ZipPackage::ReadCentralDirectory() {
-  const uint16_t entries = ReadLe16(end_record_ + end::kTotalEntries);
-  const uint64_t directory_size = ReadLe32(end_record_ + end::kDirectorySize);
-  const uint64_t directory_offset = ReadLe32(end_record_ + end::kDirectoryOffset);
+  const uint16_t entries = GetU16(end_record_ + end::kTotalEntries);
+  const uint64_t directory_size = GetU32(end_record_ + end::kDirectorySize);
+  const uint64_t directory_offset = GetU32(end_record_ + end::kDirectoryOffset);
   if (directory_offset + directory_size > package_size_) return false;
   uint64_t sum = 0;
   for (uint32_t i = 0; i < entries; ++i) {
     if (sum + 4 > directory_size) return false;
     const uint8_t* entry = package_ + directory_offset + sum;
-    const uint32_t signature = ReadLe32(entry + directory::kSignature);
+    const uint32_t signature = GetU32(entry + directory::kSignature);
     if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
     if (sum + kDirectoryHeaderSize > directory_size) return false;
     const uint64_t length = DirectoryEntryLength(entry);
     if (sum + length > directory_size) return false;
-    const uint64_t local_offset = ReadLe32(entry + directory::kLocalHeaderOffset);
+    const uint64_t local_offset = GetU32(entry + directory::kLocalHeaderOffset);
     if (local_offset < package_size_) {
       Part part;
       if (part.ReadHeaders(entry, package_ + local_offset, package_size_ - local_offset) ==
@@ -190,9 +190,9 @@ void ZipPackage::Serialize(uint8_t* destination) {
   }
   const auto count = static_cast<uint16_t>(parts_.size());
   ResetEndRecord();
-  WriteLe16(end_record_ + end::kEntriesOnDisk, count);
-  WriteLe16(end_record_ + end::kTotalEntries, count);
-  WriteLe32(end_record_ + end::kDirectorySize, static_cast<uint32_t>(written - directory_offset));
-  WriteLe32(end_record_ + end::kDirectoryOffset, static_cast<uint32_t>(directory_offset));
+  PutU16(end_record_ + end::kEntriesOnDisk, count);
+  PutU16(end_record_ + end::kTotalEntries, count);
+  PutU32(end_record_ + end::kDirectorySize, static_cast<uint32_t>(written - directory_offset));
+  PutU32(end_record_ + end::kDirectoryOffset, static_cast<uint32_t>(directory_offset));
   write(end_record_, kEndRecordSize);
 }
