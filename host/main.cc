@@ -3,6 +3,7 @@
 // status (with the code's name on standard error when the call fails).
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace {
 
 using GetFilterInfoFunction = void (*)(void*);
 using ExportFunction = int16_t (*)(HGLOBAL, HANDLE, HGLOBAL*, const void*, int32_t*);
+using ImportFunction = int16_t (*)(HGLOBAL, HANDLE, const void*, void*, void*, INT_PTR);
 
 // A wrong command line; distinct from every result code of the converter.
 constexpr int kUsageError = 64;
@@ -117,6 +120,192 @@ int OpenOutput(const char* path) {
   return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
+// Puts `value` little-endian at `at`.
+void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A copy of `bytes` that ends exactly where its readable memory ends (a
+// no-access page follows), as a host hands over a mapped file.
+class MemoryInput {
+ public:
+  explicit MemoryInput(const std::vector<uint8_t>& bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t data_pages = (bytes.size() + page - 1) / page;
+    length_ = (data_pages + 1) * page;
+    void* map = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(map);
+    mprotect(base_ + data_pages * page, page, PROT_NONE);
+    data_ = base_ + data_pages * page - bytes.size();
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
+    mprotect(base_, data_pages * page, PROT_READ);
+  }
+  ~MemoryInput() {
+    if (base_ != nullptr) munmap(base_, length_);
+  }
+  MemoryInput(const MemoryInput&) = delete;
+  MemoryInput& operator=(const MemoryInput&) = delete;
+  const uint8_t* data() const { return data_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  uint8_t* data_ = nullptr;
+  size_t length_ = 0;
+};
+
+// The UTF-16 text of a movable block, as UTF-8 (surrogate pairs joined).
+std::string BlockTextUtf8(HGLOBAL block) {
+  std::string out;
+  const auto* units = static_cast<const char16_t*>(GlobalLock(block));
+  if (units == nullptr) return out;
+  const size_t count = GlobalSize(block) / 2;
+  for (size_t i = 0; i < count && units[i] != 0; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  GlobalUnlock(block);
+  return out;
+}
+
+// zrhost import [--via block|file|memory] [--host-version N] [--title] IN OUT:
+// the package in the file IN imported into a host image, written to OUT
+// ("-" for standard output). The package is handed over as a movable block
+// (default), as an open file handle or as plain memory; --title asks for
+// the document title through the parameter block.
+int Import(void* library, int argc, char** argv) {
+  enum class Via { kBlock, kFile, kMemory } via = Via::kBlock;
+  long host_version = 1510;
+  bool title = false;
+  int at = 2;
+  while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
+    if (std::strcmp(argv[at], "--title") == 0) {
+      title = true;
+      at += 1;
+    } else if (std::strcmp(argv[at], "--via") == 0 && at + 1 < argc) {
+      const char* v = argv[at + 1];
+      if (std::strcmp(v, "block") == 0) {
+        via = Via::kBlock;
+      } else if (std::strcmp(v, "file") == 0) {
+        via = Via::kFile;
+      } else if (std::strcmp(v, "memory") == 0) {
+        via = Via::kMemory;
+      } else {
+        return kUsageError;
+      }
+      at += 2;
+    } else if (std::strcmp(argv[at], "--host-version") == 0 && at + 1 < argc) {
+      char* end = nullptr;
+      host_version = std::strtol(argv[at + 1], &end, 10);
+      if (end == argv[at + 1] || *end != '\0' || host_version < 0 || host_version > 65535) {
+        return kUsageError;
+      }
+      at += 2;
+    } else {
+      return kUsageError;
+    }
+  }
+  if (argc - at != 2) return kUsageError;
+  const char* in_path = argv[at];
+  const char* out_path = argv[at + 1];
+  auto zr_import = reinterpret_cast<ImportFunction>(dlsym(library, "ZR_Import"));
+  if (zr_import == nullptr) {
+    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Import\n");
+    return 9;
+  }
+
+  uint8_t slot[8] = {};
+  Put16(slot, static_cast<uint16_t>(host_version));
+  // The parameter block, used only for the title exchange.
+  std::vector<uint8_t> params(514, 0);
+  Put16(params.data(), static_cast<uint16_t>(host_version));
+  Put32(params.data() + 194, 0x80);
+  Put32(params.data() + 44, 0x80000000u);
+  void* params_arg = title ? params.data() : nullptr;
+
+  int result;
+  if (via == Via::kFile) {
+    const int fd = open(in_path, O_RDONLY);
+    HANDLE file = fd < 0 ? INVALID_HANDLE_VALUE : ZrHandleFromDescriptor(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (fd >= 0) close(fd);
+      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
+      return 4;
+    }
+    result = zr_import(nullptr, file, nullptr, slot, params_arg, 0);
+    CloseHandle(file);
+  } else {
+    std::vector<uint8_t> package;
+    if (!ReadWholeFile(in_path, &package)) {
+      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
+      return 4;
+    }
+    if (via == Via::kMemory) {
+      MemoryInput memory(package);
+      result = zr_import(nullptr, INVALID_HANDLE_VALUE, memory.data(), slot, params_arg, 0);
+    } else {
+      HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, package.size());
+      void* input_bytes = input != nullptr ? GlobalLock(input) : nullptr;
+      if (input_bytes == nullptr && !package.empty()) {
+        if (input != nullptr) GlobalFree(input);
+        return 3;
+      }
+      if (!package.empty()) std::memcpy(input_bytes, package.data(), package.size());
+      if (input != nullptr) GlobalUnlock(input);
+      result = zr_import(input, INVALID_HANDLE_VALUE, nullptr, slot, params_arg, 0);
+      if (input != nullptr) GlobalFree(input);
+    }
+  }
+  if (result != 0) return result;
+
+  HGLOBAL image = nullptr;
+  std::memcpy(&image, slot, sizeof image);
+  const size_t size = GlobalSize(image);
+  const void* bytes = GlobalLock(image);
+  const int fd = OpenOutput(out_path);
+  if (fd < 0 || bytes == nullptr || !WriteAll(fd, static_cast<const uint8_t*>(bytes), size)) {
+    result = 5;
+  }
+  if (fd >= 0) close(fd);
+  if (bytes != nullptr) GlobalUnlock(image);
+  GlobalFree(image);
+  if (result != 0) return result;
+
+  FILE* report = std::strcmp(out_path, "-") == 0 ? stderr : stdout;
+  std::fprintf(report, "imported %s: %zu bytes written to %s\n", in_path, size, out_path);
+  if (title) {
+    HGLOBAL title_block = nullptr;
+    std::memcpy(&title_block, params.data() + 36, sizeof title_block);
+    std::fprintf(report, "title: %s\n",
+                 title_block == nullptr ? "" : BlockTextUtf8(title_block).c_str());
+    if (title_block != nullptr) GlobalFree(title_block);
+  }
+  return 0;
+}
+
 // zrhost export [--to block] IN OUT: the host image in the file IN, exported
 // into the package OUT ("-" for standard output). The converter writes to
 // the file handle itself, or with "--to block" hands the package back in a
@@ -190,13 +379,18 @@ int Export(void* library, int argc, char** argv) {
 }
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: zrhost info\n"
-               "       zrhost export [--to block] IN OUT.docx\n"
-               "  info    print the filter information the converter reports\n"
-               "  export  export the host image in the file IN into the package OUT.docx\n"
-               "          (\"-\" for standard output); the converter writes the file itself,\n"
-               "          or with --to block hands the package back in a memory block\n");
+  std::fprintf(
+      stderr,
+      "usage: zrhost info\n"
+      "       zrhost import [--via block|file|memory] [--host-version N] [--title] IN.docx OUT\n"
+      "       zrhost export [--to block] IN OUT.docx\n"
+      "  info    print the filter information the converter reports\n"
+      "  import  import the package IN.docx into a host image written to OUT (\"-\" for\n"
+      "          standard output), handing the package over as a movable block, a file\n"
+      "          handle or plain memory; --title reports the document title\n"
+      "  export  export the host image in the file IN into the package OUT.docx\n"
+      "          (\"-\" for standard output); the converter writes the file itself,\n"
+      "          or with --to block hands the package back in a memory block\n");
 }
 
 }  // namespace
@@ -218,6 +412,9 @@ int main(int argc, char** argv) {
   int result;
   if (std::strcmp(argv[1], "info") == 0) {
     result = Info(library);
+  } else if (std::strcmp(argv[1], "import") == 0) {
+    result = Import(library, argc, argv);
+    if (result == kUsageError) Usage();
   } else if (std::strcmp(argv[1], "export") == 0) {
     result = Export(library, argc, argv);
     if (result == kUsageError) Usage();

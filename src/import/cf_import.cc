@@ -27,9 +27,9 @@ CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, 
   m_windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
   // The document record starts with its empty head: no page size, margins
   // unset, no background, total size 48.
-  // (The document builder and the installed code pages are set up here by
-  // their own code.)
+  // (The document builder is set up here by its own code.)
   SetDefaultTabInterval(kInitialTabInterval);
+  InitCodePages();
   m_contexts.resize(kInitialStackDepth);
   m_frames.resize(kInitialStackDepth);
   m_context = &m_contexts[0];
@@ -54,14 +54,16 @@ CFImport::~CFImport() {
 void CFImport::Run() {
   OpenDocument();
   ReadDocumentProperties();
-  // Here come, with their readers: the document's base location; the first
-  // pass over the main document (its relationships, then the parse under
-  // OnDocumentRoot, after which the parse flags must hold RootSeen and
-  // BodySeen, else CFError 1); the font table; the theme.
+  // (The document's base location is computed here by its own code.)
+  ReadMainDocument(PartPhase::FirstPass);
+  ReadFontTable();
+  ReadTheme();
   ReadSettings();
-  // Here come, with their readers: the numbering definitions; the styles;
-  // the second pass over the main document with its text boxes; the headers
-  // and footers; the result assembly (BuildResult).
+  // (The numbering definitions and the styles are read here by their own
+  // readers.)
+  ReadMainDocument(PartPhase::SecondPass);
+  ReadHeadersFooters();
+  BuildResult();
   WriteBackToCaller();
 }
 
@@ -89,15 +91,16 @@ void CFImport::OpenDocument() {
   }
 
   // The element-context and handler stacks have their 20 entries from the
-  // constructor. (The font table's and the field stack's capacities are set
-  // here by their readers.)
+  // constructor. (The field stack's capacity is set here by its reader.)
+  m_fonts.reserve(kInitialFontCapacity);
   CreateCaptureObjects();
   ReadContentTypes();
   ReadPackageRelationships();
   SelectMainPart();
   GetScreenDpi(&m_screen);
-  // (The builder's capacities, the host's field list and the default
-  // text-frame block are set up here by the document builder.)
+  m_builder->Reserve();
+  // (The host's field list and the default text-frame block are set up
+  // here by their own code.)
 }
 
 void CFImport::ReadFilterParams() {

@@ -21,9 +21,13 @@
 #include "com.h"
 #include "com_apartment.h"
 #include "com_ptr.h"
+#include "font_choice.h"
+#include "font_table_entry.h"
 #include "global_block.h"
 #include "host_block_records.h"
 #include "host_document_record.h"
+#include "host_image_builder.h"
+#include "import_builder_owner.h"
 #include "import_flags.h"
 #include "msxml.h"
 #include "name_tables.h"
@@ -33,7 +37,11 @@
 #include "sax_error_handler_impl.h"
 #include "scoped_variant.h"
 #include "screen_com_services.h"
+#include "section_record.h"
+#include "section_span.h"
 #include "shared_buffer.h"
+#include "string_pool.h"
+#include "table_outline.h"
 #include "user.h"
 #include "win32.h"
 #include "zip_package.h"
@@ -53,6 +61,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   static constexpr int32_t kLowestHostVersion = 1400;
   static constexpr int32_t kHighestHostVersion = 1510;
   static constexpr int32_t kInitialTabInterval = 720;
+  static constexpr size_t kInitialFontCapacity = 10;
   static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
 
   // Stores the arguments of ZR_Import: the input block (null for none), the
@@ -239,11 +248,244 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnSettingsChild();
   void OnCompatChild();
 
+  // ---- Font table (font_table_reader.cc) -----------------------------------
+  // Reads the font table part into the registry when the package has one,
+  // then registers the default "Times New Roman" entry and gives it to the
+  // document's default run fonts. CFError 9 while another part is read.
+  void ReadFontTable();
+  void OnFontsStart();
+  void OnFontStart();
+  void OnFontChild();
+  void OnFontEnd();
+
+  // ---- Font registry (font_registry.cc) ------------------------------------
+  // The 0-based index of the first entry whose face equals `name` cut to 31
+  // units; otherwise a new entry of that face, normalised and checked
+  // against the graphics service, is appended. The current record is kept.
+  int32_t FindOrAddFont(std::u16string_view name);
+  // The 0-based index of the first entry whose face and character set equal
+  // the current record's (an entry without pitch and family takes the
+  // record's); otherwise the record is normalised, checked and appended.
+  int32_t FindOrAddCurrentFont();
+  // For symbol characters: among the entries of the normalised face, the
+  // first whose character set is symbol or the normalised one, else the
+  // last of character set 0, else the first; without any, a new entry. The
+  // answer is 1-based. The current record is kept.
+  int32_t FindOrAddFontPreferCharset(const WCHAR* face, size_t count);
+  // The registry entry `index` (0-based); CFError 9 when there is none.
+  const FontTableEntry& FontAt(int32_t index) const;
+  // Normalises and checks `entry` when needed, appends it and returns its
+  // index.
+  int32_t AppendFont(FontTableEntry entry);
+
+  // ---- Font normalisation (font_normalisation.cc) --------------------------
+  // Repairs the character set (255 -> 0, 78 -> 128) and weight (outside
+  // 0..900 -> 0), applies the special-face rules and turns one
+  // character-set suffix of the face into the character set.
+  static void NormalizeFontEntry(FontTableEntry& entry);
+
+  // ---- Code pages and font choice (font_choice.cc) -------------------------
+  // Records the code-page bits of the code pages the system has, and the
+  // bit of the system code page. Called once at construction.
+  void InitCodePages();
+  // Fills the code page and bit of `choice` for its (non-ANSI) character
+  // set, through the character-set cache.
+  void ChooseCodePageForCharset(FontChoice& choice);
+  // Chooses the font slot, font and character set for `character` from the
+  // current run fonts and makes the choice current. A change of font or
+  // character set ends the pending character run.
+  void SelectFontForChar(WCHAR character);
+  // Clears the current choice so that the next character counts as a change.
+  void ClearFontChoice() { m_fontChoice = FontChoice::Cleared(); }
+
+  // ---- Theme (theme_reader.cc) ---------------------------------------------
+  // Resolves the theme's major and minor fonts into the eight theme font
+  // slots; without a theme part every slot holds the default font. CFError
+  // 9 while another part is read.
+  void ReadTheme();
+  void OnThemeStart();
+  void OnThemeChild();
+  void OnThemeElementsChild();
+  void OnFontSchemeChild();
+  void OnThemeFontChild();
+  void OnClrSchemeChild();
+  void OnClrSchemeColorChild();
+
   // ---- Default tab stops (default_tab_stops.cc) ----------------------------
   // Stores the default tab interval and lays out the 14 default tab slots:
   // slot k is {1, (k + 1) x interval} while that lies between 1 and 0x7FFE,
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
+
+  // ---- Story passes (story_passes.cc) --------------------------------------
+  // One pass (FirstPass or SecondPass) over the main document. CFError 9
+  // while another part is read or without the main part, 1 without a
+  // w:document root or a w:body.
+  void ReadMainDocument(PartPhase pass);
+  // The width available to text in the current story and section.
+  void ComputeTextWidth();
+  // Reads the header and footer parts of every section, linking a slot to
+  // an earlier section that uses the same part.
+  void ReadHeadersFooters();
+  // Links slot `slot` of section `index` to the block of the section
+  // `earlier`, which names the same part: a link, the inherit bit or both.
+  // False when that section gives none.
+  bool LinkHeaderFooter(size_t index, int32_t slot, size_t earlier);
+  // Both passes over the part of slot `slot` of section `index`.
+  void ReadHeaderFooterPart(size_t index, int32_t slot);
+  // Ends the story held by the builder: closes its open and final
+  // paragraphs and writes it as blocks into the list of its story mode.
+  void FinishStory();
+  // After a block was written: unless `keep`, clears the paragraph-numbering
+  // block flag and StoryEnded and empties the builder.
+  void ResetBuilderForNextBlock(bool keep);
+
+  // ---- Result assembly (result_assembly.cc) --------------------------------
+  // Assembles the result image into the result block.
+  void BuildResult();
+  // Completes the section records for the host; returns their byte total.
+  uint64_t MeasureSections();
+  // Writes the section records at `destination`; returns the address after
+  // them. REQUIRES: MeasureSections has run and its total is writable.
+  uint8_t* WriteSections(uint8_t* destination);
+  // Empties the builder's paragraph, format, run and font lists.
+  void ClearBuilderScratch();
+  // Places the anchored objects of `block` into its bytes.
+  void PlaceBlockAnchors(StreamBlock& block);
+
+  // ---- Story roots (story_roots.cc) ----------------------------------------
+  // The root of the main document part: w:document, else CFError 1.
+  void OnDocumentRoot();
+  void OnDocumentChild();
+  // The root of a header or footer part: taken only in story mode 2 when it
+  // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
+  // and 5); any other root yields an empty story without error.
+  void OnHdrFtrRoot();
+  // The root of a text box's captured content: w:txbxContent, else CFError 2.
+  void OnTxbxContentRoot();
+  // The handlers of a header, footer or text-box story for the part phase.
+  void InstallStoryHandlers();
+
+  // ---- Body story handlers (body_story_handlers.cc) ------------------------
+  void OnBodyChild();
+  void OnStoryContent();
+  // Block-level content of a body, a story, a cell or a wrapper.
+  void OnBlockContent();
+  void OnCustomXmlBlockChild();
+  void OnSdtBlockChild();
+  void OnPStart();
+  void OnPChild();
+  // The paragraph's properties are completed once, before its first
+  // content or at its end when it has none.
+  void EnsureParagraphFormatted();
+  // Children of w:fldSimple, w:hyperlink and the run-level wrappers.
+  void OnParagraphContent();
+  void OnSmartTagChild();
+  void OnRunLevelContent();
+  void OnCustomXmlRunChild();
+  void OnSdtRunChild();
+  void OnRStart();
+  void OnRChild();
+  // False while the run's text is not to be written.
+  bool CanAppendText();
+  // Appends the run's characters to the builder text (0, 1 and 10
+  // dropped) and emits the pending character format.
+  void AppendText(const WCHAR* chars, int count);
+  // Writes the paragraph mark (10, or 0 when `last`) and closes the
+  // paragraph in the builder.
+  void EndParagraph(bool last);
+  void OnPEnd();
+  // Closes the current section at the builder's text length and, unless
+  // `at_story_end`, moves to the next one when there is one. Returns the
+  // new 1-based section number when it advanced, else 0.
+  int32_t NextSection(bool at_story_end);
+  void OnStoryEnd();
+  // Resets the per-story formatting state before a header or footer story.
+  void ResetStoryState();
+  void ClearParagraphBits();
+  // ClosePara with the current host paragraph format and style.
+  void CloseParagraph();
+
+  // ---- Plain text formats (plain_text_formats.cc) --------------------------
+  void BeginParagraph();
+  void FinishParagraphFormat();
+  void ApplyParagraphStyleLists();
+  void OnPPrChild();
+  void BeginRun();
+  bool RunIsHidden() const;
+  bool RunHasCaps() const;
+  bool FieldSuppressesText() const;
+  bool InsideTable() const;
+  bool IsLastParagraphOfCell() const;
+  void UseParagraphMarkProperties();
+  uint16_t ParagraphHostStyle() const;
+  void AbandonOpenFields();
+  // Ends the pending character run at the builder's text length (with
+  // `force` also when no text was added).
+  void EmitCharFormat(bool force);
+  void OnFldSimpleStart();
+  void OnHyperlinkStart();
+  void OnTblStart();
+  void OnPlainTableChild();
+  void OnPlainTableSdtChild();
+  void OnPlainTableCustomXmlChild();
+  void OnPlainRowChild();
+  void OnPlainRowSdtChild();
+  void OnPlainRowCustomXmlChild();
+  void OnPlainCellChild();
+
+  // ---- First pass: sections and table outlines (first_pass.cc) -------------
+  // More sections than this ends the import with CFError 2: section numbers
+  // and links are 16-bit in the host image.
+  static constexpr size_t kMaxSections = 65535;
+  // The section under the cursor; CFError 9 when there is none.
+  SectionRecord& CurrentSection();
+  // The innermost open table's outline; CFError 9 when there is none.
+  TableOutline& CurrentOutline();
+  // Drops the outlines an earlier story left untaken; called when a story's
+  // first pass starts.
+  void BeginFirstPassStory();
+  void OnFirstPassBodyChild();
+  void OnFirstPassStoryChild();
+  void OnFirstPassBlockContent();
+  void OnFirstPassCustomXmlBlockChild();
+  void OnFirstPassSdtBlockChild();
+  void OnFirstPassPStart();
+  void OnFirstPassPChild();
+  void OnFirstPassPPrChild();
+  void OnFirstPassRunChild();
+  void OnFirstPassRunText(const WCHAR* chars, int count);
+  void OnFirstPassTEnd();
+  void OnFirstPassPEnd();
+  void OnFirstPassSectPrStart();
+  void OnFirstPassSectPrEnd();
+  // Appends a section with the defaults and the previous section's header
+  // and footer references, makes it current and sets SectionBoundary.
+  void AddSection();
+  void OnSectPrChild();
+  void OnColsChild();
+  // Ends a story's first pass: notes the last paragraph number; in the main
+  // story fixes the section count (a default section when there is none)
+  // and gives the document record the first section's page values.
+  void OnFirstPassStoryEnd();
+  void BeginFirstPassTable();
+  void OnFirstPassTblStart();
+  void OnFirstPassTblChild();
+  void OnFirstPassTableContent();
+  void OnFirstPassCustomXmlTableChild();
+  void OnFirstPassSdtTableChild();
+  void OnFirstPassTrStart();
+  void OnFirstPassTrChild();
+  void OnFirstPassRowContent();
+  void OnFirstPassCustomXmlRowChild();
+  void OnFirstPassSdtRowChild();
+  void OnFirstPassTcStart();
+  void OnFirstPassTcChild();
+  void OnFirstPassCellEnd();
+  void OnFirstPassRowEnd();
+  // CFError 2 when no table is open, 9 when the enclosing table of a nested
+  // one is not in the list.
+  void OnFirstPassTableEnd();
 
  protected:
   // ---- Call arguments ------------------------------------------------------
@@ -282,9 +524,26 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   ScopedVariant m_captureOutput;
 
   // ---- Styles, fonts, code pages, theme fonts, background ------------------
-  // (The style list, font table, theme font slots and background shading
-  // come with the readers of those parts.)
+  // (The style list and background shading come with the readers of those
+  // parts.)
+  // The font registry; run fonts are 0-based indexes into it.
+  std::vector<FontTableEntry> m_fonts;
+  // The system ANSI code page and its code-page bit.
   UINT m_ansiCodePage = 0;
+  uint32_t m_systemCodePageBit = 0;
+  // The code-page bits of the code pages the system has.
+  uint32_t m_installedCodePages = 0;
+  // The Macintosh code page: 2 until a Macintosh character set is met and
+  // 10000 turns out valid.
+  UINT m_macCodePage = 2;
+  bool m_macCodePageProbed = false;
+  std::vector<CharsetCacheEntry> m_charsetCache;
+  // Index of the registered "Times New Roman" entry.
+  int32_t m_defaultFont = 0;
+  // The font chosen for the last character.
+  FontChoice m_fontChoice;
+  // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
+  std::array<int32_t, kThemeFontSlotCount> m_themeFonts{};
   DWORD m_windowColor = 0;
   DWORD m_windowTextColor = 0;
 
@@ -295,11 +554,16 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   int32_t m_drawingObjectNumber = 0;
 
   // ---- Properties and numbering --------------------------------------------
-  // (Token streams, numbering definitions and run-property scratch come with
-  // the property and numbering readers.)
+  // (Token streams, numbering definitions and the rest of the run-property
+  // scratch come with the property and numbering readers.)
+  // The font slots of the current run and of the document's default run
+  // properties, as the font choice reads them.
+  RunFontSlots m_runFonts;
+  RunFontSlots m_defaultRunFonts;
 
   // ---- Builder -------------------------------------------------------------
-  // (The embedded HostImageBuilder comes with the document builder.)
+  // (The embedded HostImageBuilder is declared with the written stories
+  // below, after the members its owner reads.)
 
   // ---- Host ----------------------------------------------------------------
   int32_t m_hostVersion = 0;
@@ -312,7 +576,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   HWND m_hostWindow = nullptr;
 
   // ---- Main story ----------------------------------------------------------
-  // (The main story's written blocks come with the story passes.)
+  // (The main story's written blocks are declared with the builder below.)
 
   // ---- Story context -------------------------------------------------------
   ScreenResolution m_screen;
@@ -322,7 +586,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   int32_t m_headerFooterSlot = 0;
 
   // ---- Sections ------------------------------------------------------------
-  // (Section records and spans come with the first pass.)
+  // (Section records, spans and table outlines are declared below, after
+  // the property blocks.)
 
   // ---- Document properties -------------------------------------------------
   std::u16string m_titleText;
@@ -385,7 +650,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   std::u16string m_currentPartFolder;
 
   // ---- Font record ---------------------------------------------------------
-  // (The font-table record being read comes with the font-table reader.)
+  // The record being read or assembled before it is registered.
+  FontTableEntry m_currentFont;
 
   // ---- Handler stack -------------------------------------------------------
   // Indexed by depth, as long as the context stack.
@@ -396,6 +662,38 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ---- Property blocks -----------------------------------------------------
   // (Paragraph and run properties come with the property handlers.)
+
+  // ---- Sections and table outlines -----------------------------------------
+  std::vector<SectionRecord> m_sections;
+  // Index of the current SectionRecord; -1 for none.
+  int32_t m_sectionCursor = -1;
+  // Set at the end of the main story's first pass.
+  int32_t m_sectionCount = 0;
+  // 0-based, second pass.
+  int32_t m_sectionIndex = 0;
+  std::vector<SectionSpan> m_sectionSpans;
+  std::vector<TableOutline> m_tableOutlines;
+  // Index of the innermost open table's outline; -1 for none.
+  int32_t m_currentOutline = -1;
+  // Indexes of the outlines of the open tables, outermost first.
+  std::vector<int32_t> m_openOutlines;
+  int32_t m_tableNesting = 0;
+  // The story's last paragraph number, from its first pass.
+  int32_t m_lastParagraphNumber = 0;
+  // The inner text width of the text frame whose story is read; 0 for none.
+  int32_t m_frameTextWidth = 0;
+
+  // ---- Document builder and written stories --------------------------------
+  // The document-wide name pool that list texts and object names name.
+  StringPool m_documentNames;
+  ImportBuilderOwner m_builderOwner{&m_blockFlags, &m_featureMask, &m_sectionSpans, &m_storyMode,
+                                    &m_documentNames};
+  HostImageBuilder m_builderStorage{&m_builderOwner};
+  HostImageBuilder* m_builder = &m_builderStorage;
+  // The main story's written blocks.
+  std::vector<StreamBlock> m_mainBlocks;
+  // The host paragraph format of the current paragraph, with its list bytes.
+  ParagraphFormatRecord m_hostParagraphFormat;
 
  private:
   // Takes the host version, window, locations and flags from FilterParams,

@@ -1,11 +1,11 @@
 // ZR_Import: the entry through which the host converts one package into a
-// host image. It joins the library's exports once the import hands back an
-// image; until then it is reached only from inside.
+// host image; exported by libzrdox.so.
 #ifndef ZR_IMPORT_ZR_IMPORT_H_
 #define ZR_IMPORT_ZR_IMPORT_H_
 
 #include <cstdint>
 
+#include "library_entry.h"
 #include "win32.h"
 
 // Imports the package taken from the first of: `input_block` when not null,
@@ -15,7 +15,7 @@
 // `params` is not a usable FilterParams block); `reserved` is ignored.
 // Returns the FilterError code: 0 with the result block's handle in the
 // slot, otherwise the slot and FilterParams are left as they were.
-extern "C" int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input_address,
-                             void* result_slot, void* params, INT_PTR reserved);
+ZR_EXPORT int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input_address,
+                            void* result_slot, void* params, INT_PTR reserved);
 
 #endif  // ZR_IMPORT_ZR_IMPORT_H_

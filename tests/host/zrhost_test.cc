@@ -47,7 +47,7 @@ TEST(LibraryExports, OnlyTheEntriesAreVisible) {
     if (type == "A") continue;  // version nodes
     names += name + "\n";
   }
-  EXPECT_EQ(names, "GetFilterInfo\nZR_Export\n");
+  EXPECT_EQ(names, "GetFilterInfo\nZR_Export\nZR_Import\n");
 }
 
 // A host image in a file of a new folder, removed with the folder.
@@ -128,6 +128,71 @@ TEST(Zrhost, AClosedOutputPipeIsAFailedWrite) {
         BuildDir() + "/zrhost export " + mode + image.path + " -");
     EXPECT_EQ(run.status, 5) << run.output;
   }
+}
+
+// The sample package, packed from its XML into a new folder.
+struct SamplePackage {
+  SamplePackage() {
+    char pattern[] = "/tmp/zrhost-import-XXXXXX";
+    dir = mkdtemp(pattern);
+    path = (dir / "letter.docx").string();
+    packed = RunCommand("python3 " + SourceDir() + "/scripts/make_sample.py " + SourceDir() +
+                        "/samples/letter " + path);
+  }
+  ~SamplePackage() { std::filesystem::remove_all(dir); }
+  std::string Out(const std::string& name) const { return (dir / name).string(); }
+  std::filesystem::path dir;
+  std::string path;
+  CommandResult packed;
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Zrhost, ImportWritesTheSameImageWhicheverWayThePackageComes) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  SamplePackage sample;
+  ASSERT_EQ(sample.packed.status, 0) << sample.packed.output;
+  std::string first;
+  for (const std::string via : {"block", "file", "memory"}) {
+    SCOPED_TRACE(via);
+    const std::string out = sample.Out(via + ".img");
+    CommandResult run =
+        RunCommand(BuildDir() + "/zrhost import --via " + via + " " + sample.path + " " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("bytes written to " + out), std::string::npos) << run.output;
+    const std::string image = FileBytes(out);
+    ASSERT_GT(image.size(), 14u);
+    // Host version 1510, two sections' worth of text in one main block.
+    EXPECT_EQ(static_cast<uint8_t>(image[0]) | static_cast<uint8_t>(image[1]) << 8, 1510);
+    EXPECT_EQ(image[2], 1);
+    if (first.empty()) first = image;
+    EXPECT_EQ(image, first);
+  }
+  CommandResult titled = RunCommand(BuildDir() + "/zrhost import --title --host-version 1400 " +
+                                    sample.path + " " + sample.Out("t.img"));
+  EXPECT_EQ(titled.status, 0) << titled.output;
+  EXPECT_NE(titled.output.find("title: A letter in two sections"), std::string::npos)
+      << titled.output;
+  const std::string old_image = FileBytes(sample.Out("t.img"));
+  ASSERT_GT(old_image.size(), 2u);
+  EXPECT_EQ(static_cast<uint8_t>(old_image[0]) | static_cast<uint8_t>(old_image[1]) << 8, 1400);
+}
+
+TEST(Zrhost, ImportFailuresGiveTheResultCodeAndItsName) {
+  SamplePackage sample;
+  std::ofstream(sample.Out("not.docx")) << "not a package";
+  CommandResult bad = RunCommand(BuildDir() + "/zrhost import " + sample.Out("not.docx") + " " +
+                                 sample.Out("x.img"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("InvalidFormat"), std::string::npos) << bad.output;
+  CommandResult old = RunCommand(BuildDir() + "/zrhost import --host-version 1399 " +
+                                 sample.Out("not.docx") + " " + sample.Out("x.img"));
+  EXPECT_EQ(old.status, 10);
+  CommandResult usage = RunCommand(BuildDir() + "/zrhost import --via pipe a b");
+  EXPECT_EQ(usage.status, 64);
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+// The code pages the system has, the code page of a character set, and the
+// choice of font slot, font and character set for each character of the
+// text.
+#include <array>
+
+#include "cf_import.h"
+#include "code_page_masks.h"
+#include "code_page_table.h"
+#include "filter_error.h"
+#include "gdi.h"
+
+namespace {
+
+// The first character of each range and its slot class, in code order; a
+// range runs to the next one's first character.
+struct SlotRange {
+  WCHAR first;
+  FontSlotClass slot;
+};
+
+// clang-format off
+constexpr std::array<SlotRange, 27> kSlotRanges = {{
+    {0x0000, kSlotAscii},
+    {0x0080, kSlotHAnsi},
+    {0x0590, kSlotAscii},
+    {0x07C0, kSlotHAnsi},
+    {0x1100, kSlotEastAsia},
+    {0x1200, kSlotHAnsi},
+    {0x2E80, kSlotEastAsia},
+    {0x2FE0, kSlotHAnsi},
+    {0x2FF0, kSlotEastAsia},
+    {0x31A0, kSlotHAnsi},
+    {0x3200, kSlotEastAsia},
+    {0x4DC0, kSlotHAnsi},
+    {0x4E00, kSlotEastAsia},
+    {0x9FB0, kSlotHAnsi},
+    {0xA000, kSlotEastAsia},
+    {0xA4D0, kSlotHAnsi},
+    {0xAC00, kSlotEastAsia},
+    {0xD7B0, kSlotHAnsi},
+    {0xF900, kSlotEastAsia},
+    {0xFB00, kSlotHAnsi},
+    {0xFB1D, kSlotAscii},
+    {0xFE00, kSlotHAnsi},
+    {0xFE30, kSlotEastAsia},
+    {0xFE70, kSlotAscii},
+    {0xFEFF, kSlotHAnsi},
+    {0xFF00, kSlotEastAsia},
+    {0xFFF0, kSlotHAnsi},
+}};
+// clang-format on
+
+constexpr uint8_t kSymbolCharset = 2;
+constexpr uint8_t kMacCharset = 77;
+constexpr UINT kAnsiCodePage = 1252;
+constexpr uint32_t kAnsiBit = 0x1;
+constexpr UINT kMacintoshCodePage = 10000;
+constexpr uint32_t kMacintoshBit = 0xFFFFFFFFu;
+
+}  // namespace
+
+FontSlotClass FontSlotClassOf(WCHAR character) {
+  FontSlotClass slot = kSlotAscii;
+  for (const SlotRange& range : kSlotRanges) {
+    if (character < range.first) break;
+    slot = range.slot;
+  }
+  return slot;
+}
+
+void CFImport::InitCodePages() {
+  for (const CodePageRow& row : kCodePageTable) {
+    if (!IsValidCodePage(row.code_page)) continue;
+    m_installedCodePages |= row.bit;
+    if (row.code_page == m_ansiCodePage) m_systemCodePageBit = row.bit;
+  }
+}
+
+void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
+  for (const CharsetCacheEntry& cached : m_charsetCache) {
+    if (cached.charset == choice.charset && cached.code_page != 0) {
+      choice.code_page = cached.code_page;
+      choice.code_page_bit = cached.code_page_bit;
+      return;
+    }
+  }
+  UINT code_page = m_ansiCodePage;
+  uint32_t bit = 0;
+  CHARSETINFO info{};
+  if (choice.charset == kSymbolCharset) {
+    code_page = kAnsiCodePage;
+  } else if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(choice.charset)),
+                                  &info, TCI_SRCCHARSET)) {
+    code_page = IsValidCodePage(info.ciACP) ? info.ciACP : m_ansiCodePage;
+  } else if (choice.charset == kMacCharset) {
+    if (!m_macCodePageProbed) {
+      m_macCodePageProbed = true;
+      if (IsValidCodePage(kMacintoshCodePage)) m_macCodePage = kMacintoshCodePage;
+    }
+    code_page = m_macCodePage;
+    bit = kMacintoshBit;
+  }
+  if (const CodePageRow* row = FindCodePageRow(code_page)) bit = row->bit;
+  choice.code_page = code_page;
+  choice.code_page_bit = bit;
+  const CharsetCacheEntry entry{code_page, bit, choice.charset};
+  if (choice.charset == kSymbolCharset) {
+    m_charsetCache.insert(m_charsetCache.begin(), entry);
+  } else {
+    m_charsetCache.push_back(entry);
+  }
+}
+
+void CFImport::SelectFontForChar(WCHAR character) {
+  FontChoice next = m_fontChoice;
+  next.slot_class = m_runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
+  const size_t slot = static_cast<size_t>(next.slot_class);
+  const int32_t theme = m_runFonts.theme_fonts[slot];
+  if (theme == kNoThemeFont) {
+    next.font = m_runFonts.fonts[slot];
+  } else if (theme >= 0 && static_cast<size_t>(theme) < kThemeFontSlotCount) {
+    next.font = m_themeFonts[static_cast<size_t>(theme)];
+  } else {
+    ThrowCFError(FilterError::Internal);
+  }
+  const FontTableEntry& font = FontAt(next.font);
+  next.font_charset = font.charset;
+
+  const bool same_font =
+      next.font == m_fontChoice.font && font.charset == m_fontChoice.font_charset;
+  if (same_font && (font.charset != 0 || character < 0xA0)) {
+    // The common case: the current code page and character set go on.
+  } else if (font.charset != 0) {
+    next.charset = font.charset;
+    ChooseCodePageForCharset(next);
+  } else {
+    next.code_page = kAnsiCodePage;
+    next.code_page_bit = kAnsiBit;
+    next.charset = 0;
+    if (font.has_signature != 0 && character >= 0xA0) {
+      const uint32_t m =
+          m_installedCodePages & font.signature.fsCsb[0] & CharacterCodePageMask(character);
+      if (m == 0) {
+        // No code page of the font has the character: 1252.
+      } else if ((m & m_fontChoice.code_page_bit) != 0 && next.font == m_fontChoice.font) {
+        next.code_page = m_fontChoice.code_page;
+        next.code_page_bit = m_fontChoice.code_page_bit;
+        next.charset = m_fontChoice.charset;
+      } else if ((m & kAnsiBit) == 0) {
+        const uint32_t s = (m & m_systemCodePageBit) != 0 ? m_systemCodePageBit : m;
+        for (const CodePageRow& row : kCodePageTable) {
+          if ((row.bit & s) == 0) continue;
+          next.code_page = row.code_page;
+          next.code_page_bit = row.bit;
+          next.charset = row.charset;
+          break;
+        }
+      }
+    }
+  }
+  // (A change of font or character set closes the pending character run
+  // here, through the run producer, before the new choice takes over.)
+  m_fontChoice = next;
+}

@@ -1,0 +1,62 @@
+// The font registry: the three ways a font is looked up or added.
+#include <algorithm>
+#include <string_view>
+
+#include "cf_import.h"
+#include "filter_error.h"
+
+const FontTableEntry& CFImport::FontAt(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_fonts.size()) {
+    ThrowCFError(FilterError::Internal);
+  }
+  return m_fonts[static_cast<size_t>(index)];
+}
+
+int32_t CFImport::AppendFont(FontTableEntry entry) {
+  NormalizeFontEntry(entry);
+  entry.UpdateHasSignature();
+  if (entry.has_signature == 0) entry.MatchWithGdi(m_ansiCodePage);
+  m_fonts.push_back(entry);
+  return static_cast<int32_t>(m_fonts.size() - 1);
+}
+
+int32_t CFImport::FindOrAddFont(std::u16string_view name) {
+  // Stored faces hold at most 31 units, so a longer name is compared cut to
+  // that: the same long name finds the entry it added.
+  for (size_t i = 0; i < m_fonts.size(); ++i) {
+    if (m_fonts[i].FaceEquals(name)) return static_cast<int32_t>(i);
+  }
+  FontTableEntry entry;
+  entry.SetFaceName(name);
+  return AppendFont(entry);
+}
+
+int32_t CFImport::FindOrAddCurrentFont() {
+  for (size_t i = 0; i < m_fonts.size(); ++i) {
+    FontTableEntry& entry = m_fonts[i];
+    if (entry.face != m_currentFont.face || entry.charset != m_currentFont.charset) continue;
+    if (entry.pitch_and_family == 0) entry.pitch_and_family = m_currentFont.pitch_and_family;
+    return static_cast<int32_t>(i);
+  }
+  return AppendFont(m_currentFont);
+}
+
+int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
+  FontTableEntry wanted;
+  if (face != nullptr) wanted.SetFaceName(std::u16string_view(face, count));
+  NormalizeFontEntry(wanted);
+
+  int32_t fallback = -1;
+  for (size_t i = 0; i < m_fonts.size(); ++i) {
+    const FontTableEntry& entry = m_fonts[i];
+    if (entry.face != wanted.face) continue;
+    if (entry.charset == 2 || entry.charset == wanted.charset) return static_cast<int32_t>(i) + 1;
+    if (entry.charset == 0 || fallback < 0) fallback = static_cast<int32_t>(i);
+  }
+  if (fallback >= 0) return fallback + 1;
+  // Already normalised: appended as it is after the signature check.
+  wanted.UpdateHasSignature();
+  if (wanted.has_signature == 0) wanted.MatchWithGdi(m_ansiCodePage);
+  m_fonts.push_back(wanted);
+  return static_cast<int32_t>(m_fonts.size());
+}

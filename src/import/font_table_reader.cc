@@ -1,0 +1,109 @@
+// The font table part: one registry entry per w:font, with its character
+// set, family, pitch and signature, then the document's default font.
+#include <string_view>
+
+#include "cf_import.h"
+#include "font_element_ids.h"
+#include "import_element_ids.h"
+#include "value_parsers.h"
+
+namespace {
+
+constexpr ElementKey WordKey(ElementId element) {
+  return MakeElementKey(kNsWordprocessingMain, element);
+}
+
+constexpr uint8_t kPitchBits = 0x03;
+constexpr uint8_t kFamilyBits = 0xF0;
+
+// The family bits of a w:family value; -1 for "auto" and unknown words.
+int32_t FamilyBits(std::u16string_view value) {
+  if (value == u"decorative") return 0x50;
+  if (value == u"modern") return 0x30;
+  if (value == u"roman") return 0x10;
+  if (value == u"script") return 0x40;
+  if (value == u"swiss") return 0x20;
+  return -1;
+}
+
+// The pitch bits of a w:pitch value; -1 for unknown words.
+int32_t PitchBits(std::u16string_view value) {
+  if (value == u"default") return 0;
+  if (value == u"fixed") return 1;
+  if (value == u"variable") return 2;
+  return -1;
+}
+
+}  // namespace
+
+void CFImport::ReadFontTable() {
+  RequireNoPartPhase();
+  if (const ContentTypeEntry* table = FindPartByContentType(kContentTypeFontTable)) {
+    const std::u16string name = table->name;
+    ReadPart(name, PartPhase::FontTable, &CFImport::OnFontsStart);
+  }
+  m_currentFont.Reset();
+  m_currentFont.SetFaceName(u"Times New Roman");
+  m_currentFont.pitch_and_family = 0x12;
+  m_defaultFont = FindOrAddCurrentFont();
+  m_defaultRunFonts.fonts.fill(m_defaultFont);
+}
+
+void CFImport::OnFontsStart() {
+  if (CurrentElementKey() != WordKey(kElementFonts) || (m_parseFlags & RootSeen) != 0) return;
+  m_parseFlags |= RootSeen;
+  PushStartHandler(&CFImport::OnFontStart);
+}
+
+void CFImport::OnFontStart() {
+  if (CurrentElementKey() != WordKey(kElementFont)) return;
+  m_currentFont.Reset();
+  if (FindAttribute(kAttributeName)) m_currentFont.SetFaceName(m_attributes.value);
+  if (m_currentFont.face[0] == 0) return;
+  PushHandlers(&CFImport::OnFontChild, &CFImport::OnFontEnd);
+}
+
+void CFImport::OnFontChild() {
+  const ElementKey key = CurrentElementKey();
+  if (key == WordKey(kElementCharset)) {
+    int32_t charset = 0;
+    if (FindAttribute(kAttributeVal) && ParseHexDigits(m_attributes.value.c_str(), &charset, 2)) {
+      m_currentFont.charset = static_cast<uint8_t>(charset);
+    }
+  } else if (key == WordKey(kElementFamily)) {
+    if (!FindAttribute(kAttributeVal)) return;
+    const int32_t family = FamilyBits(m_attributes.value);
+    if (family < 0) return;
+    m_currentFont.pitch_and_family =
+        static_cast<uint8_t>((m_currentFont.pitch_and_family & kPitchBits) | family);
+  } else if (key == WordKey(kElementPitch)) {
+    if (!FindAttribute(kAttributeVal)) return;
+    const int32_t pitch = PitchBits(m_attributes.value);
+    if (pitch < 0) return;
+    m_currentFont.pitch_and_family =
+        static_cast<uint8_t>((m_currentFont.pitch_and_family & kFamilyBits) | pitch);
+  } else if (key == WordKey(kElementSig)) {
+    while (NextAttribute()) {
+      DWORD* word = nullptr;
+      const AttributeId id = m_attributes.attribute_id;
+      if (id >= kAttributeUsb0 && id <= kAttributeUsb3) {
+        word = &m_currentFont.signature.fsUsb[id - kAttributeUsb0];
+      } else if (id == kAttributeCsb0 || id == kAttributeCsb1) {
+        word = &m_currentFont.signature.fsCsb[id - kAttributeCsb0];
+      }
+      int32_t value = 0;
+      if (word != nullptr && ParseHexDigits(m_attributes.value.c_str(), &value, 8)) {
+        *word = static_cast<DWORD>(value);
+      }
+    }
+  }
+}
+
+void CFImport::OnFontEnd() {
+  // Entries of the font table are never merged: equal names give two.
+  m_fonts.push_back(m_currentFont);
+  FontTableEntry& entry = m_fonts.back();
+  NormalizeFontEntry(entry);
+  entry.UpdateHasSignature();
+  if (entry.has_signature == 0) entry.MatchWithGdi(m_ansiCodePage);
+}

@@ -1,0 +1,199 @@
+// The story passes: both passes over the main document, the header and
+// footer parts the sections name (with the links between sections that
+// name the same part) and the text boxes captured while a story was read.
+#include <array>
+#include <map>
+#include <string>
+
+#include "cf_import.h"
+#include "filter_error.h"
+#include "story_output.h"
+
+void CFImport::ReadMainDocument(PartPhase pass) {
+  RequireNoPartPhase();
+  m_storyMode = 0;
+  if (pass == PartPhase::FirstPass) {
+    ReadPartRelationships(m_mainPartName);
+  } else {
+    m_sectionIndex = 0;
+    m_sectionCursor = m_sections.empty() ? -1 : 0;
+    ComputeTextWidth();
+    m_sectionSpans.assign(1, SectionSpan{1, 1, 0});
+  }
+  const std::u16string name = m_mainPartName;
+  if (!ReadPart(name, pass, &CFImport::OnDocumentRoot)) ThrowCFError(FilterError::Internal);
+  if ((m_parseFlags & (RootSeen | BodySeen)) != (RootSeen | BodySeen)) {
+    ThrowCFError(FilterError::InvalidFormat);
+  }
+  if (pass != PartPhase::SecondPass) return;
+  if (m_builder->TextLength() != 0) FinishStory();
+  m_sectionSpans.clear();
+  // The main story's text boxes are read here once captured content is
+  // kept with its drawing objects.
+}
+
+void CFImport::FinishStory() {
+  if ((m_importFlags & StoryEnded) == 0) {
+    if (m_builder->TextLength() != 0 && m_builder->m_lastParaEnd != m_builder->TextLength()) {
+      m_builder->AppendChar(10);
+      CloseParagraph();
+    }
+    EmitCharFormat(true);
+    m_builder->CloseLastPara();
+  }
+  if (m_storyMode == 0) {
+    WriteFinishedStory(*m_builder, StoryKind::kMain, m_mainBlocks, nullptr);
+  } else if (m_storyMode == 2) {
+    const auto slot = static_cast<size_t>(m_headerFooterSlot);
+    if (slot >= SectionRecord::kSlotCount) ThrowCFError(FilterError::Internal);
+    WriteFinishedStory(*m_builder, StoryKind::kHeaderFooter, CurrentSection().blocks[slot],
+                       nullptr);
+  } else {
+    // A text box's story goes to its text frame; without one it is dropped.
+    std::vector<StreamBlock> dropped;
+    WriteFinishedStory(*m_builder, StoryKind::kTextFrame, dropped, nullptr);
+  }
+  ResetBuilderForNextBlock(false);
+}
+
+void CFImport::ResetBuilderForNextBlock(bool keep) {
+  if (keep) return;
+  m_blockFlags &= static_cast<uint16_t>(~0x4u);
+  m_importFlags &= ~static_cast<uint32_t>(StoryEnded);
+  m_builder->Reset();
+}
+
+namespace {
+
+// The host bit of each header/footer slot; the even-page slots have none.
+constexpr std::array<uint16_t, SectionRecord::kSlotCount> kSlotHostBits = {0,   0x1, 0,
+                                                                           0x4, 0x2, 0x8};
+
+// The link of `fixed` for a slot with a host bit.
+uint16_t& SlotLink(HostSectionFixedPart& fixed, int32_t slot) {
+  switch (slot) {
+    case kRefHeader:
+      return fixed.header_link;
+    case kRefFirstHeader:
+      return fixed.first_header_link;
+    case kRefFooter:
+      return fixed.footer_link;
+    default:
+      return fixed.first_footer_link;
+  }
+}
+
+uint16_t LinkOf(const HostSectionFixedPart& fixed, int32_t slot) {
+  switch (slot) {
+    case kRefHeader:
+      return fixed.header_link;
+    case kRefFirstHeader:
+      return fixed.first_header_link;
+    case kRefFooter:
+      return fixed.footer_link;
+    default:
+      return fixed.first_footer_link;
+  }
+}
+
+// The inherit bit of a slot with a host bit: 0x10000 header, 0x20000
+// first-page header, 0x40000 footer, 0x80000 first-page footer.
+uint32_t SlotInheritBit(int32_t slot) {
+  switch (slot) {
+    case kRefHeader:
+      return kLayoutInheritHeader;
+    case kRefFirstHeader:
+      return kLayoutInheritFirstHeader;
+    case kRefFooter:
+      return kLayoutInheritFooter;
+    default:
+      return kLayoutInheritFirstFooter;
+  }
+}
+
+}  // namespace
+
+bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
+  SectionRecord& section = m_sections[index];
+  const SectionRecord& e = m_sections[earlier];
+  const auto s = static_cast<size_t>(slot);
+  const uint32_t inherit = SlotInheritBit(slot);
+  const bool previous = earlier + 1 == index;
+  const uint16_t earlier_link = LinkOf(e.fixed, slot);
+  if (earlier_link != 0) {
+    SlotLink(section.fixed, slot) = earlier_link;
+    if (previous && (e.fixed.layout_flags & inherit) != 0) section.fixed.layout_flags |= inherit;
+    return true;
+  }
+  if (previous && (e.fixed.layout_flags & inherit) != 0) {
+    section.fixed.layout_flags |= inherit;
+    return true;
+  }
+  if ((e.fixed.content_flags & kSlotHostBits[s]) != 0) {
+    // Section numbers fit: there are at most kMaxSections sections.
+    SlotLink(section.fixed, slot) = static_cast<uint16_t>(earlier + 1);
+    if (previous) section.fixed.layout_flags |= inherit;
+    return true;
+  }
+  return false;
+}
+
+void CFImport::ReadHeadersFooters() {
+  RequireNoPartPhase();
+  m_storyMode = 2;
+  m_sectionIndex = 0;
+  m_sectionCursor = m_sections.empty() ? -1 : 0;
+  // By slot, the nearest earlier section that names each part. Only that
+  // section needs examining: a section that names the part without linking
+  // to it has neither a link nor a block of it, and then neither has any
+  // section before it that names the same part (it would have linked to
+  // that one). So the walk back over all earlier sections gives the same
+  // answer, in time that does not grow with the square of the sections.
+  std::array<std::map<std::u16string, size_t>, SectionRecord::kSlotCount> nearest;
+  for (size_t index = 0; index < m_sections.size(); ++index) {
+    m_sectionIndex = static_cast<int32_t>(index);
+    m_sectionCursor = m_sectionIndex;
+    {
+      SectionRecord& section = m_sections[index];
+      if ((section.flags & kSectionTitlePage) == 0) {
+        section.references[kRefFirstHeader].clear();
+        section.references[kRefFirstFooter].clear();
+      }
+    }
+    for (int32_t slot = 0; slot < SectionRecord::kSlotCount; ++slot) {
+      const auto s = static_cast<size_t>(slot);
+      const std::u16string reference = m_sections[index].references[s];
+      if (reference.empty()) continue;
+      m_headerFooterSlot = slot;
+      const uint16_t bit = kSlotHostBits[s];
+      const auto earlier = nearest[s].find(reference);
+      // The even-page slots are emptied when a section is finished; they
+      // are never linked.
+      if (bit != 0 && earlier != nearest[s].end() &&
+          LinkHeaderFooter(index, slot, earlier->second)) {
+        m_sections[index].present_or_linked |= bit;
+      } else {
+        ReadHeaderFooterPart(index, slot);
+      }
+      nearest[s][reference] = index;
+    }
+  }
+}
+
+void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
+  const auto s = static_cast<size_t>(slot);
+  ResetStoryState();
+  // The name is copied: the section list is not touched by the parse, but
+  // the reference must stay valid whatever the readers do.
+  const std::u16string name = m_sections[index].references[s];
+  ReadPartRelationships(name);
+  if (!ReadPart(name, PartPhase::FirstPass, &CFImport::OnHdrFtrRoot)) return;
+  if ((m_parseFlags & RootSeen) == 0) return;
+  ReadPart(name, PartPhase::SecondPass, &CFImport::OnHdrFtrRoot);
+  if (m_builder->TextLength() != 0) FinishStory();
+  SectionRecord& section = m_sections[index];
+  if (section.blocks[s].empty()) return;
+  const uint16_t bit = kSlotHostBits[s];
+  section.present_or_linked |= bit;
+  section.fixed.content_flags |= bit;
+}

@@ -1,0 +1,96 @@
+// The theme part: its major and minor fonts become the eight theme font
+// slots. The colour scheme is walked, but nothing of it is kept.
+#include "cf_import.h"
+#include "font_element_ids.h"
+#include "number_text.h"
+
+namespace {
+
+constexpr ElementKey DrawingKey(ElementId element) {
+  return MakeElementKey(kNsDrawingMain, element);
+}
+
+bool IsColorSlot(ElementId element) {
+  return (element >= kElementAccent1 && element <= kElementAccent6) || element == kElementDk1 ||
+         element == kElementDk2 || element == kElementLt1 || element == kElementLt2 ||
+         element == kElementHlink || element == kElementFolHlink;
+}
+
+}  // namespace
+
+void CFImport::ReadTheme() {
+  RequireNoPartPhase();
+  m_themeFonts.fill(m_defaultFont);
+  const ContentTypeEntry* theme = FindPartByContentType(kContentTypeTheme);
+  if (theme == nullptr) return;
+  const std::u16string name = theme->name;
+  if (!ReadPart(name, PartPhase::Theme, &CFImport::OnThemeStart)) return;
+  m_themeFonts[kThemeMajorHAnsi] = m_themeFonts[kThemeMajorAscii];
+  m_themeFonts[kThemeMinorHAnsi] = m_themeFonts[kThemeMinorAscii];
+}
+
+void CFImport::OnThemeStart() {
+  if (CurrentElementKey() == DrawingKey(kElementTheme)) PushStartHandler(&CFImport::OnThemeChild);
+}
+
+void CFImport::OnThemeChild() {
+  if (CurrentElementKey() == DrawingKey(kElementThemeElements)) {
+    PushStartHandler(&CFImport::OnThemeElementsChild);
+  }
+}
+
+void CFImport::OnThemeElementsChild() {
+  const ElementKey key = CurrentElementKey();
+  if (key == DrawingKey(kElementClrScheme)) {
+    PushStartHandler(&CFImport::OnClrSchemeChild);
+  } else if (key == DrawingKey(kElementFontScheme)) {
+    PushStartHandler(&CFImport::OnFontSchemeChild);
+  }
+}
+
+void CFImport::OnFontSchemeChild() {
+  const ElementKey key = CurrentElementKey();
+  if (key == DrawingKey(kElementMajorFont) || key == DrawingKey(kElementMinorFont)) {
+    PushStartHandler(&CFImport::OnThemeFontChild);
+  }
+}
+
+void CFImport::OnThemeFontChild() {
+  m_currentFont.Reset();
+  const ElementKey key = CurrentElementKey();
+  size_t slot = 0;
+  if (key == DrawingKey(kElementLatin)) {
+    slot = kThemeMajorAscii;
+  } else if (key == DrawingKey(kElementCs)) {
+    slot = kThemeMajorBidi;
+  } else if (key == DrawingKey(kElementEa)) {
+    slot = kThemeMajorEastAsia;
+  } else {
+    return;
+  }
+  if (GetParentElementId(false) != kElementMajorFont) slot += kThemeMinorAscii;
+
+  while (NextAttribute()) {
+    const AttributeId id = m_attributes.attribute_id;
+    if (id == kAttributeTypeface) {
+      m_currentFont.SetFaceName(m_attributes.value);
+    } else if (id == kAttributeCharset) {
+      m_currentFont.charset = static_cast<uint8_t>(ParseInt32(m_attributes.value.c_str(), true));
+    } else if (id == kAttributePitchFamily) {
+      m_currentFont.pitch_and_family =
+          static_cast<uint8_t>(ParseInt32(m_attributes.value.c_str(), true));
+    }
+  }
+  if (m_currentFont.face[0] == 0) m_currentFont.SetFaceName(u"Times New Roman");
+  m_themeFonts[slot] = FindOrAddCurrentFont();
+}
+
+void CFImport::OnClrSchemeChild() {
+  if (IsColorSlot(m_context->element_id) && m_context->namespace_id == kNsDrawingMain) {
+    PushStartHandler(&CFImport::OnClrSchemeColorChild);
+  }
+}
+
+// The colour elements of a slot (srgbClr, sysClr and the like) are accepted
+// and passed over: theme colours do not reach the result.
+void CFImport::OnClrSchemeColorChild() {}

@@ -1,0 +1,255 @@
+// The first pass over a story: sections from w:sectPr and table outlines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "story_probe.h"
+
+namespace {
+
+PackageBuilder WithBody(const std::string& body = "<w:p/>") {
+  return PackageBuilder::MinimalDocument(body);
+}
+
+// A package whose main part has header and footer relationships h1, h2, f1
+// to /word/header1.xml, /word/header2.xml and /word/footer1.xml.
+PackageBuilder WithHeaderParts(const std::string& body) {
+  PackageBuilder builder = PackageBuilder::MinimalDocument(body);
+  builder.Set("word/_rels/document.xml.rels",
+              RelationshipsXml({HeaderFooterRelationship("h1", true, "header1.xml"),
+                                HeaderFooterRelationship("h2", true, "header2.xml"),
+                                HeaderFooterRelationship("f1", false, "footer1.xml")}));
+  return builder;
+}
+
+TEST(FirstPassTest, DocumentWithoutSectPrGetsOneDefaultSection) {
+  StoryProbe probe(WithBody("<w:p><w:r><w:t>a</w:t></w:r></w:p>"));
+  ASSERT_EQ(probe.FirstPass(), 0);
+  ASSERT_EQ(probe.m_sections.size(), 1u);
+  EXPECT_EQ(probe.m_sectionCount, 1);
+  EXPECT_EQ(probe.m_sectionCursor, 0);
+  const SectionRecord& s = probe.m_sections[0];
+  EXPECT_EQ(s.page_width, 12240);
+  EXPECT_EQ(s.page_height, 15840);
+  EXPECT_EQ(s.margin_left, 1440);
+  EXPECT_EQ(s.margin_bottom, 1440);
+  EXPECT_EQ(s.header_distance, 720);
+  EXPECT_EQ(s.footer_distance, 720);
+  EXPECT_EQ(s.column_count, 1);
+  EXPECT_EQ(s.fixed.page_width, 12240);
+  EXPECT_EQ(probe.m_documentRecord.page_width, 12240);
+  EXPECT_EQ(probe.m_documentRecord.page_height, 15840);
+  EXPECT_EQ(probe.m_documentRecord.margin_top, 1440);
+  EXPECT_EQ(probe.m_documentRecord.margin_right, 1440);
+  EXPECT_EQ(probe.m_importFlags & SectionBoundary, 0u);
+}
+
+TEST(FirstPassTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
+  StoryProbe probe(
+      WithBody("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/>"
+               "<w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>"
+               "<w:p/><w:sectPr><w:pgMar w:top=\"-1440\" w:bottom=\"720\" w:left=\"1000\" "
+               "w:right=\"1000\" w:header=\"400\" w:footer=\"300\" w:gutter=\"99\"/></w:sectPr>"));
+  ASSERT_EQ(probe.FirstPass(), 0);
+  ASSERT_EQ(probe.m_sections.size(), 2u);
+  const SectionRecord& first = probe.m_sections[0];
+  EXPECT_EQ(first.page_width, 15840);
+  EXPECT_EQ(first.page_height, 12240);
+  EXPECT_EQ(first.orientation, kOrientationLandscape);
+  EXPECT_EQ(first.type, kSectionContinuous);
+  EXPECT_EQ(first.fixed.layout_flags, 0x40000100u);
+  EXPECT_NE(first.flags & kSectionEndingParagraphText, 0u);
+  const SectionRecord& second = probe.m_sections[1];
+  EXPECT_EQ(second.margin_top, 1440);
+  EXPECT_EQ(second.margin_bottom, 720);
+  EXPECT_EQ(second.margin_left, 1000);
+  EXPECT_EQ(second.header_distance, 400);
+  EXPECT_EQ(second.footer_distance, 300);
+  EXPECT_EQ(second.fixed.layout_flags, 0x80000200u);
+  // The document record takes the first section's page.
+  EXPECT_EQ(probe.m_documentRecord.page_width, 15840);
+  EXPECT_EQ(probe.m_sectionCount, 2);
+}
+
+TEST(FirstPassTest, HeaderReferencesAreInheritedAndReplacedSlotBySlot) {
+  StoryProbe probe(
+      WithHeaderParts("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"h1\"/>"
+                      "<w:footerReference w:type=\"default\" r:id=\"f1\"/>"
+                      "<w:headerReference w:type=\"even\" r:id=\"h2\"/></w:sectPr></w:pPr></w:p>"
+                      "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>"
+                      "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"h2\"/>"
+                      "<w:headerReference w:type=\"odd\" r:id=\"h2\"/>"
+                      "<w:footerReference w:type=\"first\" r:id=\"h1\"/>"
+                      "<w:headerReference w:type=\"default\" r:id=\"missing\"/></w:sectPr>"));
+  ASSERT_EQ(probe.FirstPass(), 0);
+  ASSERT_EQ(probe.m_sections.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& refs = probe.m_sections[static_cast<size_t>(i)].references;
+    EXPECT_EQ(refs[kRefHeader], u"/word/header1.xml");
+    EXPECT_EQ(refs[kRefFooter], u"/word/footer1.xml");
+    // Even-page references are dropped when the section is finished.
+    EXPECT_EQ(refs[kRefEvenHeader], u"");
+  }
+  EXPECT_EQ(probe.m_sections[1].references[kRefFirstHeader], u"");
+  EXPECT_EQ(probe.m_sections[2].references[kRefFirstHeader], u"/word/header2.xml");
+  // A header relationship named by a footer reference is not taken.
+  EXPECT_EQ(probe.m_sections[2].references[kRefFirstFooter], u"");
+}
+
+TEST(FirstPassTest, ColumnsFromColsAndCol) {
+  struct Case {
+    std::string cols;
+    int32_t count;
+    uint32_t equal;
+    std::vector<int32_t> widths;
+    std::vector<int32_t> spaces;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"<w:cols w:num=\"3\" w:space=\"360\"/>", 3, 1, {0, 0, 0}, {360, 0, 0}},
+           {"<w:cols w:num=\"0\"/>", 1, 1, {0}, {720}},
+           {"<w:cols w:num=\"99\"/>", 45, 1, {0}, {720}},
+           {"<w:cols w:num=\"-5\"/>", 1, 1, {0}, {720}},
+           {"<w:cols w:equalWidth=\"0\" w:num=\"5\" w:sep=\"1\"><w:col w:w=\"3000\" "
+            "w:space=\"500\"/><w:col w:w=\"0\"/><w:col w:w=\"4000\"/></w:cols>",
+            2,
+            0,
+            {3000, 4000},
+            {500, 0}},
+           {"<w:cols w:equalWidth=\"false\"/>", 1, 1, {0}, {720}},
+       }) {
+    SCOPED_TRACE(c.cols);
+    StoryProbe probe(WithBody("<w:p/><w:sectPr>" + c.cols + "</w:sectPr>"));
+    ASSERT_EQ(probe.FirstPass(), 0);
+    const SectionRecord& s = probe.m_sections.at(0);
+    EXPECT_EQ(s.column_count, c.count);
+    EXPECT_EQ(s.flags & kSectionEqualColumns, c.equal);
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      EXPECT_EQ(s.column_widths[i], c.widths[i]);
+      EXPECT_EQ(s.column_spaces[i], c.spaces[i]);
+    }
+  }
+}
+
+TEST(FirstPassTest, PageNumbersTitlePageAndUnusableValues) {
+  StoryProbe probe(WithBody(
+      "<w:p><w:pPr><w:sectPr><w:pgNumType w:fmt=\"upperRoman\" w:start=\"0\"/><w:titlePg/>"
+      "<w:pgSz w:w=\"0\" w:h=\"-5\" w:orient=\"sideways\"/><w:type w:val=\"weekly\"/>"
+      "</w:sectPr></w:pPr></w:p>"
+      "<w:sectPr><w:pgNumType w:fmt=\"numberInDash\"/><w:titlePg w:val=\"0\"/></w:sectPr>"));
+  ASSERT_EQ(probe.FirstPass(), 0);
+  const SectionRecord& first = probe.m_sections.at(0);
+  EXPECT_EQ(first.page_number_format, 7);
+  EXPECT_EQ(first.page_number_start, 0);
+  EXPECT_EQ(first.flags & (kSectionPageStartGiven | kSectionTitlePage),
+            static_cast<uint32_t>(kSectionPageStartGiven | kSectionTitlePage));
+  EXPECT_EQ(first.page_width, 12240);
+  EXPECT_EQ(first.page_height, 15840);
+  EXPECT_EQ(first.orientation, kOrientationPortrait);
+  EXPECT_EQ(first.type, kSectionNextPage);
+  const SectionRecord& second = probe.m_sections.at(1);
+  EXPECT_EQ(second.page_number_format, 1);
+  EXPECT_EQ(second.flags & (kSectionPageStartGiven | kSectionTitlePage), 0u);
+}
+
+TEST(FirstPassTest, OnlyDirectRunsOfTheBoundaryParagraphSetTheTextFlag) {
+  const std::string sect = "<w:pPr><w:sectPr/></w:pPr>";
+  struct Case {
+    std::string paragraph;
+    bool text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"<w:r><w:t>a</w:t></w:r>", true},
+           {"<w:r><w:t></w:t></w:r>", false},
+           {"<w:r><w:tab/></w:r>", true},
+           {"<w:r><w:noBreakHyphen/></w:r>", true},
+           {"<w:r><w:br/></w:r>", false},
+           {"<w:hyperlink><w:r><w:t>a</w:t></w:r></w:hyperlink>", false},
+           {"<w:fldSimple><w:r><w:t>a</w:t></w:r></w:fldSimple>", false},
+           {"<w:sdt><w:sdtContent><w:r><w:t>a</w:t></w:r></w:sdtContent></w:sdt>", false},
+       }) {
+    SCOPED_TRACE(c.paragraph);
+    // A run before the pPr and in the following paragraph never counts.
+    StoryProbe probe(WithBody("<w:p>" + sect + c.paragraph +
+                              "</w:p><w:p><w:r><w:t>after</w:t></w:r></w:p><w:sectPr/>"));
+    ASSERT_EQ(probe.FirstPass(), 0);
+    ASSERT_EQ(probe.m_sections.size(), 2u);
+    EXPECT_EQ((probe.m_sections[0].flags & kSectionEndingParagraphText) != 0, c.text);
+  }
+}
+
+TEST(FirstPassTest, TableOutlinesRecordRowRunsAndCellParagraphs) {
+  // Ordinals: document 1, body 2, tbl 3, tblPr 4, tr 5, tc 6, p 7, tc 8, p 9,
+  // p 10, tr 11, trPr 12, tc 13, tbl 14, tr 15, tc 16, p 17, p 18, tc 19 ...
+  const std::string cell = "<w:tc><w:p/></w:tc>";
+  const std::string nested = "<w:tc><w:tbl><w:tr>" + cell + "</w:tr></w:tbl><w:p/></w:tc>";
+  StoryProbe probe(WithBody("<w:tbl><w:tblPr/><w:tr>" + cell +
+                            "<w:tc><w:p/><w:p/></w:tc></w:tr>"
+                            "<w:tr><w:trPr/>" +
+                            nested + cell +
+                            "</w:tr>"
+                            "<w:tr>" +
+                            cell + cell + cell + "</w:tr></w:tbl><w:p/>"));
+  ASSERT_EQ(probe.FirstPass(), 0);
+  ASSERT_EQ(probe.m_tableOutlines.size(), 2u);
+  const TableOutline& outer = probe.m_tableOutlines[0];
+  EXPECT_EQ(outer.start_ordinal, 3);
+  EXPECT_EQ(outer.parent_start_ordinal, 0);
+  EXPECT_EQ(outer.row_count, 3);
+  EXPECT_EQ(outer.row_runs, (std::vector<TableRowRun>{{1, 2, 2}, {3, 3, 3}}));
+  EXPECT_EQ(outer.cell_paragraph_numbers, (std::vector<int32_t>{7, 10, 18, 20, 23, 25, 27}));
+  const TableOutline& inner = probe.m_tableOutlines[1];
+  EXPECT_EQ(inner.start_ordinal, 14);
+  EXPECT_EQ(inner.parent_start_ordinal, 3);
+  EXPECT_EQ(inner.row_runs, (std::vector<TableRowRun>{{1, 1, 1}}));
+  EXPECT_EQ(inner.cell_paragraph_numbers, (std::vector<int32_t>{17}));
+  EXPECT_EQ(probe.m_tableNesting, 0);
+  EXPECT_EQ(probe.m_lastParagraphNumber, 28);
+}
+
+TEST(FirstPassTest, TableEndFaults) {
+  StoryProbe probe(WithBody());
+  ASSERT_EQ(probe.FirstPass(), 0);
+  // No table open.
+  EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 2);
+  // A nested table whose parent is not in the list.
+  probe.m_tableOutlines.assign(2, TableOutline{});
+  probe.m_tableOutlines[0].start_ordinal = 5;
+  probe.m_tableOutlines[1].start_ordinal = 9;
+  probe.m_tableOutlines[1].parent_start_ordinal = 7;
+  probe.m_currentOutline = 1;
+  probe.m_tableNesting = 2;
+  EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 9);
+  // The first entry of the list is a valid parent.
+  probe.m_tableOutlines[1].parent_start_ordinal = 5;
+  probe.m_currentOutline = 1;
+  probe.m_tableNesting = 2;
+  EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 0);
+  EXPECT_EQ(probe.m_currentOutline, 0);
+}
+
+TEST(FirstPassTest, MoreThan65535SectionsEndTheImportWith2) {
+  StoryProbe probe(WithBody());
+  ASSERT_EQ(probe.FirstPass(), 0);
+  probe.m_sections.resize(65535);
+  EXPECT_EQ(CodeOf([&] { probe.AddSection(); }), 2);
+  EXPECT_EQ(probe.m_sections.size(), 65535u);
+}
+
+TEST(FirstPassTest, RootAndBodyAreRequired) {
+  EXPECT_EQ(
+      StoryProbe(PackageBuilder::MinimalDocument().Set(
+                     "word/document.xml",
+                     "<w:body xmlns:w=\"" + std::string(package_text::kWordNamespace) + "\"/>"))
+          .FirstPass(),
+      1);
+  EXPECT_EQ(StoryProbe(PackageBuilder::MinimalDocument().Set(
+                           "word/document.xml", "<w:document xmlns:w=\"" +
+                                                    std::string(package_text::kWordNamespace) +
+                                                    "\"><w:background/></w:document>"))
+                .FirstPass(),
+            1);
+}
+
+}  // namespace

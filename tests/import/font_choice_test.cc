@@ -1,0 +1,187 @@
+// The per-character font choice: slot classes, code pages of character sets
+// and the code page chosen for characters of ANSI fonts with a signature.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "code_page_masks.h"
+#include "font_probe.h"
+
+namespace {
+
+TEST(FontSlotClassTest, RangeBoundaries) {
+  const std::vector<std::pair<WCHAR, FontSlotClass>> cases = {
+      {0x0000, kSlotAscii},    {0x007F, kSlotAscii},    {0x0080, kSlotHAnsi},
+      {0x058F, kSlotHAnsi},    {0x0590, kSlotAscii},    {0x07BF, kSlotAscii},
+      {0x07C0, kSlotHAnsi},    {0x10FF, kSlotHAnsi},    {0x1100, kSlotEastAsia},
+      {0x11FF, kSlotEastAsia}, {0x1200, kSlotHAnsi},    {0x2E7F, kSlotHAnsi},
+      {0x2E80, kSlotEastAsia}, {0x2FDF, kSlotEastAsia}, {0x2FE0, kSlotHAnsi},
+      {0x2FEF, kSlotHAnsi},    {0x2FF0, kSlotEastAsia}, {0x319F, kSlotEastAsia},
+      {0x31A0, kSlotHAnsi},    {0x31FF, kSlotHAnsi},    {0x3200, kSlotEastAsia},
+      {0x4DBF, kSlotEastAsia}, {0x4DC0, kSlotHAnsi},    {0x4DFF, kSlotHAnsi},
+      {0x4E00, kSlotEastAsia}, {0x9FAF, kSlotEastAsia}, {0x9FB0, kSlotHAnsi},
+      {0x9FFF, kSlotHAnsi},    {0xA000, kSlotEastAsia}, {0xA4CF, kSlotEastAsia},
+      {0xA4D0, kSlotHAnsi},    {0xABFF, kSlotHAnsi},    {0xAC00, kSlotEastAsia},
+      {0xD7AF, kSlotEastAsia}, {0xD7B0, kSlotHAnsi},    {0xF8FF, kSlotHAnsi},
+      {0xF900, kSlotEastAsia}, {0xFAFF, kSlotEastAsia}, {0xFB00, kSlotHAnsi},
+      {0xFB1C, kSlotHAnsi},    {0xFB1D, kSlotAscii},    {0xFDFF, kSlotAscii},
+      {0xFE00, kSlotHAnsi},    {0xFE2F, kSlotHAnsi},    {0xFE30, kSlotEastAsia},
+      {0xFE6F, kSlotEastAsia}, {0xFE70, kSlotAscii},    {0xFEFE, kSlotAscii},
+      {0xFEFF, kSlotHAnsi},    {0xFF00, kSlotEastAsia}, {0xFFEF, kSlotEastAsia},
+      {0xFFF0, kSlotHAnsi},    {0xFFFF, kSlotHAnsi},
+  };
+  for (const auto& [character, slot] : cases) {
+    EXPECT_EQ(FontSlotClassOf(character), slot) << std::hex << int{character};
+  }
+}
+
+// A probe with four fonts: 0 "Ascii" and 1 "HAnsi" (charset 0), 2 "Greek"
+// (charset 161) and 3 "Complex" (charset 0); the run uses them in its
+// ascii, hAnsi, eastAsia (Greek) and cs slots.
+class FontChoiceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [face, charset] : std::vector<std::pair<std::u16string, uint8_t>>{
+             {u"Ascii", 0}, {u"HAnsi", 0}, {u"Greek", 161}, {u"Complex", 0}}) {
+      FontTableEntry entry;
+      entry.SetFaceName(face);
+      entry.charset = charset;
+      probe.m_fonts.push_back(entry);
+    }
+    probe.m_runFonts.fonts = {0, 2, 1, 3};
+    probe.ClearFontChoice();
+  }
+
+  // Gives font `index` a signature with the code-page word `csb0`.
+  void Sign(size_t index, uint32_t csb0) {
+    probe.m_fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
+    probe.m_fonts[index].has_signature = 1;
+  }
+
+  FontProbe probe;
+};
+
+TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
+  probe.SelectFontForChar(u'a');
+  EXPECT_EQ(probe.m_fontChoice.slot_class, kSlotAscii);
+  EXPECT_EQ(probe.m_fontChoice.font, 0);
+  EXPECT_EQ(probe.m_fontChoice.code_page, 1252u);
+  EXPECT_EQ(probe.m_fontChoice.charset, 0);
+  // Hebrew uses the ascii font without w:cs.
+  probe.SelectFontForChar(0x05D0);
+  EXPECT_EQ(probe.m_fontChoice.font, 0);
+  probe.SelectFontForChar(0x4E00);
+  EXPECT_EQ(probe.m_fontChoice.font, 2);
+  EXPECT_EQ(probe.m_fontChoice.charset, 161);
+  probe.m_runFonts.complex_script = true;
+  for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
+    probe.SelectFontForChar(c);
+    EXPECT_EQ(probe.m_fontChoice.slot_class, kSlotComplexScript);
+    EXPECT_EQ(probe.m_fontChoice.font, 3);
+  }
+}
+
+TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
+  std::vector<int32_t> fonts;
+  for (const WCHAR c : std::u16string(u"a\u00E9b\u00E9")) {
+    probe.SelectFontForChar(c);
+    fonts.push_back(probe.m_fontChoice.font);
+  }
+  EXPECT_EQ(fonts, (std::vector<int32_t>{0, 1, 0, 1}));
+}
+
+TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
+  probe.m_themeFonts.fill(1);
+  probe.m_themeFonts[kThemeMinorAscii] = 3;
+  probe.m_runFonts.theme_fonts[kSlotAscii] = kThemeMinorAscii;
+  probe.SelectFontForChar(u'a');
+  EXPECT_EQ(probe.m_fontChoice.font, 3);
+  probe.m_runFonts.theme_fonts[kSlotAscii] = 8;
+  EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
+  probe.m_runFonts.theme_fonts[kSlotAscii] = kNoThemeFont;
+  probe.m_runFonts.fonts[kSlotAscii] = 4;
+  EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
+}
+
+TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
+  // Code pages 1252, 1250, 1251 and 932 installed; the system's is 1252.
+  probe.m_installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
+  probe.m_systemCodePageBit = 0x1;
+  probe.m_runFonts.fonts = {1, 1, 1, 1};
+  Sign(1, 0x1 | 0x2 | 0x4 | 0x20000);
+  struct Step {
+    WCHAR character;
+    UINT code_page;
+    uint8_t charset;
+  };
+  const std::vector<Step> steps = {
+      {u'a', 1252, 0},     {0x00E9, 1252, 0},  // 1252 has it
+      {0x0416, 1251, 204},                     // Cyrillic Zhe: 1251 only
+      {0x00A0, 1251, 204},                     // 1251 has the blank too: the current page goes on
+      {u'a', 1251, 204},                       // below U+00A0, same font: kept
+      {0x2116, 1251, 204},                     // numero sign: 1251 and 932, the current one
+      {0x0141, 1250, 238},                     // L with stroke: 1250
+      {0x4E00, 1252, 0},                       // no mask: 1252
+      {0x2116, 1251, 204},                     // the first row of 1251 and 932
+  };
+  for (const Step& step : steps) {
+    probe.SelectFontForChar(step.character);
+    EXPECT_EQ(probe.m_fontChoice.code_page, step.code_page) << std::hex << int{step.character};
+    EXPECT_EQ(probe.m_fontChoice.charset, step.charset) << std::hex << int{step.character};
+  }
+  // The system code page is preferred among several: 932 as the system's.
+  probe.m_systemCodePageBit = 0x20000;
+  probe.ClearFontChoice();
+  probe.SelectFontForChar(0x2116);
+  EXPECT_EQ(probe.m_fontChoice.code_page, 932u);
+  EXPECT_EQ(probe.m_fontChoice.charset, 128);
+}
+
+TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
+  probe.m_installedCodePages = 0x1 | 0x4;
+  probe.m_runFonts.fonts = {1, 1, 1, 1};
+  for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
+    probe.SelectFontForChar(c);
+    EXPECT_EQ(probe.m_fontChoice.code_page, 1252u);
+    EXPECT_EQ(probe.m_fontChoice.charset, 0);
+  }
+}
+
+TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
+  struct Case {
+    uint8_t charset;
+    UINT code_page;
+    uint32_t bit;
+  };
+  // The stand-in system has 1252 only: a translated page it lacks falls
+  // back to the system's; Macintosh keeps code page 2 with bit -1.
+  const std::vector<Case> cases = {
+      {2, 1252, 0x1}, {161, 1252, 0x1}, {77, 2, 0xFFFFFFFFu}, {99, 1252, 0x1}};
+  for (const Case& c : cases) {
+    FontChoice choice;
+    choice.charset = c.charset;
+    probe.ChooseCodePageForCharset(choice);
+    EXPECT_EQ(choice.code_page, c.code_page) << int{c.charset};
+    EXPECT_EQ(choice.code_page_bit, c.bit) << int{c.charset};
+  }
+  ASSERT_EQ(probe.m_charsetCache.size(), 4u);
+  EXPECT_EQ(probe.m_charsetCache.front().charset, 2);  // symbol at the front
+  EXPECT_EQ(probe.m_charsetCache.back().charset, 99);
+  EXPECT_EQ(probe.m_macCodePage, 2u);
+  // A cached entry answers without asking again.
+  probe.m_charsetCache[1].code_page = 1253;
+  FontChoice choice;
+  choice.charset = 161;
+  probe.ChooseCodePageForCharset(choice);
+  EXPECT_EQ(choice.code_page, 1253u);
+  EXPECT_EQ(probe.m_charsetCache.size(), 4u);
+}
+
+TEST(CodePagesTest, InstalledPagesOfTheSystem) {
+  FontProbe probe;
+  EXPECT_EQ(probe.m_ansiCodePage, 1252u);
+  EXPECT_EQ(probe.m_systemCodePageBit, 0x1u);
+  EXPECT_EQ(probe.m_installedCodePages & 0x1u, 0x1u);
+}
+
+}  // namespace

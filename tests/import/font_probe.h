@@ -1,0 +1,62 @@
+// FontProbe: an import whose font registry, font choice and theme slots the
+// font tests read, and a package opened with it.
+#ifndef ZR_TESTS_IMPORT_FONT_PROBE_H_
+#define ZR_TESTS_IMPORT_FONT_PROBE_H_
+
+#include <string>
+#include <string_view>
+
+#include "import_probe.h"
+#include "package_builder.h"
+
+class FontProbe : public ImportProbe {
+ public:
+  using ImportProbe::ImportProbe;
+
+  using CFImport::m_ansiCodePage;
+  using CFImport::m_charsetCache;
+  using CFImport::m_currentFont;
+  using CFImport::m_defaultFont;
+  using CFImport::m_defaultRunFonts;
+  using CFImport::m_fontChoice;
+  using CFImport::m_fonts;
+  using CFImport::m_installedCodePages;
+  using CFImport::m_macCodePage;
+  using CFImport::m_runFonts;
+  using CFImport::m_systemCodePageBit;
+  using CFImport::m_themeFonts;
+
+  // The face of entry `index` as UTF-8 (ASCII faces only).
+  std::string FaceOf(size_t index) const {
+    const std::u16string_view face = m_fonts.at(index).Face();
+    return std::string(face.begin(), face.end());
+  }
+};
+
+// A package opened by a FontProbe; `code` is what OpenDocument and the
+// readers run by `read` threw (0 for nothing).
+class OpenedPackage {
+ public:
+  explicit OpenedPackage(const Bytes& bytes)
+      : holder_(BytesToGlobal(bytes)), probe(holder_.handle) {
+    code = CodeOf([&] { probe.OpenDocument(); });
+  }
+
+  template <typename Read>
+  int32_t Run(Read&& read) {
+    return CodeOf([&] { read(probe); });
+  }
+
+ private:
+  struct Block {
+    explicit Block(HGLOBAL h) : handle(h) {}
+    ~Block() { GlobalFree(handle); }
+    HGLOBAL handle;
+  } holder_;
+
+ public:
+  FontProbe probe;
+  int32_t code = -1;
+};
+
+#endif  // ZR_TESTS_IMPORT_FONT_PROBE_H_

@@ -1,0 +1,153 @@
+// The SectionRecord operations: page-number formats, references taken over
+// and the normalisation into the host fixed part.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "little_endian.h"
+#include "section_record.h"
+
+namespace {
+
+TEST(SectionRecordTest, PageNumberFormatKeepsFiveFormats) {
+  const std::vector<std::pair<int32_t, int32_t>> cases = {{-1, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 3},
+                                                          {4, 1},  {5, 1}, {6, 6}, {7, 7}, {8, 1}};
+  for (const auto& [index, stored] : cases) {
+    SectionRecord s;
+    s.page_number_format = 99;
+    s.SetPageNumberFormat(index);
+    EXPECT_EQ(s.page_number_format, stored) << index;
+  }
+}
+
+TEST(SectionRecordTest, NormalizeTable) {
+  struct Case {
+    const char* name;
+    void (*setup)(SectionRecord&);
+    void (*check)(const SectionRecord&);
+  };
+  const std::vector<Case> cases = {
+      {"top and bottom fill the height",
+       [](SectionRecord& s) { s.margin_top = s.margin_bottom = 8000; },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.margin_top, 0);
+         EXPECT_EQ(s.margin_bottom, 0);
+         EXPECT_EQ(s.margin_left, 1440);
+       }},
+      {"left and right fill the width",
+       [](SectionRecord& s) {
+         s.margin_left = 7000;
+         s.margin_right = 6000;
+       },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.margin_left, 0);
+         EXPECT_EQ(s.margin_right, 0);
+         EXPECT_EQ(s.margin_top, 1440);
+       }},
+      {"negative margins", [](SectionRecord& s) { s.margin_top = -1440; },
+       [](const SectionRecord& s) { EXPECT_EQ(s.margin_top, 1440); }},
+      {"INT_MIN margin", [](SectionRecord& s) { s.margin_left = INT_MIN; },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.margin_left, 0);
+         EXPECT_EQ(s.margin_right, 0);
+       }},
+      {"header distance at half the height",
+       [](SectionRecord& s) {
+         s.header_distance = 7920;
+         s.footer_distance = 7919;
+       },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.header_distance, 0);
+         EXPECT_EQ(s.footer_distance, 7919);
+       }},
+      {"negative distance", [](SectionRecord& s) { s.footer_distance = -1; },
+       [](const SectionRecord& s) { EXPECT_EQ(s.footer_distance, 0); }},
+      {"column count 0",
+       [](SectionRecord& s) {
+         s.column_count = 0;
+         s.flags = 0;
+       },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.column_count, 1);
+         EXPECT_EQ(s.flags, 0x1u);
+       }},
+      {"even slots emptied",
+       [](SectionRecord& s) {
+         for (auto& r : s.references) r = u"/word/h.xml";
+       },
+       [](const SectionRecord& s) {
+         EXPECT_EQ(s.references[0], u"");
+         EXPECT_EQ(s.references[2], u"");
+         EXPECT_EQ(s.references[1], u"/word/h.xml");
+         EXPECT_EQ(s.references[5], u"/word/h.xml");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SectionRecord s;
+    c.setup(s);
+    s.Normalize();
+    c.check(s);
+  }
+}
+
+TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
+  SectionRecord s;
+  s.type = kSectionContinuous;
+  s.orientation = kOrientationLandscape;
+  s.page_width = 15840;
+  s.page_height = 12240;
+  s.margin_left = 100;
+  s.margin_top = 200;
+  s.margin_right = 300;
+  s.margin_bottom = 400;
+  s.header_distance = 500;
+  s.footer_distance = 600;
+  s.fixed.content_flags = 0x7;
+  s.Normalize();
+  std::array<uint8_t, 50> bytes{};
+  s.fixed.Write(bytes.data());
+  EXPECT_EQ(GetU32(bytes.data()), 50u);
+  EXPECT_EQ(GetU32(bytes.data() + 4), 50u);
+  EXPECT_EQ(GetU16(bytes.data() + 8), 0u);
+  EXPECT_EQ(GetI16(bytes.data() + 14), 500);
+  EXPECT_EQ(GetI16(bytes.data() + 16), 500);
+  EXPECT_EQ(GetI16(bytes.data() + 18), 600);
+  EXPECT_EQ(GetI16(bytes.data() + 20), 600);
+  EXPECT_EQ(GetI32(bytes.data() + 22), 15840);
+  EXPECT_EQ(GetI32(bytes.data() + 26), 12240);
+  EXPECT_EQ(GetI16(bytes.data() + 30), 100);
+  EXPECT_EQ(GetI16(bytes.data() + 32), 200);
+  EXPECT_EQ(GetI16(bytes.data() + 34), 300);
+  EXPECT_EQ(GetI16(bytes.data() + 36), 400);
+  EXPECT_EQ(GetU32(bytes.data() + 38), 0x40000100u);
+  EXPECT_EQ(GetU16(bytes.data() + 42), 0u);
+
+  const std::vector<std::pair<int32_t, uint32_t>> layouts = {{kSectionContinuous, 0x80000100u},
+                                                             {kSectionEvenPage, 0x80000200u},
+                                                             {kSectionNextColumn, 0x80000100u},
+                                                             {kSectionNextPage, 0x80000200u},
+                                                             {kSectionOddPage, 0x80000200u}};
+  for (const auto& [type, flags] : layouts) {
+    SectionRecord portrait;
+    portrait.type = type;
+    portrait.Normalize();
+    EXPECT_EQ(portrait.fixed.layout_flags, flags) << type;
+  }
+}
+
+TEST(SectionRecordTest, CopyAndDistances) {
+  SectionRecord a;
+  SectionRecord b;
+  for (size_t i = 0; i < a.references.size(); ++i) a.references[i] = std::u16string(i + 1, u'x');
+  b.CopyHeaderFooterRefs(a);
+  EXPECT_EQ(b.references, a.references);
+  b.SetHeaderDistance(u"99999999999");  // wraps rather than saturating
+  EXPECT_NE(b.header_distance, INT32_MAX);
+  b.SetFooterDistance(u" 250");
+  EXPECT_EQ(b.footer_distance, 250);
+}
+
+}  // namespace

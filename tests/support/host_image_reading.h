@@ -1,0 +1,90 @@
+// Reads a result image back for the story tests: the main story's blocks
+// with their text and section spans, the document record's place and the
+// section records with their header and footer texts.
+#ifndef ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
+#define ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_image_view.h"
+#include "host_sections.h"
+#include "little_endian.h"
+
+struct SpanEntry {
+  uint16_t section = 0;
+  uint16_t first = 0;
+  uint16_t end = 0;
+  friend bool operator==(const SpanEntry&, const SpanEntry&) = default;
+};
+
+struct ReadImage {
+  uint16_t host_version = 0;
+  uint16_t block_count = 0;
+  // The text units of each main-story block (terminator included).
+  std::vector<std::u16string> main_texts;
+  std::vector<std::vector<SpanEntry>> main_spans;
+  std::vector<uint32_t> main_sizes;
+  uint32_t document_record_size = 0;
+  std::vector<HostSectionView> sections;
+  // Header and footer texts by section and HostSectionSlot; empty when
+  // absent.
+  std::vector<std::array<std::u16string, kSectionSlotCount>> hdrftr_texts;
+  const uint8_t* end = nullptr;
+};
+
+// The whole text of one story block, terminator included.
+inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
+                                std::vector<SpanEntry>* spans = nullptr) {
+  HostImageView view;
+  view.Init();
+  view.Parse(block, limit, 0);
+  std::u16string text(view.text, view.text + view.text_length + 1);
+  if (spans != nullptr && view.section_spans != nullptr) {
+    for (uint16_t i = 0; i < view.section_span_count; ++i) {
+      const uint8_t* p = view.section_spans + 22u * i;
+      spans->push_back({GetU16(p), GetU16(p + 2), GetU16(p + 4)});
+    }
+  }
+  view.Reset();
+  return text;
+}
+
+// Parses an image of `size` bytes; throws CFError as the parsers do.
+inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
+  ReadImage image;
+  const uint8_t* limit = data + size;
+  image.host_version = GetU16(data);
+  image.block_count = GetU16(data + 2);
+  const uint8_t* p = data + GetU32(data + 4);
+  for (uint16_t i = 0; i < image.block_count; ++i) {
+    HostImageView view;
+    view.Init();
+    view.Parse(p, limit, 0);
+    std::vector<SpanEntry> spans;
+    image.main_texts.push_back(BlockText(p, limit, &spans));
+    image.main_spans.push_back(spans);
+    image.main_sizes.push_back(static_cast<uint32_t>(view.next_block - p));
+    p = view.next_block;
+    view.Reset();
+  }
+  p += 4;  // u32 0
+  image.document_record_size = GetU32(p);
+  p += 4 + image.document_record_size;
+  const uint16_t count = GetU16(p);
+  p += 2;
+  image.end = ParseHostSections(image.sections, p, limit, count);
+  for (const HostSectionView& section : image.sections) {
+    std::array<std::u16string, kSectionSlotCount> texts;
+    for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
+      const uint8_t* block = section.BlockOf(slot);
+      if (block != nullptr) texts[slot] = BlockText(block, section.record_end);
+    }
+    image.hdrftr_texts.push_back(texts);
+  }
+  return image;
+}
+
+#endif  // ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
