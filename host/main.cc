@@ -191,13 +191,110 @@ std::string BlockTextUtf8(HGLOBAL block) {
   return out;
 }
 
+// How the package reaches the converter on import.
+enum class Via { kBlock, kFile, kMemory };
+
+// The package in the file `in_path` imported into a host image, handed over
+// as a movable block, an open file handle or plain memory; `params` is the
+// parameter block or null. Returns the result code; on 0 *image holds the
+// image's movable block, which the caller frees.
+int ImportImage(void* library, const char* in_path, Via via, long host_version, void* params,
+                HGLOBAL* image) {
+  auto zr_import = reinterpret_cast<ImportFunction>(dlsym(library, "ZR_Import"));
+  if (zr_import == nullptr) {
+    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Import\n");
+    return 9;
+  }
+  uint8_t slot[8] = {};
+  Put16(slot, static_cast<uint16_t>(host_version));
+  int result;
+  if (via == Via::kFile) {
+    const int fd = open(in_path, O_RDONLY);
+    HANDLE file = fd < 0 ? INVALID_HANDLE_VALUE : ZrHandleFromDescriptor(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (fd >= 0) close(fd);
+      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
+      return 4;
+    }
+    result = zr_import(nullptr, file, nullptr, slot, params, 0);
+    CloseHandle(file);
+  } else {
+    std::vector<uint8_t> package;
+    if (!ReadWholeFile(in_path, &package)) {
+      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
+      return 4;
+    }
+    if (via == Via::kMemory) {
+      MemoryInput memory(package);
+      result = zr_import(nullptr, INVALID_HANDLE_VALUE, memory.data(), slot, params, 0);
+    } else {
+      HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, package.size());
+      void* input_bytes = input != nullptr ? GlobalLock(input) : nullptr;
+      if (input_bytes == nullptr && !package.empty()) {
+        if (input != nullptr) GlobalFree(input);
+        return 3;
+      }
+      if (!package.empty()) std::memcpy(input_bytes, package.data(), package.size());
+      if (input != nullptr) GlobalUnlock(input);
+      result = zr_import(input, INVALID_HANDLE_VALUE, nullptr, slot, params, 0);
+      if (input != nullptr) GlobalFree(input);
+    }
+  }
+  if (result == 0) std::memcpy(image, slot, sizeof *image);
+  return result;
+}
+
+// The host image in the movable block `input` exported into the package
+// `out_path` ("-" for standard output): the converter writes to the file
+// handle itself, or with `to_block` hands the package back in a movable
+// block, which the host writes out. Returns the result code; `input` stays
+// the caller's.
+int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_block) {
+  auto zr_export = reinterpret_cast<ExportFunction>(dlsym(library, "ZR_Export"));
+  if (zr_export == nullptr) {
+    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Export\n");
+    return 9;
+  }
+  const int fd = OpenOutput(out_path);
+  if (fd < 0) {
+    std::fprintf(stderr, "zrhost: cannot open %s\n", out_path);
+    return 5;
+  }
+  int result;
+  int32_t size = 0;
+  if (to_block) {
+    HGLOBAL package = nullptr;
+    result = zr_export(input, INVALID_HANDLE_VALUE, &package, nullptr, &size);
+    if (result == 0) {
+      const void* bytes = GlobalLock(package);
+      if (bytes == nullptr ||
+          !WriteAll(fd, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
+        result = 5;
+      }
+      if (bytes != nullptr) GlobalUnlock(package);
+      GlobalFree(package);
+    }
+    close(fd);
+  } else {
+    HANDLE file = ZrHandleFromDescriptor(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+      close(fd);
+      result = 5;
+    } else {
+      result = zr_export(input, file, nullptr, nullptr, &size);
+      CloseHandle(file);
+    }
+  }
+  return result;
+}
+
 // zrhost import [--via block|file|memory] [--host-version N] [--title] IN OUT:
 // the package in the file IN imported into a host image, written to OUT
 // ("-" for standard output). The package is handed over as a movable block
 // (default), as an open file handle or as plain memory; --title asks for
 // the document title through the parameter block.
 int Import(void* library, int argc, char** argv) {
-  enum class Via { kBlock, kFile, kMemory } via = Via::kBlock;
+  Via via = Via::kBlock;
   long host_version = 1510;
   bool title = false;
   int at = 2;
@@ -231,58 +328,17 @@ int Import(void* library, int argc, char** argv) {
   if (argc - at != 2) return kUsageError;
   const char* in_path = argv[at];
   const char* out_path = argv[at + 1];
-  auto zr_import = reinterpret_cast<ImportFunction>(dlsym(library, "ZR_Import"));
-  if (zr_import == nullptr) {
-    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Import\n");
-    return 9;
-  }
 
-  uint8_t slot[8] = {};
-  Put16(slot, static_cast<uint16_t>(host_version));
   // The parameter block, used only for the title exchange.
   std::vector<uint8_t> params(514, 0);
   Put16(params.data(), static_cast<uint16_t>(host_version));
   Put32(params.data() + 194, 0x80);
   Put32(params.data() + 44, 0x80000000u);
-  void* params_arg = title ? params.data() : nullptr;
-
-  int result;
-  if (via == Via::kFile) {
-    const int fd = open(in_path, O_RDONLY);
-    HANDLE file = fd < 0 ? INVALID_HANDLE_VALUE : ZrHandleFromDescriptor(fd);
-    if (file == INVALID_HANDLE_VALUE) {
-      if (fd >= 0) close(fd);
-      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
-      return 4;
-    }
-    result = zr_import(nullptr, file, nullptr, slot, params_arg, 0);
-    CloseHandle(file);
-  } else {
-    std::vector<uint8_t> package;
-    if (!ReadWholeFile(in_path, &package)) {
-      std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
-      return 4;
-    }
-    if (via == Via::kMemory) {
-      MemoryInput memory(package);
-      result = zr_import(nullptr, INVALID_HANDLE_VALUE, memory.data(), slot, params_arg, 0);
-    } else {
-      HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, package.size());
-      void* input_bytes = input != nullptr ? GlobalLock(input) : nullptr;
-      if (input_bytes == nullptr && !package.empty()) {
-        if (input != nullptr) GlobalFree(input);
-        return 3;
-      }
-      if (!package.empty()) std::memcpy(input_bytes, package.data(), package.size());
-      if (input != nullptr) GlobalUnlock(input);
-      result = zr_import(input, INVALID_HANDLE_VALUE, nullptr, slot, params_arg, 0);
-      if (input != nullptr) GlobalFree(input);
-    }
-  }
+  HGLOBAL image = nullptr;
+  int result =
+      ImportImage(library, in_path, via, host_version, title ? params.data() : nullptr, &image);
   if (result != 0) return result;
 
-  HGLOBAL image = nullptr;
-  std::memcpy(&image, slot, sizeof image);
   const size_t size = GlobalSize(image);
   const void* bytes = GlobalLock(image);
   const int fd = OpenOutput(out_path);
@@ -324,11 +380,6 @@ int Export(void* library, int argc, char** argv) {
   if (argc - at != 2) return kUsageError;
   const char* in_path = argv[at];
   const char* out_path = argv[at + 1];
-  auto zr_export = reinterpret_cast<ExportFunction>(dlsym(library, "ZR_Export"));
-  if (zr_export == nullptr) {
-    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Export\n");
-    return 9;
-  }
   std::vector<uint8_t> image;
   if (!ReadWholeFile(in_path, &image)) {
     std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
@@ -342,39 +393,22 @@ int Export(void* library, int argc, char** argv) {
   }
   if (!image.empty()) std::memcpy(input_bytes, image.data(), image.size());
   GlobalUnlock(input);
-
-  const int fd = OpenOutput(out_path);
-  if (fd < 0) {
-    GlobalFree(input);
-    std::fprintf(stderr, "zrhost: cannot open %s\n", out_path);
-    return 5;
-  }
-  int result;
-  int32_t size = 0;
-  if (to_block) {
-    HGLOBAL package = nullptr;
-    result = zr_export(input, INVALID_HANDLE_VALUE, &package, nullptr, &size);
-    if (result == 0) {
-      const void* bytes = GlobalLock(package);
-      if (bytes == nullptr ||
-          !WriteAll(fd, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
-        result = 5;
-      }
-      if (bytes != nullptr) GlobalUnlock(package);
-      GlobalFree(package);
-    }
-    close(fd);
-  } else {
-    HANDLE file = ZrHandleFromDescriptor(fd);
-    if (file == INVALID_HANDLE_VALUE) {
-      close(fd);
-      result = 5;
-    } else {
-      result = zr_export(input, file, nullptr, nullptr, &size);
-      CloseHandle(file);
-    }
-  }
+  const int result = ExportImage(library, input, out_path, to_block);
   GlobalFree(input);
+  return result;
+}
+
+// zrhost roundtrip IN.docx OUT.docx: the package IN.docx imported into a
+// host image (handed over as a movable block), and that image exported into
+// the package OUT.docx ("-" for standard output) through the file handle.
+// The exit status is the first failing result code.
+int RoundTrip(void* library, int argc, char** argv) {
+  if (argc != 4) return kUsageError;
+  HGLOBAL image = nullptr;
+  int result = ImportImage(library, argv[2], Via::kBlock, 1510, nullptr, &image);
+  if (result != 0) return result;
+  result = ExportImage(library, image, argv[3], false);
+  GlobalFree(image);
   return result;
 }
 
@@ -384,13 +418,16 @@ void Usage() {
       "usage: zrhost info\n"
       "       zrhost import [--via block|file|memory] [--host-version N] [--title] IN.docx OUT\n"
       "       zrhost export [--to block] IN OUT.docx\n"
+      "       zrhost roundtrip IN.docx OUT.docx\n"
       "  info    print the filter information the converter reports\n"
       "  import  import the package IN.docx into a host image written to OUT (\"-\" for\n"
       "          standard output), handing the package over as a movable block, a file\n"
       "          handle or plain memory; --title reports the document title\n"
       "  export  export the host image in the file IN into the package OUT.docx\n"
       "          (\"-\" for standard output); the converter writes the file itself,\n"
-      "          or with --to block hands the package back in a memory block\n");
+      "          or with --to block hands the package back in a memory block\n"
+      "  roundtrip  import the package IN.docx into a host image and export that image\n"
+      "          into the package OUT.docx (\"-\" for standard output)\n");
 }
 
 }  // namespace
@@ -417,6 +454,9 @@ int main(int argc, char** argv) {
     if (result == kUsageError) Usage();
   } else if (std::strcmp(argv[1], "export") == 0) {
     result = Export(library, argc, argv);
+    if (result == kUsageError) Usage();
+  } else if (std::strcmp(argv[1], "roundtrip") == 0) {
+    result = RoundTrip(library, argc, argv);
     if (result == kUsageError) Usage();
   } else {
     Usage();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the converter when needed and imports a package into a host image.
-#   scripts/convert.sh                 imports the sample in samples/letter
-#   scripts/convert.sh IN.docx [OUT]   imports IN.docx into OUT (IN.docx.img)
+# Builds the converter when needed and round-trips a package: imports it into
+# a host image and exports that image back into a package.
+#   scripts/convert.sh                 round-trips the sample in samples/letter
+#   scripts/convert.sh IN.docx [OUT]   round-trips IN.docx into OUT
+#                                      (default: IN.roundtrip.docx beside IN)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +16,12 @@ cmake --build --preset release >/dev/null
 if [ $# -eq 0 ]; then
   mkdir -p build/release/samples
   in=build/release/samples/letter.docx
-  out=build/release/samples/letter.img
+  out=build/release/samples/letter.roundtrip.docx
   python3 scripts/make_sample.py samples/letter "$in"
   echo "packed samples/letter into $in"
 else
   in=$1
-  out=${2:-$1.img}
+  out=${2:-${1%.docx}.roundtrip.docx}
 fi
-exec build/release/zrhost import --title "$in" "$out"
+build/release/zrhost roundtrip "$in" "$out"
+echo "round-tripped $in: the package went to $out"
