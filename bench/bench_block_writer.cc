@@ -63,13 +63,13 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
     }
     if (linked) {
       const char16_t target[] = u"http://example.invalid/";
-      TaggedRecordSpec spec;
-      spec.id = tag;
-      spec.kind = 1;
-      spec.data_size = sizeof(target);
-      spec.copy_size = sizeof(target) - 2;
-      spec.data = target;
-      builder.AddTaggedRecord(spec);
+      TaggedRecordSpec description;
+      description.id = tag;
+      description.kind = 1;
+      description.data_size = sizeof(target);
+      description.copy_size = sizeof(target) - 2;
+      description.data = target;
+      builder.AddTaggedRecord(description);
     }
     ParagraphRecord record;
     builder.ClosePara(record, formats[p % 2]);

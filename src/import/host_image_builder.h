@@ -92,7 +92,7 @@ class HostImageBuilder {
   // ---- Tagged records (tagged_records.cc) ----------------------------------
   // Appends a record to the buffer its kind selects, unless that buffer
   // already holds the id.
-  void AddTaggedRecord(const TaggedRecordSpec& spec);
+  void AddTaggedRecord(const TaggedRecordSpec& description);
   // CopyTaggedRecordsById from each builder buffer to its destination.
   void CopyTaggedRecords(uint16_t id, RecordBuffer& kind_zero_destination,
                          RecordBuffer& other_destination);

@@ -131,16 +131,16 @@ void SortTaggedRecordsByUse(RecordBuffer& buffer, const std::vector<CharFormatRu
   Rebuild(buffer, RecordBuffer(buffer), places);
 }
 
-void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& spec) {
-  const auto kind = static_cast<uint8_t>(spec.kind);
-  const auto id = static_cast<uint16_t>(spec.id);
+void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& description) {
+  const auto kind = static_cast<uint8_t>(description.kind);
+  const auto id = static_cast<uint16_t>(description.id);
   RecordBuffer& buffer = kind == 0 ? m_kindZeroRecords : m_taggedRecords;
   if (HoldsId(buffer, id)) return;
-  const uint32_t copy = spec.copy_size != 0 ? spec.copy_size : spec.data_size;
-  if (copy > spec.data_size || (copy != 0 && spec.data == nullptr)) {
+  const uint32_t copy = description.copy_size != 0 ? description.copy_size : description.data_size;
+  if (copy > description.data_size || (copy != 0 && description.data == nullptr)) {
     ThrowCFError(FilterError::Internal);
   }
-  const auto record_size = CheckedAdd<uint32_t>(kHeadSize, spec.data_size);
+  const auto record_size = CheckedAdd<uint32_t>(kHeadSize, description.data_size);
   const uint32_t old_length = buffer.size();
   const auto new_length =
       record_size ? CheckedAdd<uint32_t>(old_length, *record_size) : std::nullopt;
@@ -149,10 +149,10 @@ void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& spec) {
   HostTaggedRecordHead head;
   head.id = id;
   head.kind = kind;
-  head.value = static_cast<uint32_t>(spec.value);
-  head.data_size = spec.data_size;
+  head.value = static_cast<uint32_t>(description.value);
+  head.data_size = description.data_size;
   head.Write(record);
-  if (copy != 0) std::memcpy(record + kHeadSize, spec.data, copy);
+  if (copy != 0) std::memcpy(record + kHeadSize, description.data, copy);
   ++buffer.count;
 }
 

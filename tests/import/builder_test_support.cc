@@ -66,13 +66,13 @@ void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
                     std::u16string_view name) {
   std::vector<uint8_t> bytes(name.size() * 2);
   for (size_t i = 0; i < name.size(); ++i) PutWchar(bytes.data() + 2 * i, name[i]);
-  TaggedRecordSpec spec;
-  spec.id = id;
-  spec.kind = kind;
-  spec.data_size = static_cast<uint32_t>(bytes.size() + 2);
-  spec.copy_size = static_cast<uint32_t>(bytes.size());
-  spec.data = bytes.data();
-  builder.AddTaggedRecord(spec);
+  TaggedRecordSpec description;
+  description.id = id;
+  description.kind = kind;
+  description.data_size = static_cast<uint32_t>(bytes.size() + 2);
+  description.copy_size = static_cast<uint32_t>(bytes.size());
+  description.data = bytes.data();
+  builder.AddTaggedRecord(description);
 }
 
 ParsedBlock ParseBlock(const StreamBlock& block) {
