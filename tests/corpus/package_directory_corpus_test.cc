@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cf_error_code.h"
 #include "cf_import.h"
 #include "filter_error.h"
 #include "test_paths.h"
@@ -30,16 +31,6 @@ class CorpusImport : public CFImport {
     return m_package.GetPart(name, &part);
   }
 };
-
-template <typename Body>
-int32_t CodeOf(Body&& body) {
-  try {
-    body();
-  } catch (const CFError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 // What the damaged documents give when they are opened: every one is
 // rejected as not a usable package, except the one whose damage lies in a

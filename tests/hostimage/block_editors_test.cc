@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "block_editors.h"
+#include "cf_error_code.h"
 #include "filter_error.h"
 #include "host_block_records.h"
 #include "host_image_view.h"
@@ -35,15 +36,6 @@ class BlockBuffer {
  private:
   SharedBuffer buffer_;
 };
-
-int CodeOf(auto&& call) {
-  try {
-    call();
-  } catch (const CFError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehindIt) {
   TestBlock desc = SimpleBlock(u"text");

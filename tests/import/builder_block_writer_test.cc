@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder_test_support.h"
+#include "cf_error_code.h"
 #include "filter_error.h"
 #include "host_image_builder.h"
 #include "story_output.h"
@@ -22,15 +23,6 @@ using builder_test::MakeRun;
 using builder_test::ParseBlock;
 using builder_test::ParsedBlock;
 using builder_test::PlainFormat;
-
-int CFErrorCode(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const CFError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 // Little-endian bytes written by hand, independent of the record writers.
 struct Bytes {
@@ -216,14 +208,14 @@ TEST(BlockWriter, RefusesWhatABlockCannotHold) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   std::vector<StreamBlock> blocks;
-  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);  // no text
+  EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);  // no text
   BuildAbStory(builder);
   builder.m_charFormats[0].font = 2;  // names no font
-  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);
+  EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   builder.m_charFormats[0].font = 1;
   builder.m_paragraphFormats[0].list.prefix_text_id = 5;  // not in the document pool
   owner.block_flags = 0x1D;
-  EXPECT_EQ(CFErrorCode([&] { builder.WriteBlock(blocks, true); }), 9);
+  EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   EXPECT_TRUE(blocks.empty());
 }
 
@@ -291,7 +283,7 @@ TEST(StoryOutput, AnEmptyStoryFails) {
   builder.m_text = u"a";
   builder.CloseLastPara();
   std::vector<StreamBlock> list;
-  EXPECT_EQ(CFErrorCode([&] { WriteFinishedStory(builder, StoryKind::kMain, list, nullptr); }), 9);
+  EXPECT_EQ(CodeOf([&] { WriteFinishedStory(builder, StoryKind::kMain, list, nullptr); }), 9);
 }
 
 TEST(StoryOutput, AHeaderIsCutToOneBlock) {

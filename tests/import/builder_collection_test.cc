@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder_test_support.h"
+#include "cf_error_code.h"
 #include "filter_error.h"
 #include "host_image_builder.h"
 
@@ -17,15 +18,6 @@ using builder_test::FakeOwner;
 using builder_test::Font;
 using builder_test::MakeRun;
 using builder_test::PlainFormat;
-
-int CFErrorCode(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const CFError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 ParagraphFormatRecord FormatWithIndent(uint16_t indent) {
   ParagraphFormatRecord format = PlainFormat();
@@ -101,7 +93,7 @@ TEST(BuilderParagraphs, PruneRenumbersTheUsedFormatsInTheirOrder) {
   EXPECT_EQ(builder.m_paragraphs[2].format, 1);
 
   builder.m_paragraphs[1].format = 9;  // names no format
-  EXPECT_EQ(CFErrorCode([&] { builder.PruneParagraphFormats(); }), 9);
+  EXPECT_EQ(CodeOf([&] { builder.PruneParagraphFormats(); }), 9);
 }
 
 TEST(BuilderParagraphs, DropFormatOnlyWhenUnusedAndMoveLaterIndexesDown) {
@@ -116,7 +108,7 @@ TEST(BuilderParagraphs, DropFormatOnlyWhenUnusedAndMoveLaterIndexesDown) {
   ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
   EXPECT_EQ(builder.m_paragraphs[1].format, 2);
   EXPECT_EQ(builder.m_paragraphFormats[1].format.left_indent, 30);
-  EXPECT_EQ(CFErrorCode([&] { builder.DropParagraphFormat(5); }), 9);
+  EXPECT_EQ(CodeOf([&] { builder.DropParagraphFormat(5); }), 9);
 }
 
 TEST(BuilderText, EraseTextClipsTheCountAndRefusesAnOffsetPastTheEnd) {
@@ -127,7 +119,7 @@ TEST(BuilderText, EraseTextClipsTheCountAndRefusesAnOffsetPastTheEnd) {
   EXPECT_EQ(builder.m_text, u"abcd");
   builder.EraseText(4, 1);
   EXPECT_EQ(builder.m_text, u"abcd");
-  EXPECT_EQ(CFErrorCode([&] { builder.EraseText(5, 1); }), 9);
+  EXPECT_EQ(CodeOf([&] { builder.EraseText(5, 1); }), 9);
 }
 
 TEST(BuilderRuns, EqualAttributesExtendAndOthersStartWhereTheLastEnded) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder_test_support.h"
+#include "cf_error_code.h"
 #include "filter_error.h"
 #include "host_image_builder.h"
 #include "story_output.h"
@@ -24,15 +25,6 @@ using builder_test::MakeRun;
 using builder_test::ParseBlock;
 using builder_test::ParsedBlock;
 using builder_test::PlainFormat;
-
-int CFErrorCode(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const CFError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 // A story assembled paragraph by paragraph, in one font.
 struct Story {
@@ -215,7 +207,7 @@ TEST(StorySplitting, ARowReachingPastWhatABlockHoldsFails) {
   story.Paragraphs(656, 100);
   story.Row({{501, 66100}});
   story.Paragraphs(10, 100);
-  EXPECT_EQ(CFErrorCode([&] { story.Split(); }), 9);
+  EXPECT_EQ(CodeOf([&] { story.Split(); }), 9);
 }
 
 TEST(StorySplitting, PiecesTakeTheirPicturesAnchorsAndCellProperties) {

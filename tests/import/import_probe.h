@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cf_error_code.h"
 #include "cf_import.h"
 #include "filter_error.h"
 #include "little_endian.h"
@@ -118,17 +119,6 @@ ElementHandler AsHandler(void (Probe::*handler)()) {
 template <typename Probe>
 TextHandler AsTextHandler(void (Probe::*handler)(const WCHAR*, int)) {
   return static_cast<TextHandler>(handler);
-}
-
-// The code of the CFError that `body` throws; 0 when it throws nothing.
-template <typename Body>
-int32_t CodeOf(Body&& body) {
-  try {
-    body();
-  } catch (const CFError& error) {
-    return error.Code();
-  }
-  return 0;
 }
 
 #endif  // ZR_TESTS_IMPORT_IMPORT_PROBE_H_
