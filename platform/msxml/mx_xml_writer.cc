@@ -17,6 +17,23 @@ namespace {
 bool IsTrue(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// A text property: a non-empty BSTR in, a copy out.
+HRESULT PutTextProperty(std::u16string& property, BSTR value) {
+  if (SysStringLen(value) == 0) return E_INVALIDARG;
+  try {
+    property.assign(value, SysStringLen(value));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT GetTextProperty(const std::u16string& property, BSTR* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = CopyToBstr(property.data(), property.size());
+  return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 class MxXmlWriter final : public IMXWriter, public ISAXContentHandler {
  public:
   MxXmlWriter() = default;
@@ -175,21 +192,9 @@ HRESULT MxXmlWriter::get_output(VARIANT* destination) {
   return S_OK;
 }
 
-HRESULT MxXmlWriter::put_encoding(BSTR encoding) {
-  if (SysStringLen(encoding) == 0) return E_INVALIDARG;
-  try {
-    encoding_.assign(encoding, SysStringLen(encoding));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
-}
+HRESULT MxXmlWriter::put_encoding(BSTR encoding) { return PutTextProperty(encoding_, encoding); }
 
-HRESULT MxXmlWriter::get_encoding(BSTR* encoding) {
-  if (encoding == nullptr) return E_POINTER;
-  *encoding = CopyToBstr(encoding_.data(), encoding_.size());
-  return *encoding != nullptr ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT MxXmlWriter::get_encoding(BSTR* encoding) { return GetTextProperty(encoding_, encoding); }
 
 HRESULT MxXmlWriter::put_byteOrderMark(VARIANT_BOOL write_mark) {
   byte_order_mark_ = IsTrue(write_mark);
@@ -224,21 +229,9 @@ HRESULT MxXmlWriter::get_omitXMLDeclaration(VARIANT_BOOL* value) {
   return S_OK;
 }
 
-HRESULT MxXmlWriter::put_version(BSTR version) {
-  if (SysStringLen(version) == 0) return E_INVALIDARG;
-  try {
-    version_.assign(version, SysStringLen(version));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
-}
+HRESULT MxXmlWriter::put_version(BSTR version) { return PutTextProperty(version_, version); }
 
-HRESULT MxXmlWriter::get_version(BSTR* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = CopyToBstr(version_.data(), version_.size());
-  return *version != nullptr ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT MxXmlWriter::get_version(BSTR* version) { return GetTextProperty(version_, version); }
 
 HRESULT MxXmlWriter::put_disableOutputEscaping(VARIANT_BOOL value) {
   disable_escaping_ = IsTrue(value);
