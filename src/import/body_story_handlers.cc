@@ -185,9 +185,16 @@ void CFImport::OnRChild() {
     case kNoBreakHyphen:
       single = kNonBreakingHyphen;
       break;
+    case kSym:
+      OnSymStart();
+      return;
+    case kRPr:
+      // (The property children are read by the run-property handlers.)
+      SetEndHandler(&CFImport::OnRunPropertiesEnd);
+      return;
     default:
-      // Symbols, fields, drawings, objects and run properties go to their
-      // own handlers; without one their subtrees are skipped.
+      // Fields, drawings and objects go to their own handlers; without one
+      // their subtrees are skipped.
       return;
   }
   if (single != 0) AppendText(&single, 1);

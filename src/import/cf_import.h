@@ -298,6 +298,19 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Clears the current choice so that the next character counts as a change.
   void ClearFontChoice() { m_fontChoice = FontChoice::Cleared(); }
 
+  // ---- Symbols and run-property ends (symbol_chars.cc) ---------------------
+  // End of a run's w:rPr: a change of the run's fonts closes the previous
+  // character run before the run's text arrives.
+  void OnRunPropertiesEnd();
+  // Appends `character` as a run of its own in the font `font` (1-based
+  // registry index, 0 for the run's own fonts) and the size `size` (half
+  // points, 0 for the run's own); private-use symbol codes U+F020..U+F0FF
+  // and codes below U+0100 in a symbol font become their Windows-1252
+  // characters. The run's properties are restored afterwards.
+  void InsertSymbolChar(WCHAR character, int32_t font, int32_t size);
+  // w:sym: the character w:char (four hexadecimal digits) in the face w:font.
+  void OnSymStart();
+
   // ---- Theme (theme_reader.cc) ---------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
   // slots; without a theme part every slot holds the default font. CFError
@@ -560,6 +573,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // properties, as the font choice reads them.
   RunFontSlots m_runFonts;
   RunFontSlots m_defaultRunFonts;
+  // The current run's size and complex-script size in half points; 0 keeps
+  // the font's own height.
+  int32_t m_runSize = 0;
+  int32_t m_runComplexSize = 0;
 
   // ---- Builder -------------------------------------------------------------
   // (The embedded HostImageBuilder is declared with the written stories

@@ -158,7 +158,10 @@ void CFImport::SelectFontForChar(WCHAR character) {
       }
     }
   }
-  // (A change of font or character set closes the pending character run
-  // here, through the run producer, before the new choice takes over.)
+  // Characters in different fonts or character sets never share a
+  // character format: a change closes the pending run first.
+  if (next.font != m_fontChoice.font || next.charset != m_fontChoice.charset) {
+    EmitCharFormat(false);
+  }
   m_fontChoice = next;
 }

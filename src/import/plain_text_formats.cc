@@ -5,6 +5,8 @@
 // font choice selects; tables are read cell by cell as plain paragraphs,
 // hyperlinks and simple fields as their content, and a paragraph's w:pPr
 // only for the section break it may hold.
+#include <algorithm>
+
 #include "cf_import.h"
 #include "story_element_ids.h"
 
@@ -27,7 +29,11 @@ void CFImport::OnPPrChild() {
   if (m_sectionIndex + 1 < m_sectionCount) m_importFlags |= SectionBoundary;
 }
 
-void CFImport::BeginRun() {}
+void CFImport::BeginRun() {
+  m_runFonts = m_defaultRunFonts;
+  m_runSize = 0;
+  m_runComplexSize = 0;
+}
 
 bool CFImport::RunIsHidden() const { return false; }
 
@@ -49,7 +55,10 @@ void CFImport::EmitCharFormat(bool force) {
   if (!force && m_builder->TextLength() == m_builder->m_lastRunEnd) return;
   const FontTableEntry& entry = FontAt(m_fontChoice.font);
   FontRecord font;
-  font.attributes.height = entry.height;
+  // Half points to minus twips, within the field's range.
+  font.attributes.height =
+      m_runSize > 0 ? static_cast<int16_t>(-std::min<int64_t>(int64_t{m_runSize} * 10, 32767))
+                    : entry.height;
   font.attributes.weight = 400;
   font.attributes.charset = m_fontChoice.charset == 255 ? entry.charset : m_fontChoice.charset;
   font.attributes.pitch_and_family = entry.pitch_and_family;

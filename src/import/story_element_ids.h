@@ -58,9 +58,11 @@ inline constexpr ElementId kTxbxContent = 322;
 inline constexpr ElementId kType = 323;
 
 inline constexpr AttributeId kAttrBottom = 51;
+inline constexpr AttributeId kAttrChar = 57;
 inline constexpr AttributeId kAttrColor = 65;
 inline constexpr AttributeId kAttrEqualWidth = 102;
 inline constexpr AttributeId kAttrFmt = 112;
+inline constexpr AttributeId kAttrFont = 114;
 inline constexpr AttributeId kAttrFooter = 115;
 inline constexpr AttributeId kAttrH = 124;
 inline constexpr AttributeId kAttrHeader = 130;

@@ -20,6 +20,7 @@
 #include "host_image_reading.h"
 #include "run_command.h"
 #include "test_paths.h"
+#include "text_helpers.h"
 #include "zip_fixture.h"
 #include "zr_import.h"
 
@@ -84,9 +85,9 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
   auto p = std::find(stack.rbegin(), stack.rend(), "w:p");
   if (p == stack.rend()) return false;
   static const std::vector<std::string> kOutside = {
-      "w:tbl", "w:txbxContent", "w:drawing",  "w:pict",   "w:object",  "w:ins",
-      "w:sym", "w:del",         "w:moveFrom", "w:moveTo", "mc:Choice", "w:fldChar",
-      "w:rPr", "w:pPr",         "w:footnote", "w:comment"};
+      "w:tbl",     "w:txbxContent", "w:drawing",  "w:pict",     "w:object",
+      "w:ins",     "w:del",         "w:moveFrom", "w:moveTo",   "mc:Choice",
+      "w:fldChar", "w:rPr",         "w:pPr",      "w:footnote", "w:comment"};
   for (const std::string& name : stack) {
     if (std::find(kOutside.begin(), kOutside.end(), name) != kOutside.end()) return false;
   }
@@ -103,6 +104,7 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
                                                     "w:br",
                                                     "w:softHyphen",
                                                     "w:noBreakHyphen",
+                                                    "w:sym",
                                                     "mc:AlternateContent",
                                                     "mc:Fallback"};
   for (auto it = stack.rbegin(); it != p; ++it) {
@@ -147,6 +149,25 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
         if (name == "w:cr") current += u'\v';
         if (name == "w:softHyphen") current += char16_t{31};
         if (name == "w:noBreakHyphen") current += u'-';
+        if (name == "w:sym") {
+          // Private-use symbol codes read as their Windows-1252 characters;
+          // so do the codes below U+0100, as in a symbol font (the corpus's
+          // other fonts use none that differ).
+          xmlChar* code = xmlTextReaderGetAttributeNs(reader, BAD_CAST "char", BAD_CAST kWordNs);
+          xmlChar* font = xmlTextReaderGetAttributeNs(reader, BAD_CAST "font", BAD_CAST kWordNs);
+          const std::string hex = code == nullptr ? "" : reinterpret_cast<const char*>(code);
+          const bool has_font = font != nullptr && font[0] != 0;
+          xmlFree(code);
+          xmlFree(font);
+          unsigned long c = 0;
+          if (hex.size() >= 4 && has_font &&
+              hex.substr(0, 4).find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+            c = std::stoul(hex.substr(0, 4), nullptr, 16);
+          }
+          if (c >= 0xF020 && c <= 0xF0FF) c = kWindows1252[c - 0xF000];
+          if (c < 0x100) c = kWindows1252[c];
+          if (c != 0 && c != 1 && c != 10) current += static_cast<char16_t>(c);
+        }
         if (name == "w:br") {
           xmlChar* kind = xmlTextReaderGetAttributeNs(reader, BAD_CAST "type", BAD_CAST kWordNs);
           const std::string k = kind == nullptr ? "" : reinterpret_cast<const char*>(kind);

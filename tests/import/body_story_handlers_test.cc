@@ -160,3 +160,79 @@ TEST(BodyStoryTest, TextWidth) {
 }
 
 }  // namespace
+
+// w:sym writes one character in a run of its own, in the symbol's font,
+// and the run's own font takes over again after it.
+TEST(BodyStoryTest, SymbolsAreRunsOfTheirOwnFont) {
+  struct Case {
+    std::string sym;
+    std::u16string text;  // of the symbol's run; empty: nothing written
+    std::string face;
+  };
+  for (const Case& c : std::vector<Case>{
+           // Private-use symbol codes become their Windows-1252 characters.
+           {"w:font=\"Wingdings\" w:char=\"F04A\"", u"J", "Wingdings"},
+           {"w:char=\"F080\" w:font=\"Wingdings\"", u"\u20AC", "Wingdings"},
+           {"w:font=\"Wingdings\" w:char=\"F081\"", u"\u0081", "Wingdings"},
+           // Below U+0100 only in a symbol font.
+           {"w:font=\"Symbol\" w:char=\"0084\"", u"\u201E", "Symbol"},
+           {"w:font=\"Arial\" w:char=\"0084\"", u"\u0084", "Arial"},
+           {"w:font=\"Symbol\" w:char=\"2022\"", u"\u2022", "Symbol"},
+           // Only the first four digits count.
+           {"w:font=\"Arial\" w:char=\"00e9ff\"", u"\u00E9", "Arial"},
+           // No character, no face, a short or bad code: nothing.
+           {"w:font=\"Arial\" w:char=\"0000\"", u"", ""},
+           {"w:char=\"F04A\"", u"", ""},
+           {"w:font=\"\" w:char=\"F04A\"", u"", ""},
+           {"w:font=\"Arial\" w:char=\"F04\"", u"", ""},
+           {"w:font=\"Arial\" w:char=\"F0G4\"", u"", ""},
+       }) {
+    SCOPED_TRACE(c.sym);
+    StoryProbe probe(PackageBuilder::MinimalDocument("<w:p><w:r><w:rPr/><w:t>a</w:t><w:sym " +
+                                                     c.sym + "/><w:t>b</w:t></w:r></w:p>"));
+    ReadImage image;
+    ASSERT_EQ(probe.RunImport(&image), 0);
+    ASSERT_EQ(image.main_blocks.size(), 1u);
+    const std::vector<BlockRun> runs =
+        BlockRuns(image.main_blocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+    std::vector<std::u16string> texts;
+    for (const BlockRun& run : runs) texts.push_back(run.text);
+    if (c.text.empty()) {
+      EXPECT_EQ(texts, (std::vector<std::u16string>{u"ab\n"}));
+      continue;
+    }
+    ASSERT_EQ(texts, (std::vector<std::u16string>{u"a", c.text, u"b\n"}));
+    EXPECT_EQ(runs[1].face, c.face);
+    EXPECT_EQ(runs[0].face, "Times New Roman");
+    EXPECT_EQ(runs[2].face, "Times New Roman");
+    if (c.face == "Wingdings" || c.face == "Symbol") {
+      EXPECT_EQ(runs[1].charset, 2);
+    }
+  }
+}
+
+// A character whose code page gives another character set closes the
+// run; the characters after it keep that choice while the font allows.
+TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
+  PackageBuilder builder = PackageBuilder::MinimalDocument(
+      "<w:p><w:r><w:t>a\u03b1\u03b2b</w:t></w:r></w:p><w:p><w:r><w:t>c</w:t></w:r></w:p>");
+  // Code pages 1252 and 1253.
+  builder
+      .AddOverride("/word/fontTable.xml",
+                   "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml")
+      .Set("word/fontTable.xml",
+           "<w:fonts xmlns:w=\"" + kW +
+               "\"><w:font w:name=\"Times New Roman\"><w:sig "
+               "w:usb0=\"00000001\" w:csb0=\"00000009\" w:csb1=\"0\"/></w:font></w:fonts>");
+  StoryProbe probe(builder);
+  probe.m_installedCodePages = 0x1 | 0x8;
+  ReadImage image;
+  ASSERT_EQ(probe.RunImport(&image), 0);
+  ASSERT_EQ(image.main_blocks.size(), 1u);
+  const std::vector<BlockRun> runs =
+      BlockRuns(image.main_blocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+  std::vector<std::pair<std::u16string, int>> got;
+  for (const BlockRun& run : runs) got.emplace_back(run.text, run.charset);
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::u16string, int>>{{u"a", 0}, {u"\u03b1\u03b2b\nc\n", 161}}));
+}

@@ -55,6 +55,7 @@ class StoryProbe : private PackageBlock, public ImportProbe {
   using CFImport::m_builder;
   using CFImport::m_currentOutline;
   using CFImport::m_headerFooterSlot;
+  using CFImport::m_installedCodePages;
   using CFImport::m_lastParagraphNumber;
   using CFImport::m_mainBlocks;
   using CFImport::m_paragraphNumber;

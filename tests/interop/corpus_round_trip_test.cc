@@ -79,12 +79,12 @@ def name(tag):
         return 'mc:' + tag[len(MC):]
     return tag.split('}')[-1]
 
-OUTSIDE = {'w:tbl', 'w:txbxContent', 'w:drawing', 'w:pict', 'w:object', 'w:ins', 'w:sym',
+OUTSIDE = {'w:tbl', 'w:txbxContent', 'w:drawing', 'w:pict', 'w:object', 'w:ins',
            'w:del', 'w:moveFrom', 'w:moveTo', 'mc:Choice', 'w:fldChar', 'w:rPr', 'w:pPr',
            'w:footnote', 'w:comment'}
 FLOWING = {'w:r', 'w:hyperlink', 'w:fldSimple', 'w:smartTag', 'w:sdt', 'w:sdtContent',
            'w:customXml', 'w:t', 'w:tab', 'w:cr', 'w:br', 'w:softHyphen', 'w:noBreakHyphen',
-           'mc:AlternateContent', 'mc:Fallback'}
+           'w:sym', 'mc:AlternateContent', 'mc:Fallback'}
 
 def counts(stack):
     if 'w:p' not in stack:
@@ -93,6 +93,27 @@ def counts(stack):
         return False
     p = len(stack) - 1 - stack[::-1].index('w:p')
     return all(n in FLOWING for n in stack[p + 1:])
+
+def cp1252(code):
+    try:
+        return bytes([code]).decode('cp1252')
+    except UnicodeDecodeError:
+        return chr(code)
+
+# A w:sym's character: private-use symbol codes, and codes below U+0100 as
+# in a symbol font, read as Windows-1252.
+def symbol(node):
+    code = node.get(W + 'char') or ''
+    if not node.get(W + 'font') or len(code) < 4:
+        return ''
+    if any(d not in '0123456789abcdefABCDEF' for d in code[:4]):
+        return ''
+    c = int(code[:4], 16)
+    if 0xF020 <= c <= 0xF0FF:
+        c = ord(cp1252(c - 0xF000))
+    elif c < 0x100:
+        c = ord(cp1252(c))
+    return '' if c in (0, 1, 10) else chr(c)
 
 def main_part(path):
     z = zipfile.ZipFile(path)
@@ -119,6 +140,7 @@ def expected_paragraphs(path):
             if n == 'w:cr': current.append('\n')
             if n == 'w:noBreakHyphen': current.append('-')
             if n == 'w:br': current.append('\n')
+            if n == 'w:sym': current.append(symbol(node))
         if n == 'w:p':
             current = []
         if n == 'w:t' and counts(stack) and node.text:

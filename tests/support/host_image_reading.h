@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_image_view.h"
+#include "host_section_entries.h"
 #include "host_sections.h"
 #include "little_endian.h"
 
@@ -27,6 +28,8 @@ struct ReadImage {
   std::vector<std::u16string> main_texts;
   std::vector<std::vector<SpanEntry>> main_spans;
   std::vector<uint32_t> main_sizes;
+  // Where each main-story block starts (inside the bytes read).
+  std::vector<const uint8_t*> main_blocks;
   uint32_t document_record_size = 0;
   std::vector<HostSectionView> sections;
   // Header and footer texts by section and HostSectionSlot; empty when
@@ -52,6 +55,49 @@ inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
   return text;
 }
 
+// One character run of a block: its text and the font record it names.
+struct BlockRun {
+  std::u16string text;
+  std::string face;
+  uint8_t charset = 0;
+  int16_t height = 0;
+};
+
+// The character runs of one story block, in order.
+inline std::vector<BlockRun> BlockRuns(const uint8_t* block, const uint8_t* limit) {
+  HostImageView view;
+  view.Init();
+  view.Parse(block, limit, 0);
+  std::vector<BlockRun> runs;
+  for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
+    const HostCharFormat format =
+        HostCharFormat::Read(view.char_formats + HostCharFormat::kSize * i);
+    BlockRun run;
+    // Positions are 1-based.
+    if (format.first >= 1 && format.first - 1u + format.length <= view.text_length + 1u) {
+      run.text.assign(view.text + format.first - 1, format.length);
+    }
+    if (format.font >= 1 && format.font <= view.counts.font_count) {
+      const HostFontRecord font =
+          HostFontRecord::Read(view.fonts + HostFontRecord::kSize * (format.font - 1u));
+      // The face is in the font-name section, in UTF-16 (ASCII in the tests).
+      if (view.font_names != nullptr) {
+        const HostFontNameExt name =
+            HostFontNameExt::Read(view.font_names + HostFontNameExt::kSize * (format.font - 1u));
+        for (WCHAR unit : name.face) {
+          if (unit == 0) break;
+          run.face.push_back(static_cast<char>(unit));
+        }
+      }
+      run.charset = font.attributes.charset;
+      run.height = font.attributes.height;
+    }
+    runs.push_back(run);
+  }
+  view.Reset();
+  return runs;
+}
+
 // Parses an image of `size` bytes; throws CFError as the parsers do.
 inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
   ReadImage image;
@@ -67,6 +113,7 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
     image.main_texts.push_back(BlockText(p, limit, &spans));
     image.main_spans.push_back(spans);
     image.main_sizes.push_back(static_cast<uint32_t>(view.next_block - p));
+    image.main_blocks.push_back(p);
     p = view.next_block;
     view.Reset();
   }
