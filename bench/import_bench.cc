@@ -2,7 +2,9 @@
 // with result 0) beside its floor: extracting the XML parts of the same
 // package and parsing them with libxml2's SAX2 parser with empty callbacks,
 // the story parts (main document, headers, footers) twice, as the import
-// reads them in two passes.
+// reads them in two passes. The import is handed the package in a movable
+// block made once per run, outside the timed loop, as the floor reads the
+// same bytes in memory.
 //
 // The corpus folder is the first argument that is not a benchmark flag, or
 // ZR_CORPUS_DIR, or ../shared/corpus beside the source tree.
@@ -10,6 +12,7 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,14 +32,25 @@ namespace {
 struct Document {
   std::string name;
   std::vector<uint8_t> bytes;
+  // Seconds per iteration of the floor's fastest run so far; 0 before it
+  // ran.
+  double floor_seconds = 0;
 };
 
 std::vector<Document> g_documents;
 
-int16_t ImportOnce(const Document& document) {
+// A movable block holding a copy of the document's bytes, as a host hands a
+// package over; the caller frees it.
+HGLOBAL InputBlock(const Document& document) {
   HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, document.bytes.size());
   std::memcpy(GlobalLock(input), document.bytes.data(), document.bytes.size());
   GlobalUnlock(input);
+  return input;
+}
+
+// One import of the package in `input` (which the import only reads); the
+// image it makes is freed.
+int16_t ImportOnce(HGLOBAL input) {
   uint8_t slot[8] = {0xE6, 0x05};  // host version 1510
   const int16_t code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0);
   if (code == 0) {
@@ -44,7 +58,6 @@ int16_t ImportOnce(const Document& document) {
     std::memcpy(&image, slot, sizeof image);
     GlobalFree(image);
   }
-  GlobalFree(input);
   return code;
 }
 
@@ -65,7 +78,10 @@ void LoadDocuments(const std::string& folder) {
     std::ifstream in(path, std::ios::binary);
     Document document{std::filesystem::relative(path, folder).generic_string(),
                       std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})};
-    if (ImportOnce(document) == 0) g_documents.push_back(std::move(document));
+    HGLOBAL input = InputBlock(document);
+    const int16_t code = ImportOnce(input);
+    GlobalFree(input);
+    if (code == 0) g_documents.push_back(std::move(document));
   }
 }
 
@@ -74,36 +90,57 @@ bool IsStoryPart(const std::string& name) {
          name.starts_with("word/footer");
 }
 
-void BM_Import(benchmark::State& state, const Document* document) {
-  for (auto _ : state) benchmark::DoNotOptimize(ImportOnce(*document));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
+// Seconds per iteration of the loop that `run` times over `state`.
+template <typename Run>
+double TimePerIteration(benchmark::State& state, Run run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return state.iterations() == 0 ? 0 : elapsed.count() / static_cast<double>(state.iterations());
 }
 
-void BM_Floor(benchmark::State& state, const Document* document) {
+// Reports, beside the time, "x_floor": the import's time per iteration over
+// its floor's fastest, when the floor ran before it.
+void BM_Import(benchmark::State& state, Document* document) {
+  HGLOBAL input = InputBlock(*document);
+  const double seconds = TimePerIteration(state, [&] {
+    for (auto _ : state) benchmark::DoNotOptimize(ImportOnce(input));
+  });
+  GlobalFree(input);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
+  if (document->floor_seconds > 0) state.counters["x_floor"] = seconds / document->floor_seconds;
+}
+
+void BM_Floor(benchmark::State& state, Document* document) {
   xmlSAXHandler handler{};
   handler.initialized = XML_SAX2_MAGIC;
-  for (auto _ : state) {
-    ZipPackage package;
-    package.Open(document->bytes.data(), document->bytes.size());
-    for (const auto& [name, entry] : package.parts()) {
-      if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-      Part part = entry;
-      SAFEARRAY* array = nullptr;
-      if (part.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
-      void* data = nullptr;
-      SafeArrayAccessData(array, &data);
-      const int size = static_cast<int>(array->rgsabound[0].cElements);
-      const int passes = IsStoryPart(name) ? 2 : 1;
-      for (int pass = 0; pass < passes; ++pass) {
-        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
-        xmlParseChunk(context, static_cast<const char*>(data), size, 1);
-        xmlFreeParserCtxt(context);
+  const double seconds = TimePerIteration(state, [&] {
+    for (auto _ : state) {
+      ZipPackage package;
+      package.Open(document->bytes.data(), document->bytes.size());
+      for (const auto& [name, entry] : package.parts()) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        Part part = entry;
+        SAFEARRAY* array = nullptr;
+        if (part.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
+        void* data = nullptr;
+        SafeArrayAccessData(array, &data);
+        const int size = static_cast<int>(array->rgsabound[0].cElements);
+        const int passes = IsStoryPart(name) ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+          xmlParserCtxtPtr context =
+              xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+          xmlCtxtUseOptions(context, XML_PARSE_NONET);
+          xmlParseChunk(context, static_cast<const char*>(data), size, 1);
+          xmlFreeParserCtxt(context);
+        }
+        SafeArrayUnaccessData(array);
+        SafeArrayDestroy(array);
       }
-      SafeArrayUnaccessData(array);
-      SafeArrayDestroy(array);
     }
-  }
+  });
+  if (seconds > 0 && (document->floor_seconds == 0 || seconds < document->floor_seconds))
+    document->floor_seconds = seconds;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
 }
 
@@ -118,10 +155,11 @@ int main(int argc, char** argv) {
     folder = std::getenv("ZR_CORPUS_DIR");
   if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
   LoadDocuments(folder);
-  for (const Document& document : g_documents) {
-    benchmark::RegisterBenchmark(("Import/" + document.name).c_str(), BM_Import, &document)
-        ->Unit(benchmark::kMillisecond);
+  // Each floor runs before its import, which reports its time as a ratio.
+  for (Document& document : g_documents) {
     benchmark::RegisterBenchmark(("Floor/" + document.name).c_str(), BM_Floor, &document)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Import/" + document.name).c_str(), BM_Import, &document)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

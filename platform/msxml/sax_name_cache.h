@@ -1,7 +1,8 @@
 // The UTF-16 forms of the names met in one parse. libxml2 hands names over
 // as pointers into its dictionary, where each distinct name has one address
 // for the whole parse; the cache converts each (namespace URI, prefix, local
-// name) triple once and finds it again by those addresses.
+// name) triple once and finds it again by those addresses. The names it keeps
+// share one conversion of each namespace URI.
 #ifndef ZR_PLATFORM_MSXML_SAX_NAME_CACHE_H_
 #define ZR_PLATFORM_MSXML_SAX_NAME_CACHE_H_
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "com.h"
 #include "msxml/counted_buffer.h"
@@ -32,6 +34,31 @@ struct SaxName {
   int qname_length = 0;
   const WCHAR* value = nullptr;
   int value_length = 0;
+};
+
+// Blocks of values handed out in runs that stay in place until Reset: the
+// storage of the names kept for a whole parse, without one allocation (and
+// one free) per name. Each new block counts as an allocation of the platform.
+template <typename T, size_t kBlockCount>
+class SaxNameArena {
+ public:
+  SaxNameArena() = default;
+  SaxNameArena(const SaxNameArena&) = delete;
+  SaxNameArena& operator=(const SaxNameArena&) = delete;
+
+  // Room for `count` values in a row, valid until Reset; null when memory
+  // runs out.
+  T* Take(size_t count);
+  // Forgets every value taken; the first block, when it has the standard
+  // size, is kept for the next parse.
+  void Reset();
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  T* current_ = nullptr;
+  size_t used_ = 0;
+  size_t capacity_ = 0;
+  size_t first_capacity_ = 0;
 };
 
 class SaxNameCache {
@@ -70,6 +97,14 @@ class SaxNameCache {
     const void* third = nullptr;
     const SaxName* name = nullptr;
   };
+  // A namespace URI converted for the kept names, by its address (which
+  // the dictionary keeps for the whole parse).
+  struct KeptUri {
+    const xmlChar* uri = nullptr;
+    const WCHAR* text = nullptr;
+    int length = 0;
+  };
+  static constexpr size_t kKeptUris = 4;
 
   const SaxName* Find(const void* first, const void* second, const void* third) const;
   bool Insert(const void* first, const void* second, const void* third, const SaxName* name);
@@ -77,9 +112,19 @@ class SaxNameCache {
   // Builds a stored name; null when memory runs out.
   std::unique_ptr<Stored> Build(const xmlChar* uri, const xmlChar* local_name,
                                 const xmlChar* prefix, const xmlChar* value, bool declaration);
+  // Builds a name kept until Reset, its texts in the arenas; `uri` must stay
+  // at its address until then. Null when memory runs out.
+  const SaxName* Keep(const xmlChar* uri, const xmlChar* local_name, const xmlChar* prefix,
+                      const xmlChar* value, bool declaration);
+  // Sets `*text` and `*length` to the UTF-16 form of the kept `uri`; false
+  // when memory runs out.
+  bool ConvertKeptUri(const xmlChar* uri, const WCHAR** text, int* length);
 
   xmlDictPtr dictionary_ = nullptr;
-  std::deque<std::unique_ptr<Stored>> names_;
+  SaxNameArena<SaxName, 64> kept_names_;
+  SaxNameArena<WCHAR, 2048> kept_text_;
+  // Most recently used first.
+  KeptUri kept_uris_[kKeptUris];
   std::deque<std::unique_ptr<Stored>> transient_;
   std::unique_ptr<Slot[]> slots_;
   size_t slot_count_ = 0;  // a power of two, or 0

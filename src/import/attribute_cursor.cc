@@ -21,7 +21,9 @@ bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
   return qname_length == kXmlnsLength || (qname_length > kXmlnsLength + 1 && qname[5] == u':');
 }
 
-void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list) {
+void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
+                            NamespaceIdCache* namespace_ids) {
+  namespace_ids_ = namespace_ids;
   element_namespace_id = context.namespace_id;
   Reset();
   count = 0;
@@ -82,7 +84,9 @@ bool AttributeCursor::ReadNext() {
     return false;
   }
   if (uri_length > 0) {
-    namespace_id = FindNamespaceId(uri, static_cast<size_t>(uri_length));
+    namespace_id = namespace_ids_ != nullptr
+                       ? namespace_ids_->Find(uri, static_cast<size_t>(uri_length))
+                       : FindNamespaceId(uri, static_cast<size_t>(uri_length));
     if (namespace_id == -1) namespace_uri.assign(uri, static_cast<size_t>(uri_length));
   }
   bool fetch_value = false;

@@ -9,6 +9,7 @@
 
 #include "msxml.h"
 #include "name_tables.h"
+#include "namespace_id_cache.h"
 #include "sax_dispatch.h"
 
 class AttributeCursor {
@@ -20,9 +21,11 @@ class AttributeCursor {
   // Starts on the attribute list of the element whose context is `context`
   // (null for none) and records the element's namespace declarations, every
   // "xmlns:prefix" and a default "xmlns", in the context. A list that does
-  // not give its length leaves the cursor with no attributes. Throws
-  // std::bad_alloc.
-  void Begin(ElementContext& context, ISAXAttributes* attributes);
+  // not give its length leaves the cursor with no attributes. Attribute
+  // namespaces are looked up through `namespace_ids` (null: the table alone),
+  // which must outlive the element's handler. Throws std::bad_alloc.
+  void Begin(ElementContext& context, ISAXAttributes* attributes,
+             NamespaceIdCache* namespace_ids = nullptr);
   // Back to before the first attribute.
   void Reset();
   // Reads the next attribute of the list: its ids, and its value when its
@@ -47,6 +50,9 @@ class AttributeCursor {
   std::u16string qualified_name;
   // What CFImport::ReadValInt read last.
   int32_t integer_value = 0;
+
+ private:
+  NamespaceIdCache* namespace_ids_ = nullptr;
 };
 
 // True for the qualified name of a namespace declaration: "xmlns" or

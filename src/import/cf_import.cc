@@ -104,8 +104,8 @@ void CFImport::OpenDocument() {
 }
 
 void CFImport::ReadFilterParams() {
-  if (IsBadReadBlock(m_params, filter_params::kSize) ||
-      IsBadWriteBlock(m_params, filter_params::kSize)) {
+  // Readable and writable: the write check refuses all the read check does.
+  if (IsBadWriteBlock(m_params, filter_params::kSize)) {
     m_params = nullptr;
     return;
   }

@@ -21,6 +21,7 @@
 #include "com.h"
 #include "com_apartment.h"
 #include "com_ptr.h"
+#include "extracted_part.h"
 #include "font_choice.h"
 #include "font_table_entry.h"
 #include "global_block.h"
@@ -654,6 +655,13 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ---- Attributes ----------------------------------------------------------
   AttributeCursor m_attributes;
+
+  // ---- Parse caches --------------------------------------------------------
+  // Recent namespace names and their ids, for the element and attribute
+  // lookups of the dispatch.
+  NamespaceIdCache m_namespaceIds;
+  // The story part extracted for its first pass, kept for its second.
+  ExtractedPart m_keptStoryPart;
 
   // ---- Package directory ---------------------------------------------------
   std::vector<ContentTypeEntry> m_overrides;

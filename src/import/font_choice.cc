@@ -112,25 +112,33 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
 }
 
 void CFImport::SelectFontForChar(WCHAR character) {
-  FontChoice next = m_fontChoice;
-  next.slot_class = m_runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
-  const size_t slot = static_cast<size_t>(next.slot_class);
+  const int32_t slot_class =
+      m_runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
+  const size_t slot = static_cast<size_t>(slot_class);
   const int32_t theme = m_runFonts.theme_fonts[slot];
+  int32_t font_index = 0;
   if (theme == kNoThemeFont) {
-    next.font = m_runFonts.fonts[slot];
+    font_index = m_runFonts.fonts[slot];
   } else if (theme >= 0 && static_cast<size_t>(theme) < kThemeFontSlotCount) {
-    next.font = m_themeFonts[static_cast<size_t>(theme)];
+    font_index = m_themeFonts[static_cast<size_t>(theme)];
   } else {
     ThrowCFError(FilterError::Internal);
   }
-  const FontTableEntry& font = FontAt(next.font);
-  next.font_charset = font.charset;
+  const FontTableEntry& font = FontAt(font_index);
+  if (font_index == m_fontChoice.font && font.charset == m_fontChoice.font_charset &&
+      (font.charset != 0 || character < 0xA0)) {
+    // The common case: the current font, code page and character set go
+    // on and no run closes; only the slot class changes. (Storing just that
+    // field, not the whole record, matters: this runs once per character.)
+    m_fontChoice.slot_class = slot_class;
+    return;
+  }
 
-  const bool same_font =
-      next.font == m_fontChoice.font && font.charset == m_fontChoice.font_charset;
-  if (same_font && (font.charset != 0 || character < 0xA0)) {
-    // The common case: the current code page and character set go on.
-  } else if (font.charset != 0) {
+  FontChoice next = m_fontChoice;
+  next.slot_class = slot_class;
+  next.font = font_index;
+  next.font_charset = font.charset;
+  if (font.charset != 0) {
     next.charset = font.charset;
     ChooseCodePageForCharset(next);
   } else {

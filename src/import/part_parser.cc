@@ -21,6 +21,25 @@ void ThrowIfOutOfMemory(HRESULT result) {
   if (result == E_OUTOFMEMORY) throw std::bad_alloc();
 }
 
+// The bytes of `part` in a new VT_UI1 array owned by the caller. Throws
+// CFError 4 when the part cannot be extracted, std::bad_alloc.
+SAFEARRAY* ExtractPartBytes(Part& part) {
+  SAFEARRAY* bytes = nullptr;
+  const ZipResult extracted = part.Extract(&bytes);
+  if (extracted == ZipResult::OutOfMemory) throw std::bad_alloc();
+  if (extracted != ZipResult::Ok || bytes == nullptr) ThrowCFError(FilterError::ReadFailed);
+  return bytes;
+}
+
+// A parse source over `bytes`, which stay the caller's: it is not cleared.
+VARIANT BorrowedBytes(SAFEARRAY* bytes) {
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
+  source.parray = bytes;
+  return source;
+}
+
 }  // namespace
 
 int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
@@ -89,12 +108,8 @@ void CFImport::ParseXml(const VARIANT& source) {
 
 void CFImport::ParsePart(Part& part) {
   ScopedVariant source;
-  SAFEARRAY* bytes = nullptr;
-  const ZipResult extracted = part.Extract(&bytes);
-  if (extracted == ZipResult::OutOfMemory) throw std::bad_alloc();
-  if (extracted != ZipResult::Ok || bytes == nullptr) ThrowCFError(FilterError::ReadFailed);
   source.get()->vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
-  source.get()->parray = bytes;
+  source.get()->parray = ExtractPartBytes(part);
   ParseXml(source.value());
 }
 
@@ -114,6 +129,17 @@ bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementH
   frame.end_handler = nullptr;
   m_startHandler = root;
   m_skipDepth = 0;
-  ParsePart(part);
+  // A story part is read in two passes: the first keeps the bytes it
+  // extracted and the second parses them again, so the part is inflated
+  // once. Any other read extracts its part for itself.
+  if (phase == PartPhase::FirstPass) {
+    m_keptStoryPart.Keep(part_name, ExtractPartBytes(part));
+    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
+  } else if (phase == PartPhase::SecondPass && m_keptStoryPart.Holds(part_name)) {
+    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
+    m_keptStoryPart.Release();
+  } else {
+    ParsePart(part);
+  }
   return true;
 }

@@ -59,13 +59,13 @@ HRESULT CFImport::startElement(const WCHAR* uri, int uri_length, const WCHAR* lo
   context.namespace_uri.clear();
   context.declarations.clear();
   if (uri_length > 0) {
-    context.namespace_id = FindNamespaceId(uri, static_cast<size_t>(uri_length));
+    context.namespace_id = m_namespaceIds.Find(uri, static_cast<size_t>(uri_length));
     if (context.namespace_id == -1) context.namespace_uri.assign(uri, uri_length);
   }
   // An element of an unlisted namespace is ignored with its subtree.
   if (context.namespace_id == -1) return S_OK;
 
-  m_attributes.Begin(context, attributes);
+  m_attributes.Begin(context, attributes, &m_namespaceIds);
   if (context.namespace_id == kNsMarkupCompatibility) {
     HandleMarkupCompatibility();
   } else {

@@ -243,8 +243,11 @@ uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
 
 uint32_t HostImageBuilder::RenumberTaggedRecords(uint32_t a) {
   constexpr uint32_t kLastId = 65535;
-  std::vector<uint32_t> new_id(65536, 0);
+  // New ids by old id (0: none yet), as far as the highest old id met: a
+  // story has few tags, and a table of all 65536 costs more than the rest.
+  std::vector<uint32_t> new_id;
   const auto give = [&](uint16_t old_id) {
+    if (old_id >= new_id.size()) new_id.resize(size_t{old_id} + 1, 0);
     if (new_id[old_id] == 0) {
       if (a == 0 || a > kLastId) ThrowCFError(FilterError::Internal);
       new_id[old_id] = a++;

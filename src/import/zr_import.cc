@@ -16,8 +16,9 @@ extern "C" int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input
   int32_t code = 0;
   try {
     if (!FilterHeapAvailable()) ThrowCFError(FilterError::Internal);
-    if (IsBadReadBlock(result_slot, import_result_slot::kSize) ||
-        IsBadWriteBlock(result_slot, import_result_slot::kSize)) {
+    // The slot must be readable and writable; the write check refuses every
+    // region the read check refuses, so it alone answers both.
+    if (IsBadWriteBlock(result_slot, import_result_slot::kSize)) {
       ThrowCFError(FilterError::Internal);
     }
     // When the constructor throws, the storage is freed and no destructor

@@ -2,16 +2,86 @@
 // the WordprocessingML name tables.
 #include "name_tables.h"
 
+#include <array>
+#include <cstdint>
 #include <span>
+#include <string>
 
 #include "name_search.h"
 
+namespace {
+
+// A hash index over a sorted name table, built on first use: each name
+// leads to the position that the binary search answers for it, so a lookup
+// gives the same answer with one hash and usually one comparison instead of
+// a dozen. The element and attribute names of every XML event go through
+// it. kSlots is a power of two, at least twice the table's size.
+template <size_t kSlots>
+class NameIndex {
+ public:
+  explicit NameIndex(std::span<const WCHAR* const> names) : names_(names) {
+    static_assert((kSlots & (kSlots - 1)) == 0);
+    slots_.fill(kEmpty);
+    for (const WCHAR* name : names) {
+      const size_t length = std::char_traits<char16_t>::length(name);
+      const int32_t found = FindNameCounted(name, length, names);
+      // A name the search does not find (the table out of order there)
+      // stays unfound; a repeated name leads to the one position found.
+      if (found < 0) continue;
+      size_t i = Hash(name, length) & kMask;
+      while (slots_[i] != kEmpty && slots_[i] != found) i = (i + 1) & kMask;
+      slots_[i] = static_cast<uint16_t>(found);
+    }
+  }
+
+  // The position of the `length` units at `key` (not terminated); -1 when
+  // unlisted or null.
+  int32_t Find(const WCHAR* key, size_t length) const {
+    if (key == nullptr) return -1;
+    for (size_t i = Hash(key, length) & kMask;; i = (i + 1) & kMask) {
+      const uint16_t slot = slots_[i];
+      if (slot == kEmpty) return -1;
+      if (Matches(names_[slot], key, length)) return slot;
+    }
+  }
+
+ private:
+  static constexpr uint16_t kEmpty = 0xFFFF;
+  static constexpr size_t kMask = kSlots - 1;
+
+  static size_t Hash(const WCHAR* units, size_t length) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) {
+      hash = (hash ^ static_cast<uint16_t>(units[i])) * 16777619u;
+    }
+    return hash ^ (hash >> 15);
+  }
+
+  // True when the NUL-terminated `entry` is exactly the `length` units at
+  // `key`; reads neither past its end.
+  static bool Matches(const WCHAR* entry, const WCHAR* key, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      if (entry[i] == 0 || entry[i] != key[i]) return false;
+    }
+    return entry[length] == 0;
+  }
+
+  std::span<const WCHAR* const> names_;
+  std::array<uint16_t, kSlots> slots_;
+};
+
+static_assert(kElementNameCount * 2 <= 1024 && kAttributeNameCount * 2 <= 512);
+
+}  // namespace
+
 ElementId FindElementId(const WCHAR* name, size_t length) {
-  return FindNameCounted(name, length, kElementNames);
+  static const NameIndex<1024> index(kElementNames);
+  return index.Find(name, length);
 }
 
 AttributeId FindAttributeId(const WCHAR* name, size_t length) {
-  return FindNameCounted(name, length, kAttributeNames);
+  static const NameIndex<512> index(kAttributeNames);
+  return index.Find(name, length);
 }
 
 NamespaceId FindNamespaceId(const WCHAR* name, size_t length) {

@@ -1,0 +1,37 @@
+// ExtractedPart: the bytes of one part as extracted from the package (a
+// one-dimensional VT_UI1 array), kept under the part's name, so that the
+// second pass over a story part parses the bytes the first pass extracted
+// instead of inflating the part again.
+#ifndef ZR_IMPORT_EXTRACTED_PART_H_
+#define ZR_IMPORT_EXTRACTED_PART_H_
+
+#include <string>
+#include <string_view>
+
+#include "com.h"
+
+class ExtractedPart {
+ public:
+  ExtractedPart() = default;
+  ~ExtractedPart() { Release(); }
+  ExtractedPart(const ExtractedPart&) = delete;
+  ExtractedPart& operator=(const ExtractedPart&) = delete;
+
+  // True when bytes are held for the part named exactly `name`.
+  bool Holds(std::u16string_view name) const { return array_ != nullptr && name_ == name; }
+  // The bytes held (owned by this object); null when none.
+  SAFEARRAY* array() const { return array_; }
+
+  // Takes over `array` as the bytes of `name`, freeing what was held. On
+  // std::bad_alloc (the name cannot be stored) `array` is freed and nothing
+  // is held.
+  void Keep(std::u16string_view name, SAFEARRAY* array);
+  // Frees the bytes held, if any.
+  void Release();
+
+ private:
+  std::u16string name_;
+  SAFEARRAY* array_ = nullptr;
+};
+
+#endif  // ZR_IMPORT_EXTRACTED_PART_H_
