@@ -6,11 +6,15 @@
 // Input: a synthetic host image of a long main story (many blocks of
 // paragraphs with several runs, tabs and breaks) and two sections with a
 // header and a footer.
+//
+// The floor runs first; BM_Export then also reports `ratio`: its mean time
+// per export over the floor's mean time per pass (when the floor has run).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -131,27 +135,6 @@ std::map<std::string, std::string> ExportedParts() {
   return parts;
 }
 
-void BM_Export(benchmark::State& state) {
-  const Bytes& image = Image();
-  HGLOBAL input = BlockOf(image);
-  int64_t package_bytes = 0;
-  for (auto _ : state) {
-    HGLOBAL output = nullptr;
-    int32_t size = 0;
-    if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) != 0) {
-      state.SkipWithError("export failed");
-      break;
-    }
-    package_bytes = size;
-    GlobalFree(output);
-  }
-  GlobalFree(input);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(image.size()));
-  state.counters["package_bytes"] = static_cast<double>(package_bytes);
-}
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
-
 // Raw deflate at the default level into a buffer of the bound's size.
 size_t Deflate(const xmlChar* bytes, int length, std::vector<uint8_t>& out) {
   z_stream z{};
@@ -167,34 +150,83 @@ size_t Deflate(const xmlChar* bytes, int length, std::vector<uint8_t>& out) {
   return written;
 }
 
+// The XML parts of the exported package as trees.
+struct FloorTrees {
+  FloorTrees() {
+    for (const auto& [name, text] : ExportedParts()) {
+      if (name.size() < 4 ||
+          (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+        continue;
+      xmlDocPtr doc =
+          xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr, 0);
+      if (doc != nullptr) docs.push_back(doc);
+    }
+  }
+  ~FloorTrees() {
+    for (xmlDocPtr doc : docs) xmlFreeDoc(doc);
+  }
+  FloorTrees(const FloorTrees&) = delete;
+  FloorTrees& operator=(const FloorTrees&) = delete;
+
+  std::vector<xmlDocPtr> docs;
+};
+
+// One pass of the floor: every tree serialised and deflated.
+size_t FloorPass(const FloorTrees& trees, std::vector<uint8_t>& out) {
+  size_t total = 0;
+  for (xmlDocPtr doc : trees.docs) {
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(doc, &bytes, &length, "UTF-8");
+    total += Deflate(bytes, length, out);
+    xmlFree(bytes);
+  }
+  return total;
+}
+
+// The floor's mean time per pass in its last run; 0 before it has run.
+double g_floor_ms = 0;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 void BM_ExportFloor(benchmark::State& state) {
   // The same parts as trees, built before timing.
-  std::vector<xmlDocPtr> trees;
-  for (const auto& [name, text] : ExportedParts()) {
-    if (name.size() < 4 ||
-        (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
-      continue;
-    xmlDocPtr doc =
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr, 0);
-    if (doc != nullptr) trees.push_back(doc);
-  }
+  const FloorTrees trees;
   std::vector<uint8_t> out;
-  for (auto _ : state) {
-    size_t total = 0;
-    for (xmlDocPtr doc : trees) {
-      xmlChar* bytes = nullptr;
-      int length = 0;
-      xmlDocDumpMemoryEnc(doc, &bytes, &length, "UTF-8");
-      total += Deflate(bytes, length, out);
-      xmlFree(bytes);
-    }
-    benchmark::DoNotOptimize(total);
-  }
-  for (xmlDocPtr doc : trees) xmlFreeDoc(doc);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(FloorPass(trees, out));
+  g_floor_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(Image().size()));
 }
 BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond);
+
+void BM_Export(benchmark::State& state) {
+  const Bytes& image = Image();
+  HGLOBAL input = BlockOf(image);
+  int64_t package_bytes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    HGLOBAL output = nullptr;
+    int32_t size = 0;
+    if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    package_bytes = size;
+    GlobalFree(output);
+  }
+  const double export_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
+  GlobalFree(input);
+  if (g_floor_ms > 0) state.counters["ratio"] = export_ms / g_floor_ms;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(image.size()));
+  state.counters["package_bytes"] = static_cast<double>(package_bytes);
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

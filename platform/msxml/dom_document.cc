@@ -2,9 +2,11 @@
 
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "kernel/allocation_control.h"
 #include "msxml/dom_node.h"
@@ -20,9 +22,15 @@ const xmlChar* AsXml(const std::string& text) {
   return reinterpret_cast<const xmlChar*>(text.c_str());
 }
 
-bool SameText(const xmlChar* a, const std::string& b) {
-  return a != nullptr ? std::strcmp(reinterpret_cast<const char*>(a), b.c_str()) == 0 : b.empty();
+bool SameText(const xmlChar* a, std::string_view b) {
+  if (a == nullptr) return b.empty();
+  const char* text = reinterpret_cast<const char*>(a);
+  if (b.empty()) return *text == 0;
+  return std::strncmp(text, b.data(), b.size()) == 0 && text[b.size()] == 0;
 }
+
+// Wrappers per block of wrapper storage.
+constexpr size_t kWrappersPerBlock = 256;
 
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -51,11 +59,31 @@ bool ReadNodeType(const VARIANT& type, long* value) {
 
 }  // namespace
 
+union DomDocument::WrapperSlot {
+  WrapperSlot* next;
+  alignas(DomNode) unsigned char storage[sizeof(DomNode)];
+};
+
+struct DomDocument::WrapperBlock {
+  WrapperBlock* next;
+  WrapperSlot slots[kWrappersPerBlock];
+};
+
 DomDocument::DomDocument(xmlDocPtr document) : document_(document) { document_->_private = this; }
 
 DomDocument::~DomDocument() {
+  // The nodes live in the arena, which frees them all at once: libxml2 is
+  // left only the document itself to free.
+  document_->children = nullptr;
+  document_->last = nullptr;
   xmlFreeDoc(document_);
   if (namespaces_ != nullptr) xmlFreeNsList(namespaces_);
+  // Every wrapper has gone by now: each holds a reference on the document.
+  while (wrapper_blocks_ != nullptr) {
+    WrapperBlock* next = wrapper_blocks_->next;
+    std::free(wrapper_blocks_);
+    wrapper_blocks_ = next;
+  }
 }
 
 HRESULT DomDocument::Create(REFIID iid, void** object) {
@@ -80,16 +108,87 @@ HRESULT DomDocument::Create(REFIID iid, void** object) {
 
 HRESULT CreateDomDocument(REFIID iid, void** object) { return DomDocument::Create(iid, object); }
 
-xmlNsPtr DomDocument::NamespaceFor(const std::string& prefix, const std::string& uri) {
-  for (xmlNsPtr ns = namespaces_; ns != nullptr; ns = ns->next)
-    if (SameText(ns->prefix, prefix) && SameText(ns->href, uri)) return ns;
+xmlNsPtr DomDocument::NamespaceFor(std::string_view prefix, std::string_view uri) {
+  // Elements mostly come in runs of one namespace: the last one found is
+  // tried first.
+  if (last_namespace_ != nullptr && SameText(last_namespace_->prefix, prefix) &&
+      SameText(last_namespace_->href, uri))
+    return last_namespace_;
+  for (xmlNsPtr ns = namespaces_; ns != nullptr; ns = ns->next) {
+    if (SameText(ns->prefix, prefix) && SameText(ns->href, uri)) {
+      last_namespace_ = ns;
+      return ns;
+    }
+  }
   if (!ConsumeAllocation()) return nullptr;
+  std::string uri_text;
+  std::string prefix_text;
+  try {
+    uri_text.assign(uri);
+    prefix_text.assign(prefix);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   // A namespace made without a node belongs to nobody; the list owns it.
-  xmlNsPtr ns = xmlNewNs(nullptr, AsXml(uri), prefix.empty() ? nullptr : AsXml(prefix));
+  xmlNsPtr ns = xmlNewNs(nullptr, AsXml(uri_text), prefix.empty() ? nullptr : AsXml(prefix_text));
   if (ns == nullptr) return nullptr;
   ns->next = namespaces_;
   namespaces_ = ns;
+  last_namespace_ = ns;
   return ns;
+}
+
+HRESULT DomDocument::UriText(BSTR uri, std::string_view* text) {
+  const std::u16string_view wide(uri != nullptr ? uri : u"", SysStringLen(uri));
+  if (wide.size() != last_uri_.size() ||
+      std::memcmp(wide.data(), last_uri_.data(), wide.size() * sizeof(WCHAR)) != 0) {
+    last_uri_namespace_ = nullptr;
+    HRESULT converted = E_OUTOFMEMORY;
+    try {
+      last_uri_.clear();
+      converted = BstrToUtf8(uri, &last_uri_utf8_);
+      if (SUCCEEDED(converted)) last_uri_.assign(wide);
+    } catch (const std::bad_alloc&) {
+      converted = E_OUTOFMEMORY;
+    }
+    if (FAILED(converted)) {
+      // Empty both, so that they still match each other.
+      last_uri_.clear();
+      last_uri_utf8_.clear();
+      return converted;
+    }
+  }
+  *text = last_uri_utf8_;
+  return S_OK;
+}
+
+void DomDocument::NoteAttributeLinked(xmlNodePtr element, const xmlChar* name) {
+  if (!IsNamespaceDeclaration(name)) return;
+  if (declaring_elements_ != 0 && declaring_element_ == element) return;
+  ++declaring_elements_;
+  declaring_element_ = element;
+}
+
+void* DomDocument::AllocateWrapperStorage() {
+  if (free_wrappers_ != nullptr) {
+    WrapperSlot* slot = free_wrappers_;
+    free_wrappers_ = slot->next;
+    return slot;
+  }
+  if (wrappers_left_in_block_ == 0) {
+    auto* block = static_cast<WrapperBlock*>(std::malloc(sizeof(WrapperBlock)));
+    if (block == nullptr) return nullptr;
+    block->next = wrapper_blocks_;
+    wrapper_blocks_ = block;
+    wrappers_left_in_block_ = kWrappersPerBlock;
+  }
+  return &wrapper_blocks_->slots[kWrappersPerBlock - wrappers_left_in_block_--];
+}
+
+void DomDocument::FreeWrapperStorage(void* storage) {
+  auto* slot = static_cast<WrapperSlot*>(storage);
+  slot->next = free_wrappers_;
+  free_wrappers_ = slot;
 }
 
 HRESULT DomDocument::Wrap(xmlNodePtr node, REFIID iid, void** object) {
@@ -99,28 +198,20 @@ HRESULT DomDocument::Wrap(xmlNodePtr node, REFIID iid, void** object) {
   if (node->_private != nullptr)
     return static_cast<DomNode*>(node->_private)->QueryInterface(iid, object);
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  auto* wrapper = new (std::nothrow) DomNode(this, node);
-  if (wrapper == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = wrapper->QueryInterface(iid, object);
-  wrapper->Release();
-  return result;
+  void* storage = AllocateWrapperStorage();
+  if (storage == nullptr) return E_OUTOFMEMORY;
+  return (new (storage) DomNode(this, node))->HandOut(iid, object);
 }
 
 HRESULT DomDocument::WrapNew(xmlNodePtr node, REFIID iid, void** object) {
   if (node == nullptr) return E_OUTOFMEMORY;
-  if (!ConsumeAllocation()) {
-    FreeUnwrapped(node);
+  void* storage = ConsumeAllocation() ? AllocateWrapperStorage() : nullptr;
+  if (storage == nullptr) {
+    FreeUnwrapped(arena_, node);
     return E_OUTOFMEMORY;
   }
-  auto* wrapper = new (std::nothrow) DomNode(this, node);
-  if (wrapper == nullptr) {
-    FreeUnwrapped(node);
-    return E_OUTOFMEMORY;
-  }
-  // Releasing the wrapper frees the node when the interface is refused.
-  const HRESULT result = wrapper->QueryInterface(iid, object);
-  wrapper->Release();
-  return result;
+  // The wrapper frees the node when the interface is refused.
+  return (new (storage) DomNode(this, node))->HandOut(iid, object);
 }
 
 HRESULT DomDocument::AppendChild(xmlNodePtr parent, IXMLDOMNode* child, IXMLDOMNode** result) {
@@ -128,7 +219,10 @@ HRESULT DomDocument::AppendChild(xmlNodePtr parent, IXMLDOMNode* child, IXMLDOMN
   DomNode* wrapper = DomNode::FromInterface(child);
   if (wrapper == nullptr || wrapper->owner() != this) return E_INVALIDARG;
   xmlNodePtr node = wrapper->node();
-  if (node->type == XML_ATTRIBUTE_NODE || IsSelfOrAncestor(node, parent)) return E_INVALIDARG;
+  // Only a node with children can be an ancestor of another.
+  if (node->type == XML_ATTRIBUTE_NODE || node == parent ||
+      (node->children != nullptr && IsSelfOrAncestor(node, parent)))
+    return E_INVALIDARG;
   if (parent == reinterpret_cast<xmlNodePtr>(document_)) {
     if (node->type == XML_TEXT_NODE) return E_FAIL;
     if (node->type == XML_ELEMENT_NODE) {
@@ -230,51 +324,40 @@ HRESULT DomDocument::get_documentElement(IXMLDOMElement** element) {
   return Wrap(root, IID_IXMLDOMElement, reinterpret_cast<void**>(element));
 }
 
-HRESULT DomDocument::NewElement(const std::string& name, const std::string& uri, REFIID iid,
-                                void** object) {
-  if (name.empty() || xmlValidateQName(AsXml(name), 0) != 0) return E_INVALIDARG;
+HRESULT DomDocument::NewElement(const DomNameCache::Name& name, std::string_view uri,
+                                bool uri_is_last, REFIID iid, void** object) {
   // In a namespace the node carries its local name and the shared
   // namespace (prefix, URI); without one, the name as given.
-  std::string local;
-  std::string prefix;
-  try {
-    local = name;
-    const size_t colon = name.find(':');
-    if (!uri.empty() && colon != std::string::npos) {
-      prefix = name.substr(0, colon);
-      local = name.substr(colon + 1);
-    }
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  const xmlChar* local = name.stored;
   xmlNsPtr ns = nullptr;
   if (!uri.empty()) {
-    ns = NamespaceFor(prefix, uri);
-    if (ns == nullptr) return E_OUTOFMEMORY;
+    const std::string_view prefix = name.prefix();
+    local = name.local();
+    if (uri_is_last && last_uri_namespace_ != nullptr &&
+        SameText(last_uri_namespace_->prefix, prefix)) {
+      ns = last_uri_namespace_;
+    } else {
+      ns = NamespaceFor(prefix, uri);
+      if (ns == nullptr) return E_OUTOFMEMORY;
+      if (uri_is_last) last_uri_namespace_ = ns;
+    }
   }
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  xmlNodePtr node = xmlNewDocNode(document_, nullptr, AsXml(local), nullptr);
-  if (node != nullptr) node->ns = ns;
-  return WrapNew(node, iid, object);
+  if (ns == nullptr) elements_without_namespace_ = true;
+  return WrapNew(NewElementNode(arena_, document_, local, ns), iid, object);
 }
 
 HRESULT DomDocument::NewText(BSTR data, REFIID iid, void** object) {
-  std::string text;
-  const HRESULT converted = BstrToUtf8(data, &text);
-  if (FAILED(converted)) return converted;
-  if (text.size() > static_cast<size_t>(INT32_MAX)) return E_OUTOFMEMORY;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  return WrapNew(xmlNewDocTextLen(document_, AsXml(text), static_cast<int>(text.size())), iid,
-                 object);
+  return WrapNew(NewTextNode(arena_, document_, data, &value_buffer_), iid, object);
 }
 
 HRESULT DomDocument::NewAttribute(BSTR name, REFIID iid, void** object) {
-  std::string text;
-  const HRESULT converted = BstrToUtf8(name, &text);
-  if (FAILED(converted)) return converted;
-  if (text.empty() || xmlValidateQName(AsXml(text), 0) != 0) return E_INVALIDARG;
+  const DomNameCache::Name* entry = nullptr;
+  const HRESULT found = names_.Find(name, arena_, &entry);
+  if (FAILED(found)) return found;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  xmlAttrPtr attribute = xmlNewDocProp(document_, AsXml(text), nullptr);
+  xmlAttrPtr attribute = NewAttributeNode(arena_, document_, entry->stored);
   return WrapNew(reinterpret_cast<xmlNodePtr>(attribute), iid, object);
 }
 
@@ -286,16 +369,17 @@ HRESULT DomDocument::NewInstruction(BSTR target, BSTR data, REFIID iid, void** o
   if (FAILED(converted)) return converted;
   if (target_text.empty() || xmlValidateName(AsXml(target_text), 0) != 0) return E_INVALIDARG;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  return WrapNew(xmlNewDocPI(document_, AsXml(target_text), AsXml(data_text)), iid, object);
+  return WrapNew(NewInstructionNode(arena_, document_, target_text, data_text), iid, object);
 }
 
 HRESULT DomDocument::createElement(BSTR tag_name, IXMLDOMElement** element) {
   if (element == nullptr) return E_POINTER;
   *element = nullptr;
-  std::string name;
-  const HRESULT converted = BstrToUtf8(tag_name, &name);
-  if (FAILED(converted)) return converted;
-  return NewElement(name, std::string(), IID_IXMLDOMElement, reinterpret_cast<void**>(element));
+  const DomNameCache::Name* entry = nullptr;
+  const HRESULT found = names_.Find(tag_name, arena_, &entry);
+  if (FAILED(found)) return found;
+  return NewElement(*entry, std::string_view(), false, IID_IXMLDOMElement,
+                    reinterpret_cast<void**>(element));
 }
 
 HRESULT DomDocument::createTextNode(BSTR data, IXMLDOMText** text) {
@@ -326,12 +410,12 @@ HRESULT DomDocument::createNode(VARIANT type, BSTR name, BSTR namespace_uri, IXM
   void** out = reinterpret_cast<void**>(node);
   switch (kind) {
     case NODE_ELEMENT: {
-      std::string qualified;
-      std::string uri;
-      HRESULT converted = BstrToUtf8(name, &qualified);
-      if (SUCCEEDED(converted)) converted = BstrToUtf8(namespace_uri, &uri);
+      const DomNameCache::Name* entry = nullptr;
+      std::string_view uri;
+      HRESULT converted = names_.Find(name, arena_, &entry);
+      if (SUCCEEDED(converted)) converted = UriText(namespace_uri, &uri);
       if (FAILED(converted)) return converted;
-      return NewElement(qualified, uri, IID_IXMLDOMNode, out);
+      return NewElement(*entry, uri, true, IID_IXMLDOMNode, out);
     }
     case NODE_ATTRIBUTE:
       return NewAttribute(name, IID_IXMLDOMNode, out);
@@ -386,7 +470,12 @@ HRESULT DomDocument::save(VARIANT destination) {
   if (FAILED(destination.punkVal->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream))) ||
       stream == nullptr)
     return E_INVALIDARG;
-  const HRESULT result = SaveDocument(document_, stream);
+  NamespaceFacts facts;
+  facts.namespaces = namespaces_;
+  facts.elements_without_namespace = elements_without_namespace_;
+  facts.declaring_elements = declaring_elements_;
+  facts.declaring_element = declaring_element_;
+  const HRESULT result = SaveDocument(document_, stream, facts);
   stream->Release();
   return result;
 }

@@ -15,11 +15,15 @@ namespace zr::platform::msxml {
 
 namespace {
 
-// Answered only by DomNode: it hands out the wrapper itself.
+// Answered only by DomNode: it hands out the wrapper itself, without a
+// reference (see FromInterface).
 const IID kDomNodeImplementation = {
     0x6E0C5B1A, 0x93D4, 0x4F0E, {0x8A, 0x7B, 0x1C, 0x52, 0x3D, 0x9E, 0x40, 0x17}};
 
 const char* AsChars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+// Interface ids are mostly passed as the very constants compared with.
+bool SameIid(REFIID a, REFIID b) { return &a == &b || a == b; }
 
 HRESULT ReturnNull(void** out) {
   if (out == nullptr) return E_POINTER;
@@ -37,11 +41,19 @@ DomNode::DomNode(DomDocument* document, xmlNodePtr node) : document_(document), 
 DomNode* DomNode::FromInterface(IUnknown* object) {
   if (object == nullptr) return nullptr;
   void* found = nullptr;
-  if (FAILED(object->QueryInterface(kDomNodeImplementation, &found)) || found == nullptr)
-    return nullptr;
-  auto* node = static_cast<DomNode*>(found);
-  node->Release();
-  return node;
+  if (FAILED(object->QueryInterface(kDomNodeImplementation, &found))) return nullptr;
+  return static_cast<DomNode*>(found);
+}
+
+HRESULT DomNode::HandOut(REFIID iid, void** object) {
+  void* found = SameIid(iid, kDomNodeImplementation) ? nullptr : Interface(iid);
+  if (found == nullptr) {
+    *object = nullptr;
+    Release();
+    return E_NOINTERFACE;
+  }
+  *object = found;
+  return S_OK;
 }
 
 IXMLDOMNode* DomNode::Primary() {
@@ -57,25 +69,40 @@ IXMLDOMNode* DomNode::Primary() {
   }
 }
 
+void* DomNode::Interface(REFIID iid) {
+  // The interface of the node's own kind first: it is the one asked for
+  // most.
+  switch (node_->type) {
+    case XML_ELEMENT_NODE:
+      if (SameIid(iid, IID_IXMLDOMElement)) return static_cast<IXMLDOMElement*>(this);
+      break;
+    case XML_ATTRIBUTE_NODE:
+      if (SameIid(iid, IID_IXMLDOMAttribute)) return static_cast<IXMLDOMAttribute*>(this);
+      break;
+    case XML_TEXT_NODE:
+      if (SameIid(iid, IID_IXMLDOMText) || SameIid(iid, IID_IXMLDOMCharacterData))
+        return static_cast<IXMLDOMText*>(this);
+      break;
+    case XML_PI_NODE:
+      if (SameIid(iid, IID_IXMLDOMProcessingInstruction))
+        return static_cast<IXMLDOMProcessingInstruction*>(this);
+      break;
+    default:
+      break;
+  }
+  if (SameIid(iid, IID_IXMLDOMNode) || SameIid(iid, IID_IUnknown)) return Primary();
+  return nullptr;
+}
+
 HRESULT DomNode::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  const xmlElementType type = node_->type;
-  if (iid == IID_IUnknown || iid == IID_IXMLDOMNode) {
-    *object = Primary();
-  } else if (iid == kDomNodeImplementation) {
+  if (SameIid(iid, kDomNodeImplementation)) {
+    // No reference: FromInterface borrows the wrapper for the caller's.
     *object = this;
-  } else if (iid == IID_IXMLDOMElement && type == XML_ELEMENT_NODE) {
-    *object = static_cast<IXMLDOMElement*>(this);
-  } else if (iid == IID_IXMLDOMAttribute && type == XML_ATTRIBUTE_NODE) {
-    *object = static_cast<IXMLDOMAttribute*>(this);
-  } else if ((iid == IID_IXMLDOMText || iid == IID_IXMLDOMCharacterData) && type == XML_TEXT_NODE) {
-    *object = static_cast<IXMLDOMText*>(this);
-  } else if (iid == IID_IXMLDOMProcessingInstruction && type == XML_PI_NODE) {
-    *object = static_cast<IXMLDOMProcessingInstruction*>(this);
-  } else {
-    return E_NOINTERFACE;
+    return S_OK;
   }
+  *object = Interface(iid);
+  if (*object == nullptr) return E_NOINTERFACE;
   AddRef();
   return S_OK;
 }
@@ -84,9 +111,10 @@ ULONG DomNode::Release() {
   const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (left != 0) return left;
   node_->_private = nullptr;
-  if (node_->parent == nullptr) FreeUnwrapped(node_);
+  if (node_->parent == nullptr) FreeUnwrapped(document_->arena(), node_);
   DomDocument* document = document_;
-  delete this;
+  this->~DomNode();
+  document->FreeWrapperStorage(this);
   document->Release();
   return 0;
 }
@@ -189,15 +217,15 @@ HRESULT DomNode::get_text(BSTR* text) {
 }
 
 HRESULT DomNode::put_text(BSTR text) {
-  std::string content;
+  std::string& content = document_->value_buffer();
   const HRESULT converted = BstrToUtf8(text, &content);
   if (FAILED(converted)) return converted;
   if (IsAttribute()) return SetValue(content);
   if (IsElement())
-    return ReplaceByText(document_->document(), node_, content) ? S_OK : E_OUTOFMEMORY;
+    return ReplaceByText(document_->arena(), document_->document(), node_, content) ? S_OK
+                                                                                    : E_OUTOFMEMORY;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  xmlNodeSetContent(node_, reinterpret_cast<const xmlChar*>(content.c_str()));
-  return S_OK;
+  return SetNodeContent(document_->arena(), node_, content) ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT DomNode::get_namespaceURI(BSTR* uri) {
@@ -256,27 +284,27 @@ HRESULT DomNode::getAttribute(BSTR name, VARIANT* value) {
 }
 
 HRESULT DomNode::setAttribute(BSTR name, VARIANT value) {
-  std::string key;
-  std::string text;
-  HRESULT result = BstrToUtf8(name, &key);
+  const DomNameCache::Name* key = nullptr;
+  std::string& text = document_->value_buffer();
+  HRESULT result = document_->names().Find(name, document_->arena(), &key);
   if (SUCCEEDED(result)) result = VariantToUtf8(value, &text);
   if (FAILED(result)) return result;
-  if (key.empty() || xmlValidateQName(reinterpret_cast<const xmlChar*>(key.c_str()), 0) != 0)
-    return E_INVALIDARG;
-  xmlAttrPtr found = FindAttribute(node_, key);
+  xmlAttrPtr found = FindAttribute(node_, key->text);
   if (found == nullptr) {
     if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-    found = xmlNewDocProp(document_->document(), reinterpret_cast<const xmlChar*>(key.c_str()),
-                          nullptr);
+    found = NewAttributeNode(document_->arena(), document_->document(), key->stored);
     if (found == nullptr) return E_OUTOFMEMORY;
-    if (!ReplaceByText(document_->document(), reinterpret_cast<xmlNodePtr>(found), text)) {
-      xmlFreeProp(found);
+    if (!ReplaceByText(document_->arena(), document_->document(),
+                       reinterpret_cast<xmlNodePtr>(found), text)) {
+      document_->arena().FreeAttribute(found);
       return E_OUTOFMEMORY;
     }
     LinkLastAttribute(node_, found);
+    document_->NoteAttributeLinked(node_, found->name);
     return S_OK;
   }
-  return ReplaceByText(document_->document(), reinterpret_cast<xmlNodePtr>(found), text)
+  return ReplaceByText(document_->arena(), document_->document(),
+                       reinterpret_cast<xmlNodePtr>(found), text)
              ? S_OK
              : E_OUTOFMEMORY;
 }
@@ -304,6 +332,7 @@ HRESULT DomNode::setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute*
   xmlAttrPtr old = FindAttribute(node_, AsChars(new_attribute->name));
   if (old == nullptr) {
     LinkLastAttribute(node_, new_attribute);
+    document_->NoteAttributeLinked(node_, new_attribute->name);
     return S_OK;
   }
   // The replaced attribute is handed back when asked for (it lives on in
@@ -315,10 +344,11 @@ HRESULT DomNode::setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute*
     if (FAILED(wrapped)) return wrapped;
   }
   ReplaceAttribute(old, new_attribute);
+  document_->NoteAttributeLinked(node_, new_attribute->name);
   if (old_wrapper != nullptr)
     *replaced = old_wrapper;
   else if (old->_private == nullptr)
-    FreeUnwrapped(reinterpret_cast<xmlNodePtr>(old));
+    FreeUnwrapped(document_->arena(), reinterpret_cast<xmlNodePtr>(old));
   return S_OK;
 }
 
@@ -339,7 +369,8 @@ HRESULT DomNode::get_value(VARIANT* value) {
 }
 
 HRESULT DomNode::SetValue(const std::string& value) {
-  return ReplaceByText(document_->document(), node_, value) ? S_OK : E_OUTOFMEMORY;
+  return ReplaceByText(document_->arena(), document_->document(), node_, value) ? S_OK
+                                                                                : E_OUTOFMEMORY;
 }
 
 HRESULT DomNode::put_value(VARIANT value) {

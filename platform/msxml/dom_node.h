@@ -30,6 +30,12 @@ class DomNode final : public IXMLDOMElement,
   // this platform's node wrappers. Borrowed: the caller's reference keeps it.
   static DomNode* FromInterface(IUnknown* object);
 
+  // REQUIRES: a new wrapper, holding only the reference it was made with.
+  // Hands that reference out as the `iid` interface; when the node refuses
+  // it, releases the wrapper (which frees an unlinked node) and returns
+  // E_NOINTERFACE.
+  HRESULT HandOut(REFIID iid, void** object);
+
   xmlNodePtr node() const { return node_; }
   DomDocument* owner() const { return document_; }
 
@@ -79,6 +85,9 @@ class DomNode final : public IXMLDOMElement,
   xmlAttrPtr attribute() const { return reinterpret_cast<xmlAttrPtr>(node_); }
   // The node's interface of its kind, as IXMLDOMNode.
   IXMLDOMNode* Primary();
+  // The interface `iid` of this node without a new reference; null when the
+  // node does not answer it.
+  void* Interface(REFIID iid);
   // Sets the value of an attribute node from UTF-8.
   HRESULT SetValue(const std::string& value);
   // The node's text content (UTF-8).

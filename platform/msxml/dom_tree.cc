@@ -1,5 +1,8 @@
 #include "msxml/dom_tree.h"
 
+#include <libxml/parserInternals.h>
+
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -9,6 +12,11 @@
 namespace zr::platform::msxml {
 
 namespace {
+
+// Room for a text and its NUL inside a text node: its properties and nsDef
+// fields, which follow each other.
+constexpr size_t kInlineTextBytes = sizeof(xmlNode::properties) + sizeof(xmlNode::nsDef);
+static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*));
 
 bool Wrapped(xmlNodePtr node) { return node->_private != nullptr; }
 
@@ -21,17 +29,12 @@ xmlNodePtr FirstInside(xmlNodePtr node) {
   return nullptr;
 }
 
-// The node after `node`'s subtree inside `root`, or null at the end: after
-// the last attribute of an element come its children.
-xmlNodePtr NextOutside(xmlNodePtr node, xmlNodePtr root) {
-  while (node != nullptr && node != root) {
-    if (node->next != nullptr) return node->next;
-    xmlNodePtr parent = node->parent;
-    if (node->type == XML_ATTRIBUTE_NODE && parent != nullptr && parent->children != nullptr)
-      return parent->children;
-    node = parent;
-  }
-  return nullptr;
+// Gives `node` alone back to the arena.
+void FreeRecord(DomArena& arena, xmlNodePtr node) {
+  if (node->type == XML_ATTRIBUTE_NODE)
+    arena.FreeAttribute(reinterpret_cast<xmlAttrPtr>(node));
+  else
+    arena.FreeNode(node);
 }
 
 }  // namespace
@@ -76,31 +79,46 @@ void ReplaceAttribute(xmlAttrPtr old, xmlAttrPtr attribute) {
   old->next = nullptr;
 }
 
-void FreeUnwrapped(xmlNodePtr node) {
-  // Hand the wrapped descendants over to their wrappers first.
-  xmlNodePtr current = FirstInside(node);
-  while (current != nullptr) {
-    if (Wrapped(current)) {
-      xmlNodePtr next = NextOutside(current, node);
-      xmlUnlinkNode(current);
-      current = next;
-    } else {
-      xmlNodePtr inside = FirstInside(current);
-      current = inside != nullptr ? inside : NextOutside(current, node);
+void FreeUnwrapped(DomArena& arena, xmlNodePtr node) {
+  // Depth-first without recursion: the first node inside the current one is
+  // entered until there is none; then the current node, which is the first
+  // inside its parent, is taken off the front of its list and freed, and
+  // the walk goes on from the parent. Wrapped nodes are taken off and kept.
+  xmlNodePtr current = node;
+  for (;;) {
+    xmlNodePtr inside = FirstInside(current);
+    if (inside != nullptr) {
+      if (Wrapped(inside))
+        xmlUnlinkNode(inside);
+      else
+        current = inside;
+      continue;
     }
+    if (current == node) break;
+    xmlNodePtr parent = current->parent;
+    if (current->type == XML_ATTRIBUTE_NODE) {
+      xmlAttrPtr next = reinterpret_cast<xmlAttrPtr>(current)->next;
+      parent->properties = next;
+      if (next != nullptr) next->prev = nullptr;
+    } else {
+      parent->children = current->next;
+      if (current->next != nullptr)
+        current->next->prev = nullptr;
+      else
+        parent->last = nullptr;
+    }
+    FreeRecord(arena, current);
+    current = parent;
   }
-  if (node->type == XML_ATTRIBUTE_NODE)
-    xmlFreeProp(reinterpret_cast<xmlAttrPtr>(node));
-  else
-    xmlFreeNode(node);
+  FreeRecord(arena, node);
 }
 
-void RemoveChildren(xmlNodePtr parent) {
+void RemoveChildren(DomArena& arena, xmlNodePtr parent) {
   xmlNodePtr child = parent->children;
   while (child != nullptr) {
     xmlNodePtr next = child->next;
     xmlUnlinkNode(child);
-    if (!Wrapped(child)) FreeUnwrapped(child);
+    if (!Wrapped(child)) FreeUnwrapped(arena, child);
     child = next;
   }
 }
@@ -111,15 +129,94 @@ bool IsSelfOrAncestor(xmlNodePtr candidate, xmlNodePtr node) {
   return false;
 }
 
-bool ReplaceByText(xmlDocPtr document, xmlNodePtr parent, const std::string& text) {
+xmlNodePtr NewElementNode(DomArena& arena, xmlDocPtr document, const xmlChar* name, xmlNsPtr ns) {
+  xmlNodePtr node = arena.NewNode();
+  if (node == nullptr) return nullptr;
+  node->type = XML_ELEMENT_NODE;
+  node->name = name;
+  node->doc = document;
+  node->ns = ns;
+  return node;
+}
+
+xmlNodePtr NewTextNode(DomArena& arena, xmlDocPtr document, std::string_view text) {
+  xmlNodePtr node = arena.NewNode();
+  if (node == nullptr) return nullptr;
+  node->type = XML_TEXT_NODE;
+  // The serialiser escapes the content of nodes named so.
+  node->name = xmlStringText;
+  node->doc = document;
+  if (!SetNodeContent(arena, node, text)) {
+    arena.FreeNode(node);
+    return nullptr;
+  }
+  return node;
+}
+
+xmlNodePtr NewTextNode(DomArena& arena, xmlDocPtr document, BSTR text, std::string* buffer) {
+  const size_t length = SysStringLen(text);
+  if (length < kInlineTextBytes) {
+    // Short ASCII (indentation mostly) goes straight into the node.
+    size_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80) ++ascii;
+    if (ascii == length) {
+      xmlNodePtr node = NewTextNode(arena, document, std::string_view());
+      if (node == nullptr) return nullptr;
+      for (size_t i = 0; i < length; ++i) node->content[i] = static_cast<xmlChar>(text[i]);
+      node->content[length] = 0;
+      return node;
+    }
+  }
+  if (FAILED(BstrToUtf8(text, buffer))) return nullptr;
+  return NewTextNode(arena, document, *buffer);
+}
+
+xmlAttrPtr NewAttributeNode(DomArena& arena, xmlDocPtr document, const xmlChar* name) {
+  xmlAttrPtr attribute = arena.NewAttribute();
+  if (attribute == nullptr) return nullptr;
+  attribute->type = XML_ATTRIBUTE_NODE;
+  attribute->name = name;
+  attribute->doc = document;
+  return attribute;
+}
+
+xmlNodePtr NewInstructionNode(DomArena& arena, xmlDocPtr document, std::string_view target,
+                              std::string_view data) {
+  xmlChar* name = arena.CopyText(target);
+  xmlChar* content = name != nullptr ? arena.CopyText(data) : nullptr;
+  xmlNodePtr node = content != nullptr ? arena.NewNode() : nullptr;
+  if (node == nullptr) return nullptr;
+  node->type = XML_PI_NODE;
+  node->name = name;
+  node->doc = document;
+  node->content = content;
+  return node;
+}
+
+bool SetNodeContent(DomArena& arena, xmlNodePtr node, std::string_view text) {
+  if (node->type == XML_TEXT_NODE && text.size() < kInlineTextBytes) {
+    // A short text is kept in the node itself, in the room of the fields a
+    // text node leaves unused, as libxml2's own parser can.
+    auto* inside = reinterpret_cast<xmlChar*>(&node->properties);
+    if (!text.empty()) std::memcpy(inside, text.data(), text.size());
+    inside[text.size()] = 0;
+    node->content = inside;
+    return true;
+  }
+  xmlChar* copy = arena.CopyText(text);
+  if (copy == nullptr) return false;
+  node->content = copy;
+  return true;
+}
+
+bool ReplaceByText(DomArena& arena, xmlDocPtr document, xmlNodePtr parent, std::string_view text) {
   xmlNodePtr text_node = nullptr;
   if (!text.empty()) {
-    if (text.size() > static_cast<size_t>(INT32_MAX) || !ConsumeAllocation()) return false;
-    text_node = xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.data()),
-                                 static_cast<int>(text.size()));
+    if (!ConsumeAllocation()) return false;
+    text_node = NewTextNode(arena, document, text);
     if (text_node == nullptr) return false;
   }
-  RemoveChildren(parent);
+  RemoveChildren(arena, parent);
   if (text_node != nullptr) LinkLastChild(parent, text_node);
   return true;
 }
@@ -143,8 +240,20 @@ std::string AttributeValue(xmlAttrPtr attribute) {
 
 HRESULT BstrToUtf8(BSTR text, std::string* out) {
   try {
-    out->clear();
-    AppendUtf8(text, SysStringLen(text), out, false);
+    // Names and most texts are ASCII: copied unit by unit, the rest
+    // converted from the first other unit on.
+    const size_t length = SysStringLen(text);
+    out->resize(length);
+    char* bytes = out->data();
+    size_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80) {
+      bytes[ascii] = static_cast<char>(text[ascii]);
+      ++ascii;
+    }
+    if (ascii < length) {
+      out->resize(ascii);
+      AppendUtf8(text + ascii, length - ascii, out, false);
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

@@ -1,17 +1,36 @@
-// Operations on libxml2's tree for the DOM document: linking without the
-// text merging of libxml2's own functions, and freeing that spares nodes a
-// COM wrapper still refers to (a wrapped node is recognised by its _private
-// field, which points at the wrapper).
+// Operations on libxml2's tree for the DOM document: making nodes in the
+// document's arena (see dom_arena.h), linking without the text merging of
+// libxml2's own functions, and freeing that spares nodes a COM wrapper still
+// refers to (a wrapped node is recognised by its _private field, which
+// points at the wrapper).
 #ifndef ZR_PLATFORM_MSXML_DOM_TREE_H_
 #define ZR_PLATFORM_MSXML_DOM_TREE_H_
 
 #include <libxml/tree.h>
 
 #include <string>
+#include <string_view>
 
 #include "com.h"
+#include "msxml/dom_arena.h"
 
 namespace zr::platform::msxml {
+
+// New free-standing nodes of `document`, made in `arena`; null when memory
+// runs out. An element is named `name` (kept literally) in `ns`, which may
+// be null; an attribute has no value yet. REQUIRES: `name` lives as long as
+// the arena (it is shared, not copied).
+xmlNodePtr NewElementNode(DomArena& arena, xmlDocPtr document, const xmlChar* name, xmlNsPtr ns);
+xmlNodePtr NewTextNode(DomArena& arena, xmlDocPtr document, std::string_view text);
+// As NewTextNode for the UTF-8 form of `text`; `buffer` is room the
+// conversion may use. Null when memory runs out.
+xmlNodePtr NewTextNode(DomArena& arena, xmlDocPtr document, BSTR text, std::string* buffer);
+xmlAttrPtr NewAttributeNode(DomArena& arena, xmlDocPtr document, const xmlChar* name);
+xmlNodePtr NewInstructionNode(DomArena& arena, xmlDocPtr document, std::string_view target,
+                              std::string_view data);
+// Replaces the content of a text or processing instruction. False, with
+// the node unchanged, when memory runs out.
+bool SetNodeContent(DomArena& arena, xmlNodePtr node, std::string_view text);
 
 // Links the unlinked `child` as the last child of `parent` (an element, an
 // attribute or the document itself).
@@ -21,18 +40,18 @@ void LinkLastAttribute(xmlNodePtr element, xmlAttrPtr attribute);
 // Puts the unlinked `attribute` in the place of `old`, which is unlinked.
 void ReplaceAttribute(xmlAttrPtr old, xmlAttrPtr attribute);
 
-// Frees the unlinked `node` with its subtree; wrapped descendants are
-// unlinked instead and left to their wrappers. REQUIRES: `node` itself has
-// no wrapper.
-void FreeUnwrapped(xmlNodePtr node);
+// Gives the unlinked `node` with its subtree back to `arena`; wrapped
+// descendants are unlinked instead and left to their wrappers. REQUIRES:
+// `node` itself has no wrapper.
+void FreeUnwrapped(DomArena& arena, xmlNodePtr node);
 // Takes every child off `parent`; those without a wrapper are freed.
-void RemoveChildren(xmlNodePtr parent);
+void RemoveChildren(DomArena& arena, xmlNodePtr parent);
 // True when `candidate` is `node` or one of its ancestors.
 bool IsSelfOrAncestor(xmlNodePtr candidate, xmlNodePtr node);
 // Replaces the children of `parent` by one text node holding `text` (none
 // when it is empty). False, with the children untouched, when memory runs
 // out.
-bool ReplaceByText(xmlDocPtr document, xmlNodePtr parent, const std::string& text);
+bool ReplaceByText(DomArena& arena, xmlDocPtr document, xmlNodePtr parent, std::string_view text);
 
 // The attribute of `element` whose literal name is `name`; null.
 xmlAttrPtr FindAttribute(xmlNodePtr element, const std::string& name);

@@ -180,6 +180,7 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       }
 
       XmlWriterNode* paragraph = container->AddChild(kP, w);
+      XmlWriterNode* const first_paragraph = paragraph;
       XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
       // An image without style records has no style to name: its paragraphs
       // are written without one.
@@ -243,6 +244,10 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       // section properties, once the property writer exists.
       if (section_properties != nullptr) WriteSectPr(section_properties, break_counter);
       if (properties->DiscardIfEmpty()) delete properties;
+      // The paragraphs written are complete: their content is linked now,
+      // while it is fresh.
+      first_paragraph->CommitChildren();
+      if (paragraph != first_paragraph) paragraph->CommitChildren();
     }
 
     if (main_body && m_remainingBlocks == 0 && m_resolvedSectionCount != 0) {

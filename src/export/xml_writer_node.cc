@@ -1,14 +1,19 @@
 #include "xml_writer_node.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "bstr_holder.h"
 #include "com_classes.h"
 #include "dom_ref.h"
 #include "filter_error.h"
+#include "xml_writer_names.h"
+#include "xml_writer_node_pool.h"
 
 namespace {
 
@@ -20,7 +25,8 @@ void CheckDom(HRESULT result) {
 }
 
 bool IsXmlUnit(char16_t unit) {
-  return unit == 0x9 || unit == 0xA || unit == 0xD || (unit >= 0x20 && unit < 0xD800) ||
+  // The common range first.
+  return (unit >= 0x20 && unit < 0xD800) || unit == 0x9 || unit == 0xA || unit == 0xD ||
          (unit >= 0xE000 && unit <= 0xFFFD);
 }
 
@@ -38,33 +44,69 @@ std::u16string QualifiedName(const WCHAR* prefix, const WCHAR* name) {
   return qualified;
 }
 
-const WCHAR* ElementName(ElementId element) {
+void CheckElementId(ElementId element) {
   if (element < 0 || static_cast<size_t>(element) >= kElementNameCount)
     ThrowCFError(FilterError::Internal);
-  return kElementNames[element];
 }
 
-const WCHAR* AttributeName(AttributeId attribute) {
+void CheckAttributeId(AttributeId attribute) {
   if (attribute < 0 || static_cast<size_t>(attribute) >= kAttributeNameCount)
     ThrowCFError(FilterError::Internal);
-  return kAttributeNames[attribute];
 }
 
 // A free-standing element `name` in `namespace_uri` (none when null).
-DomRef<IXMLDOMNode> CreateElementNode(IXMLDOMDocument* document, std::u16string_view name,
-                                      const WCHAR* namespace_uri) {
+DomRef<IXMLDOMNode> CreateElementNode(IXMLDOMDocument* document, BSTR name, BSTR namespace_uri) {
   VARIANT type;
   VariantInit(&type);
   type.vt = VT_I4;
   type.lVal = NODE_ELEMENT;
-  BstrHolder name_text(name);
-  BstrHolder uri_text(namespace_uri != nullptr ? std::u16string_view(namespace_uri)
-                                               : std::u16string_view());
   DomRef<IXMLDOMNode> element;
-  CheckDom(document->createNode(type, name_text.get(), uri_text.get(), element.Receive()));
+  CheckDom(document->createNode(type, name, namespace_uri, element.Receive()));
   if (!element) throw ComError(E_POINTER);
   return element;
 }
+
+// A free-standing text node holding `text`.
+DomRef<IXMLDOMNode> CreateTextNode(IXMLDOMDocument* document, BSTR text) {
+  IXMLDOMText* node = nullptr;
+  CheckDom(document->createTextNode(text, &node));
+  if (node == nullptr) throw ComError(E_POINTER);
+  return DomRef<IXMLDOMNode>(node);
+}
+
+// Replaces, in place, every unit of `text` that XML 1.0 cannot hold by
+// U+FFFD.
+void MakeXmlSafe(WCHAR* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const char16_t unit = text[i];
+    if (IsXmlUnit(unit)) continue;
+    if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
+      ++i;
+      continue;
+    }
+    text[i] = u'\xFFFD';
+  }
+}
+
+// A BSTR copy of `text` made safe for XML, for one DOM call: a short one is
+// written into a scratch BSTR of the tree's.
+class SafeBstr {
+ public:
+  SafeBstr(XmlWriterNames* names, std::u16string_view text) {
+    if (names != nullptr && text.size() <= XmlWriterNames::kMaxScratchLength) {
+      text_ = names->Scratch(text.size());
+      if (!text.empty()) std::memcpy(text_, text.data(), text.size() * sizeof(WCHAR));
+    } else {
+      text_ = owned_.emplace(text).get();
+    }
+    MakeXmlSafe(text_, text.size());
+  }
+  BSTR get() const { return text_; }
+
+ private:
+  std::optional<BstrHolder> owned_;
+  BSTR text_ = nullptr;
+};
 
 std::u16string DecimalText(int32_t value) {
   const std::string digits = std::to_string(value);
@@ -81,15 +123,7 @@ std::u16string MakeIndentText(int32_t count) {
 
 std::u16string MakeXmlSafeText(std::u16string_view text) {
   std::u16string safe(text);
-  for (size_t i = 0; i < safe.size(); ++i) {
-    const char16_t unit = safe[i];
-    if (IsXmlUnit(unit)) continue;
-    if (IsHighSurrogate(unit) && i + 1 < safe.size() && IsLowSurrogate(safe[i + 1])) {
-      ++i;
-      continue;
-    }
-    safe[i] = u'\xFFFD';
-  }
+  MakeXmlSafe(safe.data(), safe.size());
   return safe;
 }
 
@@ -143,8 +177,29 @@ XmlWriterNode::~XmlWriterNode() {
   }
 }
 
+void XmlWriterNode::operator delete(XmlWriterNode* node, std::destroying_delete_t) {
+  XmlWriterNodePool* pool = node->m_pool;
+  node->~XmlWriterNode();
+  pool->Give(node);
+}
+
 XmlWriterNode* XmlWriterNode::NewRoot(OpcPart* part) {
-  std::unique_ptr<XmlWriterNode> root(new XmlWriterNode(nullptr, nullptr, nullptr, part));
+  // The root lives in its tree's pool too; its storage holds the pool from
+  // then on.
+  XmlWriterNodePool* pool = XmlWriterNodePool::Create(sizeof(XmlWriterNode));
+  void* storage = nullptr;
+  try {
+    storage = pool->Take();
+  } catch (...) {
+    pool->Drop();
+    throw;
+  }
+  std::unique_ptr<XmlWriterNode> root(::new (storage)
+                                          XmlWriterNode(nullptr, nullptr, nullptr, part));
+  root->m_pool = pool;
+  pool->Drop();
+  root->m_ownedNames = std::make_unique<XmlWriterNames>();
+  root->m_names = root->m_ownedNames.get();
   root->OpenDocument();
   root->WriteProlog();
   return root.release();
@@ -185,10 +240,13 @@ void XmlWriterNode::CreateRootElement(ElementId element, const WCHAR* prefix,
                                       const WCHAR* namespace_uri,
                                       std::span<const NamespaceRecord> namespaces) {
   if (element < 0 || element > 339) ThrowCFError(FilterError::Internal);
-  DomRef<IXMLDOMNode> node = CreateElementNode(
-      RequireDocument(), QualifiedName(prefix, ElementName(element)), namespace_uri);
+  IXMLDOMDocument* document = RequireDocument();
+  BSTR uri = m_names->Namespace(namespace_uri);
+  DomRef<IXMLDOMNode> node =
+      CreateElementNode(document, m_names->ElementName(element, prefix), uri);
   if (m_element != nullptr) m_element->Release();
   m_element = node.Detach();
+  m_namespace = uri;
   if (!namespaces.empty()) DeclareNamespaces(namespaces);
 }
 
@@ -202,96 +260,140 @@ void XmlWriterNode::DeclareNamespaces(std::span<const NamespaceRecord> namespace
 
 XmlWriterNode* XmlWriterNode::AddChild(ElementId element, const WCHAR* prefix,
                                        const WCHAR* namespace_uri) {
-  const std::u16string name = QualifiedName(prefix, ElementName(element));
+  CheckElementId(element);
   IXMLDOMDocument* document = RequireDocument();
-  DomRef<IXMLDOMNode> node;
+  // Without a URI the child is made in this element's namespace.
+  BSTR uri = nullptr;
   if (namespace_uri != nullptr) {
-    node = CreateElementNode(document, name, namespace_uri);
+    uri = m_names->Namespace(namespace_uri);
   } else {
-    BSTR inherited = nullptr;
-    CheckDom(RequireElement()->get_namespaceURI(&inherited));
-    struct Free {
-      BSTR text;
-      ~Free() { SysFreeString(text); }
-    } free_inherited{inherited};
-    node = CreateElementNode(document, name, inherited);
+    RequireElement();
+    uri = m_namespace;
   }
-  m_children.push_back(nullptr);
-  XmlWriterNode* child;
-  try {
-    child = new XmlWriterNode(node.get(), this, m_document, m_part);
-  } catch (...) {
-    m_children.pop_back();
-    throw;
-  }
-  node.Detach();
-  child->m_depth = m_depth + 1;
-  child->m_index = static_cast<int32_t>(m_children.size() - 1);
-  m_children.back() = child;
+  // The text that will precede the child is made first, so that the two
+  // lie side by side as they will be written.
+  const int32_t depth = m_depth + 1;
+  DomRef<IXMLDOMNode> indent =
+      CreateTextNode(document, m_names->Indent(std::clamp(depth, 0, kMaxIndentLength - 1)));
+  DomRef<IXMLDOMNode> node =
+      CreateElementNode(document, m_names->ElementName(element, prefix), uri);
+  auto* child = ::new (m_pool->Take()) XmlWriterNode(node.Detach(), this, m_document, m_part);
+  child->m_indent = indent.Detach();
+  child->m_pool = m_pool;
+  child->m_names = m_names;
+  child->m_namespace = uri;
+  child->m_depth = depth;
+  child->m_index = static_cast<int32_t>(m_slotCount++);
+  child->m_previousSibling = m_lastChild;
+  if (m_lastChild != nullptr)
+    m_lastChild->m_nextSibling = child;
+  else
+    m_firstChild = child;
+  m_lastChild = child;
   return child;
+}
+
+XmlWriterNode* XmlWriterNode::child(size_t slot) const {
+  if (slot >= m_slotCount) throw std::out_of_range("XmlWriterNode::child");
+  for (XmlWriterNode* node = m_firstChild; node != nullptr; node = node->m_nextSibling) {
+    if (static_cast<size_t>(node->m_index) >= slot)
+      return static_cast<size_t>(node->m_index) == slot ? node : nullptr;
+  }
+  return nullptr;
+}
+
+void XmlWriterNode::Unlink(XmlWriterNode* child) {
+  if (child->m_previousSibling != nullptr)
+    child->m_previousSibling->m_nextSibling = child->m_nextSibling;
+  else
+    m_firstChild = child->m_nextSibling;
+  if (child->m_nextSibling != nullptr)
+    child->m_nextSibling->m_previousSibling = child->m_previousSibling;
+  else
+    m_lastChild = child->m_previousSibling;
+  child->m_previousSibling = nullptr;
+  child->m_nextSibling = nullptr;
 }
 
 void XmlWriterNode::SetAttribute(AttributeId attribute, const WCHAR* prefix,
                                  std::u16string_view text) {
-  SetStringAttributeByName(QualifiedName(prefix, AttributeName(attribute)), text);
-}
-
-void XmlWriterNode::SetIntAttribute(AttributeId attribute, const WCHAR* prefix, int32_t value) {
-  VARIANT number;
-  VariantInit(&number);
-  number.vt = VT_I4;
-  number.lVal = value;
-  SetAttributeByName(QualifiedName(prefix, AttributeName(attribute)), number);
-}
-
-void XmlWriterNode::SetStringAttributeByName(std::u16string_view name, std::u16string_view text) {
-  BstrHolder value(MakeXmlSafeText(text));
+  CheckAttributeId(attribute);
+  RequireDocument();
+  RequireElement();
+  BSTR name = m_names->AttributeName(attribute, prefix);
+  SafeBstr value(m_names, text);
   VARIANT string;
   VariantInit(&string);
   string.vt = VT_BSTR;
   string.bstrVal = value.get();
-  SetAttributeByName(name, string);
+  SetAttributeValue(name, string);
+}
+
+void XmlWriterNode::SetIntAttribute(AttributeId attribute, const WCHAR* prefix, int32_t value) {
+  CheckAttributeId(attribute);
+  RequireDocument();
+  RequireElement();
+  VARIANT number;
+  VariantInit(&number);
+  number.vt = VT_I4;
+  number.lVal = value;
+  SetAttributeValue(m_names->AttributeName(attribute, prefix), number);
+}
+
+void XmlWriterNode::SetStringAttributeByName(std::u16string_view name, std::u16string_view text) {
+  RequireDocument();
+  RequireElement();
+  BstrHolder name_text(name);
+  SafeBstr value(m_names, text);
+  VARIANT string;
+  VariantInit(&string);
+  string.vt = VT_BSTR;
+  string.bstrVal = value.get();
+  SetAttributeValue(name_text.get(), string);
 }
 
 void XmlWriterNode::SetAttributeByName(std::u16string_view name, const VARIANT& value) {
-  IXMLDOMDocument* document = RequireDocument();
-  IXMLDOMNode* element = RequireElement();
-  // A string from a caller is made safe here too; the holder lives until
-  // the value has been copied into the attribute.
-  std::unique_ptr<BstrHolder> safe_text;
+  RequireDocument();
+  RequireElement();
+  // A string from a caller is made safe here too; the copy lives until the
+  // value has been copied into the attribute.
+  std::optional<SafeBstr> safe_text;
   VARIANT safe_value = value;
   if (value.vt == VT_BSTR) {
-    safe_text = std::make_unique<BstrHolder>(MakeXmlSafeText(
-        std::u16string_view(value.bstrVal != nullptr ? value.bstrVal : u"",
-                            value.bstrVal != nullptr ? SysStringLen(value.bstrVal) : 0)));
+    safe_text.emplace(
+        m_names, std::u16string_view(value.bstrVal != nullptr ? value.bstrVal : u"",
+                                     value.bstrVal != nullptr ? SysStringLen(value.bstrVal) : 0));
     safe_value.bstrVal = safe_text->get();
   }
   BstrHolder name_text(name);
-  DomRef<IXMLDOMAttribute> attribute;
-  CheckDom(document->createAttribute(name_text.get(), attribute.Receive()));
-  if (!attribute) throw ComError(E_POINTER);
-  CheckDom(attribute->put_value(safe_value));
+  SetAttributeValue(name_text.get(), safe_value);
+}
+
+void XmlWriterNode::SetAttributeValue(BSTR name, const VARIANT& value) {
   DomRef<IXMLDOMElement> as_element;
-  CheckDom(element->QueryInterface(IID_IXMLDOMElement, as_element.ReceiveVoid()));
+  CheckDom(RequireElement()->QueryInterface(IID_IXMLDOMElement, as_element.ReceiveVoid()));
   if (!as_element) throw ComError(E_POINTER);
-  CheckDom(as_element->setAttributeNode(attribute.get(), nullptr));
+  CheckDom(as_element->setAttribute(name, value));
 }
 
 void XmlWriterNode::SetText(std::u16string_view text) {
   IXMLDOMNode* element = RequireElement();
-  BstrHolder value(MakeXmlSafeText(text));
+  SafeBstr value(m_names, text);
   CheckDom(element->put_text(value.get()));
 }
 
 void XmlWriterNode::SetIntText(int32_t value) { SetText(DecimalText(value)); }
 
-void XmlWriterNode::AppendText(std::u16string_view text) {
-  IXMLDOMDocument* document = RequireDocument();
-  BstrHolder data(text);
-  DomRef<IXMLDOMText> node;
-  CheckDom(document->createTextNode(data.get(), node.Receive()));
-  if (!node) throw ComError(E_POINTER);
+void XmlWriterNode::AppendText(BSTR text) {
+  DomRef<IXMLDOMNode> node = CreateTextNode(RequireDocument(), text);
   CheckDom(RequireElement()->appendChild(node.get(), nullptr));
+}
+
+void XmlWriterNode::ReleaseIndent() {
+  if (m_indent != nullptr) {
+    m_indent->Release();
+    m_indent = nullptr;
+  }
 }
 
 void XmlWriterNode::Attach(bool is_last) {
@@ -303,34 +405,32 @@ void XmlWriterNode::Attach(bool is_last) {
     return;
   }
   IXMLDOMNode* element = RequireElement();
-  const int32_t tabs = std::min(m_depth, kMaxIndentLength - 1);
-  m_parent->AppendText(u"\n" + MakeIndentText(tabs));
+  if (m_indent != nullptr) {
+    CheckDom(m_parent->RequireElement()->appendChild(m_indent, nullptr));
+    ReleaseIndent();
+  } else {
+    m_parent->AppendText(m_names->Indent(std::clamp(m_depth, 0, kMaxIndentLength - 1)));
+  }
   CheckDom(m_parent->RequireElement()->appendChild(element, nullptr));
   if (is_last) {
-    const int32_t closing_tabs = std::min(m_depth - 1, kMaxIndentLength - 1);
-    m_parent->AppendText(u"\n" + MakeIndentText(closing_tabs));
+    const int32_t closing_tabs = std::clamp(m_depth - 1, 0, kMaxIndentLength - 1);
+    m_parent->AppendText(m_names->Indent(closing_tabs));
   }
   m_attached = true;
 }
 
-// Depth-first, children before their parent, walking by the parent links
-// and slot indexes so that no allocation is needed for the walk.
+// Depth-first, children before their parent, walking by the parent and
+// sibling links so that no allocation is needed for the walk.
 void XmlWriterNode::Finish(bool is_last) {
   if (m_attached) return;
   XmlWriterNode* node = this;
-  size_t next_slot = 0;
+  XmlWriterNode* next_child = m_firstChild;  // where to look on in `node`'s children
   for (;;) {
-    XmlWriterNode* descend = nullptr;
-    for (; next_slot < node->m_children.size(); ++next_slot) {
-      XmlWriterNode* child = node->m_children[next_slot];
-      if (child != nullptr && !child->m_attached) {
-        descend = child;
-        break;
-      }
-    }
+    XmlWriterNode* descend = next_child;
+    while (descend != nullptr && descend->m_attached) descend = descend->m_nextSibling;
     if (descend != nullptr) {
       node = descend;
-      next_slot = 0;
+      next_child = node->m_firstChild;
       continue;
     }
     if (node == this) {
@@ -338,45 +438,48 @@ void XmlWriterNode::Finish(bool is_last) {
       return;
     }
     XmlWriterNode* parent = node->m_parent;
-    const size_t slot = static_cast<size_t>(node->m_index);
-    node->Attach(slot + 1 == parent->m_children.size());
+    next_child = node->m_nextSibling;
+    node->Attach(static_cast<size_t>(node->m_index) + 1 == parent->m_slotCount);
     node = parent;
-    next_slot = slot + 1;
   }
+}
+
+void XmlWriterNode::CommitChildren() {
+  for (XmlWriterNode* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+    child->Finish(static_cast<size_t>(child->m_index) + 1 == m_slotCount);
+  // Each child leaves this node's list as it goes.
+  while (m_lastChild != nullptr) delete m_lastChild;
 }
 
 bool XmlWriterNode::DiscardIfEmpty() {
   if (m_parent == nullptr || HasChildren() || m_element == nullptr) return false;
   m_element->Release();
   m_element = nullptr;
+  ReleaseIndent();
   if (m_index == -1) return false;
-  m_parent->m_children.at(static_cast<size_t>(m_index)) = nullptr;
+  m_parent->Unlink(this);
   // The parent no longer knows this node; forgetting the slot keeps a later
   // DestroyTree from touching the parent, which may be gone by then.
   m_index = -1;
   return true;
 }
 
-// Walks the subtree by the parent links (no allocation, no recursion), so
-// that destroying a deep tree can neither run out of stack nor of memory.
+// Walks the subtree by the parent and sibling links (no allocation, no
+// recursion), so that destroying a deep tree can neither run out of stack
+// nor of memory.
 void XmlWriterNode::DestroyTree() {
   if (m_element != nullptr) {
     m_element->Release();
     m_element = nullptr;
   }
+  ReleaseIndent();
   XmlWriterNode* node = this;
   for (;;) {
-    XmlWriterNode* descend = nullptr;
-    while (!node->m_children.empty()) {
-      XmlWriterNode* child = node->m_children.back();
-      node->m_children.pop_back();
-      if (child != nullptr) {
-        descend = child;
-        break;
-      }
-    }
-    if (descend != nullptr) {
-      node = descend;
+    XmlWriterNode* child = node->m_lastChild;
+    if (child != nullptr) {
+      node->Unlink(child);
+      child->m_index = -1;
+      node = child;
       continue;
     }
     if (node == this) break;
@@ -385,18 +488,14 @@ void XmlWriterNode::DestroyTree() {
       node->m_element->Release();
       node->m_element = nullptr;
     }
-    node->m_index = -1;
-    std::vector<XmlWriterNode*>().swap(node->m_children);
+    node->ReleaseIndent();
+    node->m_slotCount = 0;
     delete node;
     node = parent;
   }
-  std::vector<XmlWriterNode*>().swap(m_children);
-  if (m_index != -1 && m_parent != nullptr) {
-    if (static_cast<size_t>(m_index) < m_parent->m_children.size() &&
-        m_parent->m_children[static_cast<size_t>(m_index)] == this)
-      m_parent->m_children[static_cast<size_t>(m_index)] = nullptr;
-    m_index = -1;
-  }
+  m_slotCount = 0;
+  if (m_index != -1 && m_parent != nullptr) m_parent->Unlink(this);
+  m_index = -1;
 }
 
 void XmlWriterNode::DestroyRoot(XmlWriterNode* root) {

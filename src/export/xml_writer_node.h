@@ -2,12 +2,14 @@
 // MSXML 3.0 DOM document. Writers create elements by ElementId, set
 // attributes and text, drop elements that stayed empty, and finally finish
 // the tree, which links every element into the DOM bottom-up with the
-// indentation text (a line feed and TABs) between them.
+// indentation text (a line feed and TABs) between them. A long tree is
+// best linked piece by piece (CommitChildren) as its elements are complete.
 //
 // A root node (NewRoot) owns the DOM document of its part; the document then
 // holds only the XML declaration until Finish links the root element in.
 // Every node owns its children: deleting a node (or DestroyTree) releases its
-// element and destroys its whole subtree.
+// element and destroys its whole subtree. The nodes of a tree live in
+// storage their root shares out (XmlWriterNodePool); `delete` gives it back.
 //
 // Failures raise CFError: a failed DOM or stream call goes through
 // ThrowCFErrorFromHResult with default code 9 (out-of-memory results become
@@ -22,10 +24,11 @@
 #define ZR_EXPORT_XML_WRITER_NODE_H_
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "com.h"
 #include "msxml.h"
@@ -33,6 +36,8 @@
 #include "win32.h"
 
 class OpcPart;
+class XmlWriterNames;
+class XmlWriterNodePool;
 
 class XmlWriterNode {
  public:
@@ -49,6 +54,8 @@ class XmlWriterNode {
 
   // Destroys the subtree and, for a root, releases its document.
   ~XmlWriterNode();
+  // Destroys the node and gives its storage back to where it came from.
+  static void operator delete(XmlWriterNode* node, std::destroying_delete_t);
   XmlWriterNode(const XmlWriterNode&) = delete;
   XmlWriterNode& operator=(const XmlWriterNode&) = delete;
 
@@ -62,8 +69,9 @@ class XmlWriterNode {
 
   // Appends a child element `prefix:name` in `namespace_uri` (the parent
   // element's namespace when null) and returns its node, owned by this one.
-  // Its depth is this node's + 1, its index the new slot's position.
-  // CFError 9 for an id outside the element table.
+  // Its depth is this node's + 1, its index the new slot's position; the
+  // indentation text that will precede it is made with it. CFError 9 for an
+  // id outside the element table.
   XmlWriterNode* AddChild(ElementId element, const WCHAR* prefix = nullptr,
                           const WCHAR* namespace_uri = nullptr);
 
@@ -85,7 +93,7 @@ class XmlWriterNode {
   void SetIntText(int32_t value);
 
   // True when the child list has at least one slot, emptied slots included.
-  bool HasChildren() const { return !m_children.empty(); }
+  bool HasChildren() const { return m_slotCount != 0; }
   OpcPart* GetPart() const { return m_part; }
   XmlWriterNode* GetParent() const { return m_parent; }
   int32_t depth() const { return m_depth; }
@@ -93,9 +101,9 @@ class XmlWriterNode {
   bool attached() const { return m_attached; }
   bool is_root() const { return m_parent == nullptr; }
   // The child in slot `slot`, null for an emptied slot; throws
-  // std::out_of_range past the list.
-  XmlWriterNode* child(size_t slot) const { return m_children.at(slot); }
-  size_t child_slot_count() const { return m_children.size(); }
+  // std::out_of_range past the list. Walks the children.
+  XmlWriterNode* child(size_t slot) const;
+  size_t child_slot_count() const { return m_slotCount; }
   // Borrowed DOM references (null when absent).
   IXMLDOMNode* element() const { return m_element; }
   IXMLDOMDocument* document() const { return m_document; }
@@ -106,6 +114,13 @@ class XmlWriterNode {
   // part on the root with false after the whole tree is built. Attached
   // subtrees are skipped, so nothing is linked twice.
   void Finish(bool is_last);
+  // Finishes every child subtree as Finish does, then destroys the child
+  // nodes: their elements stay linked under this node's element, and the
+  // slots stay, emptied (HasChildren is unchanged). Writers call it on an
+  // element whose content is complete, so that its nodes are linked and
+  // freed while they are fresh. REQUIRES: the content is complete: nothing
+  // is added to this node or under its children afterwards.
+  void CommitChildren();
   // Links this node alone: a root's element is appended to the document;
   // a child at depth d is preceded by LF + d TABs (LF alone at depth 0) and,
   // with is_last, followed by LF + (d - 1) TABs; each text at most 255
@@ -145,17 +160,35 @@ class XmlWriterNode {
   IXMLDOMDocument* RequireDocument() const;
   IXMLDOMNode* RequireElement() const;
   // Appends a text node of `text` to this node's element.
-  void AppendText(std::u16string_view text);
+  void AppendText(BSTR text);
+  // Releases the text made to precede the element, if still held.
+  void ReleaseIndent();
+  // Sets the attribute `name` of this node's element to `value`.
+  void SetAttributeValue(BSTR name, const VARIANT& value);
+  // Takes `child` (a child of this node) out of the child list; its slot
+  // stays, emptied.
+  void Unlink(XmlWriterNode* child);
 
   IXMLDOMNode* m_element = nullptr;  // owned reference
+  IXMLDOMNode* m_indent = nullptr;   // owned: the text to link before the element
   XmlWriterNode* m_parent = nullptr;
   IXMLDOMDocument* m_document = nullptr;  // borrowed from the root
+  XmlWriterNames* m_names = nullptr;      // borrowed from the root
+  BSTR m_namespace = nullptr;             // the element's URI, from m_names; null for none
   OpcPart* m_part = nullptr;
   int32_t m_depth = 0;
   int32_t m_index = -1;
-  std::vector<XmlWriterNode*> m_children;  // owned; null for an emptied slot
+  // The children still in their slots, owned, in slot order; m_index is a
+  // child's slot. Emptied slots are counted but not linked.
+  XmlWriterNode* m_firstChild = nullptr;
+  XmlWriterNode* m_lastChild = nullptr;
+  XmlWriterNode* m_previousSibling = nullptr;
+  XmlWriterNode* m_nextSibling = nullptr;
+  size_t m_slotCount = 0;
   bool m_attached = false;
-  IXMLDOMDocument* m_ownedDocument = nullptr;  // roots only
+  XmlWriterNodePool* m_pool = nullptr;           // where the node lives, held by it
+  IXMLDOMDocument* m_ownedDocument = nullptr;    // roots only
+  std::unique_ptr<XmlWriterNames> m_ownedNames;  // roots only
 };
 
 // min(count, 255) TAB characters; empty for a count of 0 or less.

@@ -172,6 +172,49 @@ TEST(XmlWriterNodeTest, FinishSkipsSubtreesAttachedEarlier) {
                       "</w:document>");
 }
 
+// Builds body > 2 paragraphs (properties with a discarded last child, runs
+// with texts, a discarded last run), committing each paragraph's children as
+// it is complete when `commit` is set.
+std::string TwoParagraphs(bool commit) {
+  Root root = NewDocumentRoot();
+  XmlWriterNode* body = root->AddChild(kBody, W());
+  for (int n = 0; n < 2; ++n) {
+    XmlWriterNode* p = body->AddChild(kP, W());
+    XmlWriterNode* ppr = p->AddChild(kPPr, W());
+    XmlWriterNode* rpr = ppr->AddChild(kRPr, W());
+    rpr->AddChild(kB, W())->SetIntAttribute(kAttributeVal, W(), n);
+    XmlWriterNode* dropped = ppr->AddChild(kB, W());
+    EXPECT_TRUE(dropped->DiscardIfEmpty());
+    delete dropped;
+    XmlWriterNode* r = p->AddChild(kR, W());
+    r->AddChild(kT, W())->SetText(u"text");
+    r->AddChild(kT, W())->SetText(std::u16string(40, u'x') + u"é");
+    XmlWriterNode* last = p->AddChild(kR, W());
+    if (n == 1) {
+      EXPECT_TRUE(last->DiscardIfEmpty());
+      delete last;
+    }
+    if (commit) {
+      p->CommitChildren();
+      EXPECT_TRUE(p->HasChildren());
+      EXPECT_EQ(p->child_slot_count(), 3u);
+      EXPECT_EQ(p->child(0), nullptr);
+    }
+  }
+  return FinishedText(root.get());
+}
+
+TEST(XmlWriterNodeTest, CommittedChildrenAreWrittenAsFinishWritesThem) {
+  const std::string expected = TwoParagraphs(false);
+  EXPECT_EQ(TwoParagraphs(true), expected);
+  EXPECT_NE(expected.find("<w:pPr>\n\t\t\t\t<w:rPr>\n\t\t\t\t\t<w:b w:val=\"0\"/>"
+                          "\n\t\t\t\t</w:rPr></w:pPr>"),
+            std::string::npos)
+      << expected;
+  EXPECT_NE(expected.find("</w:r>\n\t\t\t<w:r/>\n\t\t</w:p>"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("</w:r></w:p>\n\t</w:body>"), std::string::npos) << expected;
+}
+
 TEST(XmlWriterNodeTest, ChildWithoutNamespaceInheritsTheDefaultNamespace) {
   Root root(XmlWriterNode::NewRoot(nullptr));
   const NamespaceRecord declared[] = {kNamespaceTable[kNsDocPropsVTypes]};

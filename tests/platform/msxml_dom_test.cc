@@ -234,6 +234,78 @@ TEST(MsxmlDomTest, DeclaresNamespacesOnlyWhereTheyAreNotInScope) {
   }
 }
 
+// Declarations below the root: a descendant that rebinds a prefix by an
+// explicit attribute makes its own descendants of the first binding declare
+// it again.
+TEST(MsxmlDomTest, ADescendantsOwnDeclarationIsHonouredBelowIt) {
+  Ref<IXMLDOMDocument> document = NewDocument();
+  Ref<IXMLDOMNode> root = Element(document.get(), "w:document", "urn:w");
+  SetAttribute(document.get(), root.get(), "xmlns:w", "urn:w");
+  Ref<IXMLDOMNode> body = Element(document.get(), "w:body", "urn:w");
+  SetAttribute(document.get(), body.get(), "xmlns:w", "urn:other");
+  Ref<IXMLDOMNode> paragraph = Element(document.get(), "w:p", "urn:w");
+  Ref<IXMLDOMNode> run = Element(document.get(), "w:r", "urn:w");
+  Append(paragraph.get(), run.get());
+  Append(body.get(), paragraph.get());
+  Append(root.get(), body.get());
+  Append(document.get(), root.get());
+  EXPECT_EQ(Save(document.get()),
+            "<w:document xmlns:w=\"urn:w\"><w:body xmlns:w=\"urn:other\">"
+            "<w:p xmlns:w=\"urn:w\"><w:r/></w:p></w:body></w:document>");
+}
+
+// Many distinct names (more than the document remembers at once), used
+// again after others, and texts of every length, ASCII or not, set on
+// creation and replaced later.
+TEST(MsxmlDomTest, NamesAndTextsOfAnyKindComeOutAsGiven) {
+  Ref<IXMLDOMDocument> document = NewDocument();
+  Ref<IXMLDOMNode> root = Element(document.get(), "r", "");
+  const std::vector<std::string> texts = {"",
+                                          "a",
+                                          "\n\t\t\t",
+                                          std::string(15, 'x'),
+                                          std::string(16, 'y'),
+                                          "\xC3\xA9t\xC3\xA9",
+                                          std::string(300, 'z') + "\xF0\x9F\x98\x80"};
+  std::string expected = "<r>";
+  std::vector<Ref<IXMLDOMText>> kept;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      const std::string name = "n" + std::to_string(i * 7 % 150) + (i % 2 != 0 ? ":q" : "");
+      Ref<IXMLDOMNode> element = Element(document.get(), name, "");
+      const std::string value = texts[static_cast<size_t>(i) % texts.size()];
+      SetAttribute(document.get(), element.get(), "a" + std::to_string(i % 90), value);
+      Ref<IXMLDOMText> text;
+      ASSERT_EQ(document->createTextNode(Bstr(value), text.Out()), S_OK);
+      Append(element.get(), text.get());
+      Append(root.get(), element.get());
+      expected += "<" + name + " a" + std::to_string(i % 90) + "=\"" +
+                  (value == "\n\t\t\t" ? "&#10;&#9;&#9;&#9;" : value) + "\">";
+      if (i % 10 == 0) {
+        // Replaced later: the text set last is written.
+        kept.push_back(std::move(text));
+        expected += "@" + std::to_string(kept.size()) + "@";
+      } else {
+        expected += value;
+      }
+      expected += "</" + name + ">";
+    }
+  }
+  expected += "</r>";
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const std::string value = texts[k % texts.size()] + "#";
+    ASSERT_EQ(kept[k]->put_data(Bstr(value)), S_OK);
+    const std::string mark = "@" + std::to_string(k + 1) + "@";
+    expected.replace(expected.find(mark), mark.size(), value);
+  }
+  Append(document.get(), root.get());
+  EXPECT_EQ(Save(document.get()), expected);
+  BSTR data = nullptr;
+  ASSERT_EQ(kept[6]->get_data(&data), S_OK);
+  EXPECT_EQ(Utf8(data, static_cast<int>(SysStringLen(data))), texts[6] + "#");
+  SysFreeString(data);
+}
+
 TEST(MsxmlDomTest, NodesAnswerTheirOwnInterfacesAndNamespace) {
   Ref<IXMLDOMDocument> document = NewDocument();
   Ref<IXMLDOMNode> element = Element(document.get(), "w:p", kW);

@@ -1,0 +1,109 @@
+#include "xml_writer_names.h"
+
+#include <new>
+#include <string_view>
+
+namespace {
+
+// A BSTR copy of `text`; throws std::bad_alloc.
+BSTR NewBstr(std::u16string_view text) {
+  if (text.size() > UINT32_MAX) throw std::bad_alloc();
+  BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (copy == nullptr) throw std::bad_alloc();
+  return copy;
+}
+
+// Makes room for one more element of `list`, growing it geometrically.
+template <typename T>
+void MakeRoomForOne(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.empty() ? 16 : list.size() * 2);
+}
+
+}  // namespace
+
+XmlWriterNames::~XmlWriterNames() {
+  for (const Entry& entry : entries_) SysFreeString(entry.text);
+  for (const NamespaceEntry& entry : namespaces_) SysFreeString(entry.text);
+  for (BSTR indent : indents_) SysFreeString(indent);
+  for (BSTR scratch : scratch_) SysFreeString(scratch);
+}
+
+bool XmlWriterNames::SamePrefix(const Entry& entry, const WCHAR* prefix) {
+  if (prefix == nullptr) return !entry.has_prefix;
+  if (!entry.has_prefix) return false;
+  const size_t length = entry.prefix.size();
+  for (size_t i = 0; i < length; ++i)
+    if (prefix[i] != entry.prefix[i]) return false;
+  return prefix[length] == 0;
+}
+
+BSTR XmlWriterNames::QualifiedName(size_t slot, const WCHAR* local, const WCHAR* prefix) {
+  if (first_.empty()) first_.assign(kElementNameCount + kAttributeNameCount, -1);
+  int32_t last = -1;
+  for (int32_t at = first_[slot]; at != -1; at = entries_[static_cast<size_t>(at)].next) {
+    const Entry& entry = entries_[static_cast<size_t>(at)];
+    if (SamePrefix(entry, prefix)) return entry.text;
+    last = at;
+  }
+  const std::u16string_view wanted = prefix != nullptr ? prefix : u"";
+  // A new entry at the end of the chain: room is made first, so that
+  // nothing can fail once the BSTR is made.
+  MakeRoomForOne(entries_);
+  Entry entry;
+  entry.prefix = wanted;
+  entry.has_prefix = prefix != nullptr;
+  std::u16string qualified(entry.prefix);
+  if (prefix != nullptr) qualified += u':';
+  qualified += local;
+  entry.text = NewBstr(qualified);
+  const auto index = static_cast<int32_t>(entries_.size());
+  entries_.push_back(std::move(entry));
+  if (last == -1)
+    first_[slot] = index;
+  else
+    entries_[static_cast<size_t>(last)].next = index;
+  return entries_.back().text;
+}
+
+BSTR XmlWriterNames::ElementName(ElementId element, const WCHAR* prefix) {
+  return QualifiedName(static_cast<size_t>(element), kElementNames[element], prefix);
+}
+
+BSTR XmlWriterNames::AttributeName(AttributeId attribute, const WCHAR* prefix) {
+  return QualifiedName(kElementNameCount + static_cast<size_t>(attribute),
+                       kAttributeNames[attribute], prefix);
+}
+
+BSTR XmlWriterNames::Namespace(const WCHAR* uri) {
+  if (uri == nullptr || uri[0] == 0) return nullptr;
+  const std::u16string_view wanted = uri;
+  for (const NamespaceEntry& entry : namespaces_)
+    if (entry.uri == wanted) return entry.text;
+  MakeRoomForOne(namespaces_);
+  NamespaceEntry entry;
+  entry.uri = wanted;
+  entry.text = NewBstr(wanted);
+  namespaces_.push_back(std::move(entry));
+  return namespaces_.back().text;
+}
+
+BSTR XmlWriterNames::Indent(int32_t tabs) {
+  const auto slot = static_cast<size_t>(tabs);
+  if (slot >= indents_.size()) indents_.resize(slot + 1, nullptr);
+  if (indents_[slot] == nullptr) {
+    std::u16string text(slot + 1, u'\t');
+    text[0] = u'\n';
+    indents_[slot] = NewBstr(text);
+  }
+  return indents_[slot];
+}
+
+BSTR XmlWriterNames::Scratch(size_t length) {
+  if (scratch_.empty()) scratch_.assign(kMaxScratchLength + 1, nullptr);
+  BSTR& slot = scratch_.at(length);
+  if (slot == nullptr) {
+    slot = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+    if (slot == nullptr) throw std::bad_alloc();
+  }
+  return slot;
+}
