@@ -328,7 +328,7 @@ void CFImport::ComputeTextWidth() {
       width = (base - (n - 1) * section.column_spaces[0]) / n;
     }
   } else if (m_storyMode == 6 || m_storyMode == 7) {
-    width = m_frameTextWidth;
+    if (const DrawingObject* frame = CurrentDrawingObject()) width = frame->text_width;
   }
   // A negative width counts as none.
   m_textWidth = width <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));

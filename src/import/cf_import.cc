@@ -36,7 +36,7 @@ CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, 
 }
 
 CFImport::~CFImport() {
-  // (The drawing lists are cleared here by their own code.)
+  ClearDrawingLists();
   m_captureHandler.Reset();
   m_captureWriter.Reset();
   m_captureAttributeList.Reset();

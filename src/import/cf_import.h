@@ -197,6 +197,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // the start handler at the document level and parses the part. False when
   // the part is absent.
   bool ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root);
+  // Sets `phase` and installs `root` as the start handler at the document
+  // level, for the parse that follows.
+  void InstallRootHandler(PartPhase phase, ElementHandler root);
 
   // ---- Subtree capture (subtree_capture.cc) --------------------------------
   // Starts writing the element being started, with its subtree, as XML text.
@@ -375,6 +378,28 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
   // and 5); any other root yields an empty story without error.
   void OnHdrFtrRoot();
+  // ---- Text-box stories (text_box_stories.cc) ------------------------------
+  // Reads as stories of their own, in story mode `story_mode` (6 or 7), the
+  // captured text boxes that the anchors of blocks[first, end) name, in the
+  // order of the blocks and their anchors; a group's members are read in
+  // list order. Each text box's content is cleared once read.
+  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
+                          size_t first, size_t end);
+  // The text boxes of one anchor: the object `number`, or the members of
+  // the group it names.
+  void ReadTextBoxesOfAnchor(int32_t number);
+  // Both passes over the captured content of the current object, finished
+  // into the text-frame block list.
+  void ReadTextBoxStory();
+  // The current drawing object; null when there is none.
+  DrawingObject* CurrentDrawingObject();
+  // Empties the drawing-object list, the builder's pictures and anchors and
+  // the text-frame blocks; nothing happens while the list is empty.
+  void ClearDrawingLists();
+  // Parses captured content (a VT_BSTR) as a story pass with `root` as the
+  // root handler.
+  void ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root);
+
   // The root of a text box's captured content: w:txbxContent, else CFError 2.
   void OnTxbxContentRoot();
   // The handlers of a header, footer or text-box story for the part phase.
@@ -562,10 +587,16 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   DWORD m_windowTextColor = 0;
 
   // ---- Drawings ------------------------------------------------------------
-  // (The drawing-object list, text-frame blocks, pictures, shape-type
-  // template and OLE references come with the drawing handlers.)
+  // (Pictures, the shape-type template and OLE references come with the
+  // drawing handlers.)
+  // Every drawing object of the stories read so far, in document order.
+  std::vector<DrawingObject> m_drawingObjects;
   // 1-based number of the current drawing object; 0 for none.
   int32_t m_drawingObjectNumber = 0;
+  // Number of the text frame whose story is being read; 0 otherwise.
+  int32_t m_savedDrawingObjectNumber = 0;
+  // The written stories of text frames.
+  std::vector<StreamBlock> m_textFrameBlocks;
 
   // ---- Properties and numbering --------------------------------------------
   // (Token streams, numbering definitions and the rest of the run-property
@@ -705,8 +736,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   int32_t m_tableNesting = 0;
   // The story's last paragraph number, from its first pass.
   int32_t m_lastParagraphNumber = 0;
-  // The inner text width of the text frame whose story is read; 0 for none.
-  int32_t m_frameTextWidth = 0;
 
   // ---- Document builder and written stories --------------------------------
   // The document-wide name pool that list texts and object names name.

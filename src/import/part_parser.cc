@@ -117,10 +117,7 @@ void CFImport::RequireNoPartPhase() const {
   if (m_partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
 }
 
-bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
-  RequireNoPartPhase();
-  Part part;
-  if (!m_package.GetPart(part_name, &part)) return false;
+void CFImport::InstallRootHandler(PartPhase phase, ElementHandler root) {
   m_partPhase = phase;
   // The document-level frame keeps the start handler current before, with
   // no end handler: it is never popped.
@@ -129,6 +126,20 @@ bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementH
   frame.end_handler = nullptr;
   m_startHandler = root;
   m_skipDepth = 0;
+}
+
+void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root) {
+  RequireNoPartPhase();
+  if (content.vt != VT_BSTR) ThrowCFError(FilterError::Internal);
+  InstallRootHandler(phase, root);
+  ParseXml(content);
+}
+
+bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
+  RequireNoPartPhase();
+  Part part;
+  if (!m_package.GetPart(part_name, &part)) return false;
+  InstallRootHandler(phase, root);
   // A story part is read in two passes: the first keeps the bytes it
   // extracted and the second parses them again, so the part is inflated
   // once. Any other read extracts its part for itself.

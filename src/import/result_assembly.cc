@@ -145,7 +145,8 @@ void CFImport::BuildResult() {
   }
   const uint64_t record_size = m_documentRecord.size();
   const uint64_t section_bytes = MeasureSections();
-  // (The drawing lists and OLE references are cleared here once they exist.)
+  // (The OLE references are cleared here once they exist.)
+  ClearDrawingLists();
   if (m_mainBlocks.size() > std::numeric_limits<uint16_t>::max() ||
       m_sections.size() > std::numeric_limits<uint16_t>::max()) {
     ThrowCFError(FilterError::InvalidContent);

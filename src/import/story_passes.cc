@@ -28,8 +28,7 @@ void CFImport::ReadMainDocument(PartPhase pass) {
   if (pass != PartPhase::SecondPass) return;
   if (m_builder->TextLength() != 0) FinishStory();
   m_sectionSpans.clear();
-  // The main story's text boxes are read here once captured content is
-  // kept with its drawing objects.
+  ReadTextBoxStories(6, m_mainBlocks, 0, m_mainBlocks.size());
 }
 
 void CFImport::FinishStory() {
@@ -50,8 +49,8 @@ void CFImport::FinishStory() {
                        nullptr);
   } else {
     // A text box's story goes to its text frame; without one it is dropped.
-    std::vector<StreamBlock> dropped;
-    WriteFinishedStory(*m_builder, StoryKind::kTextFrame, dropped, nullptr);
+    WriteFinishedStory(*m_builder, StoryKind::kTextFrame, m_textFrameBlocks,
+                       CurrentDrawingObject());
   }
   ResetBuilderForNextBlock(false);
 }
@@ -196,4 +195,5 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   const uint16_t bit = kSlotHostBits[s];
   section.present_or_linked |= bit;
   section.fixed.content_flags |= bit;
+  ReadTextBoxStories(7, section.blocks[s], 0, 1);
 }

@@ -111,8 +111,13 @@ void CFImport::EndCapture() {
   }
 }
 
-bool CFImport::StoreCapturedContent(VARIANT*) {
-  // The drawing-object list, which holds the captured content, comes with
-  // the drawing handlers; until then no object can take it.
-  return false;
+bool CFImport::StoreCapturedContent(VARIANT* text) {
+  DrawingObject* object = CurrentDrawingObject();
+  if (object == nullptr) return false;
+  VariantClear(&object->captured_content);
+  // The text moves into the object; `text` is left empty.
+  object->captured_content = *text;
+  VariantInit(text);
+  object->flags |= DrawingObject::kCapturedContent;
+  return true;
 }

@@ -1,0 +1,106 @@
+// Text boxes read as stories of their own: after a story is written, the
+// captured content of the text boxes its blocks anchor is parsed in both
+// passes and written into the text-frame block list.
+#include <algorithm>
+#include <cstdint>
+
+#include "cf_import.h"
+#include "filter_error.h"
+#include "scoped_variant.h"
+
+DrawingObject* CFImport::CurrentDrawingObject() {
+  const int32_t number = m_drawingObjectNumber;
+  if (number < 1 || static_cast<size_t>(number) > m_drawingObjects.size()) return nullptr;
+  return &m_drawingObjects[static_cast<size_t>(number) - 1];
+}
+
+void CFImport::ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
+                                  size_t first, size_t end) {
+  const int32_t saved_mode = m_storyMode;
+  m_storyMode = story_mode;
+  m_drawingObjectNumber = 0;
+  m_savedDrawingObjectNumber = 0;
+  // The anchors are taken first: the stories read below add blocks only to
+  // the text-frame list, but nothing here relies on that.
+  std::vector<ObjectAnchor> anchors;
+  for (size_t b = first; b < std::min(end, blocks.size()); ++b) {
+    for (const ObjectAnchor& anchor : blocks[b].m_anchors) {
+      if ((anchor.flags & ObjectAnchor::kSkip) == 0 && anchor.object != 0) {
+        anchors.push_back(anchor);
+      }
+    }
+  }
+  for (const ObjectAnchor& anchor : anchors) ReadTextBoxesOfAnchor(anchor.object);
+  m_drawingObjectNumber = 0;
+  m_savedDrawingObjectNumber = 0;
+  m_storyMode = saved_mode;
+}
+
+void CFImport::ReadTextBoxesOfAnchor(int32_t number) {
+  m_drawingObjectNumber = number;
+  const DrawingObject* anchored = CurrentDrawingObject();
+  if (anchored == nullptr) ThrowCFError(FilterError::Internal);
+  if ((anchored->flags & DrawingObject::kSkip) != 0) return;
+  // A group's members are the objects after it with a deeper level.
+  const bool group = (anchored->flags & DrawingObject::kGroup) != 0;
+  const int32_t range_level = group ? anchored->level + 1 : anchored->level;
+  if (group) ++m_drawingObjectNumber;
+  for (DrawingObject* object = CurrentDrawingObject();
+       object != nullptr && object->level >= range_level; object = CurrentDrawingObject()) {
+    m_savedDrawingObjectNumber = m_drawingObjectNumber;
+    if ((object->flags & DrawingObject::kCapturedContent) != 0) {
+      if ((object->flags & (DrawingObject::kGroup | DrawingObject::kSkip)) == 0) {
+        ReadTextBoxStory();
+      } else {
+        VariantClear(&object->captured_content);
+        object->flags &= ~static_cast<uint32_t>(DrawingObject::kCapturedContent);
+      }
+    }
+    ++m_drawingObjectNumber;
+    if (!group) break;
+  }
+}
+
+void CFImport::ReadTextBoxStory() {
+  DrawingObject* object = CurrentDrawingObject();
+  if (object == nullptr) ThrowCFError(FilterError::Internal);
+  // The content moves out of the object: the parses may add objects to the
+  // list, which moves its records.
+  ScopedVariant content;
+  *content.get() = object->captured_content;
+  VariantInit(&object->captured_content);
+  object->flags &= ~static_cast<uint32_t>(DrawingObject::kCapturedContent);
+
+  // The inner width: the far corner less the border, the margins and the
+  // left edge, in 64 bits; a negative width is 0.
+  const int64_t width = int64_t{object->right} - object->border_width - object->margin_right -
+                        object->margin_left - object->left;
+  object->text_width = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
+  // The object's section: one of this import's, as its opening recorded it.
+  if (!m_sections.empty() &&
+      (object->section < 0 || static_cast<size_t>(object->section) >= m_sections.size())) {
+    ThrowCFError(FilterError::Internal);
+  }
+  m_sectionIndex = object->section;
+  m_sectionCursor = m_sections.empty() ? -1 : object->section;
+  ComputeTextWidth();
+
+  const int32_t number = m_savedDrawingObjectNumber;
+  ParseCapturedContent(content.value(), PartPhase::FirstPass, &CFImport::OnTxbxContentRoot);
+  m_drawingObjectNumber = number;
+  ComputeTextWidth();
+  ParseCapturedContent(content.value(), PartPhase::SecondPass, &CFImport::OnTxbxContentRoot);
+  m_drawingObjectNumber = number;
+  content.Clear();
+  if (m_builder->TextLength() != 0) FinishStory();
+}
+
+void CFImport::ClearDrawingLists() {
+  if (m_drawingObjects.empty()) return;
+  m_drawingObjects.clear();
+  m_builder->m_pictures.clear();
+  m_builder->m_anchors.clear();
+  m_textFrameBlocks.clear();
+  m_drawingObjectNumber = 0;
+  m_savedDrawingObjectNumber = 0;
+}
