@@ -13,6 +13,7 @@
 #include "msxml/dom_serializer.h"
 #include "msxml/dom_tree.h"
 #include "msxml/msxml_classes.h"
+#include "msxml/variant_bool.h"
 
 namespace zr::platform::msxml {
 
@@ -31,14 +32,6 @@ bool SameText(const xmlChar* a, std::string_view b) {
 
 // Wrappers per block of wrapper storage.
 constexpr size_t kWrappersPerBlock = 256;
-
-VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-HRESULT ReturnFlag(bool flag, VARIANT_BOOL* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = AsVariantBool(flag);
-  return S_OK;
-}
 
 // The node type a createNode VARIANT names.
 bool ReadNodeType(const VARIANT& type, long* value) {
@@ -431,7 +424,7 @@ HRESULT DomDocument::createNode(VARIANT type, BSTR name, BSTR namespace_uri, IXM
 HRESULT DomDocument::get_async(VARIANT_BOOL* value) { return ReturnFlag(async_, value); }
 
 HRESULT DomDocument::put_async(VARIANT_BOOL value) {
-  async_ = value != VARIANT_FALSE;
+  async_ = IsTrue(value);
   return S_OK;
 }
 
@@ -440,7 +433,7 @@ HRESULT DomDocument::get_validateOnParse(VARIANT_BOOL* value) {
 }
 
 HRESULT DomDocument::put_validateOnParse(VARIANT_BOOL value) {
-  validate_on_parse_ = value != VARIANT_FALSE;
+  validate_on_parse_ = IsTrue(value);
   return S_OK;
 }
 
@@ -449,7 +442,7 @@ HRESULT DomDocument::get_resolveExternals(VARIANT_BOOL* value) {
 }
 
 HRESULT DomDocument::put_resolveExternals(VARIANT_BOOL value) {
-  resolve_externals_ = value != VARIANT_FALSE;
+  resolve_externals_ = IsTrue(value);
   return S_OK;
 }
 
@@ -458,7 +451,7 @@ HRESULT DomDocument::get_preserveWhiteSpace(VARIANT_BOOL* value) {
 }
 
 HRESULT DomDocument::put_preserveWhiteSpace(VARIANT_BOOL value) {
-  preserve_white_space_ = value != VARIANT_FALSE;
+  preserve_white_space_ = IsTrue(value);
   return S_OK;
 }
 

@@ -9,13 +9,11 @@
 #include "msxml/counted_buffer.h"
 #include "msxml/msxml_classes.h"
 #include "msxml/utf_text.h"
+#include "msxml/variant_bool.h"
 
 namespace zr::platform::msxml {
 
 namespace {
-
-bool IsTrue(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
-VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // A text property: a non-empty BSTR in, a copy out.
 HRESULT PutTextProperty(std::u16string& property, BSTR value) {
@@ -202,9 +200,7 @@ HRESULT MxXmlWriter::put_byteOrderMark(VARIANT_BOOL write_mark) {
 }
 
 HRESULT MxXmlWriter::get_byteOrderMark(VARIANT_BOOL* write_mark) {
-  if (write_mark == nullptr) return E_POINTER;
-  *write_mark = AsVariantBool(byte_order_mark_);
-  return S_OK;
+  return ReturnFlag(byte_order_mark_, write_mark);
 }
 
 HRESULT MxXmlWriter::put_standalone(VARIANT_BOOL value) {
@@ -212,11 +208,7 @@ HRESULT MxXmlWriter::put_standalone(VARIANT_BOOL value) {
   return S_OK;
 }
 
-HRESULT MxXmlWriter::get_standalone(VARIANT_BOOL* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = AsVariantBool(standalone_);
-  return S_OK;
-}
+HRESULT MxXmlWriter::get_standalone(VARIANT_BOOL* value) { return ReturnFlag(standalone_, value); }
 
 HRESULT MxXmlWriter::put_omitXMLDeclaration(VARIANT_BOOL value) {
   omit_declaration_ = IsTrue(value);
@@ -224,9 +216,7 @@ HRESULT MxXmlWriter::put_omitXMLDeclaration(VARIANT_BOOL value) {
 }
 
 HRESULT MxXmlWriter::get_omitXMLDeclaration(VARIANT_BOOL* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = AsVariantBool(omit_declaration_);
-  return S_OK;
+  return ReturnFlag(omit_declaration_, value);
 }
 
 HRESULT MxXmlWriter::put_version(BSTR version) { return PutTextProperty(version_, version); }
@@ -239,9 +229,7 @@ HRESULT MxXmlWriter::put_disableOutputEscaping(VARIANT_BOOL value) {
 }
 
 HRESULT MxXmlWriter::get_disableOutputEscaping(VARIANT_BOOL* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = AsVariantBool(disable_escaping_);
-  return S_OK;
+  return ReturnFlag(disable_escaping_, value);
 }
 
 HRESULT MxXmlWriter::flush() { return S_OK; }

@@ -14,6 +14,7 @@
 #include "msxml/sax_parse_session.h"
 #include "msxml/sax_reader_attributes.h"
 #include "msxml/utf_text.h"
+#include "msxml/variant_bool.h"
 
 namespace zr::platform::msxml {
 
@@ -35,8 +36,6 @@ bool SameName(const WCHAR* a, const WCHAR* b) {
     if (*a == 0) return true;
   }
 }
-
-VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // A non-negative VT_I4 or VT_I2 property value.
 bool ReadCount(const VARIANT& value, long* count) {
@@ -154,7 +153,7 @@ HRESULT SaxXmlReader::getFeature(const WCHAR* name, VARIANT_BOOL* value) {
 HRESULT SaxXmlReader::putFeature(const WCHAR* name, VARIANT_BOOL value) {
   if (name == nullptr) return E_POINTER;
   if (parsing_) return E_UNEXPECTED;
-  const bool on = value != VARIANT_FALSE;
+  const bool on = IsTrue(value);
   if (SameName(name, kNamespacesFeature)) return on ? S_OK : E_NOTIMPL;
   if (SameName(name, kGeneralEntitiesFeature) || SameName(name, kParameterEntitiesFeature))
     return on ? E_NOTIMPL : S_OK;
