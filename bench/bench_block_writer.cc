@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host_image_builder.h"
-#include "stream_block.h"
+#include "import/builder/host_image_builder.h"
+#include "import/builder/stream_block.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "com.h"
-#include "host_image_writer.h"
-#include "part.h"
-#include "zip_package.h"
-#include "zr_export.h"
+#include "support/host_image_writer.h"
+#include "zip/part.h"
+#include "zip/zip_package.h"
+#include "export/zr_export.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Binds the library's entry to the shared-library loader: the constructor and
 // destructor of libzrdox.so play process attach and detach.
-#include "library_entry.h"
+#include "runtime/library_entry.h"
 
 namespace {
 

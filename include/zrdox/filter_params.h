@@ -2,13 +2,13 @@
 // FilterParams block and the 8-byte ImportResultSlot. Both live in the
 // caller's memory and are read and written field by field, little-endian,
 // at the offsets below (pointers and handles are 8 bytes wide and unaligned).
-#ifndef ZR_IMPORT_FILTER_PARAMS_H_
-#define ZR_IMPORT_FILTER_PARAMS_H_
+#ifndef ZR_ZRDOX_FILTER_PARAMS_H_
+#define ZR_ZRDOX_FILTER_PARAMS_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "little_endian.h"
+#include "runtime/little_endian.h"
 #include "win32.h"
 
 namespace filter_params {
@@ -64,4 +64,4 @@ inline void PutPointerField(uint8_t* record, size_t offset, const void* value) {
   PutU32(record + offset + 4, static_cast<uint32_t>(bits >> 32));
 }
 
-#endif  // ZR_IMPORT_FILTER_PARAMS_H_
+#endif  // ZR_ZRDOX_FILTER_PARAMS_H_

@@ -1,12 +1,12 @@
-#include "cf_export.h"
+#include "export/cf_export.h"
 
 #include <cstring>
 
-#include "filter_error.h"
-#include "filter_heap.h"
-#include "little_endian.h"
-#include "part_uri.h"
-#include "text_helpers.h"
+#include "runtime/filter_error.h"
+#include "runtime/filter_heap.h"
+#include "runtime/little_endian.h"
+#include "export/package/part_uri.h"
+#include "runtime/text_helpers.h"
 
 namespace {
 

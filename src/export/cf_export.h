@@ -18,21 +18,21 @@
 #include <string_view>
 #include <vector>
 
-#include "font_entry.h"
-#include "host_block_records.h"
-#include "host_image_header.h"
-#include "host_image_view.h"
-#include "host_section_entries.h"
-#include "host_sections.h"
-#include "number_stream.h"
-#include "opc_package.h"
-#include "resolved_section.h"
-#include "screen_com_services.h"
-#include "string_pool.h"
-#include "style_entry.h"
-#include "uri.h"
+#include "export/fonts/font_entry.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_header.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_section_entries.h"
+#include "hostimage/host_sections.h"
+#include "export/xml/number_stream.h"
+#include "export/package/opc_package.h"
+#include "export/sections/resolved_section.h"
+#include "runtime/screen_com_services.h"
+#include "hostimage/string_pool.h"
+#include "export/styles/style_entry.h"
+#include "runtime/uri.h"
 #include "win32.h"
-#include "xml_writer_node.h"
+#include "export/xml/xml_writer_node.h"
 
 // Page size, margins and background colour of the document.
 struct ExportPageSettings {

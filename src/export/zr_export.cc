@@ -1,7 +1,7 @@
-#include "zr_export.h"
+#include "export/zr_export.h"
 
-#include "cf_export.h"
-#include "filter_error.h"
+#include "export/cf_export.h"
+#include "runtime/filter_error.h"
 #include "user.h"
 
 int16_t ZR_Export(HGLOBAL input_image, HANDLE output_file, HGLOBAL* output_cell, const void* params,

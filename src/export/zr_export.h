@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library_entry.h"
+#include "runtime/library_entry.h"
 #include "win32.h"
 
 // Exports the host image in the movable block `input_image` (locked for the

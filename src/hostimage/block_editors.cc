@@ -1,12 +1,12 @@
-#include "block_editors.h"
+#include "hostimage/block_editors.h"
 
 #include <cstring>
 
-#include "filter_error.h"
-#include "host_block_records.h"
-#include "host_image_view.h"
-#include "host_section_entries.h"
-#include "little_endian.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_section_entries.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

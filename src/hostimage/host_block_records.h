@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "host_block_layout.h"
-#include "little_endian.h"
+#include "hostimage/host_block_layout.h"
+#include "runtime/little_endian.h"
 
 // Reserved colour values of character runs.
 inline constexpr int32_t kHostAutomaticColor = 0x40000000;

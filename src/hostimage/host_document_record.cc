@@ -1,9 +1,9 @@
-#include "host_document_record.h"
+#include "hostimage/host_document_record.h"
 
 #include <cstring>
 
-#include "filter_error.h"
-#include "little_endian.h"
+#include "runtime/filter_error.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

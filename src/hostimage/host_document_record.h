@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "host_trailer_records.h"
-#include "shared_buffer.h"
-#include "string_pool.h"
+#include "hostimage/host_trailer_records.h"
+#include "runtime/shared_buffer.h"
+#include "hostimage/string_pool.h"
 
 class HostDocumentRecord {
  public:

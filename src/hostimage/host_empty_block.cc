@@ -1,8 +1,8 @@
-#include "host_empty_block.h"
+#include "hostimage/host_empty_block.h"
 
-#include "host_block_layout.h"
-#include "host_block_records.h"
-#include "host_section_entries.h"
+#include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_section_entries.h"
 
 namespace {
 

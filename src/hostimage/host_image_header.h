@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "little_endian.h"
+#include "runtime/little_endian.h"
 
 // Host versions that switch parts of the image on.
 enum HostVersion : uint16_t {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "host_image_header.h"
-#include "host_image_view.h"
+#include "hostimage/host_image_header.h"
+#include "hostimage/host_image_view.h"
 
 // Returns the address of the trailer of the image [image, end), whose header
 // is `header`. The main-story blocks are walked with `view`, which is left on

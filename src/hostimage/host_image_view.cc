@@ -1,12 +1,12 @@
-#include "host_image_view.h"
+#include "hostimage/host_image_view.h"
 
 #include <bit>
 #include <cstring>
 
-#include "filter_error.h"
-#include "host_block_records.h"
-#include "little_endian.h"
-#include "text_helpers.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
+#include "runtime/little_endian.h"
+#include "runtime/text_helpers.h"
 
 static_assert(std::endian::native == std::endian::little,
               "UTF-16 text is used in place only on little-endian machines");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host_block_layout.h"
-#include "shared_buffer.h"
+#include "hostimage/host_block_layout.h"
+#include "runtime/shared_buffer.h"
 #include "win32.h"
 
 // The scalar and pointer fields of a view; HostImageView::Init zeroes them.

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "host_block_layout.h"
-#include "host_block_records.h"
-#include "little_endian.h"
+#include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_records.h"
+#include "runtime/little_endian.h"
 
 // FontNames entry, 80 bytes per font record: 16 zero bytes, then the face as
 // 32 UTF-16 units, zero-filled.

@@ -1,8 +1,8 @@
-#include "host_sections.h"
+#include "hostimage/host_sections.h"
 
-#include "filter_error.h"
-#include "host_image_view.h"
-#include "little_endian.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_image_view.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

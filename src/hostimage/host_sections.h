@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host_trailer_records.h"
+#include "hostimage/host_trailer_records.h"
 
 // The four header and footer slots of a section record, in record order.
 enum HostSectionSlot : uint32_t {

@@ -1,4 +1,4 @@
-#include "host_trailer_records.h"
+#include "hostimage/host_trailer_records.h"
 
 void HostSectionFixedPart::ReadPrefix(const uint8_t* p, uint32_t available) {
   uint8_t bytes[kSize];

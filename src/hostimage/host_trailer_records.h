@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "host_block_records.h"
-#include "little_endian.h"
+#include "hostimage/host_block_records.h"
+#include "runtime/little_endian.h"
 
 inline constexpr int32_t kHostNoPageColor = static_cast<int32_t>(0x80000000u);
 

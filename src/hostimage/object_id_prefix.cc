@@ -1,9 +1,9 @@
-#include "object_id_prefix.h"
+#include "hostimage/object_id_prefix.h"
 
 #include <string>
 
-#include "host_image_header.h"
-#include "object_name_markers.h"
+#include "hostimage/host_image_header.h"
+#include "runtime/object_name_markers.h"
 
 void StripObjectIdPrefix(int32_t& name_id, StringPool& document_pool, uint32_t feature_mask) {
   if (name_id == 0) return;

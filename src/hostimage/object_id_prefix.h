@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "string_pool.h"
+#include "hostimage/string_pool.h"
 
 // `name_id` is a drawing object's name id in `document_pool`. Nothing happens
 // for id 0. Without kFeatureObjectNames in `feature_mask` (hosts below 1510)

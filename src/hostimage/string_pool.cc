@@ -1,6 +1,6 @@
-#include "string_pool.h"
+#include "hostimage/string_pool.h"
 
-#include "little_endian.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // CFImport as a whole: construction and destruction, opening the document
 // (host parameters, input, package, directory), the run of the part readers
 // and the hand-over of the result to the caller.
-#include "cf_import.h"
+#include "import/cf_import.h"
 
 #include <limits>
 #include <new>
 
-#include "filter_error.h"
-#include "filter_heap.h"
-#include "filter_params.h"
-#include "little_endian.h"
-#include "text_helpers.h"
+#include "runtime/filter_error.h"
+#include "runtime/filter_heap.h"
+#include "zrdox/filter_params.h"
+#include "runtime/little_endian.h"
+#include "runtime/text_helpers.h"
 
 CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, void* result_slot,
                    void* params, INT_PTR reserved)

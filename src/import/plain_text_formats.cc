@@ -7,8 +7,8 @@
 // only for the section break it may hold.
 #include <algorithm>
 
-#include "cf_import.h"
-#include "story_element_ids.h"
+#include "import/cf_import.h"
+#include "import/story/story_element_ids.h"
 
 using namespace story_ids;
 

@@ -1,9 +1,9 @@
-#include "zr_import.h"
+#include "import/zr_import.h"
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "filter_heap.h"
-#include "filter_params.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "runtime/filter_heap.h"
+#include "zrdox/filter_params.h"
 #include "user.h"
 
 extern "C" int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input_address,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library_entry.h"
+#include "runtime/library_entry.h"
 #include "win32.h"
 
 // Imports the package taken from the first of: `input_block` when not null,

@@ -1,4 +1,4 @@
-#include "filter_error.h"
+#include "runtime/filter_error.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-#include "filter_heap.h"
+#include "runtime/filter_heap.h"
 
 namespace {
 

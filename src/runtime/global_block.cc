@@ -1,9 +1,9 @@
-#include "global_block.h"
+#include "runtime/global_block.h"
 
 #include <cstring>
 #include <new>
 
-#include "checked_math.h"
+#include "runtime/checked_math.h"
 
 void* GlobalBlock::Lock() {
   if (handle_ != nullptr && locked_ == nullptr) {

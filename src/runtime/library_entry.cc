@@ -1,10 +1,10 @@
-#include "library_entry.h"
+#include "runtime/library_entry.h"
 
 #include <cstring>
 
-#include "filter_heap.h"
-#include "little_endian.h"
-#include "zr_version.h"
+#include "runtime/filter_heap.h"
+#include "runtime/little_endian.h"
+#include "runtime/zr_version.h"
 
 namespace {
 

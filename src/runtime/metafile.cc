@@ -1,9 +1,9 @@
-#include "metafile.h"
+#include "runtime/metafile.h"
 
 #include <climits>
 #include <cstring>
 
-#include "checked_math.h"
+#include "runtime/checked_math.h"
 #include "gdi.h"
 
 namespace {

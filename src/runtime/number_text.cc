@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "runtime/number_text.h"
 
 #include <limits>
 #include <type_traits>

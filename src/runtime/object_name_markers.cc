@@ -1,6 +1,6 @@
-#include "object_name_markers.h"
+#include "runtime/object_name_markers.h"
 
-#include "text_helpers.h"
+#include "runtime/text_helpers.h"
 
 bool HasIgnoreMarker(std::u16string_view name) { return name.starts_with(kIgnoreMarker); }
 

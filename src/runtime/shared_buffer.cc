@@ -1,10 +1,10 @@
-#include "shared_buffer.h"
+#include "runtime/shared_buffer.h"
 
 #include <cstring>
 #include <new>
 
-#include "checked_math.h"
-#include "filter_heap.h"
+#include "runtime/checked_math.h"
+#include "runtime/filter_heap.h"
 
 namespace {
 

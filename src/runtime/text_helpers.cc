@@ -1,14 +1,14 @@
-#include "text_helpers.h"
+#include "runtime/text_helpers.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "filter_heap.h"
-#include "library_entry.h"
-#include "name_search.h"
-#include "number_text.h"
+#include "runtime/filter_heap.h"
+#include "runtime/library_entry.h"
+#include "runtime/names/name_search.h"
+#include "runtime/number_text.h"
 #include "user.h"
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 namespace {
 

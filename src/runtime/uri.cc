@@ -1,4 +1,4 @@
-#include "uri.h"
+#include "runtime/uri.h"
 
 #include <climits>
 

@@ -1,12 +1,12 @@
-#include "part.h"
+#include "zip/part.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "checked_math.h"
-#include "zip_strings.h"
+#include "runtime/checked_math.h"
+#include "zip/zip_strings.h"
 
 using namespace zip_format;
 

@@ -13,8 +13,8 @@
 
 #include "com.h"
 #include "win32.h"
-#include "zip_format.h"
-#include "zip_result.h"
+#include "zip/zip_format.h"
+#include "zip/zip_result.h"
 
 class ZipPackage;
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "little_endian.h"
+#include "runtime/little_endian.h"
 
 namespace zip_format {
 

@@ -1,11 +1,11 @@
-#include "zip_package.h"
+#include "zip/zip_package.h"
 
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "global_block.h"
-#include "zip_strings.h"
+#include "runtime/global_block.h"
+#include "zip/zip_strings.h"
 
 using namespace zip_format;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "part.h"
+#include "zip/part.h"
 #include "win32.h"
-#include "zip_format.h"
+#include "zip/zip_format.h"
 
 class ZipPackage {
  public:

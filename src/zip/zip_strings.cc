@@ -1,4 +1,4 @@
-#include "zip_strings.h"
+#include "zip/zip_strings.h"
 
 #include <algorithm>
 #include <climits>

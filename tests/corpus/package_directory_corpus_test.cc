@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cf_error_code.h"
-#include "cf_import.h"
-#include "filter_error.h"
-#include "test_paths.h"
-#include "zip_fixture.h"
+#include "support/cf_error_code.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "host_image_reading.h"
-#include "run_command.h"
-#include "test_paths.h"
-#include "text_helpers.h"
-#include "zip_fixture.h"
-#include "zr_import.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "support/host_image_reading.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
+#include "runtime/text_helpers.h"
+#include "support/zip_fixture.h"
+#include "import/zr_import.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "export_fixture.h"
+#include "export/export_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <regex>
 
 #include "com.h"
-#include "library_entry.h"
-#include "part.h"
-#include "zip_fixture.h"
-#include "zip_package.h"
-#include "zr_export.h"
+#include "runtime/library_entry.h"
+#include "zip/part.h"
+#include "support/zip_fixture.h"
+#include "zip/zip_package.h"
+#include "export/zr_export.h"
 
 const char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>";
 

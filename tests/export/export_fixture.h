@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "host_image_writer.h"
+#include "support/host_image_writer.h"
 #include "win32.h"
 
 // A new movable block holding `bytes` (none for an empty vector), unlocked.

@@ -11,14 +11,14 @@
 #include <functional>
 #include <string>
 
-#include "cf_export.h"
-#include "export_fixture.h"
-#include "filter_error.h"
-#include "run_command.h"
+#include "export/cf_export.h"
+#include "export/export_fixture.h"
+#include "runtime/filter_error.h"
+#include "support/run_command.h"
 #include "testing.h"
-#include "zip_fixture.h"
-#include "zr_export.h"
-#include "zr_version.h"
+#include "support/zip_fixture.h"
+#include "export/zr_export.h"
+#include "runtime/zr_version.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "host_image_writer.h"
-#include "run_command.h"
-#include "test_paths.h"
+#include "support/host_image_writer.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "block_editors.h"
-#include "cf_error_code.h"
-#include "filter_error.h"
-#include "host_block_records.h"
-#include "host_image_view.h"
-#include "host_image_writer.h"
-#include "host_section_entries.h"
-#include "little_endian.h"
+#include "hostimage/block_editors.h"
+#include "support/cf_error_code.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "support/host_image_writer.h"
+#include "hostimage/host_section_entries.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // through HostImageView to the same records.
 #include <gtest/gtest.h>
 
-#include "filter_error.h"
-#include "host_block_records.h"
-#include "host_empty_block.h"
-#include "host_image_view.h"
-#include "host_image_writer.h"
-#include "host_object_data.h"
-#include "host_section_entries.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_empty_block.h"
+#include "hostimage/host_image_view.h"
+#include "support/host_image_writer.h"
+#include "hostimage/host_object_data.h"
+#include "hostimage/host_section_entries.h"
 
 namespace {
 

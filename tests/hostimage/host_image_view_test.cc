@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "filter_error.h"
-#include "host_block_records.h"
-#include "host_image_view.h"
-#include "host_image_writer.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "support/host_image_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "object_id_prefix.h"
+#include "hostimage/object_id_prefix.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "filter_params.h"
-#include "global_block.h"
-#include "import_probe.h"
-#include "package_builder.h"
+#include "zrdox/filter_params.h"
+#include "runtime/global_block.h"
+#include "import/import_probe.h"
+#include "support/package_builder.h"
 #include "testing.h"
 #include "testing_user_gdi.h"
-#include "zip_fixture.h"
-#include "zr_import.h"
+#include "support/zip_fixture.h"
+#include "import/zr_import.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "cf_error_code.h"
-#include "cf_import.h"
-#include "filter_error.h"
-#include "little_endian.h"
+#include "support/cf_error_code.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "runtime/little_endian.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.
 struct ResultSlotHolder {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "run_command.h"
-#include "test_paths.h"
-#include "zip_fixture.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host_image_writer.h"
-#include "run_command.h"
-#include "test_paths.h"
-#include "zip_fixture.h"
+#include "support/host_image_writer.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

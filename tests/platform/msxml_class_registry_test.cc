@@ -2,7 +2,7 @@
 
 #include "com_classes.h"
 #include "msxml.h"
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 
 namespace {
 

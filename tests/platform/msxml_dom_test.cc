@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 #include "win32.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 #include "testing.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 
 #include <cstdio>
 #include <cstring>

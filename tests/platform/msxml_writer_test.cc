@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "msxml_test_support.h"
+#include "platform/msxml_test_support.h"
 
 namespace {
 

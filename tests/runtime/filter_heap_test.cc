@@ -1,4 +1,4 @@
-#include "filter_heap.h"
+#include "runtime/filter_heap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "global_block.h"
+#include "runtime/global_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "library_entry.h"
+#include "runtime/library_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "filter_heap.h"
-#include "zr_version.h"
+#include "runtime/filter_heap.h"
+#include "runtime/zr_version.h"
 
 namespace {
 

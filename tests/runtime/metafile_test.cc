@@ -1,4 +1,4 @@
-#include "metafile.h"
+#include "runtime/metafile.h"
 
 #include <gtest/gtest.h>
 

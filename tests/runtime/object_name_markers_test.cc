@@ -1,4 +1,4 @@
-#include "object_name_markers.h"
+#include "runtime/object_name_markers.h"
 
 #include <gtest/gtest.h>
 

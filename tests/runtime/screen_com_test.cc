@@ -1,4 +1,4 @@
-#include "screen_com_services.h"
+#include "runtime/screen_com_services.h"
 
 #include <gtest/gtest.h>
 

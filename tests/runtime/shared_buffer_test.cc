@@ -1,4 +1,4 @@
-#include "shared_buffer.h"
+#include "runtime/shared_buffer.h"
 
 #include <gtest/gtest.h>
 

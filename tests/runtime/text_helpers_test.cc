@@ -1,4 +1,4 @@
-#include "text_helpers.h"
+#include "runtime/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "filter_heap.h"
-#include "library_entry.h"
+#include "runtime/filter_heap.h"
+#include "runtime/library_entry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "uri.h"
+#include "runtime/uri.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "wide_string_helpers.h"
+#include "runtime/wide_string_helpers.h"
 
 namespace {
 

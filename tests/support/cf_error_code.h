@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "filter_error.h"
+#include "runtime/filter_error.h"
 
 // The code of the CFError that `body` throws; 0 when it throws nothing. Any
 // other exception goes on to the test framework, which reports it.

@@ -1,18 +1,18 @@
 // Reads a result image back for the story tests: the main story's blocks
 // with their text and section spans, the document record's place and the
 // section records with their header and footer texts.
-#ifndef ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
-#define ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
+#ifndef ZR_TESTS_SUPPORT_HOST_IMAGE_READING_H_
+#define ZR_TESTS_SUPPORT_HOST_IMAGE_READING_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host_image_view.h"
-#include "host_section_entries.h"
-#include "host_sections.h"
-#include "little_endian.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_section_entries.h"
+#include "hostimage/host_sections.h"
+#include "runtime/little_endian.h"
 
 struct SpanEntry {
   uint16_t section = 0;
@@ -134,4 +134,4 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
   return image;
 }
 
-#endif  // ZR_TESTS_IMPORT_HOST_IMAGE_READING_H_
+#endif  // ZR_TESTS_SUPPORT_HOST_IMAGE_READING_H_

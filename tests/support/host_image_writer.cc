@@ -1,4 +1,4 @@
-#include "host_image_writer.h"
+#include "support/host_image_writer.h"
 
 void ByteWriter::U16(uint32_t v) {
   U8(v & 0xFF);

@@ -1,4 +1,4 @@
-#include "package_builder.h"
+#include "support/package_builder.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "win32.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 // Namespace names and type names that test packages use.
 namespace package_text {

@@ -1,4 +1,4 @@
-#include "test_paths.h"
+#include "support/test_paths.h"
 
 const std::string& BuildDir() {
   static const std::string dir = ZR_BUILD_DIR;

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "test_paths.h"
-#include "zip_fixture.h"
-#include "zip_package.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
+#include "zip/zip_package.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "zip_fixture.h"
-#include "zip_package.h"
+#include "support/zip_fixture.h"
+#include "zip/zip_package.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "testing.h"
-#include "zip_fixture.h"
-#include "zip_package.h"
+#include "support/zip_fixture.h"
+#include "zip/zip_package.h"
 
 namespace {
 

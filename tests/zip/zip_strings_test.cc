@@ -1,12 +1,12 @@
 // Name conversion and writing byte strings to streams.
-#include "zip_strings.h"
+#include "zip/zip_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "com.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // FontEntry: one font of the export's package-wide font list, shaped like a
 // LOGFONT with 16-bit measures. The export fills only the character set,
 // pitch and family, and face; the other fields stay 0.
-#ifndef ZR_EXPORT_FONT_ENTRY_H_
-#define ZR_EXPORT_FONT_ENTRY_H_
+#ifndef ZR_EXPORT_FONTS_FONT_ENTRY_H_
+#define ZR_EXPORT_FONTS_FONT_ENTRY_H_
 
 #include <array>
 #include <cstdint>
@@ -43,4 +43,4 @@ struct FontEntry {
   }
 };
 
-#endif  // ZR_EXPORT_FONT_ENTRY_H_
+#endif  // ZR_EXPORT_FONTS_FONT_ENTRY_H_

@@ -1,9 +1,9 @@
 // The package-wide font list and the font table part "/word/fontTable.xml".
 #include <algorithm>
 
-#include "cf_export.h"
-#include "export_names.h"
-#include "host_section_entries.h"
+#include "export/cf_export.h"
+#include "export/xml/export_names.h"
+#include "hostimage/host_section_entries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cf_export.h"
+#include "export/cf_export.h"
 
 void CFExport::ColorText(int32_t color, std::u16string& text) {
   const auto value = static_cast<uint32_t>(color);

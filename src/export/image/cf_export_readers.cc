@@ -3,17 +3,17 @@
 // remain before it is used.
 #include <cstring>
 
-#include "cf_export.h"
-#include "filter_error.h"
-#include "host_empty_block.h"
-#include "host_image_trailer.h"
-#include "host_object_data.h"
-#include "host_section_entries.h"
-#include "host_trailer_records.h"
-#include "little_endian.h"
-#include "object_name_markers.h"
-#include "text_helpers.h"
-#include "wide_string_helpers.h"
+#include "export/cf_export.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_empty_block.h"
+#include "hostimage/host_image_trailer.h"
+#include "hostimage/host_object_data.h"
+#include "hostimage/host_section_entries.h"
+#include "hostimage/host_trailer_records.h"
+#include "runtime/little_endian.h"
+#include "runtime/object_name_markers.h"
+#include "runtime/text_helpers.h"
+#include "runtime/wide_string_helpers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "cf_rid_owner.h"
+#include "export/package/cf_rid_owner.h"
 
 #include <climits>
 
-#include "filter_error.h"
-#include "package_writer.h"
+#include "runtime/filter_error.h"
+#include "export/package/package_writer.h"
 
 namespace {
 

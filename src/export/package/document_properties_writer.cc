@@ -1,9 +1,9 @@
 // The document property parts: "/docProps/core.xml" with the title and
 // "/docProps/app.xml" with the name of the writing application, which the
 // import reads back to recognise packages of this library.
-#include "cf_export.h"
-#include "export_names.h"
-#include "library_entry.h"
+#include "export/cf_export.h"
+#include "export/xml/export_names.h"
+#include "runtime/library_entry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "opc_package.h"
+#include "export/package/opc_package.h"
 
 std::unique_ptr<OpcPackage> OpcPackage::Create() {
   auto package = std::make_unique<OpcPackage>();

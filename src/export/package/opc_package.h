@@ -1,21 +1,21 @@
 // OpcPackage: the package being exported, as an object model built before
 // anything is stored: its parts in creation order, the package-level
 // relationships and the ZIP container that Write finally fills.
-#ifndef ZR_EXPORT_OPC_PACKAGE_H_
-#define ZR_EXPORT_OPC_PACKAGE_H_
+#ifndef ZR_EXPORT_PACKAGE_OPC_PACKAGE_H_
+#define ZR_EXPORT_PACKAGE_OPC_PACKAGE_H_
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "com.h"
-#include "name_tables.h"
-#include "opc_part.h"
-#include "opc_relationship.h"
-#include "part_uri.h"
+#include "runtime/names/name_tables.h"
+#include "export/package/opc_part.h"
+#include "export/package/opc_relationship.h"
+#include "export/package/part_uri.h"
 #include "win32.h"
-#include "xml_writer_node.h"
-#include "zip_package.h"
+#include "export/xml/xml_writer_node.h"
+#include "zip/zip_package.h"
 
 class OpcPackage {
  public:
@@ -99,4 +99,4 @@ class OpcPackage {
   bool m_written = false;
 };
 
-#endif  // ZR_EXPORT_OPC_PACKAGE_H_
+#endif  // ZR_EXPORT_PACKAGE_OPC_PACKAGE_H_

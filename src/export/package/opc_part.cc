@@ -1,4 +1,4 @@
-#include "opc_part.h"
+#include "export/package/opc_part.h"
 
 #include <climits>
 

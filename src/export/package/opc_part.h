@@ -1,18 +1,18 @@
 // OpcPart: one part of the package being exported: its name, its own
 // relationships, and either the root of its element tree (XML content
 // types) or the bytes to store (binary content types).
-#ifndef ZR_EXPORT_OPC_PART_H_
-#define ZR_EXPORT_OPC_PART_H_
+#ifndef ZR_EXPORT_PACKAGE_OPC_PART_H_
+#define ZR_EXPORT_PACKAGE_OPC_PART_H_
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "name_tables.h"
-#include "opc_relationship.h"
-#include "part_uri.h"
-#include "shared_buffer.h"
-#include "xml_writer_node.h"
+#include "runtime/names/name_tables.h"
+#include "export/package/opc_relationship.h"
+#include "export/package/part_uri.h"
+#include "runtime/shared_buffer.h"
+#include "export/xml/xml_writer_node.h"
 
 class OpcPackage;
 
@@ -86,4 +86,4 @@ class OpcPart {
   ContentTypeId m_contentType = -1;
 };
 
-#endif  // ZR_EXPORT_OPC_PART_H_
+#endif  // ZR_EXPORT_PACKAGE_OPC_PART_H_

@@ -1,4 +1,4 @@
-#include "opc_relationship.h"
+#include "export/package/opc_relationship.h"
 
 OpcRelationship::OpcRelationship(int32_t id) {
   SetIdCount(1);

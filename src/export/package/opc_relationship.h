@@ -1,14 +1,14 @@
 // OpcRelationship: one relationship of the package or of a part: source and
 // target names, type, target mode and its relationship id.
-#ifndef ZR_EXPORT_OPC_RELATIONSHIP_H_
-#define ZR_EXPORT_OPC_RELATIONSHIP_H_
+#ifndef ZR_EXPORT_PACKAGE_OPC_RELATIONSHIP_H_
+#define ZR_EXPORT_PACKAGE_OPC_RELATIONSHIP_H_
 
 #include <cstdint>
 #include <memory>
 
-#include "cf_rid_owner.h"
-#include "name_tables.h"
-#include "part_uri.h"
+#include "export/package/cf_rid_owner.h"
+#include "runtime/names/name_tables.h"
+#include "export/package/part_uri.h"
 
 class OpcPackage;
 
@@ -46,4 +46,4 @@ class OpcRelationship : public CFRIdOwner {
   int32_t m_targetMode = kInternal;
 };
 
-#endif  // ZR_EXPORT_OPC_RELATIONSHIP_H_
+#endif  // ZR_EXPORT_PACKAGE_OPC_RELATIONSHIP_H_

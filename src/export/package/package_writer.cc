@@ -1,13 +1,13 @@
-#include "package_writer.h"
+#include "export/package/package_writer.h"
 
 #include <new>
 #include <string>
 
-#include "filter_error.h"
-#include "global_block.h"
-#include "name_tables.h"
-#include "opc_package.h"
-#include "xml_writer_node.h"
+#include "runtime/filter_error.h"
+#include "runtime/global_block.h"
+#include "runtime/names/name_tables.h"
+#include "export/package/opc_package.h"
+#include "export/xml/xml_writer_node.h"
 
 namespace {
 

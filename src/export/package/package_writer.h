@@ -2,8 +2,8 @@
 // text, relationship targets relative to their source, and the trees of the
 // relationships parts. OpcPackage::Write (opc_package.h) uses them to store
 // the package.
-#ifndef ZR_EXPORT_PACKAGE_WRITER_H_
-#define ZR_EXPORT_PACKAGE_WRITER_H_
+#ifndef ZR_EXPORT_PACKAGE_PACKAGE_WRITER_H_
+#define ZR_EXPORT_PACKAGE_PACKAGE_WRITER_H_
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "com.h"
-#include "opc_relationship.h"
-#include "part_uri.h"
+#include "export/package/opc_relationship.h"
+#include "export/package/part_uri.h"
 
 // "rId" and the id in decimal, zero-filled to at least 5 digits: 1 gives
 // "rId00001", 123456 "rId123456". The text of every Id, r:id, r:embed and
@@ -43,4 +43,4 @@ void ReplaceAll(std::u16string_view find, std::u16string_view replacement, std::
 bool BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
                            IStream** stream_cell);
 
-#endif  // ZR_EXPORT_PACKAGE_WRITER_H_
+#endif  // ZR_EXPORT_PACKAGE_PACKAGE_WRITER_H_

@@ -1,4 +1,4 @@
-#include "part_uri.h"
+#include "export/package/part_uri.h"
 
 PartUri::PartUri(std::u16string_view text, int32_t kind) : m_kind(kind) { Assign(text); }
 

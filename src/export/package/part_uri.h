@@ -1,8 +1,8 @@
 // PartUri: a part name of the package ("/word/document.xml") or the target
 // of an external relationship, with the name split into its directory and
 // file name.
-#ifndef ZR_EXPORT_PART_URI_H_
-#define ZR_EXPORT_PART_URI_H_
+#ifndef ZR_EXPORT_PACKAGE_PART_URI_H_
+#define ZR_EXPORT_PACKAGE_PART_URI_H_
 
 #include <cstdint>
 #include <string>
@@ -43,4 +43,4 @@ struct PartUri {
   int32_t m_kind = kUnset;
 };
 
-#endif  // ZR_EXPORT_PART_URI_H_
+#endif  // ZR_EXPORT_PACKAGE_PART_URI_H_

@@ -1,7 +1,7 @@
 // ResolvedSection: one section break of the main story as the export writes
 // it, with the header and footer blocks that apply to it.
-#ifndef ZR_EXPORT_RESOLVED_SECTION_H_
-#define ZR_EXPORT_RESOLVED_SECTION_H_
+#ifndef ZR_EXPORT_SECTIONS_RESOLVED_SECTION_H_
+#define ZR_EXPORT_SECTIONS_RESOLVED_SECTION_H_
 
 #include <array>
 #include <cstdint>
@@ -36,4 +36,4 @@ struct ResolvedSection {
   }
 };
 
-#endif  // ZR_EXPORT_RESOLVED_SECTION_H_
+#endif  // ZR_EXPORT_SECTIONS_RESOLVED_SECTION_H_

@@ -2,11 +2,11 @@
 // break, and the section properties (w:sectPr) that tie them together.
 #include <algorithm>
 
-#include "cf_export.h"
-#include "export_names.h"
-#include "filter_error.h"
-#include "little_endian.h"
-#include "package_writer.h"
+#include "export/cf_export.h"
+#include "export/xml/export_names.h"
+#include "runtime/filter_error.h"
+#include "runtime/little_endian.h"
+#include "export/package/package_writer.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // breaks and, in the main body, section properties.
 #include <vector>
 
-#include "cf_export.h"
-#include "export_names.h"
-#include "filter_error.h"
-#include "host_section_entries.h"
-#include "little_endian.h"
+#include "export/cf_export.h"
+#include "export/xml/export_names.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_section_entries.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

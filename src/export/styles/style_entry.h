@@ -1,12 +1,12 @@
 // StyleEntry: one style record of the image as the export's style writer
 // uses it.
-#ifndef ZR_EXPORT_STYLE_ENTRY_H_
-#define ZR_EXPORT_STYLE_ENTRY_H_
+#ifndef ZR_EXPORT_STYLES_STYLE_ENTRY_H_
+#define ZR_EXPORT_STYLES_STYLE_ENTRY_H_
 
 #include <cstdint>
 #include <string>
 
-#include "host_block_records.h"
+#include "hostimage/host_block_records.h"
 
 struct StyleEntry {
   const uint8_t* record = nullptr;       // its HostStyleFormat in the image
@@ -15,4 +15,4 @@ struct StyleEntry {
   std::u16string name;
 };
 
-#endif  // ZR_EXPORT_STYLE_ENTRY_H_
+#endif  // ZR_EXPORT_STYLES_STYLE_ENTRY_H_

@@ -1,10 +1,10 @@
 // The element and attribute names the part writers of the export use, as
 // positions in the name tables (name_tables.h), and the namespaces they are
 // written in. Laid out like the tables: one line per name.
-#ifndef ZR_EXPORT_EXPORT_NAMES_H_
-#define ZR_EXPORT_EXPORT_NAMES_H_
+#ifndef ZR_EXPORT_XML_EXPORT_NAMES_H_
+#define ZR_EXPORT_XML_EXPORT_NAMES_H_
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 namespace export_names {
 
@@ -71,4 +71,4 @@ inline const WCHAR* Prefix(NamespaceId ns) { return kNamespaceTable[ns].prefix; 
 
 }  // namespace export_names
 
-#endif  // ZR_EXPORT_EXPORT_NAMES_H_
+#endif  // ZR_EXPORT_XML_EXPORT_NAMES_H_

@@ -1,4 +1,4 @@
-#include "number_stream.h"
+#include "export/xml/number_stream.h"
 
 void NumberStream::Reset(WCHAR fill) {
   text_.clear();

@@ -3,8 +3,8 @@
 // classic-locale stream does: decimal or hexadecimal digits, a leading "-"
 // for negative decimals, no grouping, and a field width that applies to the
 // next item only, padded on the left with the fill character.
-#ifndef ZR_EXPORT_NUMBER_STREAM_H_
-#define ZR_EXPORT_NUMBER_STREAM_H_
+#ifndef ZR_EXPORT_XML_NUMBER_STREAM_H_
+#define ZR_EXPORT_XML_NUMBER_STREAM_H_
 
 #include <cstdint>
 #include <string>
@@ -50,4 +50,4 @@ class NumberStream {
   WCHAR fill_ = u' ';
 };
 
-#endif  // ZR_EXPORT_NUMBER_STREAM_H_
+#endif  // ZR_EXPORT_XML_NUMBER_STREAM_H_

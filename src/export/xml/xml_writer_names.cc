@@ -1,4 +1,4 @@
-#include "xml_writer_names.h"
+#include "export/xml/xml_writer_names.h"
 
 #include <new>
 #include <string_view>

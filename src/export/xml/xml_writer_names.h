@@ -3,15 +3,15 @@
 // indentation texts), each made once, on first use, and freed with the
 // tree's root. Lookups compare texts, never only addresses, so callers may
 // pass names from anywhere.
-#ifndef ZR_EXPORT_XML_WRITER_NAMES_H_
-#define ZR_EXPORT_XML_WRITER_NAMES_H_
+#ifndef ZR_EXPORT_XML_XML_WRITER_NAMES_H_
+#define ZR_EXPORT_XML_XML_WRITER_NAMES_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "com.h"
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 class XmlWriterNames {
  public:
@@ -66,4 +66,4 @@ class XmlWriterNames {
   std::vector<BSTR> scratch_;  // by length; null until made
 };
 
-#endif  // ZR_EXPORT_XML_WRITER_NAMES_H_
+#endif  // ZR_EXPORT_XML_XML_WRITER_NAMES_H_

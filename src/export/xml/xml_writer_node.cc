@@ -1,4 +1,4 @@
-#include "xml_writer_node.h"
+#include "export/xml/xml_writer_node.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "bstr_holder.h"
+#include "runtime/com/bstr_holder.h"
 #include "com_classes.h"
-#include "dom_ref.h"
-#include "filter_error.h"
-#include "xml_writer_names.h"
-#include "xml_writer_node_pool.h"
+#include "runtime/com/dom_ref.h"
+#include "runtime/filter_error.h"
+#include "export/xml/xml_writer_names.h"
+#include "export/xml/xml_writer_node_pool.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 // Text and attribute values are written as well-formed XML: UTF-16 units
 // that XML 1.0 cannot hold (controls other than TAB, LF and CR, lone
 // surrogates, U+FFFE and U+FFFF) are written as U+FFFD.
-#ifndef ZR_EXPORT_XML_WRITER_NODE_H_
-#define ZR_EXPORT_XML_WRITER_NODE_H_
+#ifndef ZR_EXPORT_XML_XML_WRITER_NODE_H_
+#define ZR_EXPORT_XML_XML_WRITER_NODE_H_
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,7 @@
 
 #include "com.h"
 #include "msxml.h"
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 class OpcPart;
@@ -205,4 +205,4 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure = nullptr);
 // controls other than TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF.
 std::u16string MakeXmlSafeText(std::u16string_view text);
 
-#endif  // ZR_EXPORT_XML_WRITER_NODE_H_
+#endif  // ZR_EXPORT_XML_XML_WRITER_NODE_H_

@@ -1,4 +1,4 @@
-#include "xml_writer_node_pool.h"
+#include "export/xml/xml_writer_node_pool.h"
 
 #include <cstring>
 #include <new>

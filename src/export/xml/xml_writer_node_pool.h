@@ -7,8 +7,8 @@
 // each hold it, and it frees its blocks when the last of them lets go. A
 // node that was taken out of its tree may so outlive the root safely.
 // Not for concurrent use.
-#ifndef ZR_EXPORT_XML_WRITER_NODE_POOL_H_
-#define ZR_EXPORT_XML_WRITER_NODE_POOL_H_
+#ifndef ZR_EXPORT_XML_XML_WRITER_NODE_POOL_H_
+#define ZR_EXPORT_XML_XML_WRITER_NODE_POOL_H_
 
 #include <cstddef>
 #include <memory>
@@ -44,4 +44,4 @@ class XmlWriterNodePool {
   void* free_slots_ = nullptr;  // slots given back, linked through their first bytes
 };
 
-#endif  // ZR_EXPORT_XML_WRITER_NODE_POOL_H_
+#endif  // ZR_EXPORT_XML_XML_WRITER_NODE_POOL_H_

@@ -1,17 +1,17 @@
 // Serialising a builder as one HostTextBlock: the block is sized exactly
 // beforehand and written in one pass into one zero-filled allocation.
-#include "block_writer.h"
+#include "import/builder/picture_names.h"
 
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "filter_error.h"
-#include "host_block_layout.h"
-#include "host_block_records.h"
-#include "host_image_builder.h"
-#include "host_section_entries.h"
-#include "little_endian.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_records.h"
+#include "import/builder/host_image_builder.h"
+#include "hostimage/host_section_entries.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

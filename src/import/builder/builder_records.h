@@ -2,16 +2,16 @@
 // block records: 32-bit positions and indexes, formats with their list bytes
 // and fonts with their UTF-16 face. Positions are 1-based text positions;
 // format, font and cell-property indexes are 1-based, 0 meaning none.
-#ifndef ZR_IMPORT_BUILDER_RECORDS_H_
-#define ZR_IMPORT_BUILDER_RECORDS_H_
+#ifndef ZR_IMPORT_BUILDER_BUILDER_RECORDS_H_
+#define ZR_IMPORT_BUILDER_BUILDER_RECORDS_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "filter_error.h"
-#include "host_block_records.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_block_records.h"
 #include "win32.h"
 
 // One closed paragraph: first and last position (the last is its mark 10,
@@ -113,4 +113,4 @@ const Record& RecordAt(const std::vector<Record>& records, size_t index) {
   return records[index - 1];
 }
 
-#endif  // ZR_IMPORT_BUILDER_RECORDS_H_
+#endif  // ZR_IMPORT_BUILDER_BUILDER_RECORDS_H_

@@ -1,10 +1,10 @@
-#include "host_image_builder.h"
+#include "import/builder/host_image_builder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "filter_error.h"
+#include "runtime/filter_error.h"
 
 namespace {
 

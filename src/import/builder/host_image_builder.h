@@ -16,22 +16,22 @@
 // The operations are defined in the files of their concern:
 // host_image_builder.cc (collection), tagged_records.cc, block_writer.cc and
 // story_splitting.cc.
-#ifndef ZR_IMPORT_HOST_IMAGE_BUILDER_H_
-#define ZR_IMPORT_HOST_IMAGE_BUILDER_H_
+#ifndef ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_
+#define ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "builder_records.h"
-#include "cell_props_key.h"
-#include "host_image_builder_owner.h"
-#include "object_anchor.h"
-#include "picture_record.h"
-#include "record_buffer.h"
-#include "stream_block.h"
-#include "tagged_records.h"
+#include "import/builder/builder_records.h"
+#include "import/tables/cell_props_key.h"
+#include "import/builder/host_image_builder_owner.h"
+#include "import/graphics/object_anchor.h"
+#include "import/graphics/picture_record.h"
+#include "import/builder/record_buffer.h"
+#include "import/builder/stream_block.h"
+#include "import/builder/tagged_records.h"
 #include "win32.h"
 
 class HostImageBuilder {
@@ -168,4 +168,4 @@ class HostImageBuilder {
   void ReleaseRemovedRuns(const std::vector<CharFormatRun>& removed);
 };
 
-#endif  // ZR_IMPORT_HOST_IMAGE_BUILDER_H_
+#endif  // ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_

@@ -2,16 +2,16 @@
 // a story's blocks: the block flags and host features, the section spans of
 // the main story, the document's name pool and the output of inline
 // pictures. The import object implements it; tests give a fake.
-#ifndef ZR_IMPORT_HOST_IMAGE_BUILDER_OWNER_H_
-#define ZR_IMPORT_HOST_IMAGE_BUILDER_OWNER_H_
+#ifndef ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_OWNER_H_
+#define ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_OWNER_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "picture_record.h"
-#include "section_span.h"
-#include "string_pool.h"
+#include "import/graphics/picture_record.h"
+#include "import/sections/section_span.h"
+#include "hostimage/string_pool.h"
 
 // Feature bits of the host, from its version.
 enum HostFeatureBits : uint32_t {
@@ -47,4 +47,4 @@ class HostImageBuilderOwner {
   ~HostImageBuilderOwner() = default;
 };
 
-#endif  // ZR_IMPORT_HOST_IMAGE_BUILDER_OWNER_H_
+#endif  // ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_OWNER_H_

@@ -1,14 +1,14 @@
 // ImportBuilderOwner: what the document builder asks of the import, read
 // from the import's own state: its block flags, host features, the main
 // story's section spans and the document's name pool.
-#ifndef ZR_IMPORT_IMPORT_BUILDER_OWNER_H_
-#define ZR_IMPORT_IMPORT_BUILDER_OWNER_H_
+#ifndef ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_
+#define ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "host_image_builder_owner.h"
+#include "import/builder/host_image_builder_owner.h"
 
 class ImportBuilderOwner final : public HostImageBuilderOwner {
  public:
@@ -49,4 +49,4 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   const StringPool* names_;
 };
 
-#endif  // ZR_IMPORT_IMPORT_BUILDER_OWNER_H_
+#endif  // ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_

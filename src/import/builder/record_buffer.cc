@@ -1,9 +1,9 @@
-#include "record_buffer.h"
+#include "import/builder/record_buffer.h"
 
 #include <cstring>
 #include <new>
 
-#include "checked_math.h"
+#include "runtime/checked_math.h"
 
 uint8_t* RecordBuffer::Resize(uint32_t n) {
   const uint32_t old_length = bytes.length;

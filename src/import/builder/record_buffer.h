@@ -1,12 +1,12 @@
 // RecordBuffer: packed records (or plain bytes) in a SharedBuffer, with the
 // number of records they hold. Copies share the bytes until one of them is
 // written (every writing member unshares first); the count is copied.
-#ifndef ZR_IMPORT_RECORD_BUFFER_H_
-#define ZR_IMPORT_RECORD_BUFFER_H_
+#ifndef ZR_IMPORT_BUILDER_RECORD_BUFFER_H_
+#define ZR_IMPORT_BUILDER_RECORD_BUFFER_H_
 
 #include <cstdint>
 
-#include "shared_buffer.h"
+#include "runtime/shared_buffer.h"
 
 struct RecordBuffer {
   SharedBuffer bytes;
@@ -53,4 +53,4 @@ struct RecordBuffer {
   void CopyFrom(const RecordBuffer& other);
 };
 
-#endif  // ZR_IMPORT_RECORD_BUFFER_H_
+#endif  // ZR_IMPORT_BUILDER_RECORD_BUFFER_H_

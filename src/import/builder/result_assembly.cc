@@ -6,10 +6,10 @@
 #include <limits>
 #include <new>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "host_empty_block.h"
-#include "little_endian.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_empty_block.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

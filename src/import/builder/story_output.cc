@@ -1,7 +1,7 @@
-#include "story_output.h"
+#include "import/builder/story_output.h"
 
-#include "filter_error.h"
-#include "story_splitting.h"
+#include "runtime/filter_error.h"
+#include "import/builder/story_splitting.h"
 
 void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
                         std::vector<StreamBlock>& destination, DrawingObject* frame) {

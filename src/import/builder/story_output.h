@@ -1,13 +1,13 @@
 // The block output at the end of a story: what the import's story end does
 // once the story's final paragraph is closed and its last run emitted.
-#ifndef ZR_IMPORT_STORY_OUTPUT_H_
-#define ZR_IMPORT_STORY_OUTPUT_H_
+#ifndef ZR_IMPORT_BUILDER_STORY_OUTPUT_H_
+#define ZR_IMPORT_BUILDER_STORY_OUTPUT_H_
 
 #include <vector>
 
-#include "drawing_object.h"
-#include "host_image_builder.h"
-#include "stream_block.h"
+#include "import/graphics/drawing_object.h"
+#include "import/builder/host_image_builder.h"
+#include "import/builder/stream_block.h"
 
 enum class StoryKind {
   kMain,
@@ -28,4 +28,4 @@ enum class StoryKind {
 void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
                         std::vector<StreamBlock>& destination, DrawingObject* frame);
 
-#endif  // ZR_IMPORT_STORY_OUTPUT_H_
+#endif  // ZR_IMPORT_BUILDER_STORY_OUTPUT_H_

@@ -8,14 +8,14 @@
 // written in linear time. What remains after the last piece is brought into
 // the block's shape once, renumbered by first use as each piece would have
 // left it.
-#include "story_splitting.h"
+#include "import/builder/story_splitting.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "filter_error.h"
-#include "host_image_builder.h"
+#include "runtime/filter_error.h"
+#include "import/builder/host_image_builder.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // position above kHostMaxPosition (65534), the terminating 0 and the final
 // paragraph included, so a block's text before its terminator is at most
 // kMaxBlockContent units.
-#ifndef ZR_IMPORT_STORY_SPLITTING_H_
-#define ZR_IMPORT_STORY_SPLITTING_H_
+#ifndef ZR_IMPORT_BUILDER_STORY_SPLITTING_H_
+#define ZR_IMPORT_BUILDER_STORY_SPLITTING_H_
 
 #include <cstdint>
 
-#include "host_block_layout.h"
+#include "hostimage/host_block_layout.h"
 
 // A story (or the rest of one) of at most this many units, terminating 0
 // included, is written as one block.
@@ -42,4 +42,4 @@ struct CutCandidate {
   int32_t kind = kTextEnd;
 };
 
-#endif  // ZR_IMPORT_STORY_SPLITTING_H_
+#endif  // ZR_IMPORT_BUILDER_STORY_SPLITTING_H_

@@ -1,14 +1,14 @@
 // StreamBlock: one written story block with the frame record of a text
 // frame's story and the anchored objects of the block's text. Copies share
 // the bytes, copy the frame record (DrawingObject::Assign) and the anchors.
-#ifndef ZR_IMPORT_STREAM_BLOCK_H_
-#define ZR_IMPORT_STREAM_BLOCK_H_
+#ifndef ZR_IMPORT_BUILDER_STREAM_BLOCK_H_
+#define ZR_IMPORT_BUILDER_STREAM_BLOCK_H_
 
 #include <vector>
 
-#include "drawing_object.h"
-#include "object_anchor.h"
-#include "record_buffer.h"
+#include "import/graphics/drawing_object.h"
+#include "import/graphics/object_anchor.h"
+#include "import/builder/record_buffer.h"
 
 struct StreamBlock {
   // The bytes of one HostTextBlock; its byte length is the block's size and
@@ -20,4 +20,4 @@ struct StreamBlock {
   std::vector<ObjectAnchor> m_anchors;
 };
 
-#endif  // ZR_IMPORT_STREAM_BLOCK_H_
+#endif  // ZR_IMPORT_BUILDER_STREAM_BLOCK_H_

@@ -1,13 +1,13 @@
-#include "tagged_records.h"
+#include "import/builder/tagged_records.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "checked_math.h"
-#include "filter_error.h"
-#include "host_image_builder.h"
-#include "little_endian.h"
+#include "runtime/checked_math.h"
+#include "runtime/filter_error.h"
+#include "import/builder/host_image_builder.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

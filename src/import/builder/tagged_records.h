@@ -2,15 +2,15 @@
 // packed back to back as in a block (a 14-byte head, then the data) in a
 // RecordBuffer. Character runs refer to them by id. Within one buffer an id
 // occurs at most once.
-#ifndef ZR_IMPORT_TAGGED_RECORDS_H_
-#define ZR_IMPORT_TAGGED_RECORDS_H_
+#ifndef ZR_IMPORT_BUILDER_TAGGED_RECORDS_H_
+#define ZR_IMPORT_BUILDER_TAGGED_RECORDS_H_
 
 #include <cstdint>
 #include <vector>
 
-#include "builder_records.h"
-#include "host_block_records.h"
-#include "record_buffer.h"
+#include "import/builder/builder_records.h"
+#include "hostimage/host_block_records.h"
+#include "import/builder/record_buffer.h"
 
 // One record to add.
 struct TaggedRecordSpec {
@@ -46,4 +46,4 @@ void CopyTaggedRecordsById(RecordBuffer& destination, const RecordBuffer& source
 // carries; the count follows.
 void SortTaggedRecordsByUse(RecordBuffer& buffer, const std::vector<CharFormatRun>& runs);
 
-#endif  // ZR_IMPORT_TAGGED_RECORDS_H_
+#endif  // ZR_IMPORT_BUILDER_TAGGED_RECORDS_H_

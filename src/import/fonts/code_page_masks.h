@@ -1,8 +1,8 @@
 // The character code-page masks: for a UTF-16 character, the FONTSIGNATURE
 // code-page bits (csb0) of the Windows code pages of the font choice that
 // hold it. Generated offline by scripts/generate_code_page_masks.py.
-#ifndef ZR_IMPORT_CODE_PAGE_MASKS_H_
-#define ZR_IMPORT_CODE_PAGE_MASKS_H_
+#ifndef ZR_IMPORT_FONTS_CODE_PAGE_MASKS_H_
+#define ZR_IMPORT_FONTS_CODE_PAGE_MASKS_H_
 
 #include <cstdint>
 
@@ -13,4 +13,4 @@
 // and 0 for every other character.
 uint32_t CharacterCodePageMask(WCHAR character);
 
-#endif  // ZR_IMPORT_CODE_PAGE_MASKS_H_
+#endif  // ZR_IMPORT_FONTS_CODE_PAGE_MASKS_H_

@@ -1,8 +1,8 @@
 // The code pages of the font choice: each with its code-page bit in a font
 // signature's first code-page word (csb0) and its Windows character set,
 // in the order they are searched.
-#ifndef ZR_IMPORT_CODE_PAGE_TABLE_H_
-#define ZR_IMPORT_CODE_PAGE_TABLE_H_
+#ifndef ZR_IMPORT_FONTS_CODE_PAGE_TABLE_H_
+#define ZR_IMPORT_FONTS_CODE_PAGE_TABLE_H_
 
 #include <array>
 #include <cstdint>
@@ -43,4 +43,4 @@ inline const CodePageRow* FindCodePageRow(UINT code_page) {
   return nullptr;
 }
 
-#endif  // ZR_IMPORT_CODE_PAGE_TABLE_H_
+#endif  // ZR_IMPORT_FONTS_CODE_PAGE_TABLE_H_

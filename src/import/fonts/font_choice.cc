@@ -3,10 +3,10 @@
 // text.
 #include <array>
 
-#include "cf_import.h"
-#include "code_page_masks.h"
-#include "code_page_table.h"
-#include "filter_error.h"
+#include "import/cf_import.h"
+#include "import/fonts/code_page_masks.h"
+#include "import/fonts/code_page_table.h"
+#include "runtime/filter_error.h"
 #include "gdi.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The per-character font choice: which of a run's four font slots a
 // character uses, and the font, code page and character set chosen for the
 // characters appended so far.
-#ifndef ZR_IMPORT_FONT_CHOICE_H_
-#define ZR_IMPORT_FONT_CHOICE_H_
+#ifndef ZR_IMPORT_FONTS_FONT_CHOICE_H_
+#define ZR_IMPORT_FONTS_FONT_CHOICE_H_
 
 #include <array>
 #include <cstdint>
@@ -74,4 +74,4 @@ struct CharsetCacheEntry {
   uint8_t charset = 0;
 };
 
-#endif  // ZR_IMPORT_FONT_CHOICE_H_
+#endif  // ZR_IMPORT_FONTS_FONT_CHOICE_H_

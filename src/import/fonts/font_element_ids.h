@@ -1,9 +1,9 @@
 // Positions in the element and attribute name tables of the names the font
 // table, theme and symbol readers look for.
-#ifndef ZR_IMPORT_FONT_ELEMENT_IDS_H_
-#define ZR_IMPORT_FONT_ELEMENT_IDS_H_
+#ifndef ZR_IMPORT_FONTS_FONT_ELEMENT_IDS_H_
+#define ZR_IMPORT_FONTS_FONT_ELEMENT_IDS_H_
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 inline constexpr ElementId kElementAccent1 = 14;
 inline constexpr ElementId kElementAccent6 = 19;
@@ -41,4 +41,4 @@ inline constexpr AttributeId kAttributeUsb3 = 229;
 // The theme part's entry in the content-type table.
 inline constexpr ContentTypeId kContentTypeTheme = 15;
 
-#endif  // ZR_IMPORT_FONT_ELEMENT_IDS_H_
+#endif  // ZR_IMPORT_FONTS_FONT_ELEMENT_IDS_H_

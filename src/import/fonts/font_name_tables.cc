@@ -1,5 +1,5 @@
 // The special-face and character-set suffix tables of font normalisation.
-#include "font_name_tables.h"
+#include "import/fonts/font_name_tables.h"
 
 using enum FaceMatch;
 using enum SpecialFontAction;

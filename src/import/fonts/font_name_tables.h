@@ -1,8 +1,8 @@
 // The fixed tables of font normalisation: the special faces that carry a
 // character set or pitch of their own, and the character-set suffixes of
 // face names.
-#ifndef ZR_IMPORT_FONT_NAME_TABLES_H_
-#define ZR_IMPORT_FONT_NAME_TABLES_H_
+#ifndef ZR_IMPORT_FONTS_FONT_NAME_TABLES_H_
+#define ZR_IMPORT_FONTS_FONT_NAME_TABLES_H_
 
 #include <array>
 #include <cstddef>
@@ -52,4 +52,4 @@ inline constexpr int32_t kSuffixKeepsCharset = -1;
 inline constexpr size_t kCharsetSuffixCount = 10;
 extern const std::array<CharsetSuffix, kCharsetSuffixCount> kCharsetSuffixes;
 
-#endif  // ZR_IMPORT_FONT_NAME_TABLES_H_
+#endif  // ZR_IMPORT_FONTS_FONT_NAME_TABLES_H_

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "cf_import.h"
-#include "font_name_tables.h"
+#include "import/cf_import.h"
+#include "import/fonts/font_name_tables.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cf_import.h"
-#include "filter_error.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
 
 const FontTableEntry& CFImport::FontAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_fonts.size()) {

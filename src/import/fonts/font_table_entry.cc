@@ -1,6 +1,6 @@
 // FontTableEntry: face handling and the check of a face against the fonts
 // that the graphics service grants.
-#include "font_table_entry.h"
+#include "import/fonts/font_table_entry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // FontTableEntry: one font of the import's font registry, in the shape of a
 // Windows logical font (its first eighteen bytes are the host font record's)
 // with the face as UTF-16 and the font's character-set signature.
-#ifndef ZR_IMPORT_FONT_TABLE_ENTRY_H_
-#define ZR_IMPORT_FONT_TABLE_ENTRY_H_
+#ifndef ZR_IMPORT_FONTS_FONT_TABLE_ENTRY_H_
+#define ZR_IMPORT_FONTS_FONT_TABLE_ENTRY_H_
 
 #include <array>
 #include <cstddef>
@@ -62,4 +62,4 @@ bool operator==(const FONTSIGNATURE& a, const FONTSIGNATURE& b);
 // the face cannot be converted. REQUIRES: capacity is 1 or more.
 bool FaceToCodePage(std::u16string_view face, UINT code_page, char* out, size_t capacity);
 
-#endif  // ZR_IMPORT_FONT_TABLE_ENTRY_H_
+#endif  // ZR_IMPORT_FONTS_FONT_TABLE_ENTRY_H_

@@ -2,10 +2,10 @@
 // set, family, pitch and signature, then the document's default font.
 #include <string_view>
 
-#include "cf_import.h"
-#include "font_element_ids.h"
-#include "import_element_ids.h"
-#include "value_parsers.h"
+#include "import/cf_import.h"
+#include "import/fonts/font_element_ids.h"
+#include "import/xml/import_element_ids.h"
+#include "import/xml/value_parsers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Symbol characters (w:sym, and the SYMBOL field through InsertSymbolChar)
 // and the end of a run's properties.
-#include "cf_import.h"
-#include "story_element_ids.h"
-#include "text_helpers.h"
-#include "value_parsers.h"
+#include "import/cf_import.h"
+#include "import/story/story_element_ids.h"
+#include "runtime/text_helpers.h"
+#include "import/xml/value_parsers.h"
 
 using namespace story_ids;
 

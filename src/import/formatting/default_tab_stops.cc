@@ -1,6 +1,6 @@
 // The document's default tab interval and the default tab slots of the
 // paragraph-format output.
-#include "cf_import.h"
+#include "import/cf_import.h"
 
 void CFImport::SetDefaultTabInterval(int32_t interval) {
   m_defaultTabInterval = interval;

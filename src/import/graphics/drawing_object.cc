@@ -1,4 +1,4 @@
-#include "drawing_object.h"
+#include "import/graphics/drawing_object.h"
 
 namespace {
 

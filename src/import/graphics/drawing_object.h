@@ -3,8 +3,8 @@
 // shape type used as a template). Lengths are twips unless said otherwise.
 // The record owns its captured content; copies go through Assign (the copy
 // constructor and assignment use it).
-#ifndef ZR_IMPORT_DRAWING_OBJECT_H_
-#define ZR_IMPORT_DRAWING_OBJECT_H_
+#ifndef ZR_IMPORT_GRAPHICS_DRAWING_OBJECT_H_
+#define ZR_IMPORT_GRAPHICS_DRAWING_OBJECT_H_
 
 #include <array>
 #include <cstdint>
@@ -112,4 +112,4 @@ struct DrawingObject {
   void MergeShapeType(const DrawingObject& shape_type_template);
 };
 
-#endif  // ZR_IMPORT_DRAWING_OBJECT_H_
+#endif  // ZR_IMPORT_GRAPHICS_DRAWING_OBJECT_H_

@@ -1,7 +1,7 @@
 // ObjectAnchor: ties one anchored object or group of a story to the text
 // position it is anchored at (20 bytes).
-#ifndef ZR_IMPORT_OBJECT_ANCHOR_H_
-#define ZR_IMPORT_OBJECT_ANCHOR_H_
+#ifndef ZR_IMPORT_GRAPHICS_OBJECT_ANCHOR_H_
+#define ZR_IMPORT_GRAPHICS_OBJECT_ANCHOR_H_
 
 #include <cstdint>
 
@@ -20,4 +20,4 @@ struct ObjectAnchor {
   friend bool operator==(const ObjectAnchor&, const ObjectAnchor&) = default;
 };
 
-#endif  // ZR_IMPORT_OBJECT_ANCHOR_H_
+#endif  // ZR_IMPORT_GRAPHICS_OBJECT_ANCHOR_H_

@@ -1,4 +1,4 @@
-#include "picture_record.h"
+#include "import/graphics/picture_record.h"
 
 #include <utility>
 

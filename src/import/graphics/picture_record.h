@@ -3,14 +3,14 @@
 // builder's picture list holds the inline pictures of a story in text order.
 // Records own their strings and share their held data; lists take them over
 // by move or by Assign.
-#ifndef ZR_IMPORT_PICTURE_RECORD_H_
-#define ZR_IMPORT_PICTURE_RECORD_H_
+#ifndef ZR_IMPORT_GRAPHICS_PICTURE_RECORD_H_
+#define ZR_IMPORT_GRAPHICS_PICTURE_RECORD_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "shared_buffer.h"
+#include "runtime/shared_buffer.h"
 
 struct PictureRecord {
   enum Flags : uint32_t {
@@ -59,4 +59,4 @@ struct PictureRecord {
   void Assign(PictureRecord& other);
 };
 
-#endif  // ZR_IMPORT_PICTURE_RECORD_H_
+#endif  // ZR_IMPORT_GRAPHICS_PICTURE_RECORD_H_

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "scoped_variant.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "runtime/com/scoped_variant.h"
 
 DrawingObject* CFImport::CurrentDrawingObject() {
   const int32_t number = m_drawingObjectNumber;

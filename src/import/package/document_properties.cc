@@ -1,9 +1,9 @@
 // The document property parts: the title of the core properties, and the
 // writing application and hyperlink base of the extended properties.
-#include "cf_import.h"
-#include "import_element_ids.h"
-#include "own_writer_check.h"
-#include "wide_string_helpers.h"
+#include "import/cf_import.h"
+#include "import/xml/import_element_ids.h"
+#include "import/package/own_writer_check.h"
+#include "runtime/wide_string_helpers.h"
 
 namespace {
 

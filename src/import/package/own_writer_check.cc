@@ -1,4 +1,4 @@
-#include "own_writer_check.h"
+#include "import/package/own_writer_check.h"
 
 #include "win32.h"
 

@@ -1,7 +1,7 @@
 // Recognition of documents written by this library: the "Application"
 // property holds the filter's identifier, a blank and its four-part version.
-#ifndef ZR_IMPORT_OWN_WRITER_CHECK_H_
-#define ZR_IMPORT_OWN_WRITER_CHECK_H_
+#ifndef ZR_IMPORT_PACKAGE_OWN_WRITER_CHECK_H_
+#define ZR_IMPORT_PACKAGE_OWN_WRITER_CHECK_H_
 
 #include <array>
 #include <cstdint>
@@ -20,4 +20,4 @@ inline constexpr WriterVersion kHalfBorderMarginWriterVersion = {14, 0, 100, 500
 // without digits or a missing ".") or untouched (no identifier) and false.
 bool ReadOwnWriterVersion(std::u16string_view text, WriterVersion* version);
 
-#endif  // ZR_IMPORT_OWN_WRITER_CHECK_H_
+#endif  // ZR_IMPORT_PACKAGE_OWN_WRITER_CHECK_H_

@@ -2,13 +2,13 @@
 // package relationships, the relationships of the part being read, the
 // choice of the main document part and the lookups the part readers and
 // story handlers make in all of them.
-#include "package_directory.h"
+#include "import/package/package_directory.h"
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "import_element_ids.h"
-#include "uri.h"
-#include "value_parsers.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "import/xml/import_element_ids.h"
+#include "runtime/uri.h"
+#include "import/xml/value_parsers.h"
 
 namespace {
 

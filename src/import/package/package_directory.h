@@ -1,13 +1,13 @@
 // The records of the package directory: the declarations of
 // "[Content_Types].xml" and the relationships of a relationships part.
-#ifndef ZR_IMPORT_PACKAGE_DIRECTORY_H_
-#define ZR_IMPORT_PACKAGE_DIRECTORY_H_
+#ifndef ZR_IMPORT_PACKAGE_PACKAGE_DIRECTORY_H_
+#define ZR_IMPORT_PACKAGE_PACKAGE_DIRECTORY_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 // One Default or Override declaration.
 struct ContentTypeEntry {
@@ -35,4 +35,4 @@ struct RelationshipEntry {
   void SetTarget(std::u16string_view value);
 };
 
-#endif  // ZR_IMPORT_PACKAGE_DIRECTORY_H_
+#endif  // ZR_IMPORT_PACKAGE_PACKAGE_DIRECTORY_H_

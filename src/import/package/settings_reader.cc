@@ -1,8 +1,8 @@
 // The document settings part: the default tab interval and the
 // compatibility option noTabHangInd.
-#include "cf_import.h"
-#include "import_element_ids.h"
-#include "number_text.h"
+#include "import/cf_import.h"
+#include "import/xml/import_element_ids.h"
+#include "runtime/number_text.h"
 
 void CFImport::ReadSettings() {
   RequireNoPartPhase();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "number_text.h"
-#include "section_record.h"
+#include "runtime/number_text.h"
+#include "import/sections/section_records.h"
 
 namespace {
 

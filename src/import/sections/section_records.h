@@ -3,16 +3,16 @@
 // numbering, flags) and what the story passes and the result assembly add
 // to it (the host section record's fixed part and column tail, the header
 // and footer blocks).
-#ifndef ZR_IMPORT_SECTION_RECORD_H_
-#define ZR_IMPORT_SECTION_RECORD_H_
+#ifndef ZR_IMPORT_SECTIONS_SECTION_RECORDS_H_
+#define ZR_IMPORT_SECTIONS_SECTION_RECORDS_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host_trailer_records.h"
-#include "stream_block.h"
+#include "hostimage/host_trailer_records.h"
+#include "import/builder/stream_block.h"
 
 // Section types: positions in kSectionStartNames.
 enum SectionType : int32_t {
@@ -101,4 +101,4 @@ struct SectionRecord {
   }
 };
 
-#endif  // ZR_IMPORT_SECTION_RECORD_H_
+#endif  // ZR_IMPORT_SECTIONS_SECTION_RECORDS_H_

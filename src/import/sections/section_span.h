@@ -2,8 +2,8 @@
 // (12 bytes). Spans are appended and closed at each section break and taken
 // from the head of their list as the main story's blocks are written, which
 // also moves the later spans into the coordinates of the next block.
-#ifndef ZR_IMPORT_SECTION_SPAN_H_
-#define ZR_IMPORT_SECTION_SPAN_H_
+#ifndef ZR_IMPORT_SECTIONS_SECTION_SPAN_H_
+#define ZR_IMPORT_SECTIONS_SECTION_SPAN_H_
 
 #include <cstdint>
 
@@ -15,4 +15,4 @@ struct SectionSpan {
   friend bool operator==(const SectionSpan&, const SectionSpan&) = default;
 };
 
-#endif  // ZR_IMPORT_SECTION_SPAN_H_
+#endif  // ZR_IMPORT_SECTIONS_SECTION_SPAN_H_

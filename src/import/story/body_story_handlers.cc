@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "name_search.h"
-#include "story_element_ids.h"
-#include "text_helpers.h"
-#include "value_tables.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "runtime/names/name_search.h"
+#include "import/story/story_element_ids.h"
+#include "runtime/text_helpers.h"
+#include "runtime/tables/value_tables.h"
 
 using namespace story_ids;
 

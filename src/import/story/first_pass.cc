@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <span>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "name_search.h"
-#include "number_text.h"
-#include "story_element_ids.h"
-#include "value_parsers.h"
-#include "value_tables.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "runtime/names/name_search.h"
+#include "runtime/number_text.h"
+#include "import/story/story_element_ids.h"
+#include "import/xml/value_parsers.h"
+#include "runtime/tables/value_tables.h"
 
 using namespace story_ids;
 

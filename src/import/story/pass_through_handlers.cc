@@ -1,8 +1,8 @@
 // Elements that the content handlers see through or drop: the w:customXml
 // and w:sdt wrappers, and the run-level marks that carry no content of
 // their own here (tracked changes, permissions, proofing marks).
-#include "cf_import.h"
-#include "import_element_ids.h"
+#include "import/cf_import.h"
+#include "import/xml/import_element_ids.h"
 
 void CFImport::PassCustomXmlChild(ElementHandler content) {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementCustomXmlPr)) return;

@@ -1,9 +1,9 @@
 // Positions in the element and attribute name tables of the names that the
 // story handlers (first and second pass) compare against.
-#ifndef ZR_IMPORT_STORY_ELEMENT_IDS_H_
-#define ZR_IMPORT_STORY_ELEMENT_IDS_H_
+#ifndef ZR_IMPORT_STORY_STORY_ELEMENT_IDS_H_
+#define ZR_IMPORT_STORY_STORY_ELEMENT_IDS_H_
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 namespace story_ids {
 
@@ -87,4 +87,4 @@ constexpr ElementKey W(ElementId id) { return MakeElementKey(kNsWordprocessingMa
 
 }  // namespace story_ids
 
-#endif  // ZR_IMPORT_STORY_ELEMENT_IDS_H_
+#endif  // ZR_IMPORT_STORY_STORY_ELEMENT_IDS_H_

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "cf_import.h"
-#include "filter_error.h"
-#include "story_output.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "import/builder/story_output.h"
 
 void CFImport::ReadMainDocument(PartPhase pass) {
   RequireNoPartPhase();

@@ -1,9 +1,9 @@
 // The roots of the three kinds of story: the main document part, a header
 // or footer part and the captured content of a text box. In the first pass
 // they install the first-pass handlers, in the second the body handlers.
-#include "cf_import.h"
-#include "filter_error.h"
-#include "story_element_ids.h"
+#include "import/cf_import.h"
+#include "runtime/filter_error.h"
+#include "import/story/story_element_ids.h"
 
 using namespace story_ids;
 

@@ -1,8 +1,8 @@
 // The theme part: its major and minor fonts become the eight theme font
 // slots. The colour scheme is walked, but nothing of it is kept.
-#include "cf_import.h"
-#include "font_element_ids.h"
-#include "number_text.h"
+#include "import/cf_import.h"
+#include "import/fonts/font_element_ids.h"
+#include "runtime/number_text.h"
 
 namespace {
 

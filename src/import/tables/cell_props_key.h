@@ -1,12 +1,12 @@
 // CellPropsKey: one deduplicated cell format of a table (24 bytes), the
 // content of a block's HostCellProps without its 4 zero bytes. Copied whole.
-#ifndef ZR_IMPORT_CELL_PROPS_KEY_H_
-#define ZR_IMPORT_CELL_PROPS_KEY_H_
+#ifndef ZR_IMPORT_TABLES_CELL_PROPS_KEY_H_
+#define ZR_IMPORT_TABLES_CELL_PROPS_KEY_H_
 
 #include <array>
 #include <cstdint>
 
-#include "host_block_records.h"
+#include "hostimage/host_block_records.h"
 
 struct CellPropsKey {
   std::array<int16_t, 4> border_widths{};  // left, top, right, bottom; twips, 0 none
@@ -30,4 +30,4 @@ struct CellPropsKey {
   friend bool operator==(const CellPropsKey&, const CellPropsKey&) = default;
 };
 
-#endif  // ZR_IMPORT_CELL_PROPS_KEY_H_
+#endif  // ZR_IMPORT_TABLES_CELL_PROPS_KEY_H_

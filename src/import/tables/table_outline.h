@@ -1,8 +1,8 @@
 // TableOutline: the shape of one table as the first pass sees it (rows,
 // cells per row and the last paragraph of each cell), taken over by the
 // table builder when the second pass meets the same w:tbl again.
-#ifndef ZR_IMPORT_TABLE_OUTLINE_H_
-#define ZR_IMPORT_TABLE_OUTLINE_H_
+#ifndef ZR_IMPORT_TABLES_TABLE_OUTLINE_H_
+#define ZR_IMPORT_TABLES_TABLE_OUTLINE_H_
 
 #include <cstdint>
 #include <vector>
@@ -29,4 +29,4 @@ struct TableOutline {
   std::vector<int32_t> cell_paragraph_numbers;
 };
 
-#endif  // ZR_IMPORT_TABLE_OUTLINE_H_
+#endif  // ZR_IMPORT_TABLES_TABLE_OUTLINE_H_

@@ -1,10 +1,10 @@
 // The attribute cursor and the handlers' attribute reading on top of it.
-#include "attribute_cursor.h"
+#include "import/xml/attribute_cursor.h"
 
-#include "cf_import.h"
-#include "import_element_ids.h"
-#include "number_text.h"
-#include "value_parsers.h"
+#include "import/cf_import.h"
+#include "import/xml/import_element_ids.h"
+#include "runtime/number_text.h"
+#include "import/xml/value_parsers.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // AttributeCursor: walks the attributes of the element being started, one
 // at a time and forward only, as (AttributeId, NamespaceId, value). It is
 // valid only while that element's handler runs.
-#ifndef ZR_IMPORT_ATTRIBUTE_CURSOR_H_
-#define ZR_IMPORT_ATTRIBUTE_CURSOR_H_
+#ifndef ZR_IMPORT_XML_ATTRIBUTE_CURSOR_H_
+#define ZR_IMPORT_XML_ATTRIBUTE_CURSOR_H_
 
 #include <cstdint>
 #include <string>
 
 #include "msxml.h"
-#include "name_tables.h"
-#include "namespace_id_cache.h"
-#include "sax_dispatch.h"
+#include "runtime/names/name_tables.h"
+#include "import/xml/namespace_id_cache.h"
+#include "import/xml/sax_dispatch.h"
 
 class AttributeCursor {
  public:
@@ -59,4 +59,4 @@ class AttributeCursor {
 // "xmlns:" followed by a prefix.
 bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length);
 
-#endif  // ZR_IMPORT_ATTRIBUTE_CURSOR_H_
+#endif  // ZR_IMPORT_XML_ATTRIBUTE_CURSOR_H_

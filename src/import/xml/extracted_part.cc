@@ -1,4 +1,4 @@
-#include "extracted_part.h"
+#include "import/xml/extracted_part.h"
 
 #include <new>
 

@@ -2,8 +2,8 @@
 // one-dimensional VT_UI1 array), kept under the part's name, so that the
 // second pass over a story part parses the bytes the first pass extracted
 // instead of inflating the part again.
-#ifndef ZR_IMPORT_EXTRACTED_PART_H_
-#define ZR_IMPORT_EXTRACTED_PART_H_
+#ifndef ZR_IMPORT_XML_EXTRACTED_PART_H_
+#define ZR_IMPORT_XML_EXTRACTED_PART_H_
 
 #include <string>
 #include <string_view>
@@ -34,4 +34,4 @@ class ExtractedPart {
   SAFEARRAY* array_ = nullptr;
 };
 
-#endif  // ZR_IMPORT_EXTRACTED_PART_H_
+#endif  // ZR_IMPORT_XML_EXTRACTED_PART_H_

@@ -1,10 +1,10 @@
 // Positions in the element name table of the elements the import's
 // dispatch and directory readers name (the table itself is in name_tables.h,
 // which lists a few more).
-#ifndef ZR_IMPORT_IMPORT_ELEMENT_IDS_H_
-#define ZR_IMPORT_IMPORT_ELEMENT_IDS_H_
+#ifndef ZR_IMPORT_XML_IMPORT_ELEMENT_IDS_H_
+#define ZR_IMPORT_XML_IMPORT_ELEMENT_IDS_H_
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 inline constexpr ElementId kElementChoice = 2;
 inline constexpr ElementId kElementDefault = 3;
@@ -30,4 +30,4 @@ inline constexpr ElementId kElementSdt = 252;
 inline constexpr ElementId kElementSdtContent = 253;
 inline constexpr ElementId kElementSettings = 255;
 
-#endif  // ZR_IMPORT_IMPORT_ELEMENT_IDS_H_
+#endif  // ZR_IMPORT_XML_IMPORT_ELEMENT_IDS_H_

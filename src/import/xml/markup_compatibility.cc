@@ -1,8 +1,8 @@
 // Markup compatibility: of each top-level mc:AlternateContent the first
 // mc:Fallback is read as if its children stood in the AlternateContent's
 // place; mc:Choice, nested AlternateContent and later Fallbacks are skipped.
-#include "cf_import.h"
-#include "import_element_ids.h"
+#include "import/cf_import.h"
+#include "import/xml/import_element_ids.h"
 
 void CFImport::HandleMarkupCompatibility() {
   switch (m_context->element_id) {

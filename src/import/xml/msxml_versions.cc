@@ -1,4 +1,4 @@
-#include "msxml_versions.h"
+#include "import/xml/msxml_versions.h"
 
 #include "msxml.h"
 

@@ -1,4 +1,4 @@
-#include "namespace_id_cache.h"
+#include "import/xml/namespace_id_cache.h"
 
 #include <cstring>
 

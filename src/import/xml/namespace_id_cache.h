@@ -2,14 +2,14 @@
 // few namespaces found kept in front of the table search. A part uses a
 // handful of namespaces over and over, and their names share long prefixes
 // that make each binary-search step compare most of the name.
-#ifndef ZR_IMPORT_NAMESPACE_ID_CACHE_H_
-#define ZR_IMPORT_NAMESPACE_ID_CACHE_H_
+#ifndef ZR_IMPORT_XML_NAMESPACE_ID_CACHE_H_
+#define ZR_IMPORT_XML_NAMESPACE_ID_CACHE_H_
 
 #include <array>
 #include <cstddef>
 #include <string>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 class NamespaceIdCache {
@@ -41,4 +41,4 @@ class NamespaceIdCache {
   bool has_unlisted_ = false;
 };
 
-#endif  // ZR_IMPORT_NAMESPACE_ID_CACHE_H_
+#endif  // ZR_IMPORT_XML_NAMESPACE_ID_CACHE_H_

@@ -1,15 +1,15 @@
 // Parsing of XML through the MSXML SAX reader: the choice of the MSXML
 // version, the parse of one source with this object as its handler, and the
 // calling convention of the part readers.
-#include "part_parser.h"
+#include "import/xml/part_parser.h"
 
 #include <new>
 
-#include "cf_import.h"
+#include "import/cf_import.h"
 #include "com_classes.h"
-#include "filter_error.h"
-#include "msxml_versions.h"
-#include "zip_result.h"
+#include "runtime/filter_error.h"
+#include "import/xml/msxml_versions.h"
+#include "zip/zip_result.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the part parser decides outside CFImport: the result code of a parse
 // that the reader ended with a failure.
-#ifndef ZR_IMPORT_PART_PARSER_H_
-#define ZR_IMPORT_PART_PARSER_H_
+#ifndef ZR_IMPORT_XML_PART_PARSER_H_
+#define ZR_IMPORT_XML_PART_PARSER_H_
 
 #include <cstdint>
 
@@ -12,4 +12,4 @@
 // failure of the reader.
 int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags);
 
-#endif  // ZR_IMPORT_PART_PARSER_H_
+#endif  // ZR_IMPORT_XML_PART_PARSER_H_

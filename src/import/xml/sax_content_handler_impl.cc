@@ -1,4 +1,4 @@
-#include "sax_content_handler_impl.h"
+#include "import/xml/sax_content_handler_impl.h"
 
 HRESULT SAXContentHandlerImpl::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;

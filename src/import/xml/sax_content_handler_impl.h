@@ -2,8 +2,8 @@
 // nothing and answers S_OK, for objects that override only the events they
 // want. Its IUnknown does no reference counting: the object outlives every
 // reader it is handed to.
-#ifndef ZR_IMPORT_SAX_CONTENT_HANDLER_IMPL_H_
-#define ZR_IMPORT_SAX_CONTENT_HANDLER_IMPL_H_
+#ifndef ZR_IMPORT_XML_SAX_CONTENT_HANDLER_IMPL_H_
+#define ZR_IMPORT_XML_SAX_CONTENT_HANDLER_IMPL_H_
 
 #include "com.h"
 #include "msxml.h"
@@ -40,4 +40,4 @@ class SAXContentHandlerImpl : public ISAXContentHandler {
   HRESULT skippedEntity(const WCHAR* name, int name_length) override;
 };
 
-#endif  // ZR_IMPORT_SAX_CONTENT_HANDLER_IMPL_H_
+#endif  // ZR_IMPORT_XML_SAX_CONTENT_HANDLER_IMPL_H_

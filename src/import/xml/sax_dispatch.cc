@@ -1,7 +1,7 @@
 // The SAX dispatch: the reader's events turned into calls of element
 // handlers through the element-handler stack, with skipping of subtrees that
 // no handler takes, and the handler-stack operations the handlers use.
-#include "cf_import.h"
+#include "import/cf_import.h"
 
 HRESULT CFImport::startDocument() {
   m_depth = 0;

@@ -1,14 +1,14 @@
 // The records of the SAX dispatch: what the import keeps for each open
 // element (ElementContext, HandlerFrame), the handler types and the
 // per-parse ParseFlags.
-#ifndef ZR_IMPORT_SAX_DISPATCH_H_
-#define ZR_IMPORT_SAX_DISPATCH_H_
+#ifndef ZR_IMPORT_XML_SAX_DISPATCH_H_
+#define ZR_IMPORT_XML_SAX_DISPATCH_H_
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 class CFImport;
@@ -65,4 +65,4 @@ enum ParseFlags : uint32_t {
 inline constexpr size_t kInitialStackDepth = 20;
 inline constexpr size_t kStackGrowth = 10;
 
-#endif  // ZR_IMPORT_SAX_DISPATCH_H_
+#endif  // ZR_IMPORT_XML_SAX_DISPATCH_H_

@@ -1,4 +1,4 @@
-#include "sax_error_handler_impl.h"
+#include "import/xml/sax_error_handler_impl.h"
 
 HRESULT SAXErrorHandlerImpl::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;

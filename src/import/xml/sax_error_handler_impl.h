@@ -1,7 +1,7 @@
 // SAXErrorHandlerImpl: an ISAXErrorHandler whose every operation does
 // nothing and answers S_OK. Its IUnknown does no reference counting.
-#ifndef ZR_IMPORT_SAX_ERROR_HANDLER_IMPL_H_
-#define ZR_IMPORT_SAX_ERROR_HANDLER_IMPL_H_
+#ifndef ZR_IMPORT_XML_SAX_ERROR_HANDLER_IMPL_H_
+#define ZR_IMPORT_XML_SAX_ERROR_HANDLER_IMPL_H_
 
 #include "com.h"
 #include "msxml.h"
@@ -25,4 +25,4 @@ class SAXErrorHandlerImpl : public ISAXErrorHandler {
   HRESULT ignorableWarning(ISAXLocator* locator, const WCHAR* message, HRESULT code) override;
 };
 
-#endif  // ZR_IMPORT_SAX_ERROR_HANDLER_IMPL_H_
+#endif  // ZR_IMPORT_XML_SAX_ERROR_HANDLER_IMPL_H_

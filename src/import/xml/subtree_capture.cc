@@ -4,7 +4,7 @@
 // of text boxes).
 #include <new>
 
-#include "cf_import.h"
+#include "import/cf_import.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Collection of an element's character data into one string.
-#include "cf_import.h"
+#include "import/cf_import.h"
 
 void CFImport::AppendCollectedText(const WCHAR* chars, int count) {
   if (m_textTarget != nullptr && count > 0) m_textTarget->append(chars, static_cast<size_t>(count));

@@ -1,4 +1,4 @@
-#include "value_parsers.h"
+#include "import/xml/value_parsers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "name_search.h"
-#include "number_text.h"
+#include "runtime/names/name_search.h"
+#include "runtime/number_text.h"
 #include "user.h"
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 namespace {
 

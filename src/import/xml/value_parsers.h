@@ -6,13 +6,13 @@
 // Text arguments are NUL-terminated; a null text counts as empty. No parser
 // allocates or throws, and a parser that answers false leaves its output as
 // the caller set it, so callers store their default first.
-#ifndef ZR_IMPORT_VALUE_PARSERS_H_
-#define ZR_IMPORT_VALUE_PARSERS_H_
+#ifndef ZR_IMPORT_XML_VALUE_PARSERS_H_
+#define ZR_IMPORT_XML_VALUE_PARSERS_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 // The automatic colour: w:val "auto", and the highlight "none".
@@ -93,4 +93,4 @@ RelationshipTypeId RelationshipTypeFromUri(const WCHAR* text, size_t length);
 // anything outside 0 to 11.
 int32_t ThemeColorSlotFromMapping(int32_t mapping_index);
 
-#endif  // ZR_IMPORT_VALUE_PARSERS_H_
+#endif  // ZR_IMPORT_XML_VALUE_PARSERS_H_

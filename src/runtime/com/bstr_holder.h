@@ -1,6 +1,6 @@
 // BstrHolder: a BSTR copy of a text for one DOM call, freed when it goes.
-#ifndef ZR_EXPORT_BSTR_HOLDER_H_
-#define ZR_EXPORT_BSTR_HOLDER_H_
+#ifndef ZR_RUNTIME_COM_BSTR_HOLDER_H_
+#define ZR_RUNTIME_COM_BSTR_HOLDER_H_
 
 #include <cstdint>
 #include <new>
@@ -26,4 +26,4 @@ class BstrHolder {
   BSTR text_ = nullptr;
 };
 
-#endif  // ZR_EXPORT_BSTR_HOLDER_H_
+#endif  // ZR_RUNTIME_COM_BSTR_HOLDER_H_

@@ -1,10 +1,10 @@
 // ComApartment: COM initialised for the calling thread for as long as the
 // object lives, and uninitialised when it goes only when the initialisation
 // succeeded.
-#ifndef ZR_IMPORT_COM_APARTMENT_H_
-#define ZR_IMPORT_COM_APARTMENT_H_
+#ifndef ZR_RUNTIME_COM_COM_APARTMENT_H_
+#define ZR_RUNTIME_COM_COM_APARTMENT_H_
 
-#include "screen_com_services.h"
+#include "runtime/screen_com_services.h"
 
 class ComApartment {
  public:
@@ -22,4 +22,4 @@ class ComApartment {
   bool initialized_;
 };
 
-#endif  // ZR_IMPORT_COM_APARTMENT_H_
+#endif  // ZR_RUNTIME_COM_COM_APARTMENT_H_

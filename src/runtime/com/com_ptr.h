@@ -1,7 +1,7 @@
 // ComPtr: holds one reference to a COM interface and releases it when it
 // goes. Copying is deleted; moving hands the reference over.
-#ifndef ZR_IMPORT_COM_PTR_H_
-#define ZR_IMPORT_COM_PTR_H_
+#ifndef ZR_RUNTIME_COM_COM_PTR_H_
+#define ZR_RUNTIME_COM_COM_PTR_H_
 
 #include "com.h"
 
@@ -45,4 +45,4 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-#endif  // ZR_IMPORT_COM_PTR_H_
+#endif  // ZR_RUNTIME_COM_COM_PTR_H_

@@ -1,8 +1,8 @@
 // DomRef: holds one reference to a COM interface (the DOM's documents,
 // nodes and streams) and releases it when it goes. Copying is deleted;
 // moving hands the reference over.
-#ifndef ZR_EXPORT_DOM_REF_H_
-#define ZR_EXPORT_DOM_REF_H_
+#ifndef ZR_RUNTIME_COM_DOM_REF_H_
+#define ZR_RUNTIME_COM_DOM_REF_H_
 
 #include "com.h"
 
@@ -54,4 +54,4 @@ class DomRef {
   Interface* pointer_ = nullptr;
 };
 
-#endif  // ZR_EXPORT_DOM_REF_H_
+#endif  // ZR_RUNTIME_COM_DOM_REF_H_

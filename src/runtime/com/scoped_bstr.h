@@ -1,6 +1,6 @@
 // ScopedBstr: a BSTR freed (SysFreeString) when it goes.
-#ifndef ZR_IMPORT_SCOPED_BSTR_H_
-#define ZR_IMPORT_SCOPED_BSTR_H_
+#ifndef ZR_RUNTIME_COM_SCOPED_BSTR_H_
+#define ZR_RUNTIME_COM_SCOPED_BSTR_H_
 
 #include <new>
 #include <string_view>
@@ -25,4 +25,4 @@ class ScopedBstr {
   BSTR text_ = nullptr;
 };
 
-#endif  // ZR_IMPORT_SCOPED_BSTR_H_
+#endif  // ZR_RUNTIME_COM_SCOPED_BSTR_H_

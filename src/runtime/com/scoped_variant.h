@@ -1,7 +1,7 @@
 // ScopedVariant: a VARIANT that is cleared (VariantClear) when it goes, so
 // that the BSTR or array it holds is freed on every road out of a scope.
-#ifndef ZR_IMPORT_SCOPED_VARIANT_H_
-#define ZR_IMPORT_SCOPED_VARIANT_H_
+#ifndef ZR_RUNTIME_COM_SCOPED_VARIANT_H_
+#define ZR_RUNTIME_COM_SCOPED_VARIANT_H_
 
 #include "com.h"
 
@@ -20,4 +20,4 @@ class ScopedVariant {
   VARIANT value_;
 };
 
-#endif  // ZR_IMPORT_SCOPED_VARIANT_H_
+#endif  // ZR_RUNTIME_COM_SCOPED_VARIANT_H_

@@ -1,6 +1,6 @@
 // The attribute local names the import knows, sorted in UTF-16 code-unit
 // order; an AttributeId is a position in this table.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 // clang-format off
 const WCHAR* const kAttributeNames[] = {

@@ -1,7 +1,7 @@
 // The content types the import and the export know, sorted in UTF-16
 // code-unit order (a ContentTypeId is a position), followed by five
 // well-known part names that are addressed by their positions only.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 // clang-format off
 const WCHAR* const kContentTypeNames[] = {

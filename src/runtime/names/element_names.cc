@@ -1,6 +1,6 @@
 // The element local names the import knows, sorted in UTF-16 code-unit
 // order; an ElementId is a position in this table.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 // clang-format off
 const WCHAR* const kElementNames[] = {

@@ -6,8 +6,8 @@
 // A table is a contiguous range of records (a C array, std::array or
 // std::span); a projection gives each record's NUL-terminated name. Tables of
 // plain names use the name pointers themselves as records.
-#ifndef ZR_RUNTIME_NAME_SEARCH_H_
-#define ZR_RUNTIME_NAME_SEARCH_H_
+#ifndef ZR_RUNTIME_NAMES_NAME_SEARCH_H_
+#define ZR_RUNTIME_NAMES_NAME_SEARCH_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -152,4 +152,4 @@ constexpr int32_t FindNameNoCase(const WCHAR* key, std::span<const WCHAR* const>
   return SearchSortedNames(NameKey::TerminatedNoCase(key), names, PlainName{});
 }
 
-#endif  // ZR_RUNTIME_NAME_SEARCH_H_
+#endif  // ZR_RUNTIME_NAMES_NAME_SEARCH_H_

@@ -1,13 +1,13 @@
 // Lookups of names delivered by the XML parser and the package directory in
 // the WordprocessingML name tables.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "name_search.h"
+#include "runtime/names/name_search.h"
 
 namespace {
 

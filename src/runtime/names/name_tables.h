@@ -2,8 +2,8 @@
 // namespaces, content types and relationship types, each a constant table
 // sorted in UTF-16 code-unit order. The import recognises XML by the
 // positions of its names in these tables rather than by the strings.
-#ifndef ZR_RUNTIME_NAME_TABLES_H_
-#define ZR_RUNTIME_NAME_TABLES_H_
+#ifndef ZR_RUNTIME_NAMES_NAME_TABLES_H_
+#define ZR_RUNTIME_NAMES_NAME_TABLES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -177,4 +177,4 @@ NamespaceId FindNamespaceId(const WCHAR* name, size_t length);
 // A NUL-terminated content type; the part names at 47 to 51 are not searched.
 ContentTypeId FindContentTypeId(const WCHAR* content_type);
 
-#endif  // ZR_RUNTIME_NAME_TABLES_H_
+#endif  // ZR_RUNTIME_NAMES_NAME_TABLES_H_

@@ -1,7 +1,7 @@
 // The namespaces the import knows, sorted by namespace name; a NamespaceId is
 // a position in kNamespaceTable. Each prefix member points into
 // kNamespacePrefixes.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 // clang-format off
 extern constexpr const WCHAR* kNamespacePrefixes[] = {

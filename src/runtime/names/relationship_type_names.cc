@@ -1,7 +1,7 @@
 // The relationship types the import knows: the part of each type name after
 // the base that all of them share, sorted in UTF-16 code-unit order; a
 // RelationshipTypeId is a position in kRelationshipTypeNames.
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 const WCHAR kRelationshipTypeBase[] = WTEXT("http://schemas.openxmlformats.org/");
 

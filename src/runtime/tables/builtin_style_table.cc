@@ -1,7 +1,7 @@
 // The w:styleId of each built-in style and the host's number for it, sorted
 // by styleId in UTF-16 code-unit order. The host numbers 0 to 157 and 178 to
 // 266 are listed, each once; 158 to 177 have no styleId.
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 // clang-format off
 const BuiltinStyleRecord kBuiltinStyles[] = {

@@ -2,7 +2,7 @@
 // highlight colours and DrawingML preset colours with their COLORREF (red in
 // the low byte), and system colour names with their Windows system colour
 // index.
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 // clang-format off
 const ColorRecord kHighlightColors[] = {

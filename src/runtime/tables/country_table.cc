@@ -1,7 +1,7 @@
 // Telephone country codes and the Windows locale identifiers the library
 // gives them: {country code, locale identifier}, both decimal, sorted by
 // country code.
-#include "text_helpers.h"
+#include "runtime/text_helpers.h"
 
 const CountryLocale kCountryLocales[kCountryLocaleCount] = {
     {1, 1033},    {2, 4105},    {7, 1049},    {20, 3073},  {27, 7177},   {30, 1032},   {31, 1043},

@@ -1,7 +1,7 @@
 // Words of a field's "\*" switch, sorted in UTF-16 code-unit order: the
 // number-format words of page-number fields, and the alias words (foreign
 // and upper-case spellings) of format switches.
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 // Page-number formats: 0 arabic, 1 upper-case roman, 2 lower-case roman,
 // 3 upper-case letters, 4 lower-case letters.

@@ -1,7 +1,7 @@
 // The characters of the Symbol font: {Unicode character, code in the
 // font}, sorted by character. The ASCII punctuation, digits and the two
 // omicrons keep their own codes; every character not listed has none.
-#include "text_helpers.h"
+#include "runtime/text_helpers.h"
 
 const SymbolFontMapping kSymbolFontMappings[kSymbolFontMappingCount] = {
     {0x0020, 0x20}, {0x0021, 0x21}, {0x0023, 0x23}, {0x0025, 0x25}, {0x0026, 0x26}, {0x0028, 0x28},

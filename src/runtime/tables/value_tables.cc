@@ -2,7 +2,7 @@
 // code-unit order (upper-case letters before lower-case ones); a value's
 // number is its position. Also the XML entities, the picture extensions of
 // the export and the text-input kinds of form fields.
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 // On/off words (ST_OnOff values).
 // clang-format off

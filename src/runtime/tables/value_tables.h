@@ -3,13 +3,13 @@
 // (name_search.h). A value's number is its position in its table; a word not
 // in the table is not known (-1). What each number means belongs to the
 // reader of the attribute.
-#ifndef ZR_RUNTIME_VALUE_TABLES_H_
-#define ZR_RUNTIME_VALUE_TABLES_H_
+#ifndef ZR_RUNTIME_TABLES_VALUE_TABLES_H_
+#define ZR_RUNTIME_TABLES_VALUE_TABLES_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 // ---------------------------------------------------------------------------
@@ -293,4 +293,4 @@ inline constexpr size_t kTextInputKindCount = 6;
 extern const WCHAR* const kTextInputKindNames[kTextInputKindCount];
 extern const int32_t kTextInputKindOrder[kTextInputKindCount];
 
-#endif  // ZR_RUNTIME_VALUE_TABLES_H_
+#endif  // ZR_RUNTIME_TABLES_VALUE_TABLES_H_

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cf_export.h"
-#include "export_fixture.h"
+#include "export/cf_export.h"
+#include "export/export_fixture.h"
 
 namespace {
 

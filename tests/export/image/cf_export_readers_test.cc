@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "cf_export.h"
-#include "filter_error.h"
-#include "host_document_record.h"
-#include "host_empty_block.h"
-#include "host_image_writer.h"
+#include "export/cf_export.h"
+#include "runtime/filter_error.h"
+#include "hostimage/host_document_record.h"
+#include "hostimage/host_empty_block.h"
+#include "support/host_image_writer.h"
 #include "win32.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // The package model: part names, relationship ids, parts and their data.
-#include "opc_package.h"
+#include "export/package/opc_package.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "cf_rid_owner.h"
-#include "filter_error.h"
-#include "opc_part.h"
-#include "opc_relationship.h"
-#include "part_uri.h"
-#include "shared_buffer.h"
+#include "export/package/cf_rid_owner.h"
+#include "runtime/filter_error.h"
+#include "export/package/opc_part.h"
+#include "export/package/opc_relationship.h"
+#include "export/package/part_uri.h"
+#include "runtime/shared_buffer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The package writer: content types, relationships parts, ids and targets,
 // ZIP entries and the failures that must not pass as success.
-#include "package_writer.h"
+#include "export/package/package_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cf_rid_owner.h"
-#include "filter_error.h"
-#include "opc_package.h"
+#include "export/package/cf_rid_owner.h"
+#include "runtime/filter_error.h"
+#include "export/package/opc_package.h"
 #include "testing.h"
-#include "xml_writer_node.h"
-#include "zip_fixture.h"
+#include "export/xml/xml_writer_node.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

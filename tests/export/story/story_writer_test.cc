@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export_fixture.h"
+#include "export/export_fixture.h"
 
 namespace {
 

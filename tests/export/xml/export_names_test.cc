@@ -1,5 +1,5 @@
 // The name positions the part writers use stand for the names they mean.
-#include "export_names.h"
+#include "export/xml/export_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The per-tree caches of the element-tree writer: qualified names,
 // namespace URIs, indentation and scratch BSTRs.
-#include "xml_writer_names.h"
+#include "export/xml/xml_writer_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
 

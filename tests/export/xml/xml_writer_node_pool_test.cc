@@ -1,5 +1,5 @@
 // The storage pool of the element-tree writer's nodes.
-#include "xml_writer_node_pool.h"
+#include "export/xml/xml_writer_node_pool.h"
 
 #include <gtest/gtest.h>
 

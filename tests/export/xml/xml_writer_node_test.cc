@@ -1,6 +1,6 @@
 // The element-tree writer over the DOM document: serialised bytes of small
 // trees, indentation, discarding, namespaces, values and failures.
-#include "xml_writer_node.h"
+#include "export/xml/xml_writer_node.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "com_classes.h"
-#include "filter_error.h"
-#include "global_block.h"
-#include "name_tables.h"
+#include "runtime/filter_error.h"
+#include "runtime/global_block.h"
+#include "runtime/names/name_tables.h"
 #include "testing.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "builder_test_support.h"
+#include "import/builder/builder_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
 
-#include "host_image_view.h"
-#include "little_endian.h"
+#include "hostimage/host_image_view.h"
+#include "runtime/little_endian.h"
 
 namespace builder_test {
 

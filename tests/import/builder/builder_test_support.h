@@ -1,19 +1,19 @@
 // Helpers of the document-builder tests: a fake import that owns the
 // builder, stories assembled through the builder's operations, and blocks
 // read back through HostImageView.
-#ifndef ZR_TESTS_IMPORT_BUILDER_TEST_SUPPORT_H_
-#define ZR_TESTS_IMPORT_BUILDER_TEST_SUPPORT_H_
+#ifndef ZR_TESTS_IMPORT_BUILDER_BUILDER_TEST_SUPPORT_H_
+#define ZR_TESTS_IMPORT_BUILDER_BUILDER_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "host_block_records.h"
-#include "host_image_builder.h"
-#include "host_image_builder_owner.h"
-#include "host_section_entries.h"
-#include "stream_block.h"
+#include "hostimage/host_block_records.h"
+#include "import/builder/host_image_builder.h"
+#include "import/builder/host_image_builder_owner.h"
+#include "hostimage/host_section_entries.h"
+#include "import/builder/stream_block.h"
 
 namespace builder_test {
 
@@ -93,4 +93,4 @@ std::string CheckBlockInvariants(const ParsedBlock& block);
 
 }  // namespace builder_test
 
-#endif  // ZR_TESTS_IMPORT_BUILDER_TEST_SUPPORT_H_
+#endif  // ZR_TESTS_IMPORT_BUILDER_BUILDER_TEST_SUPPORT_H_

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host_empty_block.h"
-#include "story_probe.h"
+#include "hostimage/host_empty_block.h"
+#include "import/story/story_probe.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "builder_test_support.h"
-#include "cf_error_code.h"
-#include "filter_error.h"
-#include "host_image_builder.h"
+#include "import/builder/builder_test_support.h"
+#include "support/cf_error_code.h"
+#include "runtime/filter_error.h"
+#include "import/builder/host_image_builder.h"
 
 namespace {
 

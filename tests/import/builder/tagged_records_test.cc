@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "builder_test_support.h"
-#include "host_image_builder.h"
-#include "little_endian.h"
-#include "tagged_records.h"
+#include "import/builder/builder_test_support.h"
+#include "import/builder/host_image_builder.h"
+#include "runtime/little_endian.h"
+#include "import/builder/tagged_records.h"
 
 namespace {
 

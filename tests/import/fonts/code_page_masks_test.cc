@@ -1,7 +1,7 @@
 // The character code-page masks against the values they must hold.
 #include <gtest/gtest.h>
 
-#include "code_page_masks.h"
+#include "import/fonts/code_page_masks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "code_page_masks.h"
-#include "font_probe.h"
+#include "import/fonts/code_page_masks.h"
+#include "import/fonts/font_probe.h"
 
 namespace {
 

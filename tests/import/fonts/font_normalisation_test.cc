@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "font_probe.h"
+#include "import/fonts/font_probe.h"
 
 namespace {
 

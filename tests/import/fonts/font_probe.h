@@ -1,13 +1,13 @@
 // FontProbe: an import whose font registry, font choice and theme slots the
 // font tests read, and a package opened with it.
-#ifndef ZR_TESTS_IMPORT_FONT_PROBE_H_
-#define ZR_TESTS_IMPORT_FONT_PROBE_H_
+#ifndef ZR_TESTS_IMPORT_FONTS_FONT_PROBE_H_
+#define ZR_TESTS_IMPORT_FONTS_FONT_PROBE_H_
 
 #include <string>
 #include <string_view>
 
-#include "import_probe.h"
-#include "package_builder.h"
+#include "import/import_probe.h"
+#include "support/package_builder.h"
 
 class FontProbe : public ImportProbe {
  public:
@@ -59,4 +59,4 @@ class OpenedPackage {
   int32_t code = -1;
 };
 
-#endif  // ZR_TESTS_IMPORT_FONT_PROBE_H_
+#endif  // ZR_TESTS_IMPORT_FONTS_FONT_PROBE_H_

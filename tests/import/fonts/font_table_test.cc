@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "font_element_ids.h"
-#include "font_probe.h"
+#include "import/fonts/font_element_ids.h"
+#include "import/fonts/font_probe.h"
 #include "gdi.h"
-#include "test_paths.h"
+#include "support/test_paths.h"
 #include "testing_user_gdi.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "import_probe.h"
-#include "package_builder.h"
+#include "import/import_probe.h"
+#include "support/package_builder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "import_probe.h"
-#include "own_writer_check.h"
-#include "package_builder.h"
+#include "import/import_probe.h"
+#include "import/package/own_writer_check.h"
+#include "support/package_builder.h"
 
 namespace {
 

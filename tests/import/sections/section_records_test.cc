@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "little_endian.h"
-#include "section_record.h"
+#include "runtime/little_endian.h"
+#include "import/sections/section_records.h"
 
 namespace {
 

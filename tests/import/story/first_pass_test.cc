@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "story_probe.h"
+#include "import/story/story_probe.h"
 
 namespace {
 

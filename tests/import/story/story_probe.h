@@ -1,15 +1,15 @@
 // StoryProbe: an import over a package built in the test, opened as Run
 // opens it, whose story state (sections, spans, outlines) the tests read.
-#ifndef ZR_TESTS_IMPORT_STORY_PROBE_H_
-#define ZR_TESTS_IMPORT_STORY_PROBE_H_
+#ifndef ZR_TESTS_IMPORT_STORY_STORY_PROBE_H_
+#define ZR_TESTS_IMPORT_STORY_STORY_PROBE_H_
 
 #include <string>
 #include <vector>
 
-#include "filter_params.h"
-#include "host_image_reading.h"
-#include "import_probe.h"
-#include "package_builder.h"
+#include "zrdox/filter_params.h"
+#include "support/host_image_reading.h"
+#include "import/import_probe.h"
+#include "support/package_builder.h"
 
 // The package's bytes in a movable block, freed with the holder.
 struct PackageBlock {
@@ -76,4 +76,4 @@ inline RelationshipSpec HeaderFooterRelationship(const std::string& id, bool hea
           target, ""};
 }
 
-#endif  // ZR_TESTS_IMPORT_STORY_PROBE_H_
+#endif  // ZR_TESTS_IMPORT_STORY_STORY_PROBE_H_

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "font_probe.h"
+#include "import/fonts/font_probe.h"
 
 namespace {
 

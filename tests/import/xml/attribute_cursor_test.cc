@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "import_probe.h"
+#include "import/import_probe.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // NamespaceIdCache answers as the namespace table does, whatever the order of
 // the names asked for, however often they change, and when the caller's
 // buffer is reused for another name.
-#include "namespace_id_cache.h"
+#include "import/xml/namespace_id_cache.h"
 
 #include <gtest/gtest.h>
 

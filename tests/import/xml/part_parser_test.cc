@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "com_classes.h"
-#include "import_probe.h"
-#include "package_builder.h"
+#include "import/import_probe.h"
+#include "support/package_builder.h"
 
 namespace {
 

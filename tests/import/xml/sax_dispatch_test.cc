@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "filter_error.h"
-#include "import_probe.h"
+#include "runtime/filter_error.h"
+#include "import/import_probe.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "com_classes.h"
-#include "import_probe.h"
-#include "sax_content_handler_impl.h"
+#include "import/import_probe.h"
+#include "import/xml/sax_content_handler_impl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "value_parsers.h"
+#include "import/xml/value_parsers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 #include "testing_user_gdi.h"
 #include "user.h"
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "name_search.h"
-#include "name_tables.h"
+#include "runtime/names/name_search.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "name_tables.h"
+#include "runtime/names/name_tables.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "name_search.h"
-#include "value_tables.h"
+#include "runtime/names/name_search.h"
+#include "runtime/tables/value_tables.h"
 
 namespace {
 

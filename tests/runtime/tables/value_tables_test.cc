@@ -1,4 +1,4 @@
-#include "value_tables.h"
+#include "runtime/tables/value_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "name_search.h"
-#include "name_tables.h"
+#include "runtime/names/name_search.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
 
