@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build needs, when missing; with --tests
+# also those the tests need (GoogleTest, Google Benchmark, the interop tools
+# and clang-format).
+#   scripts/setup.sh           the build: the library, zrhost and the sample
+#   scripts/setup.sh --tests   the build and the tests
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libxml2-dev zlib1g-dev libpng-dev
-          libgtest-dev libgmock-dev libbenchmark-dev unzip zip python3
-          python3-docx libreoffice-writer-nogui)
+build_packages=(cmake ninja-build g++ pkg-config libxml2-dev zlib1g-dev libpng-dev python3)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3-docx
+               python3-olefile libreoffice-writer-nogui clang-format)
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [--tests]" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
