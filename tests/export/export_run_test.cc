@@ -15,6 +15,7 @@
 #include "export/export_fixture.h"
 #include "runtime/filter_error.h"
 #include "support/run_command.h"
+#include "support/test_paths.h"
 #include "testing.h"
 #include "support/zip_fixture.h"
 #include "export/zr_export.h"
@@ -494,10 +495,8 @@ TEST(ZrExport, ThePackageIsAnArchiveOtherToolsRead) {
     EXPECT_EQ(run.status, 0) << run.output;
   }
   if (HaveProgram("python3")) {
-    const CommandResult run = RunCommand(
-        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-        "assert z.testzip() is None; print(len(z.read('word/document.xml')))\" " +
-        path);
+    const CommandResult run =
+        RunCommand("python3 " + SourceDir() + "/tests/interop/zip_test_archive.py " + path);
     EXPECT_EQ(run.status, 0) << run.output;
   }
 }

@@ -122,10 +122,9 @@ TEST(Zrhost, AClosedOutputPipeIsAFailedWrite) {
   ImageFile image(OneParagraphImage());
   for (const std::string mode : {"", "--to block "}) {
     SCOPED_TRACE(mode);
-    CommandResult run = RunCommand(
-        "python3 -c \"import os, subprocess, sys; r, w = os.pipe(); os.close(r); "
-        "sys.exit(subprocess.call(sys.argv[1:], stdout=w))\" " +
-        BuildDir() + "/zrhost export " + mode + image.path + " -");
+    CommandResult run =
+        RunCommand("python3 " + SourceDir() + "/tests/interop/run_with_closed_stdout.py " +
+                   BuildDir() + "/zrhost export " + mode + image.path + " -");
     EXPECT_EQ(run.status, 5) << run.output;
   }
 }

@@ -155,12 +155,9 @@ TEST(ExportInterop, PythonDocxReadsTheParagraphsOfTheMainStory) {
   TempDir temp;
   const fs::path package = ExportSmallImage(temp.path());
   const fs::path out = temp.path() / "paragraphs.txt";
-  const CommandResult run = RunCommand(
-      Python() +
-      " -c \"import docx, sys; d = docx.Document(sys.argv[1]); "
-      "open(sys.argv[2], 'w', encoding='utf-8').write('\\n'.join(p.text for p in d.paragraphs)); "
-      "print(d.core_properties.title); print(len(d.sections), d.sections[1].orientation)\" " +
-      Quote(package.string()) + " " + Quote(out.string()));
+  const CommandResult run =
+      RunCommand(Python() + " " + Quote(SourceDir() + "/tests/interop/docx_paragraphs.py") + " " +
+                 Quote(package.string()) + " " + Quote(out.string()));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(ReadText(out), ExpectedLines());
   EXPECT_NE(run.output.find("Interop\n2 LANDSCAPE"), std::string::npos) << run.output;

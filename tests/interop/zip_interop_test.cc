@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_paths.h"
 #include "support/zip_fixture.h"
 #include "zip/zip_package.h"
 
@@ -142,24 +143,10 @@ TEST(ZipInterop, PythonReadsOurArchive) {
   const fs::path out = temp.path() / "out";
   fs::create_directories(out);
   // Writes each entry's bytes to out/<index> and the raw names, one a line.
-  const fs::path script = temp.path() / "read.py";
-  WriteFileBytes(script, BytesOf(R"(import os, sys, zipfile
-archive = zipfile.ZipFile(sys.argv[1])
-bad = archive.testzip()
-if bad is not None:
-    sys.exit("bad entry: " + bad)
-with open(os.path.join(sys.argv[2], "names"), "wb") as names:
-    for index, info in enumerate(archive.infolist()):
-        if info.date_time != (1980, 0, 0, 0, 0, 0):
-            sys.exit("time and date are not 0: %r" % (info.date_time,))
-        with open(os.path.join(sys.argv[2], str(index)), "wb") as f:
-            f.write(archive.read(info))
-        coding = "utf-8" if info.flag_bits & 0x800 else "cp437"
-        names.write(info.orig_filename.encode(coding) + b"\n")
-)"));
+  const std::string script = SourceDir() + "/tests/interop/zip_read.py";
   const fs::path log = temp.path() / "log";
-  ASSERT_EQ(RunCommand(Quote(python) + " " + Quote(script.string()) + " " +
-                           Quote(archive.string()) + " " + Quote(out.string()),
+  ASSERT_EQ(RunCommand(Quote(python) + " " + Quote(script) + " " + Quote(archive.string()) + " " +
+                           Quote(out.string()),
                        log),
             0)
       << ReadLog(log);
@@ -214,24 +201,7 @@ TEST(ZipInterop, WeReadPythonArchives) {
   // Arguments: input folder, method (stored or deflated), options (comment,
   // extra), output file or "-" for standard output (not seekable, so every
   // entry gets a data descriptor).
-  const std::string script_text = R"(import os, struct, sys, zipfile
-source, method, options, target = sys.argv[1:5]
-method = zipfile.ZIP_STORED if method == "stored" else zipfile.ZIP_DEFLATED
-out = sys.stdout.buffer if target == "-" else open(target, "wb")
-with zipfile.ZipFile(out, "w") as archive:
-    for folder, _, names in os.walk(source):
-        for name in sorted(names):
-            path = os.path.join(folder, name)
-            info = zipfile.ZipInfo(os.path.relpath(path, source), (2020, 1, 2, 3, 4, 6))
-            info.compress_type = method
-            if "extra" in options:
-                info.extra = struct.pack("<HH4s", 0xCAFE, 4, b"abcd")
-                info.comment = b"entry comment"
-            with open(path, "rb") as f:
-                archive.writestr(info, f.read())
-    if "comment" in options:
-        archive.comment = b"archive comment " * 20
-)";
+  const std::string script = SourceDir() + "/tests/interop/zip_write.py";
   const struct {
     const char* what;
     const char* method;
@@ -250,11 +220,9 @@ with zipfile.ZipFile(out, "w") as archive:
     TempDir temp;
     const fs::path input = temp.path() / "in";
     WriteTree(input, contents);
-    const fs::path script = temp.path() / "write.py";
-    WriteFileBytes(script, BytesOf(script_text));
     const fs::path archive = temp.path() / "theirs.zip";
-    std::string command = Quote(python) + " " + Quote(script.string()) + " " +
-                          Quote(input.string()) + " " + c.method + " " + c.options + " ";
+    std::string command = Quote(python) + " " + Quote(script) + " " + Quote(input.string()) + " " +
+                          c.method + " " + c.options + " ";
     command += c.to_pipe ? "- | cat > " + Quote(archive.string()) : Quote(archive.string());
     const fs::path log = temp.path() / "log";
     ASSERT_EQ(RunCommand(command, log), 0) << ReadLog(log);
