@@ -14,11 +14,11 @@
 #include "export/cf_export.h"
 #include "export/export_fixture.h"
 #include "runtime/filter_error.h"
-#include "support/run_command.h"
-#include "testing.h"
-#include "support/zip_fixture.h"
-#include "export/zr_export.h"
 #include "runtime/zr_version.h"
+#include "support/run_command.h"
+#include "support/zip_fixture.h"
+#include "testing.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_versions.h"
 #include "runtime/little_endian.h"
 
 namespace builder_test {
@@ -14,7 +15,8 @@ uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> picture
                                           bool /*anchored*/, bool* has_names) {
   *has_names = false;
   for (const PictureRecord& picture : pictures) {
-    if (picture.name_id != 0 && (features & kFeatureObjectNames) != 0) *has_names = true;
+    if (picture.name_id != 0 && HasHostFeature(features, HostFeature::ObjectNames))
+      *has_names = true;
   }
   return pictures.size() * uint64_t{HostInlineObjectHead::kSize + 4};
 }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_versions.h"
 #include "import/builder/builder_test_support.h"
-#include "support/cf_error_code.h"
-#include "runtime/filter_error.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/story_output.h"
 #include "import/builder/story_splitting.h"
+#include "runtime/filter_error.h"
+#include "support/cf_error_code.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST(BlockWriter, FlagVariants) {
     std::vector<std::u16string> names;
     uint16_t prefix_id, suffix_id, picture_name_id;
   };
-  const uint32_t v1500 = kFeatureNameLists;
-  const uint32_t v1510 = kFeatureNameLists | kFeatureObjectNames;
+  const uint32_t v1500 = HostFeatureBit(HostFeature::NameLists);
+  const uint32_t v1510 = v1500 | HostFeatureBit(HostFeature::ObjectNames);
   const Variant variants[] = {
       {"styles", 0x19, v1510, false, false, 0x19, {}, 0, 0, 0},
       {"no styles", 0x01, v1510, false, false, 0x01, {}, 0, 0, 0},
