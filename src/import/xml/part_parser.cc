@@ -8,7 +8,7 @@
 #include "import/cf_import.h"
 #include "com_classes.h"
 #include "runtime/filter_error.h"
-#include "import/xml/msxml_versions.h"
+#include "runtime/com/msxml_version.h"
 #include "zip/zip_result.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "import/xml/msxml_versions.h"
+#include "runtime/com/msxml_version.h"
 
 #include "msxml.h"
 
