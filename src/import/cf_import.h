@@ -38,6 +38,7 @@
 #include "msxml.h"
 #include "runtime/com/com_apartment.h"
 #include "runtime/com/com_ptr.h"
+#include "runtime/com/msxml_version.h"
 #include "runtime/com/scoped_variant.h"
 #include "runtime/global_block.h"
 #include "runtime/names/name_tables.h"
@@ -548,8 +549,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   const uint8_t* m_inputLocked = nullptr;
 
   // ---- MSXML version -------------------------------------------------------
-  // -1 none yet, 0 for 6.0, 1 for 4.0, 2 for 3.0.
-  int32_t m_msxmlVersion = -1;
+  // The version whose classes the parse and the capture use.
+  MsxmlVersion m_msxmlVersion = MsxmlVersion::None;
 
   // ---- Capture -------------------------------------------------------------
   ComPtr<IMXAttributes> m_captureAttributes;

@@ -12,6 +12,7 @@
 #include "export/xml/xml_writer_names.h"
 #include "export/xml/xml_writer_node_pool.h"
 #include "runtime/com/com_ptr.h"
+#include "runtime/com/msxml_version.h"
 #include "runtime/com/scoped_bstr.h"
 #include "runtime/filter_error.h"
 
@@ -136,7 +137,7 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure) {
     *document = nullptr;
   }
   ComPtr<IUnknown> object;
-  result = CoCreateInstance(CLSID_DOMDocument30, nullptr,
+  result = CoCreateInstance(*MsxmlClassesOf(kExportDomVersion).dom_document_class, nullptr,
                             CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
                             IID_IUnknown, object.ReceiveVoid());
   if (FAILED(result)) return false;
