@@ -42,7 +42,7 @@ struct HostPreTrailerItemHead {
   static constexpr uint32_t kSize = 36;
   static constexpr uint32_t kDataSizeOffset = 22;
 
-  uint16_t kind = 0;  // 0x8008 for a page-level frame
+  uint16_t kind = 0;  // HostObjectType::PageFrame for a page-level frame
   int16_t x = 0;
   int16_t y = 0;
   int16_t width = 0;

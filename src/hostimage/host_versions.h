@@ -12,7 +12,7 @@
 inline constexpr uint16_t kHostVersionTrailer = 700;  // the trailer; the export reads the location
 inline constexpr uint16_t kHostVersionPageNumbers = 800;  // PageNumber tagged records above 799
 inline constexpr uint16_t kHostVersionStyles = 900;  // the document record's style records are read
-inline constexpr uint16_t kHostVersionPictureType = 1200;  // inline pictures carry type 0x8000
+inline constexpr uint16_t kHostVersionPictureType = 1200;  // pictures: HostObjectType::Picture
 // Section breaks resolved through the SectionSpans of the main-story blocks.
 inline constexpr uint16_t kHostVersionSectionSpans = kLowestHostVersion;
 // The string list, the section records' column tail and arrays, NameList texts.

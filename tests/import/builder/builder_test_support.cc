@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
 #include "runtime/little_endian.h"
 
@@ -25,7 +26,7 @@ uint8_t* FakeOwner::WritePictureObjects(uint8_t* out, std::span<const PictureRec
                                         bool /*anchored*/) {
   for (const PictureRecord& picture : pictures) {
     HostInlineObjectHead head;
-    head.type = kHostObjectPicture;
+    head.type = static_cast<uint16_t>(HostObjectType::Picture);
     head.data_size = 4;
     head.Write(out);
     PutU32(out + HostInlineObjectHead::kSize, static_cast<uint32_t>(picture.width));

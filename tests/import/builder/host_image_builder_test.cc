@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
 #include "import/builder/builder_test_support.h"
 #include "import/builder/host_image_builder.h"
@@ -151,7 +152,7 @@ TEST(BlockWriter, FlagVariants) {
     EXPECT_EQ(CheckBlockInvariants(block), "");
     if (v.picture) {
       ASSERT_EQ(block.objects.size(), 1u);
-      EXPECT_EQ(block.objects[0].type, kHostObjectPicture);
+      EXPECT_EQ(block.objects[0].type, static_cast<uint16_t>(HostObjectType::Picture));
       EXPECT_EQ(block.object_name_ids, v.picture_name_id != 0
                                            ? std::vector<uint16_t>{v.picture_name_id}
                                            : std::vector<uint16_t>{});
