@@ -4,10 +4,11 @@
 
 #include "export/package/part_uri.h"
 #include "hostimage/host_versions.h"
+#include "runtime/com/com_services.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
 #include "runtime/little_endian.h"
-#include "runtime/text_helpers.h"
+#include "runtime/tables/country_table.h"
 #include "zrdox/filter_params.h"
 
 namespace {

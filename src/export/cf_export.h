@@ -30,7 +30,7 @@
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_sections.h"
 #include "hostimage/string_pool.h"
-#include "runtime/screen_com_services.h"
+#include "runtime/screen_resolution.h"
 #include "runtime/uri.h"
 #include "win32.h"
 

@@ -7,11 +7,12 @@
 #include <new>
 
 #include "hostimage/host_versions.h"
+#include "runtime/caller_string.h"
+#include "runtime/compound_file.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
 #include "runtime/little_endian.h"
 #include "runtime/pointer_field.h"
-#include "runtime/text_helpers.h"
 #include "zrdox/filter_params.h"
 #include "zrdox/zrdox.h"
 

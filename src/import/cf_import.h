@@ -42,7 +42,7 @@
 #include "runtime/com/scoped_variant.h"
 #include "runtime/global_block.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/screen_com_services.h"
+#include "runtime/screen_resolution.h"
 #include "runtime/shared_buffer.h"
 #include "user.h"
 #include "win32.h"

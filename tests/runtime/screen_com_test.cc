@@ -1,4 +1,5 @@
-#include "runtime/screen_com_services.h"
+#include "runtime/com/com_services.h"
+#include "runtime/screen_resolution.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,10 @@
-#include "runtime/text_helpers.h"
+#include "runtime/caller_string.h"
+#include "runtime/compound_file.h"
+#include "runtime/tables/country_table.h"
+#include "runtime/tables/symbol_font_table.h"
+#include "runtime/tables/windows1252_table.h"
+#include "runtime/upper_case.h"
+#include "runtime/xml_entity.h"
 
 #include <gtest/gtest.h>
 

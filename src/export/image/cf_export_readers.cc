@@ -10,10 +10,10 @@
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_trailer_records.h"
 #include "hostimage/host_versions.h"
+#include "runtime/caller_string.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 #include "runtime/object_name_markers.h"
-#include "runtime/text_helpers.h"
 #include "runtime/wide_string_helpers.h"
 #include "zrdox/filter_params.h"
 

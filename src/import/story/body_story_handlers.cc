@@ -12,7 +12,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
-#include "runtime/text_helpers.h"
+#include "runtime/upper_case.h"
 
 using namespace story_ids;
 
