@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_versions.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/stream_block.h"
 
@@ -21,7 +22,9 @@ namespace {
 class BenchOwner : public HostImageBuilderOwner {
  public:
   uint16_t BlockFlags() const override { return 0x19; }
-  uint32_t FeatureMask() const override { return kFeatureNameLists | kFeatureObjectNames; }
+  uint32_t FeatureMask() const override {
+    return HostFeatureBit(HostFeature::NameLists) | HostFeatureBit(HostFeature::ObjectNames);
+  }
   std::vector<SectionSpan>* MainStorySectionSpans() override { return &spans_; }
   const StringPool& DocumentNames() const override { return names_; }
   uint64_t MeasurePictureObjects(std::span<const PictureRecord>, bool, bool* has_names) override {

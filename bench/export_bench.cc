@@ -24,7 +24,7 @@
 #include "support/host_image_writer.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
-#include "export/zr_export.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

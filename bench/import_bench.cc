@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "com.h"
-#include "zip/part.h"
 #include "win32.h"
+#include "zip/part.h"
 #include "zip/zip_package.h"
-#include "import/zr_import.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

@@ -17,38 +17,15 @@
 #include <vector>
 
 #include "win32.h"
+#include "zrdox/zrdox.h"
 
 namespace {
-
-using GetFilterInfoFunction = void (*)(void*);
-using ExportFunction = int16_t (*)(HGLOBAL, HANDLE, HGLOBAL*, const void*, int32_t*);
-using ImportFunction = int16_t (*)(HGLOBAL, HANDLE, const void*, void*, void*, INT_PTR);
 
 // A wrong command line; distinct from every result code of the converter.
 constexpr int kUsageError = 64;
 
-const char* ResultName(int code) {
-  switch (code) {
-    case 0:
-      return "None";
-    case 1:
-      return "InvalidFormat";
-    case 2:
-      return "InvalidContent";
-    case 3:
-      return "OutOfMemory";
-    case 4:
-      return "ReadFailed";
-    case 5:
-      return "WriteFailed";
-    case 9:
-      return "Internal";
-    case 10:
-      return "UnsupportedVersion";
-    default:
-      return "Unknown";
-  }
-}
+// A result code as the exit status.
+constexpr int Code(FilterError code) { return static_cast<int>(code); }
 
 // The folder of this program: libzrdox.so is beside it.
 std::string ProgramFolder() {
@@ -71,21 +48,32 @@ int16_t Get16(const uint8_t* at) {
   return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
 }
 
+// Puts `value` little-endian at `at`.
+void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 int Info(void* library) {
   auto get_filter_info = reinterpret_cast<GetFilterInfoFunction>(dlsym(library, "GetFilterInfo"));
   if (get_filter_info == nullptr) {
     std::fprintf(stderr, "zrhost: libzrdox.so has no GetFilterInfo\n");
-    return 9;
+    return Code(FilterError::Internal);
   }
-  uint8_t record[56] = {};
-  record[0] = sizeof record;
+  uint8_t record[filter_info::kSize] = {};
+  Put32(record + filter_info::kRecordSize, sizeof record);
   get_filter_info(record);
-  std::printf("size: %d\n", Get32(record));
-  std::printf("lowest host version: %d\n", Get32(record + 4));
-  std::printf("highest host version: %d\n", Get32(record + 8));
-  std::printf("interface value: %d\n", Get32(record + 12));
-  std::printf("fixed values: %d %d %d %d\n", Get16(record + 16), Get16(record + 18),
-              Get16(record + 20), Get16(record + 22));
+  const uint8_t* fixed = record + filter_info::kFixedValues;
+  std::printf("size: %d\n", Get32(record + filter_info::kRecordSize));
+  std::printf("lowest host version: %d\n", Get32(record + filter_info::kLowestHostVersion));
+  std::printf("highest host version: %d\n", Get32(record + filter_info::kHighestHostVersion));
+  std::printf("interface value: %d\n", Get32(record + filter_info::kInterfaceValue));
+  std::printf("fixed values: %d %d %d %d\n", Get16(fixed), Get16(fixed + 2), Get16(fixed + 4),
+              Get16(fixed + 6));
   return 0;
 }
 
@@ -118,16 +106,6 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 int OpenOutput(const char* path) {
   if (std::strcmp(path, "-") == 0) return dup(STDOUT_FILENO);
   return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-}
-
-// Puts `value` little-endian at `at`.
-void Put16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // A copy of `bytes` that ends exactly where its readable memory ends (a
@@ -200,13 +178,13 @@ enum class Via { kBlock, kFile, kMemory };
 // image's movable block, which the caller frees.
 int ImportImage(void* library, const char* in_path, Via via, long host_version, void* params,
                 HGLOBAL* image) {
-  auto zr_import = reinterpret_cast<ImportFunction>(dlsym(library, "ZR_Import"));
+  auto zr_import = reinterpret_cast<ZrImportFunction>(dlsym(library, "ZR_Import"));
   if (zr_import == nullptr) {
     std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Import\n");
-    return 9;
+    return Code(FilterError::Internal);
   }
-  uint8_t slot[8] = {};
-  Put16(slot, static_cast<uint16_t>(host_version));
+  uint8_t slot[import_result_slot::kSize] = {};
+  Put16(slot + import_result_slot::kHostVersion, static_cast<uint16_t>(host_version));
   int result;
   if (via == Via::kFile) {
     const int fd = open(in_path, O_RDONLY);
@@ -214,7 +192,7 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
     if (file == INVALID_HANDLE_VALUE) {
       if (fd >= 0) close(fd);
       std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
-      return 4;
+      return Code(FilterError::ReadFailed);
     }
     result = zr_import(nullptr, file, nullptr, slot, params, 0);
     CloseHandle(file);
@@ -222,7 +200,7 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
     std::vector<uint8_t> package;
     if (!ReadWholeFile(in_path, &package)) {
       std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
-      return 4;
+      return Code(FilterError::ReadFailed);
     }
     if (via == Via::kMemory) {
       MemoryInput memory(package);
@@ -232,7 +210,7 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
       void* input_bytes = input != nullptr ? GlobalLock(input) : nullptr;
       if (input_bytes == nullptr && !package.empty()) {
         if (input != nullptr) GlobalFree(input);
-        return 3;
+        return Code(FilterError::OutOfMemory);
       }
       if (!package.empty()) std::memcpy(input_bytes, package.data(), package.size());
       if (input != nullptr) GlobalUnlock(input);
@@ -240,7 +218,7 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
       if (input != nullptr) GlobalFree(input);
     }
   }
-  if (result == 0) std::memcpy(image, slot, sizeof *image);
+  if (result == 0) std::memcpy(image, slot + import_result_slot::kResultHandle, sizeof *image);
   return result;
 }
 
@@ -250,15 +228,15 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
 // block, which the host writes out. Returns the result code; `input` stays
 // the caller's.
 int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_block) {
-  auto zr_export = reinterpret_cast<ExportFunction>(dlsym(library, "ZR_Export"));
+  auto zr_export = reinterpret_cast<ZrExportFunction>(dlsym(library, "ZR_Export"));
   if (zr_export == nullptr) {
     std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Export\n");
-    return 9;
+    return Code(FilterError::Internal);
   }
   const int fd = OpenOutput(out_path);
   if (fd < 0) {
     std::fprintf(stderr, "zrhost: cannot open %s\n", out_path);
-    return 5;
+    return Code(FilterError::WriteFailed);
   }
   int result;
   int32_t size = 0;
@@ -269,7 +247,7 @@ int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_bloc
       const void* bytes = GlobalLock(package);
       if (bytes == nullptr ||
           !WriteAll(fd, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
-        result = 5;
+        result = Code(FilterError::WriteFailed);
       }
       if (bytes != nullptr) GlobalUnlock(package);
       GlobalFree(package);
@@ -279,7 +257,7 @@ int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_bloc
     HANDLE file = ZrHandleFromDescriptor(fd);
     if (file == INVALID_HANDLE_VALUE) {
       close(fd);
-      result = 5;
+      result = Code(FilterError::WriteFailed);
     } else {
       result = zr_export(input, file, nullptr, nullptr, &size);
       CloseHandle(file);
@@ -295,7 +273,7 @@ int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_bloc
 // the document title through the parameter block.
 int Import(void* library, int argc, char** argv) {
   Via via = Via::kBlock;
-  long host_version = 1510;
+  long host_version = kHighestHostVersion;
   bool title = false;
   int at = 2;
   while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
@@ -330,10 +308,11 @@ int Import(void* library, int argc, char** argv) {
   const char* out_path = argv[at + 1];
 
   // The parameter block, used only for the title exchange.
-  std::vector<uint8_t> params(514, 0);
-  Put16(params.data(), static_cast<uint16_t>(host_version));
-  Put32(params.data() + 194, 0x80);
-  Put32(params.data() + 44, 0x80000000u);
+  std::vector<uint8_t> params(filter_params::kSize, 0);
+  Put16(params.data() + filter_params::kHostVersion, static_cast<uint16_t>(host_version));
+  Put32(params.data() + filter_params::kFlags, FilterFlagTitle);
+  Put32(params.data() + filter_params::kBackground,
+        static_cast<uint32_t>(filter_params::kNoBackground));
   HGLOBAL image = nullptr;
   int result =
       ImportImage(library, in_path, via, host_version, title ? params.data() : nullptr, &image);
@@ -343,7 +322,7 @@ int Import(void* library, int argc, char** argv) {
   const void* bytes = GlobalLock(image);
   const int fd = OpenOutput(out_path);
   if (fd < 0 || bytes == nullptr || !WriteAll(fd, static_cast<const uint8_t*>(bytes), size)) {
-    result = 5;
+    result = Code(FilterError::WriteFailed);
   }
   if (fd >= 0) close(fd);
   if (bytes != nullptr) GlobalUnlock(image);
@@ -354,7 +333,7 @@ int Import(void* library, int argc, char** argv) {
   std::fprintf(report, "imported %s: %zu bytes written to %s\n", in_path, size, out_path);
   if (title) {
     HGLOBAL title_block = nullptr;
-    std::memcpy(&title_block, params.data() + 36, sizeof title_block);
+    std::memcpy(&title_block, params.data() + filter_params::kTitleBlock, sizeof title_block);
     std::fprintf(report, "title: %s\n",
                  title_block == nullptr ? "" : BlockTextUtf8(title_block).c_str());
     if (title_block != nullptr) GlobalFree(title_block);
@@ -383,13 +362,13 @@ int Export(void* library, int argc, char** argv) {
   std::vector<uint8_t> image;
   if (!ReadWholeFile(in_path, &image)) {
     std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
-    return 4;
+    return Code(FilterError::ReadFailed);
   }
   HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, image.size());
   void* input_bytes = input != nullptr ? GlobalLock(input) : nullptr;
   if (input_bytes == nullptr) {
     if (input != nullptr) GlobalFree(input);
-    return 3;
+    return Code(FilterError::OutOfMemory);
   }
   if (!image.empty()) std::memcpy(input_bytes, image.data(), image.size());
   GlobalUnlock(input);
@@ -405,7 +384,7 @@ int Export(void* library, int argc, char** argv) {
 int RoundTrip(void* library, int argc, char** argv) {
   if (argc != 4) return kUsageError;
   HGLOBAL image = nullptr;
-  int result = ImportImage(library, argv[2], Via::kBlock, 1510, nullptr, &image);
+  int result = ImportImage(library, argv[2], Via::kBlock, kHighestHostVersion, nullptr, &image);
   if (result != 0) return result;
   result = ExportImage(library, image, argv[3], false);
   GlobalFree(image);
@@ -444,7 +423,7 @@ int main(int argc, char** argv) {
   void* library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     std::fprintf(stderr, "zrhost: cannot load %s: %s\n", library_path.c_str(), dlerror());
-    return 9;
+    return Code(FilterError::Internal);
   }
   int result;
   if (std::strcmp(argv[1], "info") == 0) {
@@ -463,7 +442,7 @@ int main(int argc, char** argv) {
     result = kUsageError;
   }
   if (result != 0 && result != kUsageError)
-    std::fprintf(stderr, "zrhost: %s (%d)\n", ResultName(result), result);
+    std::fprintf(stderr, "zrhost: %s (%d)\n", FilterErrorName(result), result);
   dlclose(library);
   return result;
 }

@@ -8,9 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/little_endian.h"
-#include "win32.h"
-
 namespace filter_params {
 
 inline constexpr size_t kSize = 514;
@@ -25,13 +22,16 @@ inline constexpr size_t kMarginTop = 30;         // i16
 inline constexpr size_t kMarginRight = 32;       // i16
 inline constexpr size_t kMarginBottom = 34;      // i16
 inline constexpr size_t kTitleBlock = 36;        // movable block holding the title
-inline constexpr size_t kBackground = 44;        // i32 colour, 0x80000000 none
+inline constexpr size_t kBackground = 44;        // i32 colour, or kNoBackground
 inline constexpr size_t kCleared = 48;           // i32 set to 0 by the import
 inline constexpr size_t kFlags = 194;            // u32 FilterFlags
 inline constexpr size_t kThirdLocation = 210;    // pointer to UTF-16, or null
 inline constexpr size_t kCountryCode = 254;      // u16
 inline constexpr size_t kHostWindow = 260;       // window handle
 inline constexpr size_t kFieldList = 314;        // pointer to NUL-separated names
+
+// The value of the i32 at kBackground when the document has no background.
+inline constexpr int32_t kNoBackground = INT32_MIN;
 
 }  // namespace filter_params
 
@@ -52,16 +52,5 @@ inline constexpr size_t kHostVersion = 0;
 inline constexpr size_t kResultHandle = 0;
 
 }  // namespace import_result_slot
-
-// A pointer-sized field of a caller's record.
-inline void* GetPointerField(const uint8_t* record, size_t offset) {
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(GetU64(record + offset)));
-}
-
-inline void PutPointerField(uint8_t* record, size_t offset, const void* value) {
-  const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value));
-  PutU32(record + offset, static_cast<uint32_t>(bits));
-  PutU32(record + offset + 4, static_cast<uint32_t>(bits >> 32));
-}
 
 #endif  // ZR_ZRDOX_FILTER_PARAMS_H_

@@ -2,17 +2,18 @@
 
 #include <cstring>
 
+#include "export/package/part_uri.h"
+#include "hostimage/host_versions.h"
+#include "runtime/com/com_services.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
 #include "runtime/little_endian.h"
-#include "export/package/part_uri.h"
-#include "runtime/text_helpers.h"
+#include "runtime/tables/country_table.h"
+#include "zrdox/filter_params.h"
 
 namespace {
 
 constexpr WCHAR kDocumentPartName[] = u"/word/document.xml";
-// The parameter block's telephone country code.
-constexpr uint32_t kParamCountryCode = 254;
 // Bytes of the output cell (a handle) and of the size cell.
 constexpr SIZE_T kOutputCellSize = 8;
 constexpr SIZE_T kSizeCellSize = 4;
@@ -102,8 +103,8 @@ void CFExport::OpenInput() {
 
   m_header = HostImageHeader::Read(m_image);
   m_hostVersion = m_header.version;
-  if (m_hostVersion > kHostVersionMaximum) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_hostVersion < kHostVersionMinimum || m_header.block_count == 0 ||
+  if (m_hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  if (m_hostVersion < kLowestHostVersion || m_header.block_count == 0 ||
       m_header.first_block_offset < HostImageHeader::kSize ||
       m_header.first_block_offset >= m_imageSize) {
     ThrowCFError(FilterError::InvalidFormat);
@@ -120,9 +121,9 @@ void CFExport::OpenInput() {
     ThrowCFError(FilterError::WriteFailed);
   }
 
-  if (m_params != nullptr && IsBadReadBlock(m_params, kParamsSize)) m_params = nullptr;
+  if (m_params != nullptr && IsBadReadBlock(m_params, filter_params::kSize)) m_params = nullptr;
   if (m_params != nullptr) {
-    const uint16_t country = GetU16(m_params + kParamCountryCode);
+    const uint16_t country = GetU16(m_params + filter_params::kCountryCode);
     if (country != 0) m_lcid = CountryCodeToLcid(country);
   }
   GetScreenDpi(&m_dpi);

@@ -19,20 +19,20 @@
 #include <vector>
 
 #include "export/fonts/font_entry.h"
+#include "export/package/opc_package.h"
+#include "export/sections/resolved_section.h"
+#include "export/styles/style_entry.h"
+#include "export/xml/number_stream.h"
+#include "export/xml/xml_writer_node.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_header.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_sections.h"
-#include "export/xml/number_stream.h"
-#include "export/package/opc_package.h"
-#include "export/sections/resolved_section.h"
-#include "runtime/screen_com_services.h"
 #include "hostimage/string_pool.h"
-#include "export/styles/style_entry.h"
+#include "runtime/screen_resolution.h"
 #include "runtime/uri.h"
 #include "win32.h"
-#include "export/xml/xml_writer_node.h"
 
 // Page size, margins and background colour of the document.
 struct ExportPageSettings {
@@ -90,7 +90,6 @@ class CFExport {
   };
   static constexpr uint32_t kDefaultTabInterval = 1134;
   // Bytes of the parameter block the export reads.
-  static constexpr uint32_t kParamsSize = 514;
 
   // The export of one ZR_Export call: `input` is the caller's movable block
   // holding the image; the package goes to `output_file` at its current

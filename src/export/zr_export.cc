@@ -1,4 +1,4 @@
-#include "export/zr_export.h"
+#include "zrdox/zrdox.h"
 
 #include "export/cf_export.h"
 #include "runtime/filter_error.h"

@@ -16,13 +16,6 @@
 inline constexpr int32_t kHostAutomaticColor = 0x40000000;
 inline constexpr int32_t kHostNoBackground = 0x50000000;
 
-enum HostObjectType : uint16_t {
-  kHostObjectPicture = 0x8000,  // 0 below host version 1200
-  kHostObjectOle = 0x8001,
-  kHostObjectTextFrame = 0x8007,  // data: a nested host image
-  kHostObjectPageFrame = 0x8008,  // only as a pre-trailer item
-};
-
 enum HostTagKind : uint8_t {
   kHostTagNone = 0,
   kHostTagLinkTarget = 1,    // data: NUL-terminated target
@@ -319,7 +312,7 @@ struct HostListBytes {
 struct HostInlineObjectHead {
   static constexpr uint32_t kSize = kHostInlineObjectHeadSize;
 
-  uint16_t type = 0;       // HostObjectType
+  uint16_t type = 0;       // HostObjectType (hostimage/host_object_types.h)
   uint16_t type_high = 0;  // zero: readers may compare the u32 at 0 as a whole
   uint16_t flags = 0;      // 0x100 position locked, 0x200 size locked, 0x4000 embedded
   uint16_t scale_x = 0;    // percent
@@ -362,7 +355,7 @@ struct HostAnchoredObjectHead {
   static constexpr uint32_t kSize = kHostAnchoredObjectHeadSize;
   static constexpr uint32_t kPositionOffset = 8;
 
-  uint16_t type = 0;       // HostObjectType
+  uint16_t type = 0;       // HostObjectType (hostimage/host_object_types.h)
   uint16_t anchoring = 0;  // 2 or 3, as the placement decides
   uint16_t position = 0;   // anchor text position
   int32_t x = 0;

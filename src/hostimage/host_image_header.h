@@ -1,28 +1,11 @@
-// The 14-byte header at the start of every host image, and the version gates
-// that the header's first field decides.
+// The 14-byte header at the start of every host image. Its first field is the
+// host version (hostimage/host_versions.h).
 #ifndef ZR_HOSTIMAGE_HOST_IMAGE_HEADER_H_
 #define ZR_HOSTIMAGE_HOST_IMAGE_HEADER_H_
 
 #include <cstdint>
 
 #include "runtime/little_endian.h"
-
-// Host versions that switch parts of the image on.
-enum HostVersion : uint16_t {
-  kHostVersionTrailer = 700,       // the trailer exists; the export reads the location
-  kHostVersionPageNumbers = 800,   // PageNumber tagged records are written above 799
-  kHostVersionStyles = 900,        // the document record's style records are read
-  kHostVersionPictureType = 1200,  // inline pictures carry object type 0x8000
-  kHostVersionMinimum = 1400,      // lowest accepted; section breaks through SectionSpans
-  kHostVersionColumns = 1500,      // string list, column tail and arrays, NameList texts
-  kHostVersionMaximum = 1510,      // highest accepted; object names (ObjectExt)
-};
-
-// Bits of the import's feature mask that the image layer tests.
-enum HostFeature : uint32_t {
-  kFeatureListTexts = 0x20,   // host version 1500 and above
-  kFeatureObjectNames = 0x80  // host version 1510
-};
 
 struct HostImageHeader {
   static constexpr uint32_t kSize = 14;
@@ -59,7 +42,7 @@ struct HostPreTrailerItemHead {
   static constexpr uint32_t kSize = 36;
   static constexpr uint32_t kDataSizeOffset = 22;
 
-  uint16_t kind = 0;  // 0x8008 for a page-level frame
+  uint16_t kind = 0;  // HostObjectType::PageFrame for a page-level frame
   int16_t x = 0;
   int16_t y = 0;
   int16_t width = 0;

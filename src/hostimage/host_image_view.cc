@@ -3,10 +3,10 @@
 #include <bit>
 #include <cstring>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
-#include "runtime/text_helpers.h"
+#include "runtime/tables/windows1252_table.h"
 
 static_assert(std::endian::native == std::endian::little,
               "UTF-16 text is used in place only on little-endian machines");

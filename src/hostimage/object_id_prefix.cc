@@ -3,11 +3,12 @@
 #include <string>
 
 #include "hostimage/host_image_header.h"
+#include "hostimage/host_versions.h"
 #include "runtime/object_name_markers.h"
 
 void StripObjectIdPrefix(int32_t& name_id, StringPool& document_pool, uint32_t feature_mask) {
   if (name_id == 0) return;
-  if ((feature_mask & kFeatureObjectNames) == 0) {
+  if (!HasHostFeature(feature_mask, HostFeature::ObjectNames)) {
     name_id = 0;
     return;
   }

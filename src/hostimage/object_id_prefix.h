@@ -8,7 +8,7 @@
 #include "hostimage/string_pool.h"
 
 // `name_id` is a drawing object's name id in `document_pool`. Nothing happens
-// for id 0. Without kFeatureObjectNames in `feature_mask` (hosts below 1510)
+// for id 0. Without HostFeature::ObjectNames in `feature_mask` (hosts below 1510)
 // the id becomes 0: the host gets no object names. Otherwise a name that
 // begins with the id marker loses its prefix and the id becomes the pool id
 // of what is left (0 when nothing is); an id beyond the pool counts as an

@@ -6,11 +6,15 @@
 #include <limits>
 #include <new>
 
+#include "hostimage/host_versions.h"
+#include "runtime/caller_string.h"
+#include "runtime/compound_file.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
-#include "zrdox/filter_params.h"
 #include "runtime/little_endian.h"
-#include "runtime/text_helpers.h"
+#include "runtime/pointer_field.h"
+#include "zrdox/filter_params.h"
+#include "zrdox/zrdox.h"
 
 CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, void* result_slot,
                    void* params, INT_PTR reserved)
@@ -72,7 +76,7 @@ void CFImport::OpenDocument() {
   if (m_params != nullptr) ReadFilterParams();
   if (m_hostVersion > kHighestHostVersion) m_hostVersion = kHighestHostVersion;
   if (m_hostVersion < kLowestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  m_featureMask = m_hostVersion < 1500 ? 31u : (m_hostVersion < 1510 ? 127u : 255u);
+  m_featureMask = HostFeatureMaskOf(m_hostVersion);
 
   if (m_inputBlock != nullptr) {
     const SIZE_T size = GlobalSize(m_inputBlock);

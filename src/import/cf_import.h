@@ -17,32 +17,33 @@
 #include <string_view>
 #include <vector>
 
-#include "import/xml/attribute_cursor.h"
 #include "com.h"
-#include "runtime/com/com_apartment.h"
-#include "runtime/com/com_ptr.h"
-#include "import/xml/extracted_part.h"
-#include "import/fonts/font_choice.h"
-#include "import/fonts/font_table_entry.h"
-#include "runtime/global_block.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_document_record.h"
+#include "hostimage/string_pool.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/import_builder_owner.h"
+#include "import/fonts/font_choice.h"
+#include "import/fonts/font_table_entry.h"
 #include "import/import_flags.h"
-#include "msxml.h"
-#include "runtime/names/name_tables.h"
 #include "import/package/package_directory.h"
+#include "import/sections/section_records.h"
+#include "import/sections/section_span.h"
+#include "import/tables/table_outline.h"
+#include "import/xml/attribute_cursor.h"
+#include "import/xml/extracted_part.h"
 #include "import/xml/sax_content_handler_impl.h"
 #include "import/xml/sax_dispatch.h"
 #include "import/xml/sax_error_handler_impl.h"
+#include "msxml.h"
+#include "runtime/com/com_apartment.h"
+#include "runtime/com/com_ptr.h"
+#include "runtime/com/msxml_version.h"
 #include "runtime/com/scoped_variant.h"
-#include "runtime/screen_com_services.h"
-#include "import/sections/section_records.h"
-#include "import/sections/section_span.h"
+#include "runtime/global_block.h"
+#include "runtime/names/name_tables.h"
+#include "runtime/screen_resolution.h"
 #include "runtime/shared_buffer.h"
-#include "hostimage/string_pool.h"
-#include "import/tables/table_outline.h"
 #include "user.h"
 #include "win32.h"
 #include "zip/zip_package.h"
@@ -57,10 +58,6 @@ enum CompatFlags : uint32_t {
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
  public:
-  // The lowest and highest host versions imported; a newer one is imported
-  // as kHighestHostVersion.
-  static constexpr int32_t kLowestHostVersion = 1400;
-  static constexpr int32_t kHighestHostVersion = 1510;
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
   static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
@@ -383,8 +380,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // captured text boxes that the anchors of blocks[first, end) name, in the
   // order of the blocks and their anchors; a group's members are read in
   // list order. Each text box's content is cleared once read.
-  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
-                          size_t first, size_t end);
+  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
+                          size_t end);
   // The text boxes of one anchor: the object `number`, or the members of
   // the group it names.
   void ReadTextBoxesOfAnchor(int32_t number);
@@ -552,8 +549,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   const uint8_t* m_inputLocked = nullptr;
 
   // ---- MSXML version -------------------------------------------------------
-  // -1 none yet, 0 for 6.0, 1 for 4.0, 2 for 3.0.
-  int32_t m_msxmlVersion = -1;
+  // The version whose classes the parse and the capture use.
+  MsxmlVersion m_msxmlVersion = MsxmlVersion::None;
 
   // ---- Capture -------------------------------------------------------------
   ComPtr<IMXAttributes> m_captureAttributes;

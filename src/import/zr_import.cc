@@ -1,10 +1,10 @@
-#include "import/zr_import.h"
+#include "zrdox/zrdox.h"
 
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
-#include "zrdox/filter_params.h"
 #include "user.h"
+#include "zrdox/filter_params.h"
 
 extern "C" int16_t ZR_Import(HGLOBAL input_block, HANDLE file, const void* input_address,
                              void* result_slot, void* params, INT_PTR reserved) {

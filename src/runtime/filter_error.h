@@ -1,22 +1,12 @@
-// The library's result codes and the exception that carries one of them from
-// any depth to the exported conversion entries.
+// The exception that carries one of the library's result codes (FilterError,
+// zrdox/zrdox.h) from any depth to the exported conversion entries.
 #ifndef ZR_RUNTIME_FILTER_ERROR_H_
 #define ZR_RUNTIME_FILTER_ERROR_H_
 
 #include <cstdint>
 
 #include "com.h"
-
-enum class FilterError : int32_t {
-  None = 0,
-  InvalidFormat = 1,
-  InvalidContent = 2,
-  OutOfMemory = 3,
-  ReadFailed = 4,
-  WriteFailed = 5,
-  Internal = 9,
-  UnsupportedVersion = 10,
-};
+#include "zrdox/zrdox.h"
 
 // Thrown and caught by value; holds nothing but the code.
 class CFError {

@@ -16,10 +16,6 @@ constexpr ZR_STRING_RESOURCE kStringResources[] = {
     {kFilterIdentifierResource, kFilterIdentifier},
 };
 
-constexpr int32_t kFilterInfoSize = 56;
-constexpr int32_t kLowestHostVersion = 1400;
-constexpr int32_t kHighestHostVersion = 1510;
-
 }  // namespace
 
 HINSTANCE FilterModule() { return g_module; }
@@ -50,21 +46,22 @@ BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
 }
 
 void GetFilterInfo(void* info) {
-  if (IsBadReadBlock(info, 4)) return;
+  constexpr int32_t kFullSize = static_cast<int32_t>(filter_info::kSize);
+  constexpr int32_t kSizeFieldSize = 4;
+  if (IsBadReadBlock(info, kSizeFieldSize)) return;
   uint8_t* record = static_cast<uint8_t*>(info);
-  int32_t size = GetI32(record);
-  if (size >= kFilterInfoSize) size = kFilterInfoSize;
-  if (size < 4) return;
+  int32_t size = GetI32(record + filter_info::kRecordSize);
+  if (size >= kFullSize) size = kFullSize;
+  if (size < kSizeFieldSize) return;
   if (IsBadWriteBlock(info, static_cast<SIZE_T>(size))) return;
 
-  uint8_t local[kFilterInfoSize] = {};
-  PutI32(local + 0, size);
-  PutI32(local + 4, kLowestHostVersion);
-  PutI32(local + 8, kHighestHostVersion);
-  PutI32(local + 12, 1);
-  PutI16(local + 16, 4);
-  PutI16(local + 18, 0);
-  PutI16(local + 20, 31);
-  PutI16(local + 22, 33);
+  uint8_t local[filter_info::kSize] = {};
+  PutI32(local + filter_info::kRecordSize, size);
+  PutI32(local + filter_info::kLowestHostVersion, kLowestHostVersion);
+  PutI32(local + filter_info::kHighestHostVersion, kHighestHostVersion);
+  PutI32(local + filter_info::kInterfaceValue, filter_info::kInterfaceValueOfFilter);
+  for (size_t i = 0; i < filter_info::kFixedValueCount; ++i) {
+    PutI16(local + filter_info::kFixedValues + 2 * i, filter_info::kFixedValuesOfFilter[i]);
+  }
   std::memcpy(record, local, static_cast<size_t>(size));
 }

@@ -1,13 +1,12 @@
-// The library's entry: process attach and detach, the filter information the
-// host asks for, and the globals they set.
+// The library's entry: process attach and detach and the globals they set.
+// GetFilterInfo, declared in zrdox/zrdox.h, is defined beside them.
 #ifndef ZR_RUNTIME_LIBRARY_ENTRY_H_
 #define ZR_RUNTIME_LIBRARY_ENTRY_H_
 
 #include <cstdint>
 
 #include "win32.h"
-
-#define ZR_EXPORT extern "C" __attribute__((visibility("default")))
+#include "zrdox/zrdox.h"
 
 #define DLL_PROCESS_DETACH 0u
 #define DLL_PROCESS_ATTACH 1u
@@ -28,11 +27,5 @@ BOOL DllAttachInit();
 HINSTANCE FilterModule();
 // True when the version query reported the NT platform.
 bool IsNtPlatform();
-
-// The size-prefixed record of the host versions accepted and the fixed
-// values of the host's filter interface. Writes nothing unless the caller's
-// size field is readable, at least 4, and that many bytes (at most 56) are
-// writable.
-ZR_EXPORT void GetFilterInfo(void* info);
 
 #endif  // ZR_RUNTIME_LIBRARY_ENTRY_H_

@@ -1,6 +1,6 @@
 #include "runtime/object_name_markers.h"
 
-#include "runtime/text_helpers.h"
+#include "runtime/tables/windows1252_table.h"
 
 bool HasIgnoreMarker(std::u16string_view name) { return name.starts_with(kIgnoreMarker); }
 

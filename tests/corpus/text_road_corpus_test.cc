@@ -17,12 +17,12 @@
 
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
+#include "runtime/tables/windows1252_table.h"
 #include "support/host_image_reading.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
-#include "runtime/text_helpers.h"
 #include "support/zip_fixture.h"
-#include "import/zr_import.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

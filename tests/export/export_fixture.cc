@@ -7,10 +7,10 @@
 
 #include "com.h"
 #include "runtime/library_entry.h"
-#include "zip/part.h"
 #include "support/zip_fixture.h"
+#include "zip/part.h"
 #include "zip/zip_package.h"
-#include "export/zr_export.h"
+#include "zrdox/zrdox.h"
 
 const char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>";
 

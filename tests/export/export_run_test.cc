@@ -14,12 +14,12 @@
 #include "export/cf_export.h"
 #include "export/export_fixture.h"
 #include "runtime/filter_error.h"
+#include "runtime/zr_version.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
-#include "testing.h"
 #include "support/zip_fixture.h"
-#include "export/zr_export.h"
-#include "runtime/zr_version.h"
+#include "testing.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

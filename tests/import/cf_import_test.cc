@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "zrdox/filter_params.h"
-#include "runtime/global_block.h"
 #include "import/import_probe.h"
+#include "runtime/global_block.h"
+#include "runtime/pointer_field.h"
 #include "support/package_builder.h"
+#include "support/zip_fixture.h"
 #include "testing.h"
 #include "testing_user_gdi.h"
-#include "support/zip_fixture.h"
-#include "import/zr_import.h"
+#include "zrdox/filter_params.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

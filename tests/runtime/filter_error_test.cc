@@ -20,8 +20,12 @@ TEST(ThrowCFErrorFromHResult, MapsMemoryAndExistenceResults) {
     HRESULT result;
     int32_t code;
   } cases[] = {
-      {E_OUTOFMEMORY, 3},           {STG_E_INSUFFICIENTMEMORY, 3}, {STG_E_FILEALREADYEXISTS, 1},
-      {E_FAIL, 9},                  {E_INVALIDARG, 9},            {S_OK, 9},
+      {E_OUTOFMEMORY, 3},
+      {STG_E_INSUFFICIENTMEMORY, 3},
+      {STG_E_FILEALREADYEXISTS, 1},
+      {E_FAIL, 9},
+      {E_INVALIDARG, 9},
+      {S_OK, 9},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeOfThrowFromHResult(c.result), c.code) << c.result;
   EXPECT_EQ(RunAndMapExceptions([] { ThrowCFErrorFromHResult(E_FAIL, 5); }), 5);

@@ -52,15 +52,15 @@ TEST(CallerBlockChecks, EmptyAndNullBlocks) {
 
 TEST(CallerBlockChecks, RegionWalkOverSubstitutedMap) {
   RegionMap map({
-      {0x1000, MEM_COMMIT, PAGE_READWRITE},                // 0x0000
-      {0x1000, MEM_COMMIT, PAGE_READONLY},                 // 0x1000
-      {0x1000, MEM_RESERVE, PAGE_NOACCESS},                // 0x2000
-      {0x1000, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD},   // 0x3000
-      {0x1000, MEM_COMMIT, PAGE_EXECUTE},                  // 0x4000
-      {0x1000, MEM_COMMIT, PAGE_EXECUTE_READ},             // 0x5000
-      {0x1000, MEM_COMMIT, PAGE_WRITECOPY},                // 0x6000
-      {0x1000, MEM_COMMIT, PAGE_EXECUTE_READWRITE},        // 0x7000
-      {0x1000, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE}, // 0x8000
+      {0x1000, MEM_COMMIT, PAGE_READWRITE},                 // 0x0000
+      {0x1000, MEM_COMMIT, PAGE_READONLY},                  // 0x1000
+      {0x1000, MEM_RESERVE, PAGE_NOACCESS},                 // 0x2000
+      {0x1000, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD},    // 0x3000
+      {0x1000, MEM_COMMIT, PAGE_EXECUTE},                   // 0x4000
+      {0x1000, MEM_COMMIT, PAGE_EXECUTE_READ},              // 0x5000
+      {0x1000, MEM_COMMIT, PAGE_WRITECOPY},                 // 0x6000
+      {0x1000, MEM_COMMIT, PAGE_EXECUTE_READWRITE},         // 0x7000
+      {0x1000, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE},  // 0x8000
   });
   const struct {
     uintptr_t offset;
@@ -68,17 +68,16 @@ TEST(CallerBlockChecks, RegionWalkOverSubstitutedMap) {
     bool bad_read;
     bool bad_write;
   } cases[] = {
-      {0x0100, 20, false, false},   // inside one read-write region
-      {0x0FF8, 20, false, true},    // read-write, then read-only
-      {0x1FF8, 20, true, true},     // read-only, then reserved
-      {0x3000, 4, true, true},      // guard page
-      {0x4000, 4, true, true},      // execute only
-      {0x5000, 4, false, true},     // execute and read
-      {0x6000, 4, false, false},    // copy on write passes both
-      {0x7000, 4, false, false},    // execute, read and write
-      {0x8000, 4, false, false},    // modifiers are ignored
-      {0x0000, 0x2000, false, true},
-      {0x9000, 1, true, true},      // past the map: free
+      {0x0100, 20, false, false},                              // inside one read-write region
+      {0x0FF8, 20, false, true},                               // read-write, then read-only
+      {0x1FF8, 20, true, true},                                // read-only, then reserved
+      {0x3000, 4, true, true},                                 // guard page
+      {0x4000, 4, true, true},                                 // execute only
+      {0x5000, 4, false, true},                                // execute and read
+      {0x6000, 4, false, false},                               // copy on write passes both
+      {0x7000, 4, false, false},                               // execute, read and write
+      {0x8000, 4, false, false},                               // modifiers are ignored
+      {0x0000, 0x2000, false, true}, {0x9000, 1, true, true},  // past the map: free
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsBadReadBlock(At(c.offset), c.length), c.bad_read) << std::hex << c.offset;

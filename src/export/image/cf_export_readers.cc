@@ -4,38 +4,23 @@
 #include <cstring>
 
 #include "export/cf_export.h"
-#include "runtime/filter_error.h"
 #include "hostimage/host_empty_block.h"
 #include "hostimage/host_image_trailer.h"
 #include "hostimage/host_object_data.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_trailer_records.h"
+#include "hostimage/host_versions.h"
+#include "runtime/caller_string.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 #include "runtime/object_name_markers.h"
-#include "runtime/text_helpers.h"
 #include "runtime/wide_string_helpers.h"
+#include "zrdox/filter_params.h"
 
 namespace {
 
 constexpr int32_t kInternal = static_cast<int32_t>(FilterError::Internal);
 constexpr int32_t kInvalidContent = static_cast<int32_t>(FilterError::InvalidContent);
-
-// Offsets of the parameter block the export reads.
-constexpr uint32_t kParamLocation = 12;  // pointer to the document's location
-constexpr uint32_t kParamPageWidth = 20;
-constexpr uint32_t kParamPageHeight = 24;
-constexpr uint32_t kParamMargins = 28;  // four i16: left, top, right, bottom
-constexpr uint32_t kParamTitle = 36;    // handle of a movable block
-constexpr uint32_t kParamBackground = 44;
-constexpr uint32_t kParamFlags = 194;
-constexpr uint32_t kFlagTitle = 0x80;
-
-// The document record's head fields the readers take.
-constexpr uint32_t kHeadTitleSize = 28;
-constexpr uint32_t kHeadLocationSize = 30;
-constexpr uint32_t kHeadStyleCount = 32;
-constexpr uint32_t kHeadStringCount = 36;
-constexpr uint32_t kHeadStringListSize = 38;
 
 // The section slots in the order of the resolved slots they fill.
 constexpr ResolvedSlot kResolvedSlotOf[kSectionSlotCount] = {kResolvedHeader, kResolvedFirstHeader,
@@ -71,8 +56,9 @@ void CFExport::InitDefaultTabs(int32_t interval) {
 
 void CFExport::ReadHostText(const uint8_t* params) {
   m_title.clear();
-  if (params == nullptr || (GetU32(params + kParamFlags) & kFlagTitle) == 0) return;
-  auto* handle = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(GetU64(params + kParamTitle)));
+  if (params == nullptr || (GetU32(params + filter_params::kFlags) & FilterFlagTitle) == 0) return;
+  auto* handle = reinterpret_cast<HGLOBAL>(
+      static_cast<uintptr_t>(GetU64(params + filter_params::kTitleBlock)));
   if (handle == nullptr) return;
   const SIZE_T size = GlobalSize(handle);
   if (size < 3) return;
@@ -147,18 +133,18 @@ void CFExport::ReadDocumentHeader() {
   m_stringList.clear();
   m_sections.clear();
   if (m_params != nullptr) {
-    m_pageRecord.width = GetI32(m_params + kParamPageWidth);
-    m_pageRecord.height = GetI32(m_params + kParamPageHeight);
-    m_pageRecord.margin_left = GetI16(m_params + kParamMargins);
-    m_pageRecord.margin_top = GetI16(m_params + kParamMargins + 2);
-    m_pageRecord.margin_right = GetI16(m_params + kParamMargins + 4);
-    m_pageRecord.margin_bottom = GetI16(m_params + kParamMargins + 6);
-    m_pageRecord.background = GetI32(m_params + kParamBackground);
-    m_paramFlags = GetU32(m_params + kParamFlags);
+    m_pageRecord.width = GetI32(m_params + filter_params::kPageWidth);
+    m_pageRecord.height = GetI32(m_params + filter_params::kPageHeight);
+    m_pageRecord.margin_left = GetI16(m_params + filter_params::kMarginLeft);
+    m_pageRecord.margin_top = GetI16(m_params + filter_params::kMarginTop);
+    m_pageRecord.margin_right = GetI16(m_params + filter_params::kMarginRight);
+    m_pageRecord.margin_bottom = GetI16(m_params + filter_params::kMarginBottom);
+    m_pageRecord.background = GetI32(m_params + filter_params::kBackground);
+    m_paramFlags = GetU32(m_params + filter_params::kFlags);
     ReadHostText(m_params);
     if (m_hostVersion >= kHostVersionTrailer) {
-      const auto* location =
-          reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(GetU64(m_params + kParamLocation)));
+      const auto* location = reinterpret_cast<const WCHAR*>(
+          static_cast<uintptr_t>(GetU64(m_params + filter_params::kDocumentLocation)));
       const int32_t length = location != nullptr ? SafeWideStringLength(location) : -1;
       if (length > 0) m_location.assign(location, static_cast<size_t>(length));
     }
@@ -175,9 +161,10 @@ void CFExport::ReadDocumentHeader() {
     const uint8_t* record_end = record + n;
     m_documentRecordSize = n;
     if (n >= HostDocumentHead::kSize) {
-      const uint16_t head_size = GetU16(record);
-      const uint16_t title_size = GetU16(record + kHeadTitleSize);
-      const uint16_t location_size = GetU16(record + kHeadLocationSize);
+      const HostDocumentHead head = HostDocumentHead::Read(record);
+      const uint16_t head_size = head.head_size;
+      const uint16_t title_size = head.title_size;
+      const uint16_t location_size = head.location_size;
       const uint64_t texts_end = uint64_t{head_size} + title_size + location_size;
       if (head_size >= HostDocumentHead::kSize && n >= texts_end) {
         m_documentRecord = record;
@@ -186,22 +173,21 @@ void CFExport::ReadDocumentHeader() {
         m_locationSize = location_size;
         const uint8_t* behind_styles = record + texts_end;
         if (m_hostVersion >= kHostVersionStyles) {
-          m_styleCount = GetU16(record + kHeadStyleCount);
+          m_styleCount = head.style_count;
           if (m_styleCount != 0) behind_styles = ReadStyleFormats(behind_styles, record_end);
         }
         if (m_hostVersion >= kHostVersionColumns) {
-          m_stringCount = GetU16(record + kHeadStringCount);
-          m_stringListSize = GetU32(record + kHeadStringListSize);
+          m_stringCount = head.string_count;
+          m_stringListSize = head.string_list_size;
           if (m_stringCount != 0) ReadStringList(behind_styles, record_end);
         }
-        const HostDocumentHead head = HostDocumentHead::Read(record);
         if (m_pageRecord.width == 0) m_pageRecord.width = head.page_width;
         if (m_pageRecord.height == 0) m_pageRecord.height = head.page_height;
         if (m_pageRecord.margin_left < 0) m_pageRecord.margin_left = head.margin_left;
         if (m_pageRecord.margin_top < 0) m_pageRecord.margin_top = head.margin_top;
         if (m_pageRecord.margin_right < 0) m_pageRecord.margin_right = head.margin_right;
         if (m_pageRecord.margin_bottom < 0) m_pageRecord.margin_bottom = head.margin_bottom;
-        if (m_pageRecord.background == static_cast<int32_t>(0x80000000u)) {
+        if (m_pageRecord.background == kHostNoPageColor) {
           m_pageRecord.background = head.background;
         }
         if (m_title.empty() && title_size > 2) {
@@ -245,7 +231,7 @@ void CFExport::ReadDocumentHeader() {
   if (page.margin_right < 0) page.margin_right = 1800;
   if (page.margin_bottom < 0) page.margin_bottom = 1440;
   if (static_cast<uint32_t>(page.background) > 0xFFFFFF) {
-    page.background = static_cast<int32_t>(0x80000000u);
+    page.background = kHostNoPageColor;
   }
 
   // The base path: a local path with backslashes where the location names
@@ -441,7 +427,7 @@ void CFExport::ResolveSectionBreaks() {
   if (count == 0) ThrowCFError(kInternal);
 
   bool spans = false;
-  if (m_hostVersion >= kHostVersionMinimum && m_header.block_count != 0) {
+  if (m_hostVersion >= kHostVersionSectionSpans && m_header.block_count != 0) {
     if (m_storyNext == nullptr) ThrowCFError(FilterError::InvalidFormat);
     m_block.Parse(m_storyNext, end, 0);
     spans = m_block.section_span_count != 0;

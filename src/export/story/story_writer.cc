@@ -5,8 +5,9 @@
 
 #include "export/cf_export.h"
 #include "export/xml/export_names.h"
-#include "runtime/filter_error.h"
 #include "hostimage/host_section_entries.h"
+#include "hostimage/host_text_units.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -24,11 +25,11 @@ constexpr uint16_t kWidowControlFlags = 0x00E0;
 // The w:type of a break unit, or null for a unit that is no break.
 const WCHAR* BreakType(WCHAR unit) {
   switch (unit) {
-    case 11:
+    case host_unit::kLineBreak:
       return u"textWrapping";
-    case 12:
+    case host_unit::kPageBreak:
       return u"page";
-    case 14:
+    case host_unit::kColumnBreak:
       return u"column";
     default:
       return nullptr;
@@ -206,12 +207,13 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
         const WCHAR unit = block.text[i - 1];
         ++i;
         if (i > para.last) break;
-        if (unit == 1) {
+        if (unit == host_unit::kObjectAnchor) {
           WriteTextRun(paragraph, pending);
-        } else if (unit == 9 || unit >= 32) {
+        } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
           pending.push_back(unit);
-        } else if (const WCHAR* type = BreakType(unit);
-                   type != nullptr || unit == 30 || unit == 31) {
+        } else if (const WCHAR* type = BreakType(unit); type != nullptr ||
+                                                        unit == host_unit::kSoftHyphen ||
+                                                        unit == host_unit::kOptionalHyphen) {
           XmlWriterNode* run = nullptr;
           WriteTextRun(paragraph, pending, &run);
           if (run == nullptr) run = paragraph->AddChild(kR, w);

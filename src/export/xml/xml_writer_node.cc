@@ -8,12 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/com/bstr_holder.h"
 #include "com_classes.h"
-#include "runtime/com/dom_ref.h"
-#include "runtime/filter_error.h"
 #include "export/xml/xml_writer_names.h"
 #include "export/xml/xml_writer_node_pool.h"
+#include "runtime/com/com_ptr.h"
+#include "runtime/com/msxml_version.h"
+#include "runtime/com/scoped_bstr.h"
+#include "runtime/filter_error.h"
 
 namespace {
 
@@ -55,23 +56,23 @@ void CheckAttributeId(AttributeId attribute) {
 }
 
 // A free-standing element `name` in `namespace_uri` (none when null).
-DomRef<IXMLDOMNode> CreateElementNode(IXMLDOMDocument* document, BSTR name, BSTR namespace_uri) {
+ComPtr<IXMLDOMNode> CreateElementNode(IXMLDOMDocument* document, BSTR name, BSTR namespace_uri) {
   VARIANT type;
   VariantInit(&type);
   type.vt = VT_I4;
   type.lVal = NODE_ELEMENT;
-  DomRef<IXMLDOMNode> element;
+  ComPtr<IXMLDOMNode> element;
   CheckDom(document->createNode(type, name, namespace_uri, element.Receive()));
   if (!element) throw ComError(E_POINTER);
   return element;
 }
 
 // A free-standing text node holding `text`.
-DomRef<IXMLDOMNode> CreateTextNode(IXMLDOMDocument* document, BSTR text) {
+ComPtr<IXMLDOMNode> CreateTextNode(IXMLDOMDocument* document, BSTR text) {
   IXMLDOMText* node = nullptr;
   CheckDom(document->createTextNode(text, &node));
   if (node == nullptr) throw ComError(E_POINTER);
-  return DomRef<IXMLDOMNode>(node);
+  return ComPtr<IXMLDOMNode>(node);
 }
 
 // Replaces, in place, every unit of `text` that XML 1.0 cannot hold by
@@ -104,7 +105,7 @@ class SafeBstr {
   BSTR get() const { return text_; }
 
  private:
-  std::optional<BstrHolder> owned_;
+  std::optional<ScopedBstr> owned_;
   BSTR text_ = nullptr;
 };
 
@@ -135,8 +136,8 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure) {
     (*document)->Release();
     *document = nullptr;
   }
-  DomRef<IUnknown> object;
-  result = CoCreateInstance(CLSID_DOMDocument30, nullptr,
+  ComPtr<IUnknown> object;
+  result = CoCreateInstance(*MsxmlClassesOf(kExportDomVersion).dom_document_class, nullptr,
                             CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
                             IID_IUnknown, object.ReceiveVoid());
   if (FAILED(result)) return false;
@@ -146,7 +147,7 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure) {
   }
   result = OleRun(object.get());
   if (FAILED(result)) return false;
-  DomRef<IXMLDOMDocument> ready;
+  ComPtr<IXMLDOMDocument> ready;
   result = object->QueryInterface(IID_IXMLDOMDocument, ready.ReceiveVoid());
   if (FAILED(result)) return false;
   if (!ready) {
@@ -228,9 +229,9 @@ IXMLDOMNode* XmlWriterNode::RequireElement() const {
 
 void XmlWriterNode::WriteProlog() {
   IXMLDOMDocument* document = RequireDocument();
-  BstrHolder target(u"xml");
-  BstrHolder data(u"version='1.0' encoding='UTF-8' standalone='yes'");
-  DomRef<IXMLDOMProcessingInstruction> instruction;
+  ScopedBstr target(u"xml");
+  ScopedBstr data(u"version='1.0' encoding='UTF-8' standalone='yes'");
+  ComPtr<IXMLDOMProcessingInstruction> instruction;
   CheckDom(document->createProcessingInstruction(target.get(), data.get(), instruction.Receive()));
   if (!instruction) throw ComError(E_POINTER);
   CheckDom(document->appendChild(instruction.get(), nullptr));
@@ -242,7 +243,7 @@ void XmlWriterNode::CreateRootElement(ElementId element, const WCHAR* prefix,
   if (element < 0 || element > 339) ThrowCFError(FilterError::Internal);
   IXMLDOMDocument* document = RequireDocument();
   BSTR uri = m_names->Namespace(namespace_uri);
-  DomRef<IXMLDOMNode> node =
+  ComPtr<IXMLDOMNode> node =
       CreateElementNode(document, m_names->ElementName(element, prefix), uri);
   if (m_element != nullptr) m_element->Release();
   m_element = node.Detach();
@@ -273,9 +274,9 @@ XmlWriterNode* XmlWriterNode::AddChild(ElementId element, const WCHAR* prefix,
   // The text that will precede the child is made first, so that the two
   // lie side by side as they will be written.
   const int32_t depth = m_depth + 1;
-  DomRef<IXMLDOMNode> indent =
+  ComPtr<IXMLDOMNode> indent =
       CreateTextNode(document, m_names->Indent(std::clamp(depth, 0, kMaxIndentLength - 1)));
-  DomRef<IXMLDOMNode> node =
+  ComPtr<IXMLDOMNode> node =
       CreateElementNode(document, m_names->ElementName(element, prefix), uri);
   auto* child = ::new (m_pool->Take()) XmlWriterNode(node.Detach(), this, m_document, m_part);
   child->m_indent = indent.Detach();
@@ -343,7 +344,7 @@ void XmlWriterNode::SetIntAttribute(AttributeId attribute, const WCHAR* prefix, 
 void XmlWriterNode::SetStringAttributeByName(std::u16string_view name, std::u16string_view text) {
   RequireDocument();
   RequireElement();
-  BstrHolder name_text(name);
+  ScopedBstr name_text(name);
   SafeBstr value(m_names, text);
   VARIANT string;
   VariantInit(&string);
@@ -365,12 +366,12 @@ void XmlWriterNode::SetAttributeByName(std::u16string_view name, const VARIANT& 
                                      value.bstrVal != nullptr ? SysStringLen(value.bstrVal) : 0));
     safe_value.bstrVal = safe_text->get();
   }
-  BstrHolder name_text(name);
+  ScopedBstr name_text(name);
   SetAttributeValue(name_text.get(), safe_value);
 }
 
 void XmlWriterNode::SetAttributeValue(BSTR name, const VARIANT& value) {
-  DomRef<IXMLDOMElement> as_element;
+  ComPtr<IXMLDOMElement> as_element;
   CheckDom(RequireElement()->QueryInterface(IID_IXMLDOMElement, as_element.ReceiveVoid()));
   if (!as_element) throw ComError(E_POINTER);
   CheckDom(as_element->setAttribute(name, value));
@@ -385,7 +386,7 @@ void XmlWriterNode::SetText(std::u16string_view text) {
 void XmlWriterNode::SetIntText(int32_t value) { SetText(DecimalText(value)); }
 
 void XmlWriterNode::AppendText(BSTR text) {
-  DomRef<IXMLDOMNode> node = CreateTextNode(RequireDocument(), text);
+  ComPtr<IXMLDOMNode> node = CreateTextNode(RequireDocument(), text);
   CheckDom(RequireElement()->appendChild(node.get(), nullptr));
 }
 
@@ -520,7 +521,7 @@ void XmlWriterNode::SaveToStream(IStream** stream_cell) {
     *stream_cell = nullptr;
   }
   if (m_ownedDocument == nullptr) throw ComError(E_POINTER);
-  DomRef<IStream> stream;
+  ComPtr<IStream> stream;
   CheckDom(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()));
   if (!stream) throw ComError(E_POINTER);
   VARIANT destination;

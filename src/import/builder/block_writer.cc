@@ -6,11 +6,12 @@
 #include <limits>
 #include <new>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
-#include "import/builder/host_image_builder.h"
 #include "hostimage/host_section_entries.h"
+#include "hostimage/host_versions.h"
+#include "import/builder/host_image_builder.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -177,7 +178,7 @@ void HostImageBuilder::WriteBlock(std::vector<StreamBlock>& blocks, bool last_bl
   // Numbering texts, then picture names, get ids of the block's own pool.
   StringPool names;
   const StringPool& document_names = m_owner->DocumentNames();
-  if ((flags & kParaNumbering) != 0 && (features & kFeatureNameLists) != 0) {
+  if ((flags & kParaNumbering) != 0 && HasHostFeature(features, HostFeature::NameLists)) {
     for (ParagraphFormatRecord& format : m_paragraphFormats) {
       for (uint16_t* id : {&format.list.prefix_text_id, &format.list.suffix_text_id}) {
         if (*id == 0) continue;

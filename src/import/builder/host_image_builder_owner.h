@@ -9,23 +9,16 @@
 #include <span>
 #include <vector>
 
+#include "hostimage/string_pool.h"
 #include "import/graphics/picture_record.h"
 #include "import/sections/section_span.h"
-#include "hostimage/string_pool.h"
-
-// Feature bits of the host, from its version.
-enum HostFeatureBits : uint32_t {
-  kFeatureSectionGeometry = 0x8,  // per-section page geometry
-  kFeatureNameLists = 0x20,       // host version 1500 and later
-  kFeatureObjectNames = 0x80,     // host version 1510
-};
 
 class HostImageBuilderOwner {
  public:
   // The import's block-flag word (HostBlockFlags: 0x1, 0x8, 0x10, and 0x4
   // while the block being collected has list numbering).
   virtual uint16_t BlockFlags() const = 0;
-  // HostFeatureBits of the host.
+  // The host feature mask (HostFeature bits, hostimage/host_versions.h).
   virtual uint32_t FeatureMask() const = 0;
   // The section spans while the main story is written, null for every other
   // story. Writing a block consumes the spans that reach into it.
@@ -35,7 +28,7 @@ class HostImageBuilderOwner {
   virtual const StringPool& DocumentNames() const = 0;
   // The byte size of the host object records of `pictures` (20-byte inline
   // heads, or 60-byte heads when `anchored`); `has_names` is set when the
-  // host has kFeatureObjectNames and some picture carries a name id.
+  // host has HostFeature::ObjectNames and some picture carries a name id.
   virtual uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
                                          bool* has_names) = 0;
   // Writes those records at `out` and returns the address behind them.

@@ -6,16 +6,15 @@
 #include <limits>
 #include <new>
 
+#include "hostimage/host_empty_block.h"
+#include "hostimage/host_image_header.h"
+#include "hostimage/host_versions.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
-#include "hostimage/host_empty_block.h"
 #include "runtime/little_endian.h"
 
 namespace {
 
-// The host version from which section records carry the column tail.
-constexpr int32_t kColumnTailVersion = 1500;
-constexpr uint32_t kImageHeaderSize = 14;
 // u32 0 before the document record, its u32 size and the u16 section count.
 constexpr uint32_t kTrailerFixedBytes = 10;
 
@@ -47,7 +46,7 @@ void CFImport::ClearBuilderScratch() {
 
 uint64_t CFImport::MeasureSections() {
   uint64_t total = 0;
-  const bool tail = m_hostVersion >= kColumnTailVersion;
+  const bool tail = m_hostVersion >= kHostVersionColumns;
   for (SectionRecord& section : m_sections) {
     uint64_t size = HostSectionFixedPart::kSize;
     section.fixed.fixed_size = HostSectionFixedPart::kSize;
@@ -103,7 +102,7 @@ uint64_t CFImport::MeasureSections() {
 }
 
 uint8_t* CFImport::WriteSections(uint8_t* destination) {
-  const bool tail = m_hostVersion >= kColumnTailVersion;
+  const bool tail = m_hostVersion >= kHostVersionColumns;
   uint8_t* p = destination;
   for (const SectionRecord& section : m_sections) {
     section.fixed.Write(p);
@@ -138,7 +137,7 @@ uint8_t* CFImport::WriteSections(uint8_t* destination) {
 
 void CFImport::BuildResult() {
   ClearBuilderScratch();
-  uint64_t main_size = kImageHeaderSize;
+  uint64_t main_size = HostImageHeader::kSize;
   for (StreamBlock& block : m_mainBlocks) {
     PlaceBlockAnchors(block);
     main_size += block.m_bytes.size();
@@ -158,12 +157,11 @@ void CFImport::BuildResult() {
   auto* base = static_cast<uint8_t*>(m_result.Lock());
   if (base == nullptr) throw std::bad_alloc();
   uint8_t* p = base;
-  PutU16(p, static_cast<uint16_t>(m_hostVersion));
-  PutU16(p + 2, static_cast<uint16_t>(m_mainBlocks.size()));
-  PutU32(p + 4, kImageHeaderSize);
-  PutU16(p + 8, 0);
-  PutU32(p + 10, 0);
-  p += kImageHeaderSize;
+  HostImageHeader header;
+  header.version = static_cast<uint16_t>(m_hostVersion);
+  header.block_count = static_cast<uint16_t>(m_mainBlocks.size());
+  header.Write(p);
+  p += HostImageHeader::kSize;
   for (const StreamBlock& block : m_mainBlocks) {
     if (block.m_bytes.size() != 0) std::memcpy(p, block.m_bytes.data(), block.m_bytes.size());
     p += block.m_bytes.size();

@@ -14,13 +14,11 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/filter_error.h"
+#include "hostimage/host_text_units.h"
 #include "import/builder/host_image_builder.h"
+#include "runtime/filter_error.h"
 
 namespace {
-
-constexpr WCHAR kParagraphMark = 10;
-constexpr WCHAR kLineBreak = 11;
 
 [[noreturn]] void Inconsistent() { ThrowCFError(FilterError::Internal); }
 
@@ -236,8 +234,8 @@ class StorySplitter {
       // limit with a mark added (never between the halves of a pair).
       cut.split = true;
       for (int32_t p = kParagraphCutLimit; p >= kLineBreakSearchFloor; --p) {
-        if (Unit(p) == kLineBreak) {
-          Unit(p) = kParagraphMark;
+        if (Unit(p) == host_unit::kLineBreak) {
+          Unit(p) = host_unit::kParagraphMark;
           cut.position = p;
           return cut;
         }
@@ -286,7 +284,7 @@ class StorySplitter {
     const int32_t c = cut.position;
     HostImageBuilder piece(story_.m_owner);
     piece.m_text.assign(story_.m_text, static_cast<size_t>(base_), static_cast<size_t>(c));
-    if (cut.add_mark) piece.AppendChar(kParagraphMark);
+    if (cut.add_mark) piece.AppendChar(host_unit::kParagraphMark);
     const int32_t e = piece.TextLength();
 
     TakeParagraphs(piece, c, e, cut.split);

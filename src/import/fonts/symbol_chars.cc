@@ -2,8 +2,8 @@
 // and the end of a run's properties.
 #include "import/cf_import.h"
 #include "import/story/story_element_ids.h"
-#include "runtime/text_helpers.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/tables/windows1252_table.h"
 
 using namespace story_ids;
 

@@ -5,28 +5,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "hostimage/host_text_units.h"
+#include "hostimage/host_versions.h"
 #include "import/cf_import.h"
+#include "import/story/story_element_ids.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
-#include "import/story/story_element_ids.h"
-#include "runtime/text_helpers.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/upper_case.h"
 
 using namespace story_ids;
 
 namespace {
 
 // Characters the handlers write into the builder text.
-constexpr WCHAR kTabChar = 9;
-constexpr WCHAR kParagraphMark = 10;
-constexpr WCHAR kLineBreak = 11;
-constexpr WCHAR kPageBreak = 12;
-constexpr WCHAR kColumnBreak = 14;
-constexpr WCHAR kOptionalHyphen = 31;
-constexpr WCHAR kNonBreakingHyphen = 45;
-constexpr WCHAR kStoryEndMark = 0;
-// The host feature bit for column breaks (host version 1500 and later).
-constexpr uint32_t kFeatureColumnBreak = 0x40;
+// The unit a w:noBreakHyphen becomes: a plain hyphen.
+constexpr WCHAR kNonBreakingHyphen = u'-';
 // Positions in kBreakKindNames.
 constexpr int32_t kBreakColumn = 0;
 constexpr int32_t kBreakPage = 1;
@@ -162,25 +156,25 @@ void CFImport::OnRChild() {
       }
       return;
     case kTab:
-      single = kTabChar;
+      single = host_unit::kTab;
       break;
     case kCr:
-      single = kLineBreak;
+      single = host_unit::kLineBreak;
       break;
     case kBr: {
       int32_t kind = kBreakTextWrapping;
       if (FindAttribute(kAttrType)) kind = FindName(m_attributes.value.c_str(), kBreakKindNames);
       if (kind == kBreakTextWrapping) {
-        single = kLineBreak;
+        single = host_unit::kLineBreak;
       } else if (kind == kBreakPage) {
-        single = kPageBreak;
-      } else if (kind == kBreakColumn && (m_featureMask & kFeatureColumnBreak) != 0) {
-        single = kColumnBreak;
+        single = host_unit::kPageBreak;
+      } else if (kind == kBreakColumn && HasHostFeature(m_featureMask, HostFeature::ColumnBreak)) {
+        single = host_unit::kColumnBreak;
       }
       break;
     }
     case kSoftHyphen:
-      single = kOptionalHyphen;
+      single = host_unit::kOptionalHyphen;
       break;
     case kNoBreakHyphen:
       single = kNonBreakingHyphen;
@@ -206,7 +200,9 @@ void CFImport::AppendText(const WCHAR* chars, int count) {
   if (RunIsHidden() || FieldSuppressesText()) return;
   for (int i = 0; i < count; ++i) {
     WCHAR c = chars[i];
-    if (c == 0 || c == 1 || c == kParagraphMark) continue;
+    if (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
+        c == host_unit::kParagraphMark)
+      continue;
     if (RunHasCaps()) c = ToUpperChar(c);
     SelectFontForChar(c);
     m_builder->AppendChar(c);
@@ -226,12 +222,12 @@ void CFImport::CloseParagraph() {
 
 void CFImport::EndParagraph(bool last) {
   if (!last) {
-    m_builder->AppendChar(kParagraphMark);
+    m_builder->AppendChar(host_unit::kParagraphMark);
     EmitCharFormat(false);
     CloseParagraph();
   } else {
     EmitCharFormat(true);
-    m_builder->AppendChar(kStoryEndMark);
+    m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();
     m_importFlags |= StoryEnded;
   }
@@ -295,7 +291,7 @@ void CFImport::OnStoryEnd() {
     m_hostParagraphFormat.format.border_width = 0;
     m_hostParagraphFormat.format.border_distance = 0;
     EmitCharFormat(true);
-    m_builder->AppendChar(kStoryEndMark);
+    m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();
     ClearParagraphBits();
     m_importFlags |= StoryEnded;

@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "import/cf_import.h"
 #include "com_classes.h"
+#include "import/cf_import.h"
+#include "runtime/com/msxml_version.h"
 #include "runtime/filter_error.h"
-#include "import/xml/msxml_versions.h"
 #include "zip/zip_result.h"
 
 namespace {
@@ -50,18 +50,18 @@ int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
 }
 
 void CFImport::CreateCaptureObjects() {
-  for (size_t index = 0; index < kMsxmlVersionCount; ++index) {
+  for (const MsxmlVersion candidate : kMsxmlVersionsTried) {
     const HRESULT created =
-        CoCreateInstance(*kMsxmlVersions[index].attributes_class, nullptr, kObjectContext,
+        CoCreateInstance(*MsxmlClassesOf(candidate).attributes_class, nullptr, kObjectContext,
                          IID_IMXAttributes, m_captureAttributes.ReceiveVoid());
     ThrowIfOutOfMemory(created);
     if (SUCCEEDED(created) && m_captureAttributes) {
-      m_msxmlVersion = static_cast<int32_t>(index);
+      m_msxmlVersion = candidate;
       break;
     }
   }
-  if (m_msxmlVersion < 0) return;
-  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
+  if (m_msxmlVersion == MsxmlVersion::None) return;
+  const MsxmlClasses& version = MsxmlClassesOf(m_msxmlVersion);
   HRESULT result =
       m_captureAttributes->QueryInterface(IID_ISAXAttributes, m_captureAttributeList.ReceiveVoid());
   if (SUCCEEDED(result)) {
@@ -83,8 +83,8 @@ void CFImport::ParseXml(const VARIANT& source) {
   m_paragraphNumber = 0;
   m_parseFlags = 0;
   ResetDispatchState();
-  if (m_msxmlVersion < 0) ThrowCFError(FilterError::Internal);
-  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
+  if (m_msxmlVersion == MsxmlVersion::None) ThrowCFError(FilterError::Internal);
+  const MsxmlClasses& version = MsxmlClassesOf(m_msxmlVersion);
 
   CLSID reader_class{};
   HRESULT result = CLSIDFromProgID(version.reader_prog_id, &reader_class);

@@ -4,7 +4,7 @@
 #ifndef ZR_RUNTIME_COM_COM_APARTMENT_H_
 #define ZR_RUNTIME_COM_COM_APARTMENT_H_
 
-#include "runtime/screen_com_services.h"
+#include "runtime/com/com_services.h"
 
 class ComApartment {
  public:

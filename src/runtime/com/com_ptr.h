@@ -1,5 +1,6 @@
-// ComPtr: holds one reference to a COM interface and releases it when it
-// goes. Copying is deleted; moving hands the reference over.
+// ComPtr: holds one reference to a COM interface (readers, writers, DOM
+// documents, nodes and streams) and releases it when it goes. Copying is
+// deleted; moving hands the reference over.
 #ifndef ZR_RUNTIME_COM_COM_PTR_H_
 #define ZR_RUNTIME_COM_COM_PTR_H_
 
@@ -9,15 +10,16 @@ template <typename Interface>
 class ComPtr {
  public:
   ComPtr() = default;
+  // Takes over a reference the caller holds.
+  explicit ComPtr(Interface* pointer) : pointer_(pointer) {}
   ~ComPtr() { Reset(); }
   ComPtr(const ComPtr&) = delete;
   ComPtr& operator=(const ComPtr&) = delete;
-  ComPtr(ComPtr&& other) noexcept : pointer_(other.pointer_) { other.pointer_ = nullptr; }
+  ComPtr(ComPtr&& other) noexcept : pointer_(other.Detach()) {}
   ComPtr& operator=(ComPtr&& other) noexcept {
     if (this != &other) {
       Reset();
-      pointer_ = other.pointer_;
-      other.pointer_ = nullptr;
+      pointer_ = other.Detach();
     }
     return *this;
   }
@@ -34,12 +36,19 @@ class ComPtr {
       held->Release();
     }
   }
-  // Releases what is held and hands out the slot for a call that stores a
-  // new reference (CoCreateInstance, QueryInterface).
-  void** ReceiveVoid() {
-    Reset();
-    return reinterpret_cast<void**>(&pointer_);
+  // Hands the reference to the caller.
+  Interface* Detach() {
+    Interface* held = pointer_;
+    pointer_ = nullptr;
+    return held;
   }
+  // Releases what is held and hands out the slot for a call that stores a
+  // new reference (CoCreateInstance, QueryInterface, a creating DOM call).
+  Interface** Receive() {
+    Reset();
+    return &pointer_;
+  }
+  void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
 
  private:
   Interface* pointer_ = nullptr;

@@ -2,6 +2,7 @@
 #ifndef ZR_RUNTIME_COM_SCOPED_BSTR_H_
 #define ZR_RUNTIME_COM_SCOPED_BSTR_H_
 
+#include <cstdint>
 #include <new>
 #include <string_view>
 
@@ -11,8 +12,9 @@ class ScopedBstr {
  public:
   ScopedBstr() = default;
   // A copy of `text`; throws std::bad_alloc when it cannot be allocated.
-  explicit ScopedBstr(std::u16string_view text)
-      : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
+  explicit ScopedBstr(std::u16string_view text) {
+    if (text.size() > UINT32_MAX) throw std::bad_alloc();
+    text_ = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (text_ == nullptr) throw std::bad_alloc();
   }
   ~ScopedBstr() { SysFreeString(text_); }

@@ -1,7 +1,9 @@
 // Telephone country codes and the Windows locale identifiers the library
 // gives them: {country code, locale identifier}, both decimal, sorted by
 // country code.
-#include "runtime/text_helpers.h"
+#include "runtime/tables/country_table.h"
+
+#include <algorithm>
 
 const CountryLocale kCountryLocales[kCountryLocaleCount] = {
     {1, 1033},    {2, 4105},    {7, 1049},    {20, 3073},  {27, 7177},   {30, 1032},   {31, 1043},
@@ -19,3 +21,12 @@ const CountryLocale kCountryLocales[kCountryLocaleCount] = {
     {963, 10241}, {964, 2049},  {965, 13313}, {966, 1025}, {967, 9217},  {968, 8193},  {971, 14337},
     {972, 1037},  {973, 15361}, {974, 16385}, {994, 1068}, {995, 1079},
 };
+
+uint16_t CountryCodeToLcid(uint16_t country_code) {
+  constexpr uint16_t kDefaultLocale = 0x400;
+  const auto* end = kCountryLocales + kCountryLocaleCount;
+  const auto* found = std::lower_bound(
+      kCountryLocales, end, country_code,
+      [](const CountryLocale& entry, uint16_t key) { return entry.country_code < key; });
+  return found != end && found->country_code == country_code ? found->lcid : kDefaultLocale;
+}

@@ -1,7 +1,9 @@
 // The characters of the Symbol font: {Unicode character, code in the
 // font}, sorted by character. The ASCII punctuation, digits and the two
 // omicrons keep their own codes; every character not listed has none.
-#include "runtime/text_helpers.h"
+#include "runtime/tables/symbol_font_table.h"
+
+#include <algorithm>
 
 const SymbolFontMapping kSymbolFontMappings[kSymbolFontMappingCount] = {
     {0x0020, 0x20}, {0x0021, 0x21}, {0x0023, 0x23}, {0x0025, 0x25}, {0x0026, 0x26}, {0x0028, 0x28},
@@ -39,3 +41,11 @@ const SymbolFontMapping kSymbolFontMappings[kSymbolFontMappingCount] = {
     {0x23AF, 0xBE}, {0x23D0, 0xBD}, {0x25CA, 0xE0}, {0x2660, 0xAA}, {0x2663, 0xA7}, {0x2665, 0xA9},
     {0x2666, 0xA8}, {0x3009, 0xF1},
 };
+
+uint16_t MapToSymbolFont(WCHAR unit) {
+  const auto* end = kSymbolFontMappings + kSymbolFontMappingCount;
+  const auto* found = std::lower_bound(
+      kSymbolFontMappings, end, unit,
+      [](const SymbolFontMapping& entry, WCHAR key) { return entry.character < key; });
+  return found != end && found->character == unit ? found->code : 0;
+}

@@ -1,7 +1,7 @@
 // Code page 1252: the UTF-16 unit of each byte value, eight to a row. The
 // five bytes that the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) stand for the units of the same value.
-#include "runtime/text_helpers.h"
+#include "runtime/tables/windows1252_table.h"
 
 // clang-format off
 const WCHAR kWindows1252[256] = {

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_types.h"
+#include "hostimage/host_versions.h"
 #include "runtime/little_endian.h"
 
 namespace builder_test {
@@ -14,7 +16,8 @@ uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> picture
                                           bool /*anchored*/, bool* has_names) {
   *has_names = false;
   for (const PictureRecord& picture : pictures) {
-    if (picture.name_id != 0 && (features & kFeatureObjectNames) != 0) *has_names = true;
+    if (picture.name_id != 0 && HasHostFeature(features, HostFeature::ObjectNames))
+      *has_names = true;
   }
   return pictures.size() * uint64_t{HostInlineObjectHead::kSize + 4};
 }
@@ -23,7 +26,7 @@ uint8_t* FakeOwner::WritePictureObjects(uint8_t* out, std::span<const PictureRec
                                         bool /*anchored*/) {
   for (const PictureRecord& picture : pictures) {
     HostInlineObjectHead head;
-    head.type = kHostObjectPicture;
+    head.type = static_cast<uint16_t>(HostObjectType::Picture);
     head.data_size = 4;
     head.Write(out);
     PutU32(out + HostInlineObjectHead::kSize, static_cast<uint32_t>(picture.width));

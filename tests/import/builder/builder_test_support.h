@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_section_entries.h"
+#include "hostimage/host_versions.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/host_image_builder_owner.h"
-#include "hostimage/host_section_entries.h"
 #include "import/builder/stream_block.h"
 
 namespace builder_test {
@@ -22,7 +23,8 @@ namespace builder_test {
 class FakeOwner : public HostImageBuilderOwner {
  public:
   uint16_t block_flags = 0x19;
-  uint32_t features = kFeatureNameLists | kFeatureObjectNames;
+  uint32_t features =
+      HostFeatureBit(HostFeature::NameLists) | HostFeatureBit(HostFeature::ObjectNames);
   bool main_story = true;
   std::vector<SectionSpan> spans;
   StringPool names;

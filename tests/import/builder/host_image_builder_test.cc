@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_object_types.h"
+#include "hostimage/host_versions.h"
 #include "import/builder/builder_test_support.h"
-#include "support/cf_error_code.h"
-#include "runtime/filter_error.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/story_output.h"
 #include "import/builder/story_splitting.h"
+#include "runtime/filter_error.h"
+#include "support/cf_error_code.h"
 
 namespace {
 
@@ -94,8 +96,8 @@ TEST(BlockWriter, FlagVariants) {
     std::vector<std::u16string> names;
     uint16_t prefix_id, suffix_id, picture_name_id;
   };
-  const uint32_t v1500 = kFeatureNameLists;
-  const uint32_t v1510 = kFeatureNameLists | kFeatureObjectNames;
+  const uint32_t v1500 = HostFeatureBit(HostFeature::NameLists);
+  const uint32_t v1510 = v1500 | HostFeatureBit(HostFeature::ObjectNames);
   const Variant variants[] = {
       {"styles", 0x19, v1510, false, false, 0x19, {}, 0, 0, 0},
       {"no styles", 0x01, v1510, false, false, 0x01, {}, 0, 0, 0},
@@ -150,7 +152,7 @@ TEST(BlockWriter, FlagVariants) {
     EXPECT_EQ(CheckBlockInvariants(block), "");
     if (v.picture) {
       ASSERT_EQ(block.objects.size(), 1u);
-      EXPECT_EQ(block.objects[0].type, kHostObjectPicture);
+      EXPECT_EQ(block.objects[0].type, static_cast<uint16_t>(HostObjectType::Picture));
       EXPECT_EQ(block.object_name_ids, v.picture_name_id != 0
                                            ? std::vector<uint16_t>{v.picture_name_id}
                                            : std::vector<uint16_t>{});

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "zrdox/filter_params.h"
-#include "support/host_image_reading.h"
 #include "import/import_probe.h"
+#include "runtime/pointer_field.h"
+#include "support/host_image_reading.h"
 #include "support/package_builder.h"
 
 // The package's bytes in a movable block, freed with the holder.

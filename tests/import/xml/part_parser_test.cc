@@ -89,9 +89,11 @@ class MsxmlVersionTest : public testing::Test {
 TEST_F(MsxmlVersionTest, FirstVersionPresentIsUsed) {
   struct Case {
     std::vector<std::u16string> removed;
-    int32_t version;
+    MsxmlVersion version;
   };
-  for (const Case& c : std::vector<Case>{{{}, 0}, {{u"6.0"}, 1}, {{u"6.0", u"4.0"}, 2}}) {
+  for (const Case& c : std::vector<Case>{{{}, MsxmlVersion::V60},
+                                         {{u"6.0"}, MsxmlVersion::V40},
+                                         {{u"6.0", u"4.0"}, MsxmlVersion::V30}}) {
     for (const std::u16string& version : c.removed) RemoveVersion(version);
     OpenedPackage package(PackageBuilder::MinimalDocument().Build());
     EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 0);
@@ -106,7 +108,7 @@ TEST_F(MsxmlVersionTest, NoVersionGivesInternalAtTheFirstParse) {
   for (const std::u16string version : {u"6.0", u"4.0", u"3.0"}) RemoveVersion(version);
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
-  EXPECT_EQ(package.probe.m_msxmlVersion, -1);
+  EXPECT_EQ(package.probe.m_msxmlVersion, MsxmlVersion::None);
 }
 
 TEST_F(MsxmlVersionTest, ReaderMissingWhenParsingGivesInternal) {
@@ -114,7 +116,7 @@ TEST_F(MsxmlVersionTest, ReaderMissingWhenParsingGivesInternal) {
   ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.SAXXMLReader.6.0"));
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
-  EXPECT_EQ(package.probe.m_msxmlVersion, 0);
+  EXPECT_EQ(package.probe.m_msxmlVersion, MsxmlVersion::V60);
 }
 
 TEST_F(MsxmlVersionTest, WriterMissingLeavesTheImportWithoutCapture) {

@@ -1,30 +1,18 @@
-#include "runtime/screen_com_services.h"
+#include "runtime/com/com_services.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <thread>
+#include <utility>
+
+#include "runtime/com/com_ptr.h"
+#include "runtime/com/scoped_bstr.h"
 
 #include "ole.h"
 #include "testing_user_gdi.h"
 
 namespace {
-
-TEST(GetScreenDpi, FallsBackTo120WithoutAScreen) {
-  ZrTestSetScreenResolution(0, 0);
-  ScreenResolution resolution{1, 1};
-  GetScreenDpi(&resolution);
-  EXPECT_EQ(resolution.x, 120);
-  EXPECT_EQ(resolution.y, 120);
-
-  ZrTestSetScreenResolution(96, 144);
-  int32_t x = 0;
-  int32_t y = 0;
-  GetScreenDpi(&x, &y);
-  EXPECT_EQ(x, 96);
-  EXPECT_EQ(y, 144);
-  EXPECT_EQ(ZrTestLiveDeviceContexts(), 0u);  // the context was released
-  ZrTestSetScreenResolution(0, 0);
-}
 
 TEST(ComInitialize, CountsNestedInitialisationsPerThread) {
   // On a thread of its own, so that the counts start at 0.
@@ -64,6 +52,41 @@ TEST(ReleaseInterface, ReleasesOnceAndAcceptsNull) {
   ReleaseInterface(&object);
   EXPECT_EQ(object.refs, 1u);
   ReleaseInterface(nullptr);
+}
+
+TEST(ComPtr, ReleasesWhatItHoldsOnceOnEveryRoad) {
+  CountedObject object;
+  {
+    ComPtr<IUnknown> held(&object);
+    ComPtr<IUnknown> moved(std::move(held));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(moved.get(), &object);
+    ComPtr<IUnknown> assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(object.refs, 2u);  // moving hands the reference over
+  }
+  EXPECT_EQ(object.refs, 1u);
+
+  object.refs = 2;
+  ComPtr<IUnknown> slot(&object);
+  EXPECT_EQ(slot.Receive(), reinterpret_cast<IUnknown**>(slot.ReceiveVoid()));
+  EXPECT_EQ(object.refs, 1u);  // receiving releases the old reference first
+  EXPECT_FALSE(slot);
+
+  object.refs = 2;
+  ComPtr<IUnknown> detached(&object);
+  EXPECT_EQ(detached.Detach(), &object);
+  detached.Reset();
+  EXPECT_EQ(object.refs, 2u);  // the detached reference is the caller's
+}
+
+TEST(ScopedBstr, CopiesTheTextWithItsLength) {
+  const std::u16string_view text(u"a\0b", 3);
+  ScopedBstr copy(text);
+  ASSERT_NE(copy.get(), nullptr);
+  EXPECT_EQ(SysStringLen(copy.get()), 3u);
+  EXPECT_EQ(std::u16string_view(copy.get(), 3), text);
+  EXPECT_EQ(ScopedBstr().get(), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "runtime/screen_com_services.h"
+#include "runtime/screen_resolution.h"
 
 #include "gdi.h"
-#include "ole.h"
 #include "user.h"
 
 void GetScreenDpi(ScreenResolution* resolution) {
@@ -12,15 +11,4 @@ void GetScreenDpi(ScreenResolution* resolution) {
   resolution->x = GetDeviceCaps(screen, LOGPIXELSX);
   resolution->y = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-}
-
-bool ComInitialize() {
-  const HRESULT result = CoInitialize(nullptr);
-  return result == S_OK || result == S_FALSE;
-}
-
-void ComUninitialize() { CoUninitialize(); }
-
-void ReleaseInterface(IUnknown* held) {
-  if (held != nullptr) held->Release();
 }

@@ -1,0 +1,63 @@
+#include "runtime/caller_string.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Two pages, the second one not readable.
+class GuardedPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* memory =
+        mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    base_ = static_cast<uint8_t*>(memory);
+    std::memset(base_, 'a', 2 * page_);
+    ASSERT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+  }
+  void TearDown() override { munmap(base_, 2 * page_); }
+
+  // A string of `units` 'a' units (each two bytes 'a', 'a') ending
+  // `before_end` bytes before the guard page, written without alignment.
+  const WCHAR* StringEndingAt(size_t before_end, size_t units) {
+    return reinterpret_cast<const WCHAR*>(base_ + page_ - before_end - 2 * units);
+  }
+
+  size_t page_ = 0;
+  uint8_t* base_ = nullptr;
+};
+
+TEST_F(GuardedPages, SafeWideStringLengthStopsAtUnreadableMemory) {
+  EXPECT_EQ(SafeWideStringLength(nullptr), -1);
+
+  // No terminator before the guard page.
+  EXPECT_EQ(SafeWideStringLength(StringEndingAt(0, 100)), -1);
+  // An odd address whose last unit straddles into the guard page.
+  EXPECT_EQ(SafeWideStringLength(reinterpret_cast<const WCHAR*>(base_ + page_ - 3)), -1);
+
+  // A terminator in the last unit of the readable page.
+  base_[page_ - 2] = 0;
+  base_[page_ - 1] = 0;
+  EXPECT_EQ(SafeWideStringLength(StringEndingAt(2, 100)), 100);
+  EXPECT_EQ(SafeWideStringLength(StringEndingAt(2, page_ / 2 - 1)),
+            static_cast<int32_t>(page_ / 2 - 1));
+  // An odd address: units read across the alignment.
+  base_[page_ - 3] = 0;
+  base_[page_ - 4] = 0;
+  EXPECT_EQ(SafeWideStringLength(reinterpret_cast<const WCHAR*>(base_ + page_ - 4 - 2 * 7)), 7);
+  EXPECT_EQ(SafeWideStringLength(reinterpret_cast<const WCHAR*>(base_ + page_ - 4 - 2 * 7 + 1)), 7);
+}
+
+TEST(SafeWideStringLength, CrossesReadablePages) {
+  std::u16string text(10000, u'x');
+  EXPECT_EQ(SafeWideStringLength(text.c_str()), 10000);
+  EXPECT_EQ(SafeWideStringLength(u""), 0);
+}
+
+}  // namespace

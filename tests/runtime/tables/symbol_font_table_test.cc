@@ -1,0 +1,31 @@
+#include "runtime/tables/symbol_font_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(MapToSymbolFont, TwoHundredCharactersAndNoOthers) {
+  int mapped = 0;
+  for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+    if (MapToSymbolFont(static_cast<WCHAR>(unit)) != 0) ++mapped;
+  }
+  EXPECT_EQ(mapped, 200);
+  for (size_t i = 1; i < kSymbolFontMappingCount; ++i) {
+    EXPECT_LT(kSymbolFontMappings[i - 1].character, kSymbolFontMappings[i].character) << i;
+  }
+  const struct {
+    char16_t unit;
+    uint16_t code;
+  } cases[] = {
+      {u'\u03B1', 0x61}, {u'A', 0},         {u'\u2014', 0x2D}, {u'\u2013', 0x2D},
+      {u'\u00A0', 0x20}, {u' ', 0x20},      {u'"', 0},         {u'$', 0},
+      {u'O', 0x4F},      {u'o', 0x6F},      {u'\u03A9', 0x57}, {u'\u2126', 0x57},
+      {u'\u3009', 0xF1}, {u'\u2666', 0xA8}, {u'\u00B7', 0xB7}, {u'\u20AC', 0xA0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MapToSymbolFont(c.unit), c.code) << static_cast<int>(c.unit);
+}
+
+}  // namespace
