@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/com/bstr_holder.h"
 #include "com_classes.h"
-#include "runtime/com/dom_ref.h"
-#include "runtime/filter_error.h"
 #include "export/xml/xml_writer_names.h"
 #include "export/xml/xml_writer_node_pool.h"
+#include "runtime/com/bstr_holder.h"
+#include "runtime/com/dom_ref.h"
+#include "runtime/filter_error.h"
 
 namespace {
 
@@ -239,7 +239,9 @@ void XmlWriterNode::WriteProlog() {
 void XmlWriterNode::CreateRootElement(ElementId element, const WCHAR* prefix,
                                       const WCHAR* namespace_uri,
                                       std::span<const NamespaceRecord> namespaces) {
-  if (element < 0 || element > 339) ThrowCFError(FilterError::Internal);
+  if (element < 0 || static_cast<size_t>(element) >= kElementNameCount) {
+    ThrowCFError(FilterError::Internal);
+  }
   IXMLDOMDocument* document = RequireDocument();
   BSTR uri = m_names->Namespace(namespace_uri);
   DomRef<IXMLDOMNode> node =

@@ -3,6 +3,7 @@
 #include "runtime/names/name_tables.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -70,17 +71,19 @@ class NameIndex {
   std::array<uint16_t, kSlots> slots_;
 };
 
-static_assert(kElementNameCount * 2 <= 1024 && kAttributeNameCount * 2 <= 512);
+// The index sizes: the powers of two at least twice the tables' sizes.
+constexpr size_t kElementSlots = std::bit_ceil(kElementNameCount * 2);
+constexpr size_t kAttributeSlots = std::bit_ceil(kAttributeNameCount * 2);
 
 }  // namespace
 
 ElementId FindElementId(const WCHAR* name, size_t length) {
-  static const NameIndex<1024> index(kElementNames);
+  static const NameIndex<kElementSlots> index(kElementNames);
   return index.Find(name, length);
 }
 
 AttributeId FindAttributeId(const WCHAR* name, size_t length) {
-  static const NameIndex<512> index(kAttributeNames);
+  static const NameIndex<kAttributeSlots> index(kAttributeNames);
   return index.Find(name, length);
 }
 
