@@ -135,7 +135,7 @@ void CFImport::OnRelationshipsChild() {
                                                    : kTargetModeOther;
         break;
       case kAttributeType:
-        entry.type = RelationshipTypeFromUri(value.data(), value.size());
+        entry.type = FindRelationshipTypeId(value.data(), value.size());
         break;
       default:
         break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "runtime/names/name_search.h"
 
@@ -93,4 +94,12 @@ NamespaceId FindNamespaceId(const WCHAR* name, size_t length) {
 
 ContentTypeId FindContentTypeId(const WCHAR* content_type) {
   return FindName(content_type, std::span(kContentTypeNames).first<kContentTypeCount>());
+}
+
+RelationshipTypeId FindRelationshipTypeId(const WCHAR* uri, size_t length) {
+  if (uri == nullptr || length <= kRelationshipTypeBaseLength) return -1;
+  const std::u16string_view base(kRelationshipTypeBase, kRelationshipTypeBaseLength);
+  if (std::u16string_view(uri, kRelationshipTypeBaseLength) != base) return -1;
+  return FindNameCounted(uri + kRelationshipTypeBaseLength, length - kRelationshipTypeBaseLength,
+                         kRelationshipTypeNames);
 }

@@ -217,5 +217,8 @@ NamespaceId FindNamespaceId(const WCHAR* name, size_t length);
 // A NUL-terminated content type; the part names after the content types are
 // not searched.
 ContentTypeId FindContentTypeId(const WCHAR* content_type);
+// A relationship type URI of `length` units (not terminated): the position of
+// its tail after kRelationshipTypeBase in kRelationshipTypeNames.
+RelationshipTypeId FindRelationshipTypeId(const WCHAR* uri, size_t length);
 
 #endif  // ZR_RUNTIME_NAMES_NAME_TABLES_H_
