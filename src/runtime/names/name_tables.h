@@ -105,6 +105,11 @@ enum : NamespaceId {
 inline constexpr size_t kNamespaceCount = name_position::kNsEnd;
 extern const NamespaceRecord kNamespaceTable[kNamespaceCount];
 
+// The name and the preferred prefix (null when there is none) of namespace
+// `ns`. REQUIRES: ns is a NamespaceId of the table.
+inline const WCHAR* NamespaceUri(NamespaceId ns) { return kNamespaceTable[ns].name; }
+inline const WCHAR* NamespacePrefix(NamespaceId ns) { return kNamespaceTable[ns].prefix; }
+
 // The number of namespaces with a prefix.
 inline constexpr size_t kNamespacePrefixCount = 0
 #define ZR_NAMESPACE(identifier, text, prefix) +(sizeof(prefix) > 1 ? 1 : 0)
