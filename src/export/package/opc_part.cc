@@ -3,12 +3,11 @@
 #include <climits>
 
 bool OpcPart::IsXmlContentType(ContentTypeId content_type) {
-  return content_type == 13 || (content_type >= 16 && content_type <= 34);
+  return StorageOfContentType(content_type) == PartStorage::kXml;
 }
 
 bool OpcPart::IsBinaryContentType(ContentTypeId content_type) {
-  return content_type == 14 || (content_type >= 36 && content_type <= 41) ||
-         (content_type >= 43 && content_type <= 46);
+  return StorageOfContentType(content_type) == PartStorage::kBinary;
 }
 
 std::unique_ptr<OpcPart> OpcPart::Create(OpcPackage* package, const PartUri& name,

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/names/name_tables.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
-#include "runtime/shared_buffer.h"
 #include "export/xml/xml_writer_node.h"
+#include "runtime/names/name_tables.h"
+#include "runtime/shared_buffer.h"
 
 class OpcPackage;
 
@@ -20,11 +20,11 @@ class OpcPart {
  public:
   using RelationshipList = std::vector<std::unique_ptr<OpcRelationship>>;
 
-  // True for the content types whose parts are element trees: 13
-  // (extended-properties) and 16 to 34.
+  // True for the content types whose parts are element trees (PartStorage
+  // kXml in content_type_names.inc).
   static bool IsXmlContentType(ContentTypeId content_type);
-  // True for the content types whose parts carry bytes: 14 (oleObject),
-  // 36 to 41 and 43 to 46 (pictures).
+  // True for the content types whose parts carry bytes (PartStorage kBinary:
+  // embedded objects and pictures).
   static bool IsBinaryContentType(ContentTypeId content_type);
 
   // A new part: the constructor, then CreateDom. Throws std::bad_alloc or

@@ -3,20 +3,13 @@
 #include <new>
 #include <string>
 
+#include "export/package/opc_package.h"
+#include "export/xml/xml_writer_node.h"
 #include "runtime/filter_error.h"
 #include "runtime/global_block.h"
 #include "runtime/names/name_tables.h"
-#include "export/package/opc_package.h"
-#include "export/xml/xml_writer_node.h"
 
 namespace {
-
-// Elements of the content-type and relationships parts (kElementNames).
-constexpr ElementId kElementDefault = 3;
-constexpr ElementId kElementOverride = 7;
-constexpr ElementId kElementRelationship = 9;
-constexpr ElementId kElementRelationships = 10;
-constexpr ElementId kElementTypes = 11;
 
 // The Default entries of "[Content_Types].xml", always all of them, in this
 // order.

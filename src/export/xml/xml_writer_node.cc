@@ -240,7 +240,9 @@ void XmlWriterNode::WriteProlog() {
 void XmlWriterNode::CreateRootElement(ElementId element, const WCHAR* prefix,
                                       const WCHAR* namespace_uri,
                                       std::span<const NamespaceRecord> namespaces) {
-  if (element < 0 || element > 339) ThrowCFError(FilterError::Internal);
+  if (element < 0 || static_cast<size_t>(element) >= kElementNameCount) {
+    ThrowCFError(FilterError::Internal);
+  }
   IXMLDOMDocument* document = RequireDocument();
   BSTR uri = m_names->Namespace(namespace_uri);
   ComPtr<IXMLDOMNode> node =

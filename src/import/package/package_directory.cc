@@ -5,21 +5,15 @@
 #include "import/package/package_directory.h"
 
 #include "import/cf_import.h"
-#include "runtime/filter_error.h"
 #include "import/xml/import_element_ids.h"
-#include "runtime/uri.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/filter_error.h"
+#include "runtime/uri.h"
 
 namespace {
 
 constexpr std::u16string_view kContentTypesPart = u"[Content_Types].xml";
 constexpr std::u16string_view kRelationshipsFolder = u"_rels/";
-
-inline constexpr ContentTypeId kContentTypeMacroEnabledTemplate = 5;
-inline constexpr ContentTypeId kContentTypeTemplateMain = 28;
-inline constexpr ContentTypeId kContentTypeImageBmp = 36;
-inline constexpr ContentTypeId kContentTypeImageXBmp = 43;
-inline constexpr ContentTypeId kContentTypeImageXMsBmp = 45;
 
 // The text after the last "." of the name's last segment; empty when there
 // is none ("/", ":" or "\" met first, or no "." at all).
@@ -141,7 +135,7 @@ void CFImport::OnRelationshipsChild() {
                                                    : kTargetModeOther;
         break;
       case kAttributeType:
-        entry.type = RelationshipTypeFromUri(value.data(), value.size());
+        entry.type = FindRelationshipTypeId(value.data(), value.size());
         break;
       default:
         break;

@@ -8,8 +8,8 @@
 
 #include "runtime/names/name_search.h"
 #include "runtime/number_text.h"
-#include "user.h"
 #include "runtime/tables/value_tables.h"
+#include "user.h"
 
 namespace {
 
@@ -367,19 +367,4 @@ int32_t ParseMeasure(const WCHAR* text, uint32_t resolution, uint32_t reference,
     return SignedClamp(FractionalTwips(h, unit, resolution, reference), negative);
   }
   return SignedClamp(IntegerTwips(integer, unit, resolution, reference), negative);
-}
-
-RelationshipTypeId RelationshipTypeFromUri(const WCHAR* text, size_t length) {
-  if (text == nullptr || length <= kRelationshipTypeBaseLength) return -1;
-  const TextView base(kRelationshipTypeBase, kRelationshipTypeBaseLength);
-  if (TextView(text, kRelationshipTypeBaseLength) != base) return -1;
-  return FindNameCounted(text + kRelationshipTypeBaseLength, length - kRelationshipTypeBaseLength,
-                         kRelationshipTypeNames);
-}
-
-int32_t ThemeColorSlotFromMapping(int32_t mapping_index) {
-  if (mapping_index < 0 || mapping_index >= static_cast<int32_t>(kColorSchemeMappingNameCount)) {
-    return -1;
-  }
-  return FindName(kColorSchemeMappingNames[mapping_index], kThemeColorNames);
 }

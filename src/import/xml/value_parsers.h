@@ -1,7 +1,6 @@
 // Parsers of attribute values: UTF-16 text of WordprocessingML, DrawingML and
 // VML attributes turned into the numbers the import works with (on/off
-// words, hexadecimal digits, colours, language identifiers, lengths) and the
-// two identifier mappings of the package and settings readers.
+// words, hexadecimal digits, colours, language identifiers, lengths).
 //
 // Text arguments are NUL-terminated; a null text counts as empty. No parser
 // allocates or throws, and a parser that answers false leaves its output as
@@ -12,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/names/name_tables.h"
 #include "win32.h"
 
 // The automatic colour: w:val "auto", and the highlight "none".
@@ -82,15 +80,5 @@ bool ParseLanguageId(const WCHAR* text, int32_t* out);
 // a percentage of reference 0). Results beyond the int32 range are clamped.
 int32_t ParseMeasure(const WCHAR* text, uint32_t resolution, uint32_t reference,
                      int32_t default_unit);
-
-// A relationship type URI of `length` units (need not be terminated): the
-// position of its tail after kRelationshipTypeBase in
-// kRelationshipTypeNames, or -1.
-RelationshipTypeId RelationshipTypeFromUri(const WCHAR* text, size_t length);
-
-// The position in kColorSchemeMappingNames of a w:clrSchemeMapping value,
-// turned into the position of the same colour in kThemeColorNames; -1 for
-// anything outside 0 to 11.
-int32_t ThemeColorSlotFromMapping(int32_t mapping_index);
 
 #endif  // ZR_IMPORT_XML_VALUE_PARSERS_H_

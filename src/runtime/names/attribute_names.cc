@@ -1,65 +1,12 @@
-// The attribute local names the import knows, sorted in UTF-16 code-unit
-// order; an AttributeId is a position in this table.
+// The attribute local names the import and the export know
+// (attribute_names.inc); an AttributeId is a position in this table.
+#include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 
-// clang-format off
-const WCHAR* const kAttributeNames[] = {
-    /*   0 */ WTEXT("ContentType"), WTEXT("DrawAspect"), WTEXT("Extension"), WTEXT("Id"),
-    /*   4 */ WTEXT("Ignorable"), WTEXT("MustUnderstand"), WTEXT("ObjectID"), WTEXT("PartName"),
-    /*   8 */ WTEXT("PreserveAttributes"), WTEXT("PreserveElements"), WTEXT("ProcessContent"),
-    /*  11 */ WTEXT("ProgID"), WTEXT("Requires"), WTEXT("ShapeID"), WTEXT("Target"),
-    /*  15 */ WTEXT("TargetMode"), WTEXT("Type"), WTEXT("abstractNumId"), WTEXT("accent1"),
-    /*  19 */ WTEXT("accent2"), WTEXT("accent3"), WTEXT("accent4"), WTEXT("accent5"),
-    /*  23 */ WTEXT("accent6"), WTEXT("adj"), WTEXT("after"), WTEXT("afterAutospacing"),
-    /*  27 */ WTEXT("afterLines"), WTEXT("allowOverlap"), WTEXT("allowincell"),
-    /*  30 */ WTEXT("allowoverlap"), WTEXT("alt"), WTEXT("althref"), WTEXT("anchor"),
-    /*  34 */ WTEXT("ascii"), WTEXT("asciiTheme"), WTEXT("aspectratio"), WTEXT("b"),
-    /*  38 */ WTEXT("before"), WTEXT("beforeAutospacing"), WTEXT("beforeLines"), WTEXT("behindDoc"),
-    /*  42 */ WTEXT("bg1"), WTEXT("bg2"), WTEXT("bidi"), WTEXT("bilevel"), WTEXT("blacklevel"),
-    /*  47 */ WTEXT("borderbottomcolor"), WTEXT("borderleftcolor"), WTEXT("borderrightcolor"),
-    /*  50 */ WTEXT("bordertopcolor"), WTEXT("bottom"), WTEXT("bullet"), WTEXT("button"),
-    /*  54 */ WTEXT("bwmode"), WTEXT("bwnormal"), WTEXT("bwpure"), WTEXT("char"), WTEXT("charset"),
-    /*  59 */ WTEXT("chromakey"), WTEXT("class"), WTEXT("clear"), WTEXT("clip"),
-    /*  63 */ WTEXT("cliptowrap"), WTEXT("code"), WTEXT("color"), WTEXT("connectortype"),
-    /*  67 */ WTEXT("connecttype"), WTEXT("coordorigin"), WTEXT("coordsize"), WTEXT("cropbottom"),
-    /*  71 */ WTEXT("cropleft"), WTEXT("cropright"), WTEXT("croptop"), WTEXT("cs"), WTEXT("csb0"),
-    /*  76 */ WTEXT("csb1"), WTEXT("cstheme"), WTEXT("customStyle"), WTEXT("cx"), WTEXT("cy"),
-    /*  81 */ WTEXT("default"), WTEXT("descr"), WTEXT("detectmouseclick"), WTEXT("dgmlayout"),
-    /*  85 */ WTEXT("dgmlayoutmru"), WTEXT("dgmnodekind"), WTEXT("dirty"), WTEXT("distB"),
-    /*  89 */ WTEXT("distL"), WTEXT("distR"), WTEXT("distT"), WTEXT("docLocation"),
-    /*  93 */ WTEXT("doubleclicknotify"), WTEXT("dxaOrig"), WTEXT("dyaOrig"), WTEXT("eastAsia"),
-    /*  97 */ WTEXT("eastAsiaTheme"), WTEXT("editas"), WTEXT("embed"), WTEXT("embosscolor"),
-    /* 101 */ WTEXT("eqn"), WTEXT("equalWidth"), WTEXT("equationxml"), WTEXT("ext"),
-    /* 105 */ WTEXT("extrusionok"), WTEXT("fill"), WTEXT("fillcolor"), WTEXT("filled"),
-    /* 109 */ WTEXT("firstLine"), WTEXT("fldCharType"), WTEXT("fldLock"), WTEXT("fmt"),
-    /* 113 */ WTEXT("followedHyperlink"), WTEXT("font"), WTEXT("footer"), WTEXT("forcedash"),
-    /* 117 */ WTEXT("gain"), WTEXT("gamma"), WTEXT("gfxdata"), WTEXT("gradientshapeok"),
-    /* 121 */ WTEXT("grayscale"), WTEXT("grouping"), WTEXT("gutter"), WTEXT("h"), WTEXT("hAnchor"),
-    /* 126 */ WTEXT("hAnsi"), WTEXT("hAnsiTheme"), WTEXT("hRule"), WTEXT("hanging"),
-    /* 130 */ WTEXT("header"), WTEXT("hidden"), WTEXT("hint"), WTEXT("hr"), WTEXT("hralign"),
-    /* 135 */ WTEXT("href"), WTEXT("hrnoshade"), WTEXT("hrpct"), WTEXT("hrstd"), WTEXT("hue"),
-    /* 140 */ WTEXT("hyperlink"), WTEXT("id"), WTEXT("ilvl"), WTEXT("inset"), WTEXT("insetmode"),
-    /* 145 */ WTEXT("insetpen"), WTEXT("instr"), WTEXT("joinstyle"), WTEXT("l"), WTEXT("lastClr"),
-    /* 150 */ WTEXT("layoutInCell"), WTEXT("left"), WTEXT("legacy"), WTEXT("legacyIndent"),
-    /* 154 */ WTEXT("legacySpace"), WTEXT("line"), WTEXT("lineRule"), WTEXT("link"),
-    /* 158 */ WTEXT("locked"), WTEXT("lum"), WTEXT("movie"), WTEXT("name"), WTEXT("noMove"),
-    /* 163 */ WTEXT("noResize"), WTEXT("num"), WTEXT("numId"), WTEXT("ole"), WTEXT("oleicon"),
-    /* 168 */ WTEXT("oleid"), WTEXT("on"), WTEXT("oned"), WTEXT("opacity"), WTEXT("orient"),
-    /* 173 */ WTEXT("path"), WTEXT("pict"), WTEXT("pitchFamily"), WTEXT("pos"), WTEXT("position"),
-    /* 178 */ WTEXT("preferrelative"), WTEXT("print"), WTEXT("prst"), WTEXT("r"),
-    /* 182 */ WTEXT("recolortarget"), WTEXT("regroupid"), WTEXT("relativeFrom"),
-    /* 185 */ WTEXT("relativeHeight"), WTEXT("relid"), WTEXT("right"), WTEXT("rotation"),
-    /* 189 */ WTEXT("sat"), WTEXT("script"), WTEXT("selection"), WTEXT("sep"), WTEXT("simplePos"),
-    /* 194 */ WTEXT("space"), WTEXT("spid"), WTEXT("spt"), WTEXT("src"), WTEXT("start"),
-    /* 199 */ WTEXT("strokecolor"), WTEXT("stroked"), WTEXT("strokeweight"), WTEXT("style"),
-    /* 203 */ WTEXT("styleId"), WTEXT("sz"), WTEXT("t"), WTEXT("t1"), WTEXT("t2"),
-    /* 208 */ WTEXT("tablelimits"), WTEXT("tableproperties"), WTEXT("target"), WTEXT("tentative"),
-    /* 212 */ WTEXT("text"), WTEXT("tgtFrame"), WTEXT("themeColor"), WTEXT("themeFill"),
-    /* 216 */ WTEXT("themeFillShade"), WTEXT("themeFillTint"), WTEXT("themeShade"),
-    /* 219 */ WTEXT("themeTint"), WTEXT("title"), WTEXT("tooltip"), WTEXT("top"), WTEXT("type"),
-    /* 224 */ WTEXT("typeface"), WTEXT("uri"), WTEXT("usb0"), WTEXT("usb1"), WTEXT("usb2"),
-    /* 229 */ WTEXT("usb3"), WTEXT("userdrawn"), WTEXT("userhidden"), WTEXT("val"), WTEXT("w"),
-    /* 234 */ WTEXT("width"), WTEXT("wrapText"), WTEXT("wrapcoords"), WTEXT("x"), WTEXT("xAlign"),
-    /* 239 */ WTEXT("xmlns"), WTEXT("y"),
+extern constexpr const WCHAR* const kAttributeNames[] = {
+#define ZR_ATTRIBUTE(identifier, text) WTEXT(text),
+#include "runtime/names/attribute_names.inc"
+#undef ZR_ATTRIBUTE
 };
-// clang-format on
+
+static_assert(IsStrictlySorted(kAttributeNames), "attribute_names.inc is out of order");

@@ -1,62 +1,58 @@
-// The content types the import and the export know, sorted in UTF-16
-// code-unit order (a ContentTypeId is a position), followed by five
-// well-known part names that are addressed by their positions only.
+// The content types the import and the export know, followed by five
+// well-known part names that are addressed by their ids only
+// (content_type_names.inc); a ContentTypeId is a position in
+// kContentTypeNames.
+#include <span>
+
+#include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 
-// clang-format off
-const WCHAR* const kContentTypeNames[] = {
-    /*  0 */ WTEXT("application/html"),
-    /*  1 */ WTEXT("application/rtf"),
-    /*  2 */ WTEXT("application/txt"),
-    /*  3 */ WTEXT("application/vnd.ms-office.activeX"),
-    /*  4 */ WTEXT("application/vnd.ms-office.activeX+xml"),
-    /*  5 */ WTEXT("application/vnd.ms-word.template.macroEnabledTemplate.main+xml"),
-    /*  6 */ WTEXT("application/vnd.openxmlformats-officedocument.custom-properties+xml"),
-    /*  7 */ WTEXT("application/vnd.openxmlformats-officedocument.customXmlProperties+xml"),
-    /*  8 */ WTEXT("application/vnd.openxmlformats-officedocument.drawingml.chart+xml"),
-    /*  9 */ WTEXT("application/vnd.openxmlformats-officedocument.drawingml.diagramColors+xml"),
-    /* 10 */ WTEXT("application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"),
-    /* 11 */ WTEXT("application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml"),
-    /* 12 */ WTEXT("application/vnd.openxmlformats-officedocument.drawingml.diagramStyle+xml"),
-    /* 13 */ WTEXT("application/vnd.openxmlformats-officedocument.extended-properties+xml"),
-    /* 14 */ WTEXT("application/vnd.openxmlformats-officedocument.oleObject"),
-    /* 15 */ WTEXT("application/vnd.openxmlformats-officedocument.theme+xml"),
-    /* 16 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"),
-    /* 17 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.document.glossary+xml"),
-    /* 18 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
-    /* 19 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"),
-    /* 20 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"),
-    /* 21 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"),
-    /* 22 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"),
-    /* 23 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"),
-    /* 24 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.main+xml"),
-    /* 25 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"),
-    /* 26 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"),
-    /* 27 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"),
-    /* 28 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"),
-    /* 29 */ WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.webSettings+xml"),
-    /* 30 */ WTEXT("application/vnd.openxmlformats-package.core-properties+xml"),
-    /* 31 */ WTEXT("application/vnd.openxmlformats-package.digital-signature-certificate"),
-    /* 32 */ WTEXT("application/vnd.openxmlformats-package.digital-signature-origin"),
-    /* 33 */ WTEXT("application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml"),
-    /* 34 */ WTEXT("application/vnd.openxmlformats-package.relationships+xml"),
-    /* 35 */ WTEXT("application/xml"),
-    /* 36 */ WTEXT("image/bmp"),
-    /* 37 */ WTEXT("image/gif"),
-    /* 38 */ WTEXT("image/jpeg"),
-    /* 39 */ WTEXT("image/pict"),
-    /* 40 */ WTEXT("image/png"),
-    /* 41 */ WTEXT("image/tiff"),
-    /* 42 */ WTEXT("image/unknown"),
-    /* 43 */ WTEXT("image/x-bmp"),
-    /* 44 */ WTEXT("image/x-emf"),
-    /* 45 */ WTEXT("image/x-ms-bmp"),
-    /* 46 */ WTEXT("image/x-wmf"),
-    // Part names, not searched.
-    /* 47 */ WTEXT("/docProps/app.xml"),
-    /* 48 */ WTEXT("/docProps/core.xml"),
-    /* 49 */ WTEXT("/word/fontTable.xml"),
-    /* 50 */ WTEXT("/word/numbering.xml"),
-    /* 51 */ WTEXT("/word/styles.xml"),
+extern constexpr const WCHAR* const kContentTypeNames[] = {
+#define ZR_CONTENT_TYPE(identifier, text, storage) WTEXT(text),
+#define ZR_PART_NAME(identifier, text) WTEXT(text),
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
 };
-// clang-format on
+
+namespace {
+
+// Per entry of kContentTypeNames: true for a part name.
+constexpr bool kIsPartName[] = {
+#define ZR_CONTENT_TYPE(identifier, text, storage) false,
+#define ZR_PART_NAME(identifier, text) true,
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+};
+
+// Per content type, how the export writes its parts.
+constexpr PartStorage kStorage[] = {
+#define ZR_CONTENT_TYPE(identifier, text, storage) PartStorage::k##storage,
+#define ZR_PART_NAME(identifier, text)
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+};
+
+// True when no content type follows a part name, so that the ids of both,
+// counted separately, are the positions in kContentTypeNames.
+constexpr bool PartNamesComeLast() {
+  for (size_t i = 0; i < kContentTypeNameCount; ++i) {
+    if (kIsPartName[i] != (i >= kContentTypeCount)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+static_assert(PartNamesComeLast(), "content_type_names.inc lists a content type after a part name");
+static_assert(IsStrictlySorted(std::span(kContentTypeNames).first<kContentTypeCount>()),
+              "the content types of content_type_names.inc are out of order");
+
+PartStorage StorageOfContentType(ContentTypeId content_type) {
+  if (content_type < 0 || static_cast<size_t>(content_type) >= kContentTypeCount) {
+    return PartStorage::kNone;
+  }
+  return kStorage[content_type];
+}

@@ -84,6 +84,21 @@ struct PlainName {
   constexpr const WCHAR* operator()(const WCHAR* name) const { return name; }
 };
 
+// True when the records' names are in strictly ascending code-unit order,
+// as every member of the family needs; the name tables check it in
+// static_asserts. REQUIRES: no name is null.
+template <typename Records, typename Projection = PlainName>
+requires std::ranges::contiguous_range<const Records&>
+constexpr bool IsStrictlySorted(const Records& records, Projection name_of = {}) {
+  const auto table = std::span(std::ranges::data(records), std::ranges::size(records));
+  for (size_t i = 1; i < table.size(); ++i) {
+    if (NameKey::Terminated(name_of(table[i - 1])).CompareWith(name_of(table[i])) >= 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The one binary search behind every member of the family: lo = -1,
 // hi = count; while hi - lo > 1, compare the key with the entry at
 // mid = (lo + hi) / 2, answer mid on equality, else move lo (key greater) or

@@ -3,9 +3,11 @@
 #include "runtime/names/name_tables.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "runtime/names/name_search.h"
 
@@ -70,17 +72,19 @@ class NameIndex {
   std::array<uint16_t, kSlots> slots_;
 };
 
-static_assert(kElementNameCount * 2 <= 1024 && kAttributeNameCount * 2 <= 512);
+// The index sizes: the powers of two at least twice the tables' sizes.
+constexpr size_t kElementSlots = std::bit_ceil(kElementNameCount * 2);
+constexpr size_t kAttributeSlots = std::bit_ceil(kAttributeNameCount * 2);
 
 }  // namespace
 
 ElementId FindElementId(const WCHAR* name, size_t length) {
-  static const NameIndex<1024> index(kElementNames);
+  static const NameIndex<kElementSlots> index(kElementNames);
   return index.Find(name, length);
 }
 
 AttributeId FindAttributeId(const WCHAR* name, size_t length) {
-  static const NameIndex<512> index(kAttributeNames);
+  static const NameIndex<kAttributeSlots> index(kAttributeNames);
   return index.Find(name, length);
 }
 
@@ -90,4 +94,12 @@ NamespaceId FindNamespaceId(const WCHAR* name, size_t length) {
 
 ContentTypeId FindContentTypeId(const WCHAR* content_type) {
   return FindName(content_type, std::span(kContentTypeNames).first<kContentTypeCount>());
+}
+
+RelationshipTypeId FindRelationshipTypeId(const WCHAR* uri, size_t length) {
+  if (uri == nullptr || length <= kRelationshipTypeBaseLength) return -1;
+  const std::u16string_view base(kRelationshipTypeBase, kRelationshipTypeBaseLength);
+  if (std::u16string_view(uri, kRelationshipTypeBaseLength) != base) return -1;
+  return FindNameCounted(uri + kRelationshipTypeBaseLength, length - kRelationshipTypeBaseLength,
+                         kRelationshipTypeNames);
 }

@@ -5,6 +5,7 @@
 #ifndef ZR_RUNTIME_NAMES_NAME_TABLES_H_
 #define ZR_RUNTIME_NAMES_NAME_TABLES_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,45 +34,53 @@ constexpr AttributeKey MakeAttributeKey(NamespaceId ns, AttributeId attribute) {
   return ns * 65536 + attribute;
 }
 
-// ---------------------------------------------------------------------------
-// Element local names.
+// The ids of each kind are computed from the kind's table file (*.inc), one
+// name per line: the id of a name is the position of its line. An unnamed
+// enumeration in name_position counts the lines; the ids are int32_t
+// constants so that they mix with the -1 of an unlisted name.
 
-inline constexpr size_t kElementNameCount = 340;
+// ---------------------------------------------------------------------------
+// Element local names (element_names.inc).
+
+namespace name_position {
+enum : ElementId {
+#define ZR_ELEMENT(identifier, text) kElement##identifier,
+#include "runtime/names/element_names.inc"
+#undef ZR_ELEMENT
+  kElementEnd
+};
+}  // namespace name_position
+
+#define ZR_ELEMENT(identifier, text) \
+  inline constexpr ElementId kElement##identifier = name_position::kElement##identifier;
+#include "runtime/names/element_names.inc"
+#undef ZR_ELEMENT
+
+inline constexpr size_t kElementNameCount = name_position::kElementEnd;
 extern const WCHAR* const kElementNames[kElementNameCount];
 
-inline constexpr ElementId kElementAlternateContent = 0;
-inline constexpr ElementId kElementApplication = 1;
-inline constexpr ElementId kElementProperties = 8;
-inline constexpr ElementId kElementCoreProperties = 72;
-inline constexpr ElementId kElementDocument = 96;
-inline constexpr ElementId kElementFont = 116;
-inline constexpr ElementId kElementFonts = 118;
-inline constexpr ElementId kElementTbl = 289;
-inline constexpr ElementId kElementTblPr = 296;
-inline constexpr ElementId kElementTitle = 313;
-inline constexpr ElementId kElementTxbxContent = 322;
-inline constexpr ElementId kElementXfrm = 339;
-
 // ---------------------------------------------------------------------------
-// Attribute local names.
+// Attribute local names (attribute_names.inc).
 
-inline constexpr size_t kAttributeNameCount = 241;
+namespace name_position {
+enum : AttributeId {
+#define ZR_ATTRIBUTE(identifier, text) kAttribute##identifier,
+#include "runtime/names/attribute_names.inc"
+#undef ZR_ATTRIBUTE
+  kAttributeEnd
+};
+}  // namespace name_position
+
+#define ZR_ATTRIBUTE(identifier, text) \
+  inline constexpr AttributeId kAttribute##identifier = name_position::kAttribute##identifier;
+#include "runtime/names/attribute_names.inc"
+#undef ZR_ATTRIBUTE
+
+inline constexpr size_t kAttributeNameCount = name_position::kAttributeEnd;
 extern const WCHAR* const kAttributeNames[kAttributeNameCount];
 
-inline constexpr AttributeId kAttributeContentType = 0;
-inline constexpr AttributeId kAttributeExtension = 2;
-inline constexpr AttributeId kAttributeId = 3;
-inline constexpr AttributeId kAttributePartName = 7;
-inline constexpr AttributeId kAttributeTarget = 14;
-inline constexpr AttributeId kAttributeTargetMode = 15;
-inline constexpr AttributeId kAttributeType = 16;
-inline constexpr AttributeId kAttributeName = 161;
-inline constexpr AttributeId kAttributeVal = 232;
-inline constexpr AttributeId kAttributeXmlns = 239;
-inline constexpr AttributeId kAttributeY = 240;
-
 // ---------------------------------------------------------------------------
-// Namespaces.
+// Namespaces (namespace_names.inc).
 
 // A namespace name and its preferred prefix (null when there is none).
 struct NamespaceRecord {
@@ -79,91 +88,127 @@ struct NamespaceRecord {
   const WCHAR* prefix;
 };
 
-inline constexpr size_t kNamespaceCount = 26;
+namespace name_position {
+enum : NamespaceId {
+#define ZR_NAMESPACE(identifier, text, prefix) kNs##identifier,
+#include "runtime/names/namespace_names.inc"
+#undef ZR_NAMESPACE
+  kNsEnd
+};
+}  // namespace name_position
+
+#define ZR_NAMESPACE(identifier, text, prefix) \
+  inline constexpr NamespaceId kNs##identifier = name_position::kNs##identifier;
+#include "runtime/names/namespace_names.inc"
+#undef ZR_NAMESPACE
+
+inline constexpr size_t kNamespaceCount = name_position::kNsEnd;
 extern const NamespaceRecord kNamespaceTable[kNamespaceCount];
+
+// The name and the preferred prefix (null when there is none) of namespace
+// `ns`. REQUIRES: ns is a NamespaceId of the table.
+inline const WCHAR* NamespaceUri(NamespaceId ns) { return kNamespaceTable[ns].name; }
+inline const WCHAR* NamespacePrefix(NamespaceId ns) { return kNamespaceTable[ns].prefix; }
+
+// The number of namespaces with a prefix.
+inline constexpr size_t kNamespacePrefixCount = 0
+#define ZR_NAMESPACE(identifier, text, prefix) +(sizeof(prefix) > 1 ? 1 : 0)
+#include "runtime/names/namespace_names.inc"
+#undef ZR_NAMESPACE
+    ;
 
 // The prefixes, sorted; each is the prefix of exactly one kNamespaceTable
 // record, whose prefix member points at the same string.
-inline constexpr size_t kNamespacePrefixCount = 16;
-extern const WCHAR* const kNamespacePrefixes[kNamespacePrefixCount];
-
-inline constexpr NamespaceId kNsDcmiType = 0;
-inline constexpr NamespaceId kNsDcElements = 1;
-inline constexpr NamespaceId kNsDcTerms = 2;
-inline constexpr NamespaceId kNsDrawingMain = 3;
-inline constexpr NamespaceId kNsDrawingPicture = 4;
-inline constexpr NamespaceId kNsWordprocessingDrawing = 5;
-inline constexpr NamespaceId kNsMarkupCompatibility = 6;
-inline constexpr NamespaceId kNsDocPropsVTypes = 7;
-inline constexpr NamespaceId kNsExtendedProperties = 8;
-inline constexpr NamespaceId kNsMath = 9;
-inline constexpr NamespaceId kNsRelationshipReferences = 10;
-inline constexpr NamespaceId kNsSharedTypes = 11;
-inline constexpr NamespaceId kNsContentTypes = 12;
-inline constexpr NamespaceId kNsDigitalSignature = 13;
-inline constexpr NamespaceId kNsCoreProperties = 14;
-inline constexpr NamespaceId kNsPackageRelationships = 15;
-inline constexpr NamespaceId kNsSchemaLibrary = 16;
-inline constexpr NamespaceId kNsWordprocessingMain = 17;
-inline constexpr NamespaceId kNsXmlns = 18;
-inline constexpr NamespaceId kNsXmlSchemaInstance = 19;
-inline constexpr NamespaceId kNsXml = 20;
-inline constexpr NamespaceId kNsVmlExcel = 21;
-inline constexpr NamespaceId kNsVmlOffice = 22;
-inline constexpr NamespaceId kNsVmlPowerPoint = 23;
-inline constexpr NamespaceId kNsVmlWord = 24;
-inline constexpr NamespaceId kNsVml = 25;
+extern const std::array<const WCHAR*, kNamespacePrefixCount> kNamespacePrefixes;
 
 // ---------------------------------------------------------------------------
-// Content types, and five well-known part names stored after them.
+// Content types, and five well-known part names stored after them
+// (content_type_names.inc).
 
-// Entries 0 to 46 are the content types, sorted and searchable; entries 47 to
-// 51 are part names, outside the searched range.
-inline constexpr size_t kContentTypeCount = 47;
-inline constexpr size_t kContentTypeNameCount = 52;
+// How the export writes a part of a content type.
+enum class PartStorage : uint8_t {
+  kNone,    // the export writes no part of this type
+  kXml,     // an element tree, saved as XML
+  kBinary,  // bytes given to the part (pictures, embedded objects)
+};
+
+namespace name_position {
+enum : ContentTypeId {
+#define ZR_CONTENT_TYPE(identifier, text, storage) kContentType##identifier,
+#define ZR_PART_NAME(identifier, text)
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+  kContentTypeEnd
+};
+enum : ContentTypeId {
+  kPartNameBefore = kContentTypeEnd - 1,
+#define ZR_CONTENT_TYPE(identifier, text, storage)
+#define ZR_PART_NAME(identifier, text) kPartName##identifier,
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+  kPartNameEnd
+};
+}  // namespace name_position
+
+#define ZR_CONTENT_TYPE(identifier, text, storage) \
+  inline constexpr ContentTypeId kContentType##identifier = name_position::kContentType##identifier;
+#define ZR_PART_NAME(identifier, text) \
+  inline constexpr ContentTypeId kPartName##identifier = name_position::kPartName##identifier;
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+
+// The content types are entries 0 to kContentTypeCount - 1, sorted and
+// searchable; the part names follow them, outside the searched range.
+inline constexpr size_t kContentTypeCount = name_position::kContentTypeEnd;
+inline constexpr size_t kContentTypeNameCount = name_position::kPartNameEnd;
 extern const WCHAR* const kContentTypeNames[kContentTypeNameCount];
 
-inline constexpr ContentTypeId kContentTypeExtendedProperties = 13;
-inline constexpr ContentTypeId kContentTypeDocumentMain = 18;
-inline constexpr ContentTypeId kContentTypeFontTable = 20;
-inline constexpr ContentTypeId kContentTypeFooter = 21;
-inline constexpr ContentTypeId kContentTypeHeader = 23;
-inline constexpr ContentTypeId kContentTypeNumbering = 25;
-inline constexpr ContentTypeId kContentTypeSettings = 26;
-inline constexpr ContentTypeId kContentTypeStyles = 27;
-inline constexpr ContentTypeId kContentTypeCoreProperties = 30;
-inline constexpr ContentTypeId kContentTypeRelationships = 34;
-inline constexpr ContentTypeId kContentTypeXml = 35;
-inline constexpr ContentTypeId kContentTypeImageJpeg = 38;
-inline constexpr ContentTypeId kContentTypeImagePng = 40;
-
-inline constexpr ContentTypeId kPartNameAppProperties = 47;   // "/docProps/app.xml"
-inline constexpr ContentTypeId kPartNameCoreProperties = 48;  // "/docProps/core.xml"
-inline constexpr ContentTypeId kPartNameFontTable = 49;       // "/word/fontTable.xml"
-inline constexpr ContentTypeId kPartNameNumbering = 50;       // "/word/numbering.xml"
-inline constexpr ContentTypeId kPartNameStyles = 51;          // "/word/styles.xml"
+// How the export writes a part of `content_type`; kNone for a position that
+// is no content type (a part name, -1).
+PartStorage StorageOfContentType(ContentTypeId content_type);
 
 // ---------------------------------------------------------------------------
-// Relationship types, stored without the prefix they all share.
+// Relationship types, stored without the prefix they all share
+// (relationship_type_names.inc).
 
 // "http://schemas.openxmlformats.org/", the first 34 units of every
 // relationship type name in kRelationshipTypeNames.
 inline constexpr size_t kRelationshipTypeBaseLength = 34;
 extern const WCHAR kRelationshipTypeBase[kRelationshipTypeBaseLength + 1];
 
-inline constexpr size_t kRelationshipTypeCount = 84;
+namespace name_position {
+enum : RelationshipTypeId {
+#define ZR_RELATIONSHIP(identifier, text) kRelationship##identifier,
+#include "runtime/names/relationship_type_names.inc"
+#undef ZR_RELATIONSHIP
+  kRelationshipEnd
+};
+}  // namespace name_position
+
+#define ZR_RELATIONSHIP(identifier, text)                         \
+  inline constexpr RelationshipTypeId kRelationship##identifier = \
+      name_position::kRelationship##identifier;
+#include "runtime/names/relationship_type_names.inc"
+#undef ZR_RELATIONSHIP
+
+inline constexpr size_t kRelationshipTypeCount = name_position::kRelationshipEnd;
 extern const WCHAR* const kRelationshipTypeNames[kRelationshipTypeCount];
 
-inline constexpr RelationshipTypeId kRelationshipExtendedProperties = 22;
-inline constexpr RelationshipTypeId kRelationshipFontTable = 26;
-inline constexpr RelationshipTypeId kRelationshipFooter = 27;
-inline constexpr RelationshipTypeId kRelationshipHeader = 32;
-inline constexpr RelationshipTypeId kRelationshipImage = 35;
-inline constexpr RelationshipTypeId kRelationshipNumbering = 41;
-inline constexpr RelationshipTypeId kRelationshipOfficeDocument = 42;
-inline constexpr RelationshipTypeId kRelationshipOleObject = 43;
-inline constexpr RelationshipTypeId kRelationshipStyles = 62;
-inline constexpr RelationshipTypeId kRelationshipCoreProperties = 82;
+// ---------------------------------------------------------------------------
+// Keys in the two namespaces whose elements most readers compare.
+
+// The key of `element` in the main WordprocessingML namespace.
+constexpr ElementKey WordElementKey(ElementId element) {
+  return MakeElementKey(kNsWordprocessingMain, element);
+}
+
+// The key of `element` in the DrawingML main namespace.
+constexpr ElementKey DrawingElementKey(ElementId element) {
+  return MakeElementKey(kNsDrawingMain, element);
+}
 
 // ---------------------------------------------------------------------------
 // Lookups over these tables. Each answers the position, or -1.
@@ -174,7 +219,11 @@ ElementId FindElementId(const WCHAR* name, size_t length);
 AttributeId FindAttributeId(const WCHAR* name, size_t length);
 // A namespace name of `length` units (not terminated).
 NamespaceId FindNamespaceId(const WCHAR* name, size_t length);
-// A NUL-terminated content type; the part names at 47 to 51 are not searched.
+// A NUL-terminated content type; the part names after the content types are
+// not searched.
 ContentTypeId FindContentTypeId(const WCHAR* content_type);
+// A relationship type URI of `length` units (not terminated): the position of
+// its tail after kRelationshipTypeBase in kRelationshipTypeNames.
+RelationshipTypeId FindRelationshipTypeId(const WCHAR* uri, size_t length);
 
 #endif  // ZR_RUNTIME_NAMES_NAME_TABLES_H_

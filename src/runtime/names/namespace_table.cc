@@ -1,41 +1,50 @@
-// The namespaces the import knows, sorted by namespace name; a NamespaceId is
-// a position in kNamespaceTable. Each prefix member points into
-// kNamespacePrefixes.
+// The namespaces the import and the export know (namespace_names.inc),
+// sorted by namespace name; a NamespaceId is a position in kNamespaceTable.
+// kNamespacePrefixes is computed from the same records.
+#include <array>
+
+#include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 
-// clang-format off
-extern constexpr const WCHAR* kNamespacePrefixes[] = {
-    /*  0 */ WTEXT("a"), WTEXT("cp"), WTEXT("dc"), WTEXT("dcmitype"), WTEXT("dcterms"), WTEXT("o"),
-    /*  6 */ WTEXT("pic"), WTEXT("r"), WTEXT("s"), WTEXT("v"), WTEXT("vt"), WTEXT("w"),
-    /* 12 */ WTEXT("w10"), WTEXT("wp"), WTEXT("xml"), WTEXT("xsi"),
+namespace {
+
+// The prefix column of a line: null for "".
+constexpr const WCHAR* PrefixOrNull(const WCHAR* prefix) {
+  return prefix[0] == 0 ? nullptr : prefix;
+}
+
+}  // namespace
+
+extern constexpr NamespaceRecord kNamespaceTable[] = {
+#define ZR_NAMESPACE(identifier, text, prefix) {WTEXT(text), PrefixOrNull(WTEXT(prefix))},
+#include "runtime/names/namespace_names.inc"
+#undef ZR_NAMESPACE
 };
 
-const NamespaceRecord kNamespaceTable[] = {
-    /*  0 */ {WTEXT("http://purl.org/dc/dcmitype/"), kNamespacePrefixes[3]},
-    /*  1 */ {WTEXT("http://purl.org/dc/elements/1.1/"), kNamespacePrefixes[2]},
-    /*  2 */ {WTEXT("http://purl.org/dc/terms/"), kNamespacePrefixes[4]},
-    /*  3 */ {WTEXT("http://schemas.openxmlformats.org/drawingml/2006/main"), kNamespacePrefixes[0]},
-    /*  4 */ {WTEXT("http://schemas.openxmlformats.org/drawingml/2006/picture"), kNamespacePrefixes[6]},
-    /*  5 */ {WTEXT("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"), kNamespacePrefixes[13]},
-    /*  6 */ {WTEXT("http://schemas.openxmlformats.org/markup-compatibility/2006"), nullptr},
-    /*  7 */ {WTEXT("http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"), kNamespacePrefixes[10]},
-    /*  8 */ {WTEXT("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"), nullptr},
-    /*  9 */ {WTEXT("http://schemas.openxmlformats.org/officeDocument/2006/math"), nullptr},
-    /* 10 */ {WTEXT("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), kNamespacePrefixes[7]},
-    /* 11 */ {WTEXT("http://schemas.openxmlformats.org/officeDocument/2006/sharedTypes"), kNamespacePrefixes[8]},
-    /* 12 */ {WTEXT("http://schemas.openxmlformats.org/package/2006/content-types"), nullptr},
-    /* 13 */ {WTEXT("http://schemas.openxmlformats.org/package/2006/digital-signature"), nullptr},
-    /* 14 */ {WTEXT("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"), kNamespacePrefixes[1]},
-    /* 15 */ {WTEXT("http://schemas.openxmlformats.org/package/2006/relationships"), nullptr},
-    /* 16 */ {WTEXT("http://schemas.openxmlformats.org/schemaLibrary/2006/main"), nullptr},
-    /* 17 */ {WTEXT("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), kNamespacePrefixes[11]},
-    /* 18 */ {WTEXT("http://www.w3.org/2000/xmlns/"), nullptr},
-    /* 19 */ {WTEXT("http://www.w3.org/2001/XMLSchema-instance"), kNamespacePrefixes[15]},
-    /* 20 */ {WTEXT("http://www.w3.org/XML/1998/namespace"), kNamespacePrefixes[14]},
-    /* 21 */ {WTEXT("urn:schemas-microsoft-com:office:excel"), nullptr},
-    /* 22 */ {WTEXT("urn:schemas-microsoft-com:office:office"), kNamespacePrefixes[5]},
-    /* 23 */ {WTEXT("urn:schemas-microsoft-com:office:powerpoint"), nullptr},
-    /* 24 */ {WTEXT("urn:schemas-microsoft-com:office:word"), kNamespacePrefixes[12]},
-    /* 25 */ {WTEXT("urn:schemas-microsoft-com:vml"), kNamespacePrefixes[9]},
-};
-// clang-format on
+namespace {
+
+// The prefixes of kNamespaceTable (the same pointers), in code-unit order.
+constexpr std::array<const WCHAR*, kNamespacePrefixCount> SortedPrefixes() {
+  std::array<const WCHAR*, kNamespacePrefixCount> prefixes{};
+  size_t count = 0;
+  for (const NamespaceRecord& record : kNamespaceTable) {
+    if (record.prefix == nullptr) continue;
+    size_t at = count++;
+    while (at > 0 && NameKey::Terminated(record.prefix).CompareWith(prefixes[at - 1]) < 0) {
+      prefixes[at] = prefixes[at - 1];
+      --at;
+    }
+    prefixes[at] = record.prefix;
+  }
+  return prefixes;
+}
+
+}  // namespace
+
+extern constexpr std::array<const WCHAR*, kNamespacePrefixCount> kNamespacePrefixes =
+    SortedPrefixes();
+
+static_assert(IsStrictlySorted(kNamespaceTable, RecordName{}),
+              "namespace_names.inc is out of order");
+static_assert(IsStrictlySorted(kNamespacePrefixes),
+              "two namespaces of namespace_names.inc share a prefix");

@@ -1,95 +1,17 @@
-// The relationship types the import knows: the part of each type name after
-// the base that all of them share, sorted in UTF-16 code-unit order; a
-// RelationshipTypeId is a position in kRelationshipTypeNames.
+// The relationship types the import and the export know
+// (relationship_type_names.inc): the part of each type name after the base
+// that all of them share; a RelationshipTypeId is a position in
+// kRelationshipTypeNames.
+#include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 
 const WCHAR kRelationshipTypeBase[] = WTEXT("http://schemas.openxmlformats.org/");
 
-// clang-format off
-const WCHAR* const kRelationshipTypeNames[] = {
-    /*  0 */ WTEXT("officeDocument/2006/relationships/aFChunk"),
-    /*  1 */ WTEXT("officeDocument/2006/relationships/attachedTemplate"),
-    /*  2 */ WTEXT("officeDocument/2006/relationships/audio"),
-    /*  3 */ WTEXT("officeDocument/2006/relationships/calcChain"),
-    /*  4 */ WTEXT("officeDocument/2006/relationships/chart"),
-    /*  5 */ WTEXT("officeDocument/2006/relationships/chartUserShapes"),
-    /*  6 */ WTEXT("officeDocument/2006/relationships/chartsheet"),
-    /*  7 */ WTEXT("officeDocument/2006/relationships/commentAuthors"),
-    /*  8 */ WTEXT("officeDocument/2006/relationships/comments"),
-    /*  9 */ WTEXT("officeDocument/2006/relationships/connections"),
-    /* 10 */ WTEXT("officeDocument/2006/relationships/control"),
-    /* 11 */ WTEXT("officeDocument/2006/relationships/custom-properties"),
-    /* 12 */ WTEXT("officeDocument/2006/relationships/customProperty"),
-    /* 13 */ WTEXT("officeDocument/2006/relationships/customXml"),
-    /* 14 */ WTEXT("officeDocument/2006/relationships/customXmlProps"),
-    /* 15 */ WTEXT("officeDocument/2006/relationships/diagramColors"),
-    /* 16 */ WTEXT("officeDocument/2006/relationships/diagramData"),
-    /* 17 */ WTEXT("officeDocument/2006/relationships/diagramLayout"),
-    /* 18 */ WTEXT("officeDocument/2006/relationships/diagramQuickStyle"),
-    /* 19 */ WTEXT("officeDocument/2006/relationships/dialogsheet"),
-    /* 20 */ WTEXT("officeDocument/2006/relationships/drawing"),
-    /* 21 */ WTEXT("officeDocument/2006/relationships/endnotes"),
-    /* 22 */ WTEXT("officeDocument/2006/relationships/extended-properties"),
-    /* 23 */ WTEXT("officeDocument/2006/relationships/externalLink"),
-    /* 24 */ WTEXT("officeDocument/2006/relationships/externalLinkPath"),
-    /* 25 */ WTEXT("officeDocument/2006/relationships/font"),
-    /* 26 */ WTEXT("officeDocument/2006/relationships/fontTable"),
-    /* 27 */ WTEXT("officeDocument/2006/relationships/footer"),
-    /* 28 */ WTEXT("officeDocument/2006/relationships/footnotes"),
-    /* 29 */ WTEXT("officeDocument/2006/relationships/frame"),
-    /* 30 */ WTEXT("officeDocument/2006/relationships/glossaryDocument"),
-    /* 31 */ WTEXT("officeDocument/2006/relationships/handoutMaster"),
-    /* 32 */ WTEXT("officeDocument/2006/relationships/header"),
-    /* 33 */ WTEXT("officeDocument/2006/relationships/htmlPubSaveAs"),
-    /* 34 */ WTEXT("officeDocument/2006/relationships/hyperlink"),
-    /* 35 */ WTEXT("officeDocument/2006/relationships/image"),
-    /* 36 */ WTEXT("officeDocument/2006/relationships/mailMergeHeaderSource"),
-    /* 37 */ WTEXT("officeDocument/2006/relationships/mailMergeSource"),
-    /* 38 */ WTEXT("officeDocument/2006/relationships/metadata/core-properties"),
-    /* 39 */ WTEXT("officeDocument/2006/relationships/notesMaster"),
-    /* 40 */ WTEXT("officeDocument/2006/relationships/notesSlide"),
-    /* 41 */ WTEXT("officeDocument/2006/relationships/numbering"),
-    /* 42 */ WTEXT("officeDocument/2006/relationships/officeDocument"),
-    /* 43 */ WTEXT("officeDocument/2006/relationships/oleObject"),
-    /* 44 */ WTEXT("officeDocument/2006/relationships/package"),
-    /* 45 */ WTEXT("officeDocument/2006/relationships/pivotCacheDefinition"),
-    /* 46 */ WTEXT("officeDocument/2006/relationships/pivotTable"),
-    /* 47 */ WTEXT("officeDocument/2006/relationships/presProps"),
-    /* 48 */ WTEXT("officeDocument/2006/relationships/printerSettings"),
-    /* 49 */ WTEXT("officeDocument/2006/relationships/queryTable"),
-    /* 50 */ WTEXT("officeDocument/2006/relationships/recipientData"),
-    /* 51 */ WTEXT("officeDocument/2006/relationships/revisionHeaders"),
-    /* 52 */ WTEXT("officeDocument/2006/relationships/revisionLog"),
-    /* 53 */ WTEXT("officeDocument/2006/relationships/settings"),
-    /* 54 */ WTEXT("officeDocument/2006/relationships/sharedStrings"),
-    /* 55 */ WTEXT("officeDocument/2006/relationships/sheetMetadata"),
-    /* 56 */ WTEXT("officeDocument/2006/relationships/slide"),
-    /* 57 */ WTEXT("officeDocument/2006/relationships/slideLayout"),
-    /* 58 */ WTEXT("officeDocument/2006/relationships/slideMaster"),
-    /* 59 */ WTEXT("officeDocument/2006/relationships/slideUpdateInfo"),
-    /* 60 */ WTEXT("officeDocument/2006/relationships/slideUpdateUrl"),
-    /* 61 */ WTEXT("officeDocument/2006/relationships/spreadsheetml/pivotCacheRecords"),
-    /* 62 */ WTEXT("officeDocument/2006/relationships/styles"),
-    /* 63 */ WTEXT("officeDocument/2006/relationships/subDocument"),
-    /* 64 */ WTEXT("officeDocument/2006/relationships/table"),
-    /* 65 */ WTEXT("officeDocument/2006/relationships/tableSingleCells"),
-    /* 66 */ WTEXT("officeDocument/2006/relationships/tableStyles"),
-    /* 67 */ WTEXT("officeDocument/2006/relationships/tags"),
-    /* 68 */ WTEXT("officeDocument/2006/relationships/theme"),
-    /* 69 */ WTEXT("officeDocument/2006/relationships/themeOverride"),
-    /* 70 */ WTEXT("officeDocument/2006/relationships/transform"),
-    /* 71 */ WTEXT("officeDocument/2006/relationships/usernames"),
-    /* 72 */ WTEXT("officeDocument/2006/relationships/video"),
-    /* 73 */ WTEXT("officeDocument/2006/relationships/viewProps"),
-    /* 74 */ WTEXT("officeDocument/2006/relationships/vmlDrawing"),
-    /* 75 */ WTEXT("officeDocument/2006/relationships/volatileDependencies"),
-    /* 76 */ WTEXT("officeDocument/2006/relationships/webSettings"),
-    /* 77 */ WTEXT("officeDocument/2006/relationships/worksheet"),
-    /* 78 */ WTEXT("officeDocument/2006/relationships/xmlMaps"),
-    /* 79 */ WTEXT("package/2006/relationships/digital-signature/certificate"),
-    /* 80 */ WTEXT("package/2006/relationships/digital-signature/origin"),
-    /* 81 */ WTEXT("package/2006/relationships/digital-signature/signature"),
-    /* 82 */ WTEXT("package/2006/relationships/metadata/core-properties"),
-    /* 83 */ WTEXT("package/2006/relationships/metadata/thumbnail"),
+extern constexpr const WCHAR* const kRelationshipTypeNames[] = {
+#define ZR_RELATIONSHIP(identifier, text) WTEXT(text),
+#include "runtime/names/relationship_type_names.inc"
+#undef ZR_RELATIONSHIP
 };
-// clang-format on
+
+static_assert(IsStrictlySorted(kRelationshipTypeNames),
+              "relationship_type_names.inc is out of order");

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "runtime/names/name_tables.h"
 #include "testing_user_gdi.h"
 #include "user.h"
 
@@ -426,60 +425,6 @@ TEST(ParseMeasure, LongFractionsStayExact) {
       {half.c_str(), 0, 0, -1, 720},
       {u"0.1234567890123456789012345in", 0, 0, -1, 177},
   });
-}
-
-// ---- Identifier mappings ---------------------------------------------------
-
-constexpr char16_t kOfficeDocumentType[] =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-
-RelationshipTypeId TypeOf(const std::u16string& uri) {
-  return RelationshipTypeFromUri(uri.data(), uri.size());
-}
-
-TEST(RelationshipTypeFromUri, FindsEveryTailAfterTheBase) {
-  const std::u16string base(kRelationshipTypeBase);
-  for (size_t i = 0; i < kRelationshipTypeCount; ++i) {
-    EXPECT_EQ(TypeOf(base + kRelationshipTypeNames[i]), static_cast<RelationshipTypeId>(i))
-        << Narrow(kRelationshipTypeNames[i]);
-  }
-  EXPECT_EQ(TypeOf(kOfficeDocumentType), kRelationshipOfficeDocument);
-  EXPECT_EQ(TypeOf(u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
-                   u"core-properties"),
-            kRelationshipCoreProperties);
-}
-
-TEST(RelationshipTypeFromUri, RejectsOtherBasesPrefixesAndShortText) {
-  const std::u16string office(kOfficeDocumentType);
-  const std::u16string base(kRelationshipTypeBase);
-  EXPECT_EQ(TypeOf(u"https://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                   u"officeDocument"),
-            -1);
-  EXPECT_EQ(TypeOf(u"HTTP://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                   u"officeDocument"),
-            -1);
-  EXPECT_EQ(TypeOf(office + u"x"), -1);
-  EXPECT_EQ(TypeOf(base + u"officeDocument/2006/relationships/"), -1);
-  EXPECT_EQ(TypeOf(base + u"o"), -1);
-  EXPECT_EQ(TypeOf(base), -1);
-  EXPECT_EQ(TypeOf(u""), -1);
-  EXPECT_EQ(RelationshipTypeFromUri(nullptr, 100), -1);
-}
-
-TEST(RelationshipTypeFromUri, ReadsOnlyTheGivenLength) {
-  const std::u16string office(kOfficeDocumentType);
-  const std::u16string longer = office + u"Extra";
-  EXPECT_EQ(RelationshipTypeFromUri(longer.data(), office.size()), kRelationshipOfficeDocument);
-  EXPECT_EQ(RelationshipTypeFromUri(office.data(), office.size() - 1), -1);
-}
-
-TEST(ThemeColorSlotFromMapping, MapsSchemeWordsToThemeColourPositions) {
-  const int32_t expected[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13};
-  for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(ThemeColorSlotFromMapping(i), expected[i]) << i;
-  EXPECT_EQ(ThemeColorSlotFromMapping(-1), -1);
-  EXPECT_EQ(ThemeColorSlotFromMapping(12), -1);
-  EXPECT_EQ(ThemeColorSlotFromMapping(INT32_MIN), -1);
-  EXPECT_EQ(ThemeColorSlotFromMapping(INT32_MAX), -1);
 }
 
 }  // namespace

@@ -53,23 +53,26 @@ constexpr WCHAR kMainNamespaceSlash[] =
     WTEXT("http://schemas.openxmlformats.org/wordprocessingml/2006/main/");
 
 const LookupCase kLookupCases[] = {
-    {"tbl", [] { return FindName(WTEXT("tbl"), kElementNames); }, 289},
+    {"tbl", [] { return FindName(WTEXT("tbl"), kElementNames); }, kElementTbl},
     {"Tbl", [] { return FindName(WTEXT("Tbl"), kElementNames); }, -1},
-    {"tblPr length 3", [] { return FindNameCounted(WTEXT("tblPr"), 3, kElementNames); }, 289},
-    {"tblPr length 5", [] { return FindNameCounted(WTEXT("tblPr"), 5, kElementNames); }, 296},
+    {"tblPr length 3", [] { return FindNameCounted(WTEXT("tblPr"), 3, kElementNames); },
+     kElementTbl},
+    {"tblPr length 5", [] { return FindNameCounted(WTEXT("tblPr"), 5, kElementNames); },
+     kElementTblPr},
     {"tblP length 4", [] { return FindNameCounted(WTEXT("tblPr"), 4, kElementNames); }, -1},
     {"xfrmx length 5", [] { return FindNameCounted(WTEXT("xfrmx"), 5, kElementNames); }, -1},
-    {"first entry", [] { return FindName(WTEXT("AlternateContent"), kElementNames); }, 0},
-    {"last entry", [] { return FindName(WTEXT("xfrm"), kElementNames); }, 339},
+    {"first entry", [] { return FindName(WTEXT("AlternateContent"), kElementNames); },
+     kElementAlternateContent},
+    {"last entry", [] { return FindName(WTEXT("xfrm"), kElementNames); }, kElementXfrm},
     {"before the first", [] { return FindName(WTEXT("A"), kElementNames); }, -1},
     {"after the last", [] { return FindName(WTEXT("zz"), kElementNames); }, -1},
-    {"attribute y", [] { return FindName(WTEXT("y"), kAttributeNames); }, 240},
+    {"attribute y", [] { return FindName(WTEXT("y"), kAttributeNames); }, kAttributeY},
     {"main namespace",
      [] {
        return FindNameCountedStrided(kMainNamespace, std::size(kMainNamespace) - 1,
                                      kNamespaceTable);
      },
-     17},
+     kNsWordprocessingMain},
     {"main namespace with a slash",
      [] {
        return FindNameCountedStrided(kMainNamespaceSlash, std::size(kMainNamespaceSlash) - 1,
@@ -77,13 +80,14 @@ const LookupCase kLookupCases[] = {
      },
      -1},
     {"main namespace terminated", [] { return FindNameStrided(kMainNamespace, kNamespaceTable); },
-     17},
-    {"checked exact", [] { return FindName(WTEXT("checked"), kElementNames); }, 60},
+     kNsWordprocessingMain},
+    {"checked exact", [] { return FindName(WTEXT("checked"), kElementNames); }, kElementChecked},
     {"CHECKED exact", [] { return FindName(WTEXT("CHECKED"), kFoldedNames); }, -1},
     {"CHECKED folded", [] { return FindNameNoCase(WTEXT("CHECKED"), kFoldedNames); }, 1},
     {"zEBRA folded", [] { return FindNameNoCase(WTEXT("zEBRA"), kFoldedNames); }, 2},
     {"Zebra exact in a folded table", [] { return FindName(WTEXT("Zebra"), kFoldedNames); }, -1},
-    {"image/jpeg", [] { return FindName(WTEXT("image/jpeg"), ContentTypes()); }, 38},
+    {"image/jpeg", [] { return FindName(WTEXT("image/jpeg"), ContentTypes()); },
+     kContentTypeImageJpeg},
     {"part name is no content type", [] { return FindContentTypeId(WTEXT("/word/styles.xml")); },
      -1},
     {"null key", [] { return FindName(nullptr, kElementNames); }, -1},
@@ -119,13 +123,13 @@ TEST(FindName, CountedKeyIsReadOnlyWithinItsLength) {
     NamespaceId ns;
   };
   const Case cases[] = {
-      {u"tblPr", 296, -1},
-      {u"tbl", 289, -1},
+      {u"tblPr", kElementTblPr, -1},
+      {u"tbl", kElementTbl, -1},
       {u"tb", -1, -1},
-      {u"xfrm", 339, -1},
+      {u"xfrm", kElementXfrm, -1},
       {u"xfrmx", -1, -1},
-      {u"http://www.w3.org/2000/xmlns/", -1, 18},
-      {u"urn:schemas-microsoft-com:vml", -1, 25},
+      {u"http://www.w3.org/2000/xmlns/", -1, kNsXmlns},
+      {u"urn:schemas-microsoft-com:vml", -1, kNsVml},
   };
   for (const Case& c : cases) {
     auto key = std::make_unique<WCHAR[]>(c.name.size());
@@ -155,101 +159,86 @@ TEST(NameTables, KeysCombineNamespaceAndName) {
     return MakeElementKey(FindNamespaceId(kMainNamespace, std::size(kMainNamespace) - 1),
                           FindElementId(element, std::char_traits<char16_t>::length(element)));
   };
-  EXPECT_EQ(key(u"document"), 1114208);
-  EXPECT_EQ(key(u"tbl"), 1114401);
-  EXPECT_EQ(key(u"txbxContent"), 1114434);
-  EXPECT_EQ(MakeAttributeKey(kNsWordprocessingMain, kAttributeVal), 17 * 65536 + 232);
+  EXPECT_EQ(key(u"document"), WordElementKey(kElementDocument));
+  EXPECT_EQ(key(u"tbl"), kNsWordprocessingMain * 65536 + kElementTbl);
+  EXPECT_EQ(key(u"txbxContent"), WordElementKey(kElementTxbxContent));
+  EXPECT_EQ(DrawingElementKey(kElementBlip), MakeElementKey(kNsDrawingMain, kElementBlip));
+  EXPECT_EQ(MakeAttributeKey(kNsWordprocessingMain, kAttributeVal),
+            kNsWordprocessingMain * 65536 + kAttributeVal);
 }
 
-// Every named id is the position of its name.
-TEST(NameTables, NamedIdsMatchTheirNames) {
+// Every id of every table file names its line's string, through the lookup
+// the readers use for that kind.
+TEST(NameTables, EveryIdNamesItsString) {
   struct Case {
-    std::span<const WCHAR* const> table;
-    const WCHAR* name;
     int32_t id;
+    std::u16string_view name;
   };
-  const Case cases[] = {
-      {kElementNames, WTEXT("AlternateContent"), kElementAlternateContent},
-      {kElementNames, WTEXT("Application"), kElementApplication},
-      {kElementNames, WTEXT("Properties"), kElementProperties},
-      {kElementNames, WTEXT("coreProperties"), kElementCoreProperties},
-      {kElementNames, WTEXT("document"), kElementDocument},
-      {kElementNames, WTEXT("font"), kElementFont},
-      {kElementNames, WTEXT("fonts"), kElementFonts},
-      {kElementNames, WTEXT("tbl"), kElementTbl},
-      {kElementNames, WTEXT("tblPr"), kElementTblPr},
-      {kElementNames, WTEXT("title"), kElementTitle},
-      {kElementNames, WTEXT("txbxContent"), kElementTxbxContent},
-      {kElementNames, WTEXT("xfrm"), kElementXfrm},
-      {kAttributeNames, WTEXT("ContentType"), kAttributeContentType},
-      {kAttributeNames, WTEXT("Extension"), kAttributeExtension},
-      {kAttributeNames, WTEXT("Id"), kAttributeId},
-      {kAttributeNames, WTEXT("PartName"), kAttributePartName},
-      {kAttributeNames, WTEXT("Target"), kAttributeTarget},
-      {kAttributeNames, WTEXT("TargetMode"), kAttributeTargetMode},
-      {kAttributeNames, WTEXT("Type"), kAttributeType},
-      {kAttributeNames, WTEXT("name"), kAttributeName},
-      {kAttributeNames, WTEXT("val"), kAttributeVal},
-      {kAttributeNames, WTEXT("xmlns"), kAttributeXmlns},
-      {kAttributeNames, WTEXT("y"), kAttributeY},
-      {ContentTypes(), WTEXT("application/html"), 0},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.extended-properties+xml"),
-       kContentTypeExtendedProperties},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
-       kContentTypeDocumentMain},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"),
-       kContentTypeFontTable},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"),
-       kContentTypeFooter},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"),
-       kContentTypeHeader},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"),
-       kContentTypeNumbering},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"),
-       kContentTypeSettings},
-      {ContentTypes(),
-       WTEXT("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"),
-       kContentTypeStyles},
-      {ContentTypes(), WTEXT("application/vnd.openxmlformats-package.core-properties+xml"),
-       kContentTypeCoreProperties},
-      {ContentTypes(), WTEXT("application/vnd.openxmlformats-package.relationships+xml"),
-       kContentTypeRelationships},
-      {ContentTypes(), WTEXT("application/xml"), kContentTypeXml},
-      {ContentTypes(), WTEXT("image/jpeg"), kContentTypeImageJpeg},
-      {ContentTypes(), WTEXT("image/png"), kContentTypeImagePng},
-      {ContentTypes(), WTEXT("image/x-wmf"), 46},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/extended-properties"),
-       kRelationshipExtendedProperties},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/fontTable"),
-       kRelationshipFontTable},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/footer"),
-       kRelationshipFooter},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/header"),
-       kRelationshipHeader},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/image"),
-       kRelationshipImage},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/numbering"),
-       kRelationshipNumbering},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/officeDocument"),
-       kRelationshipOfficeDocument},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/oleObject"),
-       kRelationshipOleObject},
-      {kRelationshipTypeNames, WTEXT("officeDocument/2006/relationships/styles"),
-       kRelationshipStyles},
-      {kRelationshipTypeNames, WTEXT("package/2006/relationships/metadata/core-properties"),
-       kRelationshipCoreProperties},
-      {kRelationshipTypeNames, WTEXT("package/2006/relationships/metadata/thumbnail"), 83},
+  const Case elements[] = {
+#define ZR_ELEMENT(identifier, text) {kElement##identifier, WTEXT(text)},
+#include "runtime/names/element_names.inc"
+#undef ZR_ELEMENT
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindName(c.name, c.table), c.id) << std::u16string(c.name).size();
+  ASSERT_EQ(std::size(elements), kElementNameCount);
+  for (const Case& c : elements) {
+    EXPECT_EQ(FindElementId(c.name.data(), c.name.size()), c.id) << c.name.size();
+    EXPECT_EQ(kElementNames[c.id], c.name);
   }
+  const Case attributes[] = {
+#define ZR_ATTRIBUTE(identifier, text) {kAttribute##identifier, WTEXT(text)},
+#include "runtime/names/attribute_names.inc"
+#undef ZR_ATTRIBUTE
+  };
+  ASSERT_EQ(std::size(attributes), kAttributeNameCount);
+  for (const Case& c : attributes) {
+    EXPECT_EQ(FindAttributeId(c.name.data(), c.name.size()), c.id) << c.name.size();
+    EXPECT_EQ(kAttributeNames[c.id], c.name);
+  }
+  const Case namespaces[] = {
+#define ZR_NAMESPACE(identifier, text, prefix) {kNs##identifier, WTEXT(text)},
+#include "runtime/names/namespace_names.inc"
+#undef ZR_NAMESPACE
+  };
+  ASSERT_EQ(std::size(namespaces), kNamespaceCount);
+  for (const Case& c : namespaces) {
+    EXPECT_EQ(FindNamespaceId(c.name.data(), c.name.size()), c.id) << c.name.size();
+  }
+  const Case content_types[] = {
+#define ZR_CONTENT_TYPE(identifier, text, storage) {kContentType##identifier, WTEXT(text)},
+#define ZR_PART_NAME(identifier, text)
+#include "runtime/names/content_type_names.inc"
+#undef ZR_CONTENT_TYPE
+#undef ZR_PART_NAME
+  };
+  ASSERT_EQ(std::size(content_types), kContentTypeCount);
+  for (const Case& c : content_types) {
+    EXPECT_EQ(FindContentTypeId(std::u16string(c.name).c_str()), c.id) << c.name.size();
+  }
+  const Case relationship_types[] = {
+#define ZR_RELATIONSHIP(identifier, text) {kRelationship##identifier, WTEXT(text)},
+#include "runtime/names/relationship_type_names.inc"
+#undef ZR_RELATIONSHIP
+  };
+  ASSERT_EQ(std::size(relationship_types), kRelationshipTypeCount);
+  for (const Case& c : relationship_types) {
+    EXPECT_EQ(FindName(std::u16string(c.name).c_str(), kRelationshipTypeNames), c.id)
+        << c.name.size();
+  }
+}
+
+// The export writes element trees and bytes for the content types the table
+// marks so, and nothing for the rest, part names and unlisted ids.
+TEST(NameTables, ContentTypeStorage) {
+  EXPECT_EQ(StorageOfContentType(kContentTypeDocumentMain), PartStorage::kXml);
+  EXPECT_EQ(StorageOfContentType(kContentTypeExtendedProperties), PartStorage::kXml);
+  EXPECT_EQ(StorageOfContentType(kContentTypeImagePng), PartStorage::kBinary);
+  EXPECT_EQ(StorageOfContentType(kContentTypeOleObject), PartStorage::kBinary);
+  EXPECT_EQ(StorageOfContentType(kContentTypeTheme), PartStorage::kNone);
+  EXPECT_EQ(StorageOfContentType(kContentTypeImageUnknown), PartStorage::kNone);
+  EXPECT_EQ(StorageOfContentType(kPartNameStyles), PartStorage::kNone);
+  EXPECT_EQ(StorageOfContentType(-1), PartStorage::kNone);
+  EXPECT_EQ(StorageOfContentType(static_cast<ContentTypeId>(kContentTypeNameCount)),
+            PartStorage::kNone);
 }
 
 TEST(NameTables, PartNamesFollowTheContentTypes) {
@@ -259,7 +248,7 @@ TEST(NameTables, PartNamesFollowTheContentTypes) {
   const ContentTypeId ids[] = {kPartNameAppProperties, kPartNameCoreProperties, kPartNameFontTable,
                                kPartNameNumbering, kPartNameStyles};
   for (size_t i = 0; i < std::size(ids); ++i) {
-    EXPECT_EQ(ids[i], static_cast<ContentTypeId>(47 + i));
+    EXPECT_EQ(ids[i], static_cast<ContentTypeId>(kContentTypeCount + i));
     EXPECT_EQ(kContentTypeNames[ids[i]], expected[i]);
   }
 }
@@ -269,13 +258,28 @@ TEST(NameTables, RelationshipTypeBase) {
   EXPECT_EQ(std::char_traits<char16_t>::length(kRelationshipTypeBase), kRelationshipTypeBaseLength);
 }
 
-// The 16 prefixed namespaces carry the prefix of their record, which points
-// into kNamespacePrefixes; the other 10 have none.
+// The prefixed namespaces carry the prefix of their record, which points
+// into kNamespacePrefixes; the others have none.
 TEST(NameTables, NamespacePrefixes) {
-  const char16_t* const expected[kNamespaceCount] = {
-      u"dcmitype", u"dc",  u"dcterms", u"a",    u"pic",  u"wp",   nullptr, u"vt",   nullptr,
-      nullptr,     u"r",   u"s",       nullptr, nullptr, u"cp",   nullptr, nullptr, u"w",
-      nullptr,     u"xsi", u"xml",     nullptr, u"o",    nullptr, u"w10",  u"v"};
+  const std::pair<NamespaceId, const char16_t*> prefixed[] = {{kNsDcmiType, u"dcmitype"},
+                                                              {kNsDcElements, u"dc"},
+                                                              {kNsDcTerms, u"dcterms"},
+                                                              {kNsDrawingMain, u"a"},
+                                                              {kNsDrawingPicture, u"pic"},
+                                                              {kNsWordprocessingDrawing, u"wp"},
+                                                              {kNsDocPropsVTypes, u"vt"},
+                                                              {kNsRelationshipReferences, u"r"},
+                                                              {kNsSharedTypes, u"s"},
+                                                              {kNsCoreProperties, u"cp"},
+                                                              {kNsWordprocessingMain, u"w"},
+                                                              {kNsXmlSchemaInstance, u"xsi"},
+                                                              {kNsXml, u"xml"},
+                                                              {kNsVmlOffice, u"o"},
+                                                              {kNsVmlWord, u"w10"},
+                                                              {kNsVml, u"v"}};
+  std::vector<const char16_t*> expected(kNamespaceCount, nullptr);
+  for (const auto& [id, prefix] : prefixed) expected[id] = prefix;
+  EXPECT_EQ(std::size(prefixed), kNamespacePrefixCount);
   std::vector<int> uses(kNamespacePrefixCount, 0);
   for (size_t id = 0; id < kNamespaceCount; ++id) {
     const WCHAR* prefix = kNamespaceTable[id].prefix;
@@ -345,7 +349,7 @@ Collected Parse(const std::string& xml) {
   return out;
 }
 
-constexpr ElementKey W(ElementId id) { return 17 * 65536 + id; }
+constexpr ElementKey W(ElementId id) { return WordElementKey(id); }
 
 TEST(NameTablesXml, ContentTypesPart) {
   const std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -361,12 +365,15 @@ TEST(NameTablesXml, ContentTypesPart) {
   <Override PartName="/word/x.bin" ContentType="application/vnd.example.unknown"/>
 </Types>)";
   const Collected got = Parse(xml);
-  const ElementKey types = 12 * 65536 + 11, dflt = 12 * 65536 + 3, over = 12 * 65536 + 7;
+  const ElementKey types = MakeElementKey(kNsContentTypes, kElementTypes),
+                   dflt = MakeElementKey(kNsContentTypes, kElementDefault),
+                   over = MakeElementKey(kNsContentTypes, kElementOverride);
   EXPECT_EQ(got.elements,
             (std::vector<ElementKey>{types, dflt, dflt, dflt, dflt, over, over, over, over, over}));
-  // Unprefixed attributes have no namespace (-2): Extension 2, ContentType 0, PartName 7.
-  const AttributeKey extension = -2 * 65536 + 2, content_type = -2 * 65536 + 0,
-                     part_name = -2 * 65536 + 7;
+  // Unprefixed attributes have no namespace (-2 in this collector).
+  const AttributeKey extension = MakeAttributeKey(-2, kAttributeExtension),
+                     content_type = MakeAttributeKey(-2, kAttributeContentType),
+                     part_name = MakeAttributeKey(-2, kAttributePartName);
   std::vector<AttributeKey> expected_attributes;
   for (int i = 0; i < 4; ++i)
     expected_attributes.insert(expected_attributes.end(), {extension, content_type});
@@ -377,7 +384,10 @@ TEST(NameTablesXml, ContentTypesPart) {
   std::vector<ContentTypeId> ids;
   for (const std::u16string& type : got.content_types)
     ids.push_back(FindContentTypeId(type.c_str()));
-  EXPECT_EQ(ids, (std::vector<ContentTypeId>{34, 35, 38, 46, 18, 27, 30, 13, -1}));
+  EXPECT_EQ(ids, (std::vector<ContentTypeId>{
+                     kContentTypeRelationships, kContentTypeXml, kContentTypeImageJpeg,
+                     kContentTypeImageXWmf, kContentTypeDocumentMain, kContentTypeStyles,
+                     kContentTypeCoreProperties, kContentTypeExtendedProperties, -1}));
 }
 
 TEST(NameTablesXml, DocumentPart) {
@@ -398,20 +408,45 @@ TEST(NameTablesXml, DocumentPart) {
   </w:body>
 </w:document>)";
   const Collected got = Parse(xml);
-  const ElementKey v = 25 * 65536, mc = 6 * 65536;
+  const auto v = [](ElementId id) { return MakeElementKey(kNsVml, id); };
+  const auto mc = [](ElementId id) { return MakeElementKey(kNsMarkupCompatibility, id); };
   // An unknown local name gets element id -1; an element outside every
   // namespace gets namespace id -1 from the lookup of its empty URI.
-  const std::vector<ElementKey> expected = {
-      W(96),  W(41),   W(210),  W(212), W(163), W(235), W(237), W(29),  W(286), W(235),
-      W(224), v + 257, v + 309, W(322), W(210), mc + 0, mc + 2, mc + 4, W(-1),  -65536 + 210,
-      W(289), W(296),  W(318),  W(303), W(306), W(210), W(254), W(221)};
+  const std::vector<ElementKey> expected = {W(kElementDocument),
+                                            W(kElementBody),
+                                            W(kElementP),
+                                            W(kElementPPr),
+                                            W(kElementJc),
+                                            W(kElementR),
+                                            W(kElementRPr),
+                                            W(kElementB),
+                                            W(kElementT),
+                                            W(kElementR),
+                                            W(kElementPict),
+                                            v(kElementShape),
+                                            v(kElementTextbox),
+                                            W(kElementTxbxContent),
+                                            W(kElementP),
+                                            mc(kElementAlternateContent),
+                                            mc(kElementChoice),
+                                            mc(kElementFallback),
+                                            W(-1),
+                                            MakeElementKey(-1, kElementP),
+                                            W(kElementTbl),
+                                            W(kElementTblPr),
+                                            W(kElementTr),
+                                            W(kElementTc),
+                                            W(kElementTcPr),
+                                            W(kElementP),
+                                            W(kElementSectPr),
+                                            W(kElementPgSz)};
   EXPECT_EQ(got.elements, expected);
-  EXPECT_EQ(got.elements[0], 1114208);
-  EXPECT_EQ(got.elements[13], 1114434);
-  EXPECT_EQ(got.elements[20], 1114401);
-  // mc:Ignorable (4), w:val (232), xml:space (194) in the namespace the parser
-  // itself reports for the reserved prefix xml.
-  EXPECT_EQ(got.attributes, (std::vector<AttributeKey>{6 * 65536 + 4, W(232), 20 * 65536 + 194}));
+  // mc:Ignorable, w:val, xml:space in the namespace the parser itself
+  // reports for the reserved prefix xml.
+  EXPECT_EQ(got.attributes, (std::vector<AttributeKey>{
+                                MakeAttributeKey(kNsMarkupCompatibility, kAttributeIgnorable),
+                                MakeAttributeKey(kNsWordprocessingMain, kAttributeVal),
+                                MakeAttributeKey(kNsXml, kAttributeSpace)}));
 }
 
 // Every namespace URI of the table matches a declaration written the way
@@ -445,13 +480,33 @@ TEST(NameTablesXml, NamespaceDeclarations) {
     xml:space="preserve"/>)";
   const Collected got = Parse(xml);
   const std::vector<std::pair<std::string, NamespaceId>> expected = {
-      {"dcmitype", 0}, {"dc", 1},  {"dcterms", 2}, {"a", 3},    {"pic", 4},  {"wp", 5},
-      {"mc", 6},       {"vt", 7},  {"ep", 8},      {"m", 9},    {"r", 10},   {"s", 11},
-      {"ct", 12},      {"ds", 13}, {"cp", 14},     {"rel", 15}, {"sl", 16},  {"w", 17},
-      {"xsi", 19},     {"x", 21},  {"o", 22},      {"p", 23},   {"w10", 24}, {"v", 25}};
+      {"dcmitype", kNsDcmiType},
+      {"dc", kNsDcElements},
+      {"dcterms", kNsDcTerms},
+      {"a", kNsDrawingMain},
+      {"pic", kNsDrawingPicture},
+      {"wp", kNsWordprocessingDrawing},
+      {"mc", kNsMarkupCompatibility},
+      {"vt", kNsDocPropsVTypes},
+      {"ep", kNsExtendedProperties},
+      {"m", kNsMath},
+      {"r", kNsRelationshipReferences},
+      {"s", kNsSharedTypes},
+      {"ct", kNsContentTypes},
+      {"ds", kNsDigitalSignature},
+      {"cp", kNsCoreProperties},
+      {"rel", kNsPackageRelationships},
+      {"sl", kNsSchemaLibrary},
+      {"w", kNsWordprocessingMain},
+      {"xsi", kNsXmlSchemaInstance},
+      {"x", kNsVmlExcel},
+      {"o", kNsVmlOffice},
+      {"p", kNsVmlPowerPoint},
+      {"w10", kNsVmlWord},
+      {"v", kNsVml}};
   EXPECT_EQ(got.declarations, expected);
   ASSERT_EQ(got.attributes.size(), 1u);
-  EXPECT_EQ(got.attributes[0], MakeAttributeKey(kNsXml, 194));
+  EXPECT_EQ(got.attributes[0], MakeAttributeKey(kNsXml, kAttributeSpace));
   EXPECT_EQ(NamespaceOf(XML_XML_NAMESPACE), kNsXml);
   // The namespace of namespace declarations is never reported by the parser.
   const std::u16string_view xmlns = u"http://www.w3.org/2000/xmlns/";
