@@ -1,7 +1,5 @@
 // Serialising a builder as one HostTextBlock: the block is sized exactly
 // beforehand and written in one pass into one zero-filled allocation.
-#include "import/builder/picture_names.h"
-
 #include <cstring>
 #include <limits>
 #include <new>
@@ -10,6 +8,7 @@
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
 #include "import/builder/host_image_builder.h"
+#include "import/builder/picture_names.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/little_endian.h"
 
@@ -96,27 +95,6 @@ uint8_t* Put(uint8_t* out, const void* source, size_t size) {
 }
 
 }  // namespace
-
-void InternPictureNames(std::span<PictureRecord> pictures, const StringPool& document_names,
-                        StringPool& block_names) {
-  for (PictureRecord& picture : pictures) {
-    if (picture.name_id == 0) continue;
-    if (picture.name_id < 0 || static_cast<uint32_t>(picture.name_id) > document_names.size()) {
-      Inconsistent();
-    }
-    picture.flags |= PictureRecord::kNameReinterned;
-    picture.name_id = static_cast<int32_t>(
-        block_names.Intern(document_names.at(static_cast<uint32_t>(picture.name_id))));
-  }
-}
-
-uint8_t* CopyPictureNameIds(uint8_t* out, std::span<const PictureRecord> pictures) {
-  for (const PictureRecord& picture : pictures) {
-    HostObjectExt{Narrow(picture.name_id)}.Write(out);
-    out += HostObjectExt::kSize;
-  }
-  return out;
-}
 
 uint64_t HostImageBuilder::TablesSize() const {
   if (m_tableRows.empty()) return 0;
