@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void Fail() { ThrowCFError(FilterError::Internal); }
 
 void ParseBlock(HostImageView& view, const SharedBuffer& block, uint32_t flags) {
-  view.Parse(block.data, block.data + block.length, flags);
+  view.Parse({block.data, block.length}, flags);
 }
 
 // Makes the buffer this holder's own before it is edited in place.
@@ -321,7 +321,7 @@ void ReplaceBlockNameList(SharedBuffer& block, const StringPool& pool) {
 
 uint32_t CollectBlockNames(std::span<const uint8_t> block, StringPool& pool) {
   HostImageView view;
-  view.Parse(block.data(), block.data() + block.size(), HostImageView::kCollectNames);
+  view.Parse(block, HostImageView::kCollectNames);
   for (const std::u16string& name : view.names_collected()) pool.Intern(name);
   return pool.size();
 }

@@ -27,7 +27,7 @@ class BlockBuffer {
   Bytes bytes() const { return Bytes(buffer_.data, buffer_.data + buffer_.length); }
   // Parses the block and checks that its parts fill it exactly.
   void Parse(HostImageView& view, uint32_t flags = 0) const {
-    view.Parse(buffer_.data, buffer_.data + buffer_.length, flags);
+    view.Parse({buffer_.data, buffer_.length}, flags);
     EXPECT_EQ(view.total_size, buffer_.length);
     EXPECT_EQ(view.counts.byte_count, buffer_.length - view.OffsetOf(view.counts_block) - 4);
   }
