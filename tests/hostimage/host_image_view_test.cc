@@ -236,3 +236,60 @@ TEST(HostImageView, LyingCountsAndLengthsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The places the parser records follow kHostBlockPlan: they tile the block
+// from the counts block to its end, each present section where an
+// independent writer put it, each absent one at its insertion point.
+TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
+  TestBlock desc = SimpleBlock(u"ab");
+  desc.inline_objects = {TestInlineObject{}};
+  desc.object_ext = true;
+  desc.code_page = 1252;
+  desc.para_numbering = true;
+  desc.char_styles = true;
+  desc.para_styles = true;
+  desc.nested_tables = std::vector<TestTable>{};
+  desc.anchored = std::vector<TestAnchored>{TestAnchored{}};
+  desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}};
+  desc.names = std::vector<std::u16string>{u"name"};
+  TestBlockLayout layout;
+  const Bytes bytes = BuildBlock(desc, &layout);
+  HostImageView view;
+  view.Parse(bytes, 0);
+  const std::pair<HostBlockSection, size_t> written[] = {
+      {HostBlockSection::CharFormats, layout.char_formats},
+      {HostBlockSection::Fonts, layout.fonts},
+      {HostBlockSection::Paragraphs, layout.paragraphs},
+      {HostBlockSection::ParagraphFormats, layout.paragraph_formats},
+      {HostBlockSection::InlineObjects, layout.inline_objects},
+      {HostBlockSection::FontNames, layout.font_names},
+      {HostBlockSection::CodePage, layout.code_page},
+      {HostBlockSection::ParaNumbering, layout.para_numbering},
+      {HostBlockSection::CharStyles, layout.char_styles},
+      {HostBlockSection::ParaStyles, layout.para_styles},
+      {HostBlockSection::NestedTables, layout.nested_tables},
+      {HostBlockSection::AnchoredObjects, layout.anchored},
+      {HostBlockSection::SectionSpans, layout.spans},
+      {HostBlockSection::NameList, layout.names},
+      {HostBlockSection::ObjectExt, layout.object_ext},
+  };
+  for (const auto& [section, offset] : written) {
+    SCOPED_TRACE(static_cast<int>(section));
+    EXPECT_TRUE(view.section(section).present);
+    EXPECT_EQ(view.section(section).offset, offset);
+  }
+  uint32_t at = view.OffsetOf(view.counts_block) + HostBlockCounts::kSize;
+  for (const HostSectionPlan& plan : kHostBlockPlan) {
+    SCOPED_TRACE(static_cast<int>(plan.section));
+    EXPECT_EQ(view.section(plan.section).offset, at);
+    at = view.section(plan.section).end();
+  }
+  EXPECT_EQ(at, bytes.size());
+  EXPECT_FALSE(view.section(HostBlockSection::Tables).present);
+  EXPECT_EQ(view.section(HostBlockSection::NestedTables).entries, 0u);
+  EXPECT_EQ(view.section(HostBlockSection::NameList).entries, 1u);
+}
+
+}  // namespace
