@@ -116,11 +116,10 @@ std::map<std::string, std::string> ExportedParts() {
   if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) == 0) {
     const auto* bytes = static_cast<const uint8_t*>(GlobalLock(output));
     ZipPackage zip;
-    if (zip.Open(bytes, static_cast<size_t>(size))) {
+    if (zip.Open({bytes, static_cast<size_t>(size)})) {
       for (const auto& [name, stored] : zip.parts()) {
-        Part part(stored);
         SAFEARRAY* array = nullptr;
-        if (part.Extract(&array) != ZipResult::Ok) continue;
+        if (stored.Extract(&array) != ZipResult::Ok) continue;
         void* data = nullptr;
         SafeArrayAccessData(array, &data);
         parts[name].assign(static_cast<const char*>(data), array->rgsabound[0].cElements);

@@ -117,12 +117,11 @@ void BM_Floor(benchmark::State& state, Document* document) {
   const double seconds = TimePerIteration(state, [&] {
     for (auto _ : state) {
       ZipPackage package;
-      package.Open(document->bytes.data(), document->bytes.size());
+      package.Open(document->bytes);
       for (const auto& [name, entry] : package.parts()) {
         if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-        Part part = entry;
         SAFEARRAY* array = nullptr;
-        if (part.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
+        if (entry.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
         void* data = nullptr;
         SafeArrayAccessData(array, &data);
         const int size = static_cast<int>(array->rgsabound[0].cElements);

@@ -16,7 +16,8 @@ constexpr size_t kTerminatorBytes = sizeof(WCHAR);
 // when the length does not fit the prefix or the allocation fails.
 BSTR AllocateBytes(size_t byte_length) {
   if (byte_length > UINT32_MAX) return nullptr;
-  if (!zr::platform::ConsumeAllocation()) return nullptr;
+  if (!zr::platform::ConsumeAllocation(kPrefixBytes + byte_length + kTerminatorBytes))
+    return nullptr;
   // Rounded up to whole units, so that an odd byte length still ends in a
   // complete terminating unit.
   const size_t total = kPrefixBytes + ((byte_length + 1) & ~size_t{1}) + kTerminatorBytes;

@@ -15,7 +15,7 @@ constexpr ULONG kMaxLocks = 65535;
 
 // A zero-filled array of `count` bytes from `lower_bound`; null on failure.
 SAFEARRAY* AllocateArray(LONG lower_bound, ULONG count) {
-  if (!zr::platform::ConsumeAllocation()) return nullptr;
+  if (!zr::platform::ConsumeAllocation(kDataOffset + size_t{count})) return nullptr;
   // Sizes in size_t: a count near 4 Gi must not wrap.
   const size_t total = kDataOffset + size_t{count};
   auto* block = static_cast<BYTE*>(std::calloc(1, total));

@@ -8,7 +8,7 @@
 // A block of at least `bytes` bytes (a zero-byte request still gives a unique
 // block); null when the allocation fails.
 ZR_PLATFORM_API LPVOID CoTaskMemAlloc(SIZE_T bytes) {
-  if (!zr::platform::ConsumeAllocation()) return nullptr;
+  if (!zr::platform::ConsumeAllocation(bytes)) return nullptr;
   return std::malloc(bytes == 0 ? 1 : bytes);
 }
 

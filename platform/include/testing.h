@@ -14,6 +14,14 @@ ZR_PLATFORM_API void ZrTestFailNthAllocation(long n);
 // True while an armed failure has not happened yet.
 ZR_PLATFORM_API BOOL ZrTestAllocationFailurePending(void);
 
+// Allocation statistics: the bytes requested from HeapAlloc, GlobalAlloc,
+// LocalAlloc, the growth of GlobalReAlloc, SafeArrayCreate*, SysAllocString*
+// and CoTaskMemAlloc since the last reset (every thread counted). Frees are
+// not subtracted, so the figure bounds the peak of memory those services
+// hold over that time. The MSXML stand-ins and libxml2 are not counted.
+ZR_PLATFORM_API void ZrTestResetAllocationStatistics(void);
+ZR_PLATFORM_API SIZE_T ZrTestAllocatedBytes(void);
+
 // Substitutes a region map for the process's real mappings: VirtualQuery
 // answers from `regions` (sorted by base address, not overlapping); an
 // address outside all of them is a free region. Null (or a count of 0)

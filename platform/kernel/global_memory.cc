@@ -108,7 +108,7 @@ void ReleaseSlot(uint32_t index) {
 }
 
 HGLOBAL AllocateBlock(SIZE_T bytes, bool movable, bool zero) {
-  if (!zr::platform::ConsumeAllocation()) {
+  if (!zr::platform::ConsumeAllocation(bytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -177,7 +177,7 @@ ZR_PLATFORM_API HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) 
   }
   if ((flags & GMEM_MODIFY) != 0) return handle;
   const bool growing = bytes > slot->size;
-  if (growing && !zr::platform::ConsumeAllocation()) {
+  if (growing && !zr::platform::ConsumeAllocation(bytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

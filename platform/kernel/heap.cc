@@ -89,7 +89,7 @@ ZR_PLATFORM_API BOOL HeapDestroy(HANDLE handle) {
 }
 
 ZR_PLATFORM_API LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
-  if (!zr::platform::ConsumeAllocation()) return nullptr;
+  if (!zr::platform::ConsumeAllocation(bytes)) return nullptr;
   if (handle == ProcessHeapHandle()) return RawAllocate(flags, bytes);
   std::lock_guard<std::mutex> lock(g_heaps_mutex);
   PrivateHeap* heap = FindHeap(handle);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void Fail() { ThrowCFError(FilterError::Internal); }
 
 void ParseBlock(HostImageView& view, const SharedBuffer& block, uint32_t flags) {
-  view.Parse(block.data, block.data + block.length, flags);
+  view.Parse({block.data, block.length}, flags);
 }
 
 // Makes the buffer this holder's own before it is edited in place.
@@ -79,76 +79,41 @@ uint8_t* Mutable(SharedBuffer& block, const HostImageView& view, const uint8_t* 
   return block.data + view.OffsetOf(p);
 }
 
-}  // namespace
-
-uint8_t* AddAnchoredObjectToBlock(SharedBuffer& block, uint32_t n) {
-  if (n <= kHostAnchoredObjectHeadSize) return nullptr;
-  Unshare(block);
-  HostImageView view;
-  ParseBlock(view, block, HostImageView::kInsertionPoints);
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
-  uint32_t entry = 0;
-  if ((view.counts.flags & kAnchoredObjects) != 0) {
-    // A present section (also one whose count is 0) gets one more entry.
-    const uint32_t count_at = view.OffsetOf(view.anchored_objects) - kHostSectionCountSize;
-    if (view.anchored_object_count == UINT16_MAX) Fail();
-    entry = view.OffsetOf(view.anchored_objects) + view.anchored_objects_size;
-    OpenGap(block, entry, n);
-    Increment16(block.data + count_at);
-    AddToByteCount(block, counts_at, n);
-  } else {
-    const uint32_t at = view.OffsetOf(view.anchored_objects);
-    OpenGap(block, at, uint64_t{n} + kHostSectionCountSize);
-    PutU16(block.data + at, 1);
-    PutU16(block.data + counts_at + HostBlockCounts::kFlagsOffset,
-           static_cast<uint16_t>(view.counts.flags | kAnchoredObjects));
-    AddToByteCount(block, counts_at, int64_t{n} + kHostSectionCountSize);
-    entry = at + kHostSectionCountSize;
-  }
-  PutU32(block.data + entry + kHostAnchoredObjectDataSizeOffset, n - kHostAnchoredObjectHeadSize);
-  ParseBlock(view, block, 0);
-  return block.data + entry;
+// Where a section of the parsed block lies.
+const HostSectionPlace& Place(const HostImageView& view, HostBlockSection section) {
+  return view.section(section);
 }
 
-uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
-                                   std::span<BlockObjectAnchor> anchors, uint16_t name_id) {
-  if (n < kHostInlineObjectHeadSize) Fail();
-  Unshare(block);
-  HostImageView view;
-  ParseBlock(view, block, HostImageView::kInsertionPoints);
-  if (view.unit_size != 2) Fail();
-  const uint32_t length = view.text_length;
-  if (p > length) p = length + 1;
-  if (p == 0) p = 1;
-  // After the insertion the last paragraph ends at length + 2.
-  if (length + 2 > kHostMaxPosition) Fail();
-  if (view.counts.inline_object_count == UINT16_MAX) Fail();
-
-  // Positions behind p move on by one: runs, paragraphs, cells and spans.
+// Moves the runs on by one at and behind text position p: the run that
+// reaches p grows, later ones move. Past the last run the last one grows,
+// unless it carries a tagged record: then true, the anchor needs a run of
+// its own. CFError 9 when that run would be one too many.
+bool ShiftRuns(SharedBuffer& block, const HostImageView& view, uint32_t p) {
   const uint32_t runs = view.counts.char_format_count;
   uint8_t* run_bytes = Mutable(block, view, view.char_formats);
-  bool run_reached = false;
   for (uint32_t i = 0; i < runs; ++i) {
     uint8_t* r = run_bytes + i * kHostCharFormatSize;
-    if (run_reached) {
-      Increment16(r + HostCharFormat::kFirstOffset);
-    } else if (uint32_t{GetU16(r + HostCharFormat::kFirstOffset)} +
-                   GetU16(r + HostCharFormat::kLengthOffset) >=
-               uint64_t{p} + 1) {
+    if (uint32_t{GetU16(r + HostCharFormat::kFirstOffset)} +
+            GetU16(r + HostCharFormat::kLengthOffset) >=
+        uint64_t{p} + 1) {
       Increment16(r + HostCharFormat::kLengthOffset);
-      run_reached = true;
+      for (uint32_t k = i + 1; k < runs; ++k)
+        Increment16(run_bytes + k * kHostCharFormatSize + HostCharFormat::kFirstOffset);
+      return false;
     }
   }
-  bool append_run = false;
-  if (!run_reached) {
-    uint8_t* last = run_bytes + (runs - 1) * kHostCharFormatSize;
-    if (GetU16(last + HostCharFormat::kTagIdOffset) == 0) {
-      Increment16(last + HostCharFormat::kLengthOffset);
-    } else {
-      if (runs == UINT16_MAX) Fail();
-      append_run = true;
-    }
+  uint8_t* last = run_bytes + (runs - 1) * kHostCharFormatSize;
+  if (GetU16(last + HostCharFormat::kTagIdOffset) == 0) {
+    Increment16(last + HostCharFormat::kLengthOffset);
+    return false;
   }
+  if (runs == UINT16_MAX) Fail();
+  return true;
+}
+
+// Moves the paragraphs, table cells, section spans and anchored objects on
+// by one at and behind text position p.
+void ShiftPositions(SharedBuffer& block, const HostImageView& view, uint32_t p) {
   uint8_t* paragraphs = Mutable(block, view, view.paragraphs);
   const uint32_t paragraph_count = view.counts.paragraph_count;
   if (!ShiftEntries(paragraphs, paragraph_count, kHostParaRecordSize, HostParaRecord::kFirstOffset,
@@ -182,7 +147,6 @@ uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
                  kHostSectionSpanSize, HostSectionSpan::kFirstOffset, HostSectionSpan::kLastOffset,
                  p);
   }
-
   // Anchored objects already in the block stay with their anchor text.
   if (view.anchored_object_count != 0) {
     uint8_t* entry = Mutable(block, view, view.anchored_objects);
@@ -193,6 +157,128 @@ uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
       entry += kHostAnchoredObjectHeadSize + GetU32(entry + kHostAnchoredObjectDataSizeOffset);
     }
   }
+}
+
+// Gives the anchor character at p a run of its own: a copy of the last run
+// (and of its style reference) outside the tagged record, behind the runs.
+void AppendAnchorRun(SharedBuffer& block, const HostImageView& view, uint32_t p) {
+  const uint32_t runs = view.counts.char_format_count;
+  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  HostCharFormat run = HostCharFormat::Read(view.char_formats + (runs - 1) * kHostCharFormatSize);
+  run.first = static_cast<uint16_t>(p);
+  run.length = 1;
+  run.tag_id = 0;
+  run.tag_state = 0;
+  run.tag_kind = 0;
+  int64_t added = kHostCharFormatSize;
+  const HostSectionPlace& styles = Place(view, HostBlockSection::CharStyles);
+  if (styles.present) {
+    uint8_t style[kHostStyleRefSize];
+    std::memcpy(style, view.char_styles + (runs - 1) * kHostStyleRefSize, kHostStyleRefSize);
+    OpenGap(block, styles.end(), kHostStyleRefSize);
+    std::memcpy(block.data + styles.end(), style, kHostStyleRefSize);
+    added += kHostStyleRefSize;
+  }
+  const uint32_t run_end = Place(view, HostBlockSection::CharFormats).end();
+  OpenGap(block, run_end, kHostCharFormatSize);
+  run.Write(block.data + run_end);
+  Increment16(block.data + counts_at + HostBlockCounts::kCharFormatCountOffset);
+  AddToByteCount(block, counts_at, added);
+}
+
+// Inserts an inline object record of n bytes behind as many objects as
+// there are anchor characters before p, with its ObjectExt entry when the
+// block has that section or `name_id` is nonzero. Returns the record's
+// offset.
+uint32_t InsertObjectRecord(SharedBuffer& block, const HostImageView& view, uint32_t n, uint32_t p,
+                            uint16_t name_id) {
+  const uint32_t objects = view.counts.inline_object_count;
+  uint32_t anchors_before = 0;
+  for (uint32_t i = 0; i + 1 < p; ++i) {
+    if (view.text[i] == 1) ++anchors_before;
+  }
+  const uint32_t index = anchors_before < objects ? anchors_before : objects;
+  uint32_t record_at = Place(view, HostBlockSection::InlineObjects).offset;
+  for (uint32_t i = 0; i < index; ++i) {
+    record_at += kHostInlineObjectHeadSize +
+                 GetU32(block.data + record_at + kHostInlineObjectDataSizeOffset);
+  }
+
+  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  uint16_t flags = view.counts.flags;
+  uint64_t ext_bytes = 0;
+  if ((flags & kObjectExt) != 0 || name_id != 0) {
+    const HostSectionPlace& ext = Place(view, HostBlockSection::ObjectExt);
+    uint32_t entry_at = 0;
+    if (ext.present) {
+      entry_at = ext.offset + index * kHostObjectExtSize;
+      ext_bytes = kHostObjectExtSize;
+      OpenGap(block, entry_at, ext_bytes);
+    } else {
+      // A whole section behind the last one, one zero entry per object.
+      ext_bytes = (uint64_t{objects} + 1) * kHostObjectExtSize;
+      OpenGap(block, ext.offset, ext_bytes);
+      entry_at = ext.offset + index * kHostObjectExtSize;
+    }
+    PutU16(block.data + entry_at + HostObjectExt::kNameIdOffset, name_id);
+    flags |= kObjectExt;
+  }
+  OpenGap(block, record_at, n);
+  PutU32(block.data + record_at + kHostInlineObjectDataSizeOffset, n - kHostInlineObjectHeadSize);
+  Increment16(block.data + counts_at + HostBlockCounts::kInlineObjectCountOffset);
+  PutU16(block.data + counts_at + HostBlockCounts::kFlagsOffset, flags);
+  AddToByteCount(block, counts_at, static_cast<int64_t>(n + ext_bytes));
+  return record_at;
+}
+
+}  // namespace
+
+uint8_t* AddAnchoredObjectToBlock(SharedBuffer& block, uint32_t n) {
+  if (n <= kHostAnchoredObjectHeadSize) return nullptr;
+  Unshare(block);
+  HostImageView view;
+  ParseBlock(view, block, HostImageView::kInsertionPoints);
+  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  const HostSectionPlace& section = Place(view, HostBlockSection::AnchoredObjects);
+  uint32_t entry = 0;
+  if (section.present) {
+    // A present section (also one whose count is 0) gets one more entry.
+    if (view.anchored_object_count == UINT16_MAX) Fail();
+    entry = section.end();
+    OpenGap(block, entry, n);
+    Increment16(block.data + section.offset);
+    AddToByteCount(block, counts_at, n);
+  } else {
+    const uint32_t at = section.offset;
+    OpenGap(block, at, uint64_t{n} + kHostSectionCountSize);
+    PutU16(block.data + at, 1);
+    PutU16(block.data + counts_at + HostBlockCounts::kFlagsOffset,
+           static_cast<uint16_t>(view.counts.flags | kAnchoredObjects));
+    AddToByteCount(block, counts_at, int64_t{n} + kHostSectionCountSize);
+    entry = at + kHostSectionCountSize;
+  }
+  PutU32(block.data + entry + kHostAnchoredObjectDataSizeOffset, n - kHostAnchoredObjectHeadSize);
+  ParseBlock(view, block, 0);
+  return block.data + entry;
+}
+
+uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
+                                   std::span<BlockObjectAnchor> anchors, uint16_t name_id) {
+  if (n < kHostInlineObjectHeadSize) Fail();
+  Unshare(block);
+  HostImageView view;
+  ParseBlock(view, block, HostImageView::kInsertionPoints);
+  if (view.unit_size != 2) Fail();
+  const uint32_t length = view.text_length;
+  if (p > length) p = length + 1;
+  if (p == 0) p = 1;
+  // After the insertion the last paragraph ends at length + 2.
+  if (length + 2 > kHostMaxPosition) Fail();
+  if (view.counts.inline_object_count == UINT16_MAX) Fail();
+
+  // Positions behind p move on by one.
+  const bool append_run = ShiftRuns(block, view, p);
+  ShiftPositions(block, view, p);
 
   // The anchor character: the text from p on, its terminator included,
   // moves one unit on.
@@ -204,70 +290,11 @@ uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
   ParseBlock(view, block, HostImageView::kInsertionPoints);
 
   if (append_run) {
-    // The last run belongs to a field or link: the anchor gets a run of its
-    // own, a copy of the last one outside the tagged record.
-    const uint32_t counts_at = view.OffsetOf(view.counts_block);
-    const uint32_t run_end = view.OffsetOf(view.fonts);
-    HostCharFormat run = HostCharFormat::Read(view.char_formats + (runs - 1) * kHostCharFormatSize);
-    run.first = static_cast<uint16_t>(p);
-    run.length = 1;
-    run.tag_id = 0;
-    run.tag_state = 0;
-    run.tag_kind = 0;
-    int64_t added = kHostCharFormatSize;
-    if ((view.counts.flags & kCharStyles) != 0) {
-      const uint32_t styles_end = view.OffsetOf(view.char_styles) + runs * kHostStyleRefSize;
-      uint8_t style[kHostStyleRefSize];
-      std::memcpy(style, view.char_styles + (runs - 1) * kHostStyleRefSize, kHostStyleRefSize);
-      OpenGap(block, styles_end, kHostStyleRefSize);
-      std::memcpy(block.data + styles_end, style, kHostStyleRefSize);
-      added += kHostStyleRefSize;
-    }
-    OpenGap(block, run_end, kHostCharFormatSize);
-    run.Write(block.data + run_end);
-    Increment16(block.data + counts_at + HostBlockCounts::kCharFormatCountOffset);
-    AddToByteCount(block, counts_at, added);
+    // The last run belongs to a field or link.
+    AppendAnchorRun(block, view, p);
     ParseBlock(view, block, HostImageView::kInsertionPoints);
   }
-
-  // The record goes behind as many objects as there are anchor characters
-  // before p.
-  const uint32_t objects = view.counts.inline_object_count;
-  uint32_t anchors_before = 0;
-  for (uint32_t i = 0; i + 1 < p; ++i) {
-    if (view.text[i] == 1) ++anchors_before;
-  }
-  const uint32_t index = anchors_before < objects ? anchors_before : objects;
-  uint32_t record_at = view.OffsetOf(view.inline_objects);
-  for (uint32_t i = 0; i < index; ++i) {
-    record_at += kHostInlineObjectHeadSize +
-                 GetU32(block.data + record_at + kHostInlineObjectDataSizeOffset);
-  }
-
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
-  uint16_t flags = view.counts.flags;
-  uint64_t ext_bytes = 0;
-  if ((flags & kObjectExt) != 0 || name_id != 0) {
-    uint32_t entry_at = 0;
-    if ((flags & kObjectExt) != 0 && objects != 0) {
-      entry_at = view.OffsetOf(view.object_ext) + index * kHostObjectExtSize;
-      ext_bytes = kHostObjectExtSize;
-      OpenGap(block, entry_at, ext_bytes);
-    } else {
-      // A whole section behind the last one, one zero entry per object.
-      const uint32_t section_at = view.OffsetOf(view.object_ext);
-      ext_bytes = (uint64_t{objects} + 1) * kHostObjectExtSize;
-      OpenGap(block, section_at, ext_bytes);
-      entry_at = section_at + index * kHostObjectExtSize;
-    }
-    PutU16(block.data + entry_at + HostObjectExt::kNameIdOffset, name_id);
-    flags |= kObjectExt;
-  }
-  OpenGap(block, record_at, n);
-  PutU32(block.data + record_at + kHostInlineObjectDataSizeOffset, n - kHostInlineObjectHeadSize);
-  Increment16(block.data + counts_at + HostBlockCounts::kInlineObjectCountOffset);
-  PutU16(block.data + counts_at + HostBlockCounts::kFlagsOffset, flags);
-  AddToByteCount(block, counts_at, static_cast<int64_t>(n + ext_bytes));
+  const uint32_t record_at = InsertObjectRecord(block, view, n, p, name_id);
   ParseBlock(view, block, 0);
 
   for (BlockObjectAnchor& anchor : anchors) {
@@ -289,10 +316,11 @@ void ReplaceBlockNameList(SharedBuffer& block, const StringPool& pool) {
   ParseBlock(view, block, HostImageView::kInsertionPoints);
   const uint32_t counts_at = view.OffsetOf(view.counts_block);
   const uint16_t flags = view.counts.flags;
-  const uint32_t names_at = view.OffsetOf(view.names);
-  if ((flags & kNameList) != 0) {
-    const uint32_t held = view.names_size;
-    const uint32_t count_at = names_at - kHostSectionCountSize;
+  const HostSectionPlace& section = Place(view, HostBlockSection::NameList);
+  const uint32_t names_at = section.present ? section.entries_offset() : section.offset;
+  if (section.present) {
+    const uint32_t held = section.entries_size;
+    const uint32_t count_at = section.offset;
     if (pool.empty()) {
       CloseGap(block, count_at, held + kHostSectionCountSize);
       PutU16(block.data + counts_at + HostBlockCounts::kFlagsOffset,
@@ -321,7 +349,7 @@ void ReplaceBlockNameList(SharedBuffer& block, const StringPool& pool) {
 
 uint32_t CollectBlockNames(std::span<const uint8_t> block, StringPool& pool) {
   HostImageView view;
-  view.Parse(block.data(), block.data() + block.size(), HostImageView::kCollectNames);
+  view.Parse(block, HostImageView::kCollectNames);
   for (const std::u16string& name : view.names_collected()) pool.Intern(name);
   return pool.size();
 }

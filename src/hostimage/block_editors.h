@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/shared_buffer.h"
 #include "hostimage/string_pool.h"
+#include "runtime/shared_buffer.h"
 
 // One object anchor of the block, as the inline insertion moves it: the
 // anchor's text position and its drawing object's own anchor position, both

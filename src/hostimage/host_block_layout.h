@@ -1,6 +1,7 @@
 // The framing of one story block (HostTextBlock): its length word, the
-// 22-byte counts block, the sizes of its record arrays and the optional
-// sections that HostBlockFlags switches on, in the order they are stored.
+// 22-byte counts block, the sizes of its records and the flags that switch
+// its optional sections on. The order of the sections, and which count and
+// size each takes, is kHostBlockPlan (hostimage/host_block_plan.h).
 #ifndef ZR_HOSTIMAGE_HOST_BLOCK_LAYOUT_H_
 #define ZR_HOSTIMAGE_HOST_BLOCK_LAYOUT_H_
 
@@ -17,7 +18,7 @@ inline constexpr uint16_t kHostUnitKindWide = 2;
 // at n + 1, which writers and editors keep at or below this.
 inline constexpr uint32_t kHostMaxPosition = 65534;
 
-// Optional sections, stored after the tagged records in this bit order.
+// The flags of the optional sections (stored behind the tagged records).
 enum HostBlockFlags : uint16_t {
   kFontNames = 0x1,         // font count x 80
   kCodePage = 0x2,          // 20

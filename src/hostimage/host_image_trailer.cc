@@ -21,7 +21,11 @@ const uint8_t* FindHostImageTrailer(const uint8_t* image, const uint8_t* end,
   if (header.first_block_offset > size) ThrowCFError(FilterError::InvalidFormat);
   const uint8_t* trailer = image + header.first_block_offset;
   for (uint32_t b = 0; b < header.block_count; ++b) {
-    view.Parse(b == 0 ? trailer : nullptr, end, 0);
+    if (b == 0) {
+      view.Parse(HostBlockBytes(trailer, end), 0);
+    } else {
+      view.ParseNext(0);
+    }
   }
   return header.block_count != 0 ? view.next_block : trailer;
 }

@@ -64,6 +64,28 @@ class BlockCursor {
   uint64_t at_;
 };
 
+// The view's pointer to each section, in the plan's order.
+constexpr const uint8_t* HostImageViewFields::*kSectionPointer[kHostBlockSectionCount] = {
+    &HostImageViewFields::char_formats,
+    &HostImageViewFields::fonts,
+    &HostImageViewFields::paragraphs,
+    &HostImageViewFields::paragraph_formats,
+    &HostImageViewFields::inline_objects,
+    &HostImageViewFields::tables,
+    &HostImageViewFields::cell_props,
+    &HostImageViewFields::tagged_records,
+    &HostImageViewFields::font_names,
+    &HostImageViewFields::code_page_record,
+    &HostImageViewFields::para_numbering,
+    &HostImageViewFields::char_styles,
+    &HostImageViewFields::para_styles,
+    &HostImageViewFields::nested_tables,
+    &HostImageViewFields::anchored_objects,
+    &HostImageViewFields::section_spans,
+    &HostImageViewFields::names,
+    &HostImageViewFields::object_ext,
+};
+
 }  // namespace
 
 std::optional<uint32_t> HostBlockSize(const uint8_t* block, const uint8_t* limit) {
@@ -94,14 +116,19 @@ void HostImageView::CopyFrom(const HostImageView& other) {
   names_ = other.names_;
 }
 
-void HostImageView::Parse(const uint8_t* address, const uint8_t* new_limit, uint32_t flags) {
-  if (address == nullptr) address = next_block;
-  if (new_limit == nullptr) new_limit = limit;
-  if (address == nullptr || new_limit == nullptr) ThrowCFError(kInternal);
-  Reset();
-  block = address;
-  limit = new_limit;
+std::span<const uint8_t> HostBlockBytes(const uint8_t* block, const uint8_t* limit) {
+  if (block == nullptr || limit == nullptr) ThrowCFError(kInternal);
   if (limit < block) ThrowCFError(kMalformed);
+  return {block, static_cast<size_t>(limit - block)};
+}
+
+void HostImageView::ParseNext(uint32_t flags) { Parse(HostBlockBytes(next_block, limit), flags); }
+
+void HostImageView::Parse(std::span<const uint8_t> bytes, uint32_t flags) {
+  if (bytes.data() == nullptr) ThrowCFError(kInternal);
+  Reset();
+  block = bytes.data();
+  limit = bytes.data() + bytes.size();
 
   const std::optional<uint32_t> size = HostBlockSize(block, limit);
   if (!size) ThrowCFError(kMalformed);
@@ -115,117 +142,78 @@ void HostImageView::Parse(const uint8_t* address, const uint8_t* new_limit, uint
     ThrowCFError(kMalformed);
   }
   next_block = block + *size;
+  ParseSections(*size, counts_at + HostBlockCounts::kSize, flags);
+  DecodeText();
+}
 
+void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uint32_t flags) {
   const bool insertion_points = (flags & kInsertionPoints) != 0;
-  BlockCursor cursor(block, *size, counts_at + HostBlockCounts::kSize);
-  char_formats = cursor.Take(uint64_t{counts.char_format_count} * kHostCharFormatSize);
-  fonts = cursor.Take(uint64_t{counts.font_count} * kHostFontRecordSize);
-  paragraphs = cursor.Take(uint64_t{counts.paragraph_count} * kHostParaRecordSize);
-  paragraph_formats =
-      cursor.Take(uint64_t{counts.paragraph_format_count} * kHostParagraphFormatSize);
-
-  // An absent part takes no bytes, so the cursor is its insertion point.
-  auto absent = [&]() { return insertion_points ? cursor.here() : nullptr; };
-
-  if (counts.inline_object_count != 0) {
-    inline_objects = cursor.here();
-    inline_objects_size = cursor.TakeSizedRecords(
-        counts.inline_object_count, kHostInlineObjectHeadSize, kHostInlineObjectDataSizeOffset);
-  } else {
-    inline_objects = absent();
-  }
-  if (counts.table_count != 0) {
-    tables = cursor.here();
-    tables_size = cursor.TakeTables(counts.table_count);
-  } else {
-    tables = absent();
-  }
-  cell_props = counts.cell_props_count != 0
-                   ? cursor.Take(uint64_t{counts.cell_props_count} * kHostCellPropsSize)
-                   : absent();
-  if (counts.tagged_record_count != 0) {
-    tagged_records = cursor.here();
-    tagged_records_size = cursor.TakeSizedRecords(
-        counts.tagged_record_count, kHostTaggedRecordHeadSize, kHostTaggedRecordDataSizeOffset);
-  } else {
-    tagged_records = absent();
-  }
-
-  const uint16_t f = counts.flags;
-  font_names = (f & kFontNames) != 0
-                   ? cursor.Take(uint64_t{counts.font_count} * kHostFontNameExtSize)
-                   : absent();
-  const uint8_t* code_page_at = nullptr;
-  if ((f & kCodePage) != 0) {
-    code_page_record = cursor.Take(kHostCodePageRecordSize);
-    code_page_at = code_page_record;
-  } else {
-    code_page_record = absent();
-  }
-  para_numbering =
-      (f & kParaNumbering) != 0
-          ? cursor.Take(uint64_t{counts.paragraph_format_count} * kHostParaNumberingExtSize)
-          : absent();
-  char_styles = (f & kCharStyles) != 0
-                    ? cursor.Take(uint64_t{counts.char_format_count} * kHostStyleRefSize)
-                    : absent();
-  para_styles = (f & kParaStyles) != 0
-                    ? cursor.Take(uint64_t{counts.paragraph_count} * kHostStyleRefSize)
-                    : absent();
-
-  // A counted section whose count is 0 keeps a null pointer, unless
-  // insertion points are asked for: then it points behind its count.
-  auto entries = [&](uint16_t count) {
-    return count != 0 || insertion_points ? cursor.here() : nullptr;
-  };
-  if ((f & kNestedTables) != 0) {
-    nested_table_count = cursor.TakeU16();
-    nested_tables = entries(nested_table_count);
-    nested_tables_size = cursor.TakeTables(nested_table_count);
-  } else {
-    nested_tables = absent();
-  }
-  if ((f & kAnchoredObjects) != 0) {
-    anchored_object_count = cursor.TakeU16();
-    anchored_objects = entries(anchored_object_count);
-    anchored_objects_size = cursor.TakeSizedRecords(
-        anchored_object_count, kHostAnchoredObjectHeadSize, kHostAnchoredObjectDataSizeOffset);
-  } else {
-    anchored_objects = absent();
-  }
-  if ((f & kSectionSpans) != 0) {
-    section_span_count = cursor.TakeU16();
-    section_spans = entries(section_span_count);
-    cursor.Take(uint64_t{section_span_count} * kHostSectionSpanSize);
-  } else {
-    section_spans = absent();
-  }
-  if ((f & kNameList) != 0) {
-    name_count = cursor.TakeU16();
-    names = entries(name_count);
-    const uint64_t start = cursor.at();
-    const bool collect = (flags & kCollectNames) != 0;
-    for (uint32_t i = 0; i < name_count; ++i) {
-      const uint8_t* s = cursor.here();
-      uint32_t units = 0;
-      while (GetU16(cursor.Take(2)) != 0) ++units;
-      if (collect) {
-        std::u16string name(units, u'\0');
-        for (uint32_t k = 0; k < units; ++k) name[k] = GetWchar(s + 2 * k);
-        names_.push_back(std::move(name));
-      }
+  const bool collect = (flags & kCollectNames) != 0;
+  BlockCursor cursor(block, block_size, sections_at);
+  for (const HostSectionPlan& plan : kHostBlockPlan) {
+    HostSectionPlace& place = sections[static_cast<size_t>(plan.section)];
+    const uint8_t*& pointer = this->*kSectionPointer[static_cast<size_t>(plan.section)];
+    place.offset = static_cast<uint32_t>(cursor.at());
+    if (!SectionPresent(plan, counts)) {
+      // An absent section takes no bytes, so the cursor is its insertion point.
+      pointer = insertion_points ? cursor.here() : nullptr;
+      continue;
     }
-    names_size = static_cast<uint32_t>(cursor.at() - start);
-  } else {
-    names = absent();
-  }
-  if ((f & kObjectExt) != 0 && counts.inline_object_count != 0) {
-    object_ext = cursor.Take(uint64_t{counts.inline_object_count} * kHostObjectExtSize);
-  } else {
-    object_ext = absent();
+    place.present = true;
+    const bool counted = plan.count == HostSectionCount::Own;
+    const uint32_t entries = counted ? cursor.TakeU16() : CountFromCounts(plan.count, counts);
+    // A counted section whose count is 0 keeps a null pointer, unless
+    // insertion points are asked for: then it points behind its count.
+    pointer = !counted || entries != 0 || insertion_points ? cursor.here() : nullptr;
+    const uint64_t entries_at = cursor.at();
+    switch (plan.shape) {
+      case HostSectionShape::Fixed:
+        cursor.Take(FixedEntriesSize(plan, entries));
+        break;
+      case HostSectionShape::Sized:
+        cursor.TakeSizedRecords(entries, plan.entry_size, plan.data_size_offset);
+        break;
+      case HostSectionShape::Tables:
+        cursor.TakeTables(entries);
+        break;
+      case HostSectionShape::Strings:
+        for (uint32_t i = 0; i < entries; ++i) {
+          const uint8_t* s = cursor.here();
+          uint32_t units = 0;
+          while (GetU16(cursor.Take(2)) != 0) ++units;
+          if (collect) {
+            std::u16string name(units, u'\0');
+            for (uint32_t k = 0; k < units; ++k) name[k] = GetWchar(s + 2 * k);
+            names_.push_back(std::move(name));
+          }
+        }
+        break;
+    }
+    place.entries = entries;
+    place.entries_size = static_cast<uint32_t>(cursor.at() - entries_at);
+    place.size = static_cast<uint32_t>(cursor.at() - place.offset);
   }
   total_size = static_cast<uint32_t>(cursor.at());
 
+  const auto entries_size = [&](HostBlockSection section) {
+    return sections[static_cast<size_t>(section)].entries_size;
+  };
+  const auto own_count = [&](HostBlockSection section) {
+    return static_cast<uint16_t>(sections[static_cast<size_t>(section)].entries);
+  };
+  inline_objects_size = entries_size(HostBlockSection::InlineObjects);
+  tables_size = entries_size(HostBlockSection::Tables);
+  tagged_records_size = entries_size(HostBlockSection::TaggedRecords);
+  nested_tables_size = entries_size(HostBlockSection::NestedTables);
+  anchored_objects_size = entries_size(HostBlockSection::AnchoredObjects);
+  names_size = entries_size(HostBlockSection::NameList);
+  nested_table_count = own_count(HostBlockSection::NestedTables);
+  anchored_object_count = own_count(HostBlockSection::AnchoredObjects);
+  section_span_count = own_count(HostBlockSection::SectionSpans);
+  name_count = own_count(HostBlockSection::NameList);
+}
+
+void HostImageView::DecodeText() {
   const uint8_t* text_at = block + kHostLengthWordSize;
   if (unit_size == 2) {
     if (reinterpret_cast<uintptr_t>(text_at) % alignof(WCHAR) == 0) {
@@ -242,14 +230,14 @@ void HostImageView::Parse(const uint8_t* address, const uint8_t* new_limit, uint
 
   // 8-bit text is widened into the view's buffer, in its code page.
   narrow_text = text_at;
-  UINT page = code_page_at != nullptr ? static_cast<UINT>(GetI32(code_page_at + 16)) : 0;
+  const bool has_code_page = sections[static_cast<size_t>(HostBlockSection::CodePage)].present;
+  UINT page = has_code_page ? static_cast<UINT>(GetI32(code_page_record + 16)) : 0;
   if (page == 0 || !IsValidCodePage(page)) page = GetACP();
   code_page = static_cast<int32_t>(page);
   uint32_t resize = kResizeDiscard;
   auto* wide = reinterpret_cast<WCHAR*>(wide_text_.Resize((uint32_t{text_length} + 1) * 2, resize));
   std::memset(wide, 0, (size_t{text_length} + 1) * 2);
   text = wide;
-  const auto* bytes = reinterpret_cast<LPCSTR>(narrow_text);
   if (page == 1252) {
     // One unit per byte through the Windows-1252 table; no length check.
     for (uint32_t i = 0; i < text_length; ++i) wide[i] = kWindows1252[narrow_text[i]];
@@ -257,7 +245,8 @@ void HostImageView::Parse(const uint8_t* address, const uint8_t* new_limit, uint
   }
   int units = 0;
   if (text_length != 0) {
-    units = MultiByteToWideChar(page, 0, bytes, text_length, wide, text_length);
+    units = MultiByteToWideChar(page, 0, reinterpret_cast<LPCSTR>(narrow_text), text_length, wide,
+                                text_length);
     if (units < 0) units = 0;
   }
   const uint8_t* last_paragraph =

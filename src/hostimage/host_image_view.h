@@ -6,12 +6,29 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_plan.h"
 #include "runtime/shared_buffer.h"
 #include "win32.h"
+
+// Where one section of the plan lies in the parsed block (offsets from the
+// block's start). An absent section has its insertion point as offset.
+struct HostSectionPlace {
+  uint32_t offset = 0;        // of its first byte (of the u16 count of a counted section)
+  uint32_t size = 0;          // its bytes, count included
+  uint32_t entries = 0;       // its number of entries
+  uint32_t entries_size = 0;  // its bytes without the count
+  bool present = false;
+
+  uint32_t end() const { return offset + size; }
+  uint32_t entries_offset() const { return end() - entries_size; }
+};
 
 // The scalar and pointer fields of a view; HostImageView::Init zeroes them.
 // Pointers point into the parsed block (text may point into the view's own
@@ -65,6 +82,12 @@ struct HostImageViewFields {
   const uint8_t* section_spans = nullptr;
   const uint8_t* names = nullptr;
   const uint8_t* object_ext = nullptr;
+
+  // Every section of kHostBlockPlan, indexed by HostBlockSection.
+  std::array<HostSectionPlace, kHostBlockSectionCount> sections{};
+  const HostSectionPlace& section(HostBlockSection which) const {
+    return sections[static_cast<size_t>(which)];
+  }
 };
 
 class HostImageView : public HostImageViewFields {
@@ -84,14 +107,16 @@ class HostImageView : public HostImageViewFields {
   void Init();
   // Releases the text buffer, clears the names, then Init.
   void Reset();
-  // Parses the block at `block`, whose bytes must lie before `limit`; a null
-  // `block` parses the block at next_block (the next block of the story) and
-  // a null `limit` keeps the current one. `flags` are ParseFlags. Throws
-  // CFError 1 for a malformed block (a char-format, font, paragraph or
-  // paragraph-format count of 0, or any part or the block end passing the
-  // limit), CFError 9 when 8-bit text does not convert to the length of its
-  // paragraphs, CFError 9 for a null block without a next block.
-  void Parse(const uint8_t* block, const uint8_t* limit, uint32_t flags);
+  // Parses the block at the start of `bytes`, the bytes it may use (its end
+  // becomes the limit). `flags` are ParseFlags. Throws CFError 9 for bytes
+  // without an address, CFError 1 for a malformed block (a char-format,
+  // font, paragraph or paragraph-format count of 0, or any part or the block
+  // end passing the limit), CFError 9 when 8-bit text does not convert to
+  // the length of its paragraphs.
+  void Parse(std::span<const uint8_t> bytes, uint32_t flags);
+  // Parses the block at next_block (the next block of the story) within the
+  // same limit. Throws as Parse; CFError 9 when no block was parsed.
+  void ParseNext(uint32_t flags);
   // Copies every field; the text buffer is shared, the names copied. Copying
   // a view onto itself does nothing.
   void CopyFrom(const HostImageView& other);
@@ -102,9 +127,19 @@ class HostImageView : public HostImageViewFields {
   uint32_t OffsetOf(const uint8_t* p) const { return static_cast<uint32_t>(p - block); }
 
  private:
+  // Walks the sections of kHostBlockPlan from `sections_at` to the block's
+  // end at `block_size`, setting each pointer, size, count and place.
+  void ParseSections(uint32_t block_size, uint32_t sections_at, uint32_t flags);
+  // Points text at the block's UTF-16 text, or widens its 8-bit text.
+  void DecodeText();
+
   SharedBuffer wide_text_;
   std::vector<std::u16string> names_;
 };
+
+// The bytes from `block` up to `limit`, for Parse. Throws CFError 9 for a
+// null block or limit, CFError 1 for a limit before the block.
+std::span<const uint8_t> HostBlockBytes(const uint8_t* block, const uint8_t* limit);
 
 // The byte size of the block at `block` from its length word and byte count,
 // or nothing when its head or its end passes `limit`.

@@ -77,7 +77,7 @@ const uint8_t* ParseHostSections(std::vector<HostSectionView>& views, const uint
       const uint8_t* block = record + at;
       const std::optional<uint32_t> size = HostBlockSize(block, v.record_end);
       if (!size) ThrowCFError(kInternal);
-      block_view.Parse(block, block + *size, 0);
+      block_view.Parse({block, *size}, 0);
       *slots[s] = block;
       at += *size;
     }

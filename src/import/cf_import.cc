@@ -50,7 +50,6 @@ CFImport::~CFImport() {
     GlobalUnlock(m_inputBlock);
     m_inputLocked = nullptr;
   }
-  m_inputBuffer.Release();
   // COM is uninitialised by m_com once the members after it are gone; a
   // result block still held is freed by m_result.
 }
@@ -165,7 +164,7 @@ void CFImport::LoadInputFromFile() {
 
 void CFImport::OpenPackage(const uint8_t* bytes, size_t size) {
   if (IsCompoundFile(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
-  if (!m_package.Open(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
+  if (!m_package.Open({bytes, size})) ThrowCFError(FilterError::InvalidFormat);
 }
 
 void CFImport::WriteBackToCaller() {

@@ -7,23 +7,35 @@
 
 // Flags of SharedBuffer::Resize.
 enum SharedBufferResizeFlags : uint32_t {
-  kResizeKeepSpareZero = 0x01,   // zero bytes cut off in place and a new block's spare space
-  kResizeZeroContent = 0x02,     // zero the existing content
-  kResizeExact = 0x04,           // a shrink reallocates to exactly the new length
-  kResizeDiscard = 0x08,         // discard the old content when reallocating
-  kResizeUnshare = 0x10,         // reallocate when the block is shared
+  kResizeKeepSpareZero = 0x01,  // zero bytes cut off in place and a new block's spare space
+  kResizeZeroContent = 0x02,    // zero the existing content
+  kResizeExact = 0x04,          // a shrink reallocates to exactly the new length
+  kResizeDiscard = 0x08,        // discard the old content when reallocating
+  kResizeUnshare = 0x10,        // reallocate when the block is shared
 };
 
 // The storage block holds an int32 reference count at its start and the data
-// from its eighth byte on. The holder has no destructor: its owner calls
-// Release. A value-initialised holder is the empty buffer. Copying the struct
-// does not add a reference; use AssignShared.
+// from its eighth byte on. A holder owns one reference: its destructor drops
+// it. Copying is deleted; AssignShared shares the block and counts the
+// reference, moving hands the reference over. A default holder is the empty
+// buffer. The members are read by users; only the members below change them.
 struct SharedBuffer {
   uint8_t* data = nullptr;
   uint8_t* block = nullptr;
   uint32_t length = 0;
   uint32_t capacity = 0;
   uint32_t growth = 0;
+
+  SharedBuffer() = default;
+  ~SharedBuffer() { Release(); }
+  SharedBuffer(const SharedBuffer&) = delete;
+  SharedBuffer& operator=(const SharedBuffer&) = delete;
+  // Take other's block and members; other is left empty, growth included.
+  SharedBuffer(SharedBuffer&& other) noexcept { AssignMove(other); }
+  SharedBuffer& operator=(SharedBuffer&& other) noexcept {
+    AssignMove(other);
+    return *this;
+  }
 
   // The block's reference count, 0 without a block.
   int32_t RefCount() const;

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include <zlib.h>
+
 #include "runtime/checked_math.h"
 #include "zip/zip_strings.h"
 
@@ -27,17 +29,6 @@ void InitHeaders(uint8_t* directory_header, uint8_t* local_header) {
 
 Part::Part() { InitHeaders(directory_header_, local_header_); }
 
-Part::Part(const Part& other) : name_(other.name_) {
-  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
-  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
-  if (other.owns_data_) {
-    data_ = other.DuplicateData();
-    owns_data_ = data_ != nullptr;
-  } else {
-    data_ = other.data_;
-  }
-}
-
 Part::Part(Part&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       name_(std::move(other.name_)),
@@ -48,17 +39,26 @@ Part::Part(Part&& other) noexcept
   other.name_.clear();
 }
 
-Part& Part::operator=(const Part& other) {
+Part& Part::operator=(Part&& other) noexcept {
   if (this == &other) return *this;
-  std::string name = other.name_;
-  const uint8_t* data = other.owns_data_ ? other.DuplicateData() : other.data_;
   FreeData();
   std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
   std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
-  data_ = data;
-  owns_data_ = other.owns_data_ && data != nullptr;
-  name_ = std::move(name);
+  data_ = std::exchange(other.data_, nullptr);
+  owns_data_ = std::exchange(other.owns_data_, false);
+  name_ = std::move(other.name_);
+  InitHeaders(other.directory_header_, other.local_header_);
+  other.name_.clear();
   return *this;
+}
+
+Part Part::Borrow() const {
+  Part view;
+  std::memcpy(view.directory_header_, directory_header_, kDirectoryHeaderSize);
+  std::memcpy(view.local_header_, local_header_, kLocalHeaderSize);
+  view.name_ = name_;
+  view.data_ = data_;
+  return view;
 }
 
 Part::~Part() { FreeData(); }
@@ -104,15 +104,6 @@ void Part::ResetToEmptyStored() {
   SetDirectory32(directory::kExternalAttributes, 0);
 }
 
-const uint8_t* Part::DuplicateData() const {
-  const uint32_t size = CompressedSize();
-  if (data_ == nullptr || size == 0) return nullptr;
-  void* block = LocalAlloc(LPTR, size);
-  if (block == nullptr) throw std::bad_alloc();
-  std::memcpy(block, data_, size);
-  return static_cast<const uint8_t*>(block);
-}
-
 bool Part::SetName(std::u16string_view name) {
   if (name.empty()) return false;
   std::string utf8 = WideToMultiByte(name.data(), name.size(), CP_UTF8);
@@ -154,21 +145,20 @@ ZipResult Part::SetData(const uint8_t* bytes, size_t n) {
 
   ZipResult result = ZipResult::Ok;
   uLong produced = 0;
-  stream_ = z_stream{};
-  if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     result = ZipResult::ZlibInitFailed;
   } else {
-    stream_.next_in = const_cast<Bytef*>(bytes);
-    stream_.avail_in = static_cast<uInt>(n);
-    stream_.next_out = static_cast<Bytef*>(block);
-    stream_.avail_out = block_size;
-    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END || stream_.avail_in != 0)
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = static_cast<uInt>(n);
+    stream.next_out = static_cast<Bytef*>(block);
+    stream.avail_out = block_size;
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_in != 0)
       result = ZipResult::DataError;
-    produced = stream_.total_out;
+    produced = stream.total_out;
   }
-  deflateEnd(&stream_);
-  stream_ = z_stream{};
+  deflateEnd(&stream);
   if (result != ZipResult::Ok) {
     ResetToEmptyStored();
     return result;
@@ -207,29 +197,28 @@ ZipResult Part::ReadHeaders(const uint8_t* directory_entry, const uint8_t* local
   return ZipResult::Ok;
 }
 
-ZipResult Part::Inflate(uint8_t* output, uint32_t output_size) {
+ZipResult Part::Inflate(uint8_t* output, uint32_t output_size) const {
   ZipResult result = ZipResult::Ok;
-  stream_ = z_stream{};
-  if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
     result = ZipResult::ZlibInitFailed;
   } else if (CompressedSize() == 0 || data_ == nullptr) {
     result = ZipResult::DataError;
   } else {
     // zlib wants an output address even when there is no room.
     Bytef unused = 0;
-    stream_.next_in = const_cast<Bytef*>(data_);
-    stream_.avail_in = CompressedSize();
-    stream_.next_out = output_size != 0 ? output : &unused;
-    stream_.avail_out = output_size;
-    if (inflate(&stream_, Z_NO_FLUSH) != Z_STREAM_END || stream_.total_out != output_size)
+    stream.next_in = const_cast<Bytef*>(data_);
+    stream.avail_in = CompressedSize();
+    stream.next_out = output_size != 0 ? output : &unused;
+    stream.avail_out = output_size;
+    if (inflate(&stream, Z_NO_FLUSH) != Z_STREAM_END || stream.total_out != output_size)
       result = ZipResult::DataError;
   }
-  inflateEnd(&stream_);
-  stream_ = z_stream{};
+  inflateEnd(&stream);
   return result;
 }
 
-ZipResult Part::Extract(SAFEARRAY** out) {
+ZipResult Part::Extract(SAFEARRAY** out) const {
   if (out == nullptr) return ZipResult::MissingData;
   *out = nullptr;
   const uint16_t method = Directory16(directory::kMethod);
@@ -241,7 +230,16 @@ ZipResult Part::Extract(SAFEARRAY** out) {
       (method == kMethodStored && (version == kVersion20 || version == kVersion10));
   if (!supported) return ZipResult::Unsupported;
 
+  // The declared size is judged before anything of that size is allocated.
   const uint32_t size = UncompressedSize();
+  if (method == kMethodStored) {
+    if (CompressedSize() != size) return ZipResult::DataError;
+  } else {
+    const auto scaled = CheckedMul<uint64_t>(uint64_t{CompressedSize()}, kMaxDeflateExpansion);
+    const auto bound = scaled ? CheckedAdd<uint64_t>(*scaled, kMaxDeflateSlack) : std::nullopt;
+    if (!bound || size > *bound) return ZipResult::DataError;
+  }
+
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, size);
   if (array == nullptr) return ZipResult::OutOfMemory;
   void* raw = nullptr;
@@ -254,8 +252,6 @@ ZipResult Part::Extract(SAFEARRAY** out) {
   ZipResult result = ZipResult::Ok;
   if (method == kMethodDeflated) {
     result = Inflate(bytes, size);
-  } else if (CompressedSize() != size) {
-    result = ZipResult::DataError;
   } else if (size != 0) {
     if (data_ == nullptr)
       result = ZipResult::MissingData;

@@ -3,8 +3,6 @@
 #ifndef ZR_ZIP_PART_H_
 #define ZR_ZIP_PART_H_
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,17 +24,19 @@ class Part {
   // An empty entry: headers zeroed but for their signatures and version 20;
   // no name, no data.
   Part();
-  // Copies headers and name; owned data is duplicated (the copy owns it),
-  // borrowed data is shared. Throws std::bad_alloc when either cannot be
-  // allocated.
-  Part(const Part& other);
   // Takes over the other's name and data; the other is left empty.
   Part(Part&& other) noexcept;
-  // Copies every member. Meant for handing out parts of a package being read,
-  // which borrow their data; owned data is duplicated all the same, so that
-  // no block has two owners. Throws std::bad_alloc (this part unchanged).
-  Part& operator=(const Part& other);
-  virtual ~Part();
+  Part& operator=(Part&& other) noexcept;
+  // Copying is deleted: an owned block has one owner. Borrow hands out a
+  // view instead.
+  Part(const Part&) = delete;
+  Part& operator=(const Part&) = delete;
+  ~Part();
+
+  // A part with this part's headers and name that borrows its compressed
+  // bytes (owned or borrowed): valid only as long as this part keeps them.
+  // Throws std::bad_alloc.
+  Part Borrow() const;
 
   // The name in UTF-8, as stored in the archive.
   const std::string& GetName() const { return name_; }
@@ -68,11 +68,15 @@ class Part {
   // Extracts the entry into a new one-dimensional VT_UI1 array (lower bound 0,
   // the directory's uncompressed size in elements) owned by the caller, or
   // sets `*out` to null on failure. Supported: method 8 with version needed
-  // 20, method 0 with 20 or 10 (Unsupported otherwise). OutOfMemory when the
-  // array cannot be made; ZlibInitFailed; DataError for damaged data, data
-  // that does not fill the declared size exactly, or a stored entry whose two
-  // sizes differ; CrcMismatch.
-  ZipResult Extract(SAFEARRAY** out);
+  // 20, method 0 with 20 or 10 (Unsupported otherwise). The declared sizes
+  // are checked before the array is made: DataError for a stored entry whose
+  // two sizes differ, or a deflated entry declaring more than
+  // zip_format::kMaxDeflateExpansion times its compressed size plus
+  // zip_format::kMaxDeflateSlack
+  // (beyond what deflate can expand to). Then OutOfMemory when the array
+  // cannot be made; ZlibInitFailed; DataError for damaged data or data that
+  // does not fill the declared size exactly; CrcMismatch.
+  ZipResult Extract(SAFEARRAY** out) const;
 
   // Header views and fields, for callers that inspect entries.
   std::span<const uint8_t, zip_format::kDirectoryHeaderSize> directory_header() const {
@@ -106,16 +110,12 @@ class Part {
   void FreeData();
   // Makes the part an empty stored entry without data.
   void ResetToEmptyStored();
-  // A new owned copy of this part's compressed bytes (null when there are
-  // none); throws std::bad_alloc.
-  const uint8_t* DuplicateData() const;
-  ZipResult Inflate(uint8_t* output, uint32_t output_size);
+  // Inflates the compressed bytes into exactly `output_size` bytes.
+  ZipResult Inflate(uint8_t* output, uint32_t output_size) const;
 
   uint8_t directory_header_[zip_format::kDirectoryHeaderSize];
   uint8_t local_header_[zip_format::kLocalHeaderSize];
   const uint8_t* data_ = nullptr;
-  // Inflate or deflate state; used only inside Extract and SetData.
-  z_stream stream_{};
   std::string name_;
   bool owns_data_ = false;
 };

@@ -23,6 +23,11 @@ inline constexpr uint16_t kVersion20 = 20;
 // General-purpose flag bit 3: CRC and sizes follow the data; the directory's
 // values count.
 inline constexpr uint16_t kFlagDataDescriptor = 0x0008;
+// The most bytes deflate data can expand to: kMaxDeflateExpansion per
+// compressed byte (a 258-byte match from about two bits) plus
+// kMaxDeflateSlack. An entry declaring more is damaged or crafted.
+inline constexpr uint32_t kMaxDeflateExpansion = 1032;
+inline constexpr uint32_t kMaxDeflateSlack = 64;
 // External attributes of a written entry with data (the archive bit).
 inline constexpr uint32_t kAttributeArchive = 0x20;
 

@@ -28,12 +28,13 @@ void ZipPackage::ResetEndRecord() {
   PutU32(end_record_ + end::kSignature, kEndRecordSignature);
 }
 
-bool ZipPackage::Open(const uint8_t* bytes, size_t size) {
+bool ZipPackage::Open(std::span<const uint8_t> bytes) {
   parts_.clear();
   ResetEndRecord();
-  package_ = bytes;
-  package_size_ = bytes != nullptr ? size : 0;
-  if (bytes == nullptr || size <= kEndRecordSize) return false;
+  package_ = bytes.data();
+  package_size_ = bytes.data() != nullptr ? bytes.size() : 0;
+  const uint64_t size = package_size_;
+  if (size <= kEndRecordSize) return false;
   // Only the archive comment (at most 65535 bytes) follows the end record.
   // Looking no further back bounds the work a crafted package can cause: each
   // candidate may walk up to 65535 directory entries.
@@ -122,7 +123,7 @@ bool ZipPackage::GetPartUtf8(std::string_view name, Part* part) const {
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
   const auto found = parts_.find(name);
   if (found == parts_.end()) return false;
-  *part = found->second;
+  *part = found->second.Borrow();
   return true;
 }
 

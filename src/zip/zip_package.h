@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "zip/part.h"
 #include "win32.h"
+#include "zip/part.h"
 #include "zip/zip_format.h"
 
 class ZipPackage {
@@ -23,27 +24,28 @@ class ZipPackage {
   // An empty package: no parts, no package bytes, a zeroed end record
   // carrying its signature.
   ZipPackage();
-  virtual ~ZipPackage();
+  ~ZipPackage();
   ZipPackage(const ZipPackage&) = delete;
   ZipPackage& operator=(const ZipPackage&) = delete;
 
-  // Reads the directory of the `size` package bytes at `bytes`, which are
-  // borrowed and must outlive every part handed out. False for null bytes, 22
-  // bytes or less, no acceptable end record within the last 22 + 65535 bytes,
-  // or a directory ending in an unexpected signature. Entries whose headers, name or data do not
-  // parse or pass the end of the package are left out; of two entries with one name the first
-  // stays. Throws std::bad_alloc.
-  bool Open(const uint8_t* bytes, size_t size);
+  // Reads the directory of the package `bytes`, which are borrowed and must
+  // outlive every part handed out. False for 22 bytes or less, no acceptable
+  // end record within the last 22 + 65535 bytes, or a directory ending in an
+  // unexpected signature. Entries whose headers, name or data do not parse or
+  // pass the end of the package are left out; of two entries with one name
+  // the first stays. Throws std::bad_alloc.
+  bool Open(std::span<const uint8_t> bytes);
 
   // Looks up the part of the UTF-16 name (one leading '/' ignored, exact
-  // byte-wise match of the UTF-8 form) and assigns it to `*part`, which then
-  // borrows the package bytes. False, `*part` unchanged, when there is none.
+  // byte-wise match of the UTF-8 form) and assigns `*part` a borrowing view
+  // of it (Part::Borrow), valid while the package holds the part and its
+  // bytes. False, `*part` unchanged, when there is none.
   // Throws std::bad_alloc.
   bool GetPart(std::u16string_view name, Part* part) const;
   bool GetPartUtf8(std::string_view name, Part* part) const;
 
-  // Inserts the part under its name; it keeps (or owns a copy of) its
-  // compressed bytes. False, nothing inserted, when a part of that name is
+  // Inserts the part under its name, moved in with its compressed bytes
+  // (owned or borrowed). False, nothing inserted, when a part of that name is
   // present. The part handed over is consumed either way. Throws
   // std::bad_alloc (nothing inserted).
   bool AddPart(Part part);

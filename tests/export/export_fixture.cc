@@ -58,11 +58,10 @@ ExportOutcome ExportToBlock(const Bytes& image, const void* params) {
 std::map<std::string, std::string> PackageEntries(const Bytes& package) {
   std::map<std::string, std::string> entries;
   ZipPackage zip;
-  if (!zip.Open(package.data(), package.size())) return {};
+  if (!zip.Open(package)) return {};
   for (const auto& [name, stored] : zip.parts()) {
-    Part part(stored);
     SAFEARRAY* array = nullptr;
-    if (part.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
+    if (stored.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
     const Bytes bytes = TakeArrayBytes(array);
     entries[name] = std::string(bytes.begin(), bytes.end());
   }

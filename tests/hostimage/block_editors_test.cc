@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "hostimage/block_editors.h"
-#include "support/cf_error_code.h"
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
-#include "support/host_image_writer.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
+#include "support/cf_error_code.h"
+#include "support/host_image_writer.h"
 
 namespace {
 
@@ -23,12 +23,11 @@ class BlockBuffer {
     buffer_.Resize(static_cast<uint32_t>(bytes.size()), flags);
     std::memcpy(buffer_.data, bytes.data(), bytes.size());
   }
-  ~BlockBuffer() { buffer_.Release(); }
   SharedBuffer& buffer() { return buffer_; }
   Bytes bytes() const { return Bytes(buffer_.data, buffer_.data + buffer_.length); }
   // Parses the block and checks that its parts fill it exactly.
   void Parse(HostImageView& view, uint32_t flags = 0) const {
-    view.Parse(buffer_.data, buffer_.data + buffer_.length, flags);
+    view.Parse({buffer_.data, buffer_.length}, flags);
     EXPECT_EQ(view.total_size, buffer_.length);
     EXPECT_EQ(view.counts.byte_count, buffer_.length - view.OffsetOf(view.counts_block) - 4);
   }

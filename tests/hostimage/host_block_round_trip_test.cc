@@ -2,18 +2,18 @@
 // through HostImageView to the same records.
 #include <gtest/gtest.h>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_empty_block.h"
 #include "hostimage/host_image_view.h"
-#include "support/host_image_writer.h"
 #include "hostimage/host_object_data.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
+#include "support/host_image_writer.h"
 
 namespace {
 
 void ParseBytes(HostImageView& view, const Bytes& bytes, uint32_t flags = 0) {
-  view.Parse(bytes.data(), bytes.data() + bytes.size(), flags);
+  view.Parse(bytes, flags);
 }
 
 int ParseCode(const Bytes& bytes, uint32_t flags = 0) {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
+#include "runtime/filter_error.h"
 #include "support/host_image_writer.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 int ParseCode(const uint8_t* block, size_t size, uint32_t flags = 0) {
   HostImageView view;
   try {
-    view.Parse(block, block + size, flags);
+    view.Parse({block, size}, flags);
   } catch (const CFError& e) {
     return e.Code();
   }
@@ -56,17 +56,17 @@ TEST(HostImageView, NullAddressParsesTheNextBlockOfTheStory) {
     story.insert(story.end(), block.begin(), block.end());
   }
   HostImageView view;
-  view.Parse(story.data(), story.data() + story.size(), 0);
+  view.Parse(story, 0);
   EXPECT_EQ(std::u16string(view.text), u"one");
-  view.Parse(nullptr, nullptr, 0);
+  view.ParseNext(0);
   EXPECT_EQ(view.block, story.data() + starts[1]);
   EXPECT_EQ(std::u16string(view.text), u"two!");
-  view.Parse(nullptr, nullptr, 0);
+  view.ParseNext(0);
   EXPECT_EQ(std::u16string(view.text), u"three");
   EXPECT_EQ(view.next_block, story.data() + story.size());
   // There is no fourth block: the next parse meets the end of the bytes.
   try {
-    view.Parse(nullptr, nullptr, 0);
+    view.ParseNext(0);
     FAIL();
   } catch (const CFError& e) {
     EXPECT_EQ(e.Code(), 1);
@@ -105,7 +105,7 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
     HostImageView view;
     int code = 0;
     try {
-      view.Parse(bytes.data(), bytes.data() + bytes.size(), 0);
+      view.Parse(bytes, 0);
     } catch (const CFError& e) {
       code = e.Code();
     }
@@ -125,19 +125,19 @@ TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
   TestBlockLayout layout;
   Bytes bytes = BuildBlock(desc, &layout);
   HostImageView view;
-  view.Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kInsertionPoints);
+  view.Parse(bytes, HostImageView::kInsertionPoints);
   EXPECT_EQ(view.anchored_objects, bytes.data() + layout.anchored);
   EXPECT_EQ(layout.anchored, layout.nested_tables + 2);
   // ...and behind ParaStyles when there is no nested-table section.
   desc.nested_tables.reset();
   bytes = BuildBlock(desc, &layout);
-  view.Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kInsertionPoints);
+  view.Parse(bytes, HostImageView::kInsertionPoints);
   EXPECT_EQ(view.anchored_objects, bytes.data() + layout.para_styles + 18);
   EXPECT_EQ(view.nested_tables, view.anchored_objects);
   EXPECT_EQ(view.inline_objects, bytes.data() + layout.inline_objects);
   EXPECT_EQ(view.object_ext, bytes.data() + bytes.size());
   // Without the flag absent parts stay null.
-  view.Parse(bytes.data(), bytes.data() + bytes.size(), 0);
+  view.Parse(bytes, 0);
   EXPECT_EQ(view.anchored_objects, nullptr);
   EXPECT_EQ(view.inline_objects, nullptr);
   EXPECT_EQ(view.names, nullptr);
@@ -151,7 +151,7 @@ TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
   desc.names = std::vector<std::u16string>{u"first"};
   const Bytes bytes = BuildBlock(desc);
   auto source = std::make_unique<HostImageView>();
-  source->Parse(bytes.data(), bytes.data() + bytes.size(), HostImageView::kCollectNames);
+  source->Parse(bytes, HostImageView::kCollectNames);
   HostImageView copy;
   copy.CopyFrom(*source);
   EXPECT_EQ(copy.text, source->text);  // the same buffer, shared
@@ -168,7 +168,7 @@ TEST(HostImageView, WideTextAtAnOddAddressIsReadAsUnits) {
   Bytes shifted(1, 0xEE);
   shifted.insert(shifted.end(), block.begin(), block.end());
   HostImageView view;
-  view.Parse(shifted.data() + 1, shifted.data() + shifted.size(), 0);
+  view.Parse(HostBlockBytes(shifted.data() + 1, shifted.data() + shifted.size()), 0);
   EXPECT_EQ(std::u16string(view.text), u"odd");
 }
 
@@ -233,6 +233,63 @@ TEST(HostImageView, LyingCountsAndLengthsAreRefused) {
     std::copy(bytes.begin(), bytes.end(), copy.get());
     EXPECT_EQ(ParseCode(copy.get(), bytes.size(), HostImageView::kCollectNames), 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The places the parser records follow kHostBlockPlan: they tile the block
+// from the counts block to its end, each present section where an
+// independent writer put it, each absent one at its insertion point.
+TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
+  TestBlock desc = SimpleBlock(u"ab");
+  desc.inline_objects = {TestInlineObject{}};
+  desc.object_ext = true;
+  desc.code_page = 1252;
+  desc.para_numbering = true;
+  desc.char_styles = true;
+  desc.para_styles = true;
+  desc.nested_tables = std::vector<TestTable>{};
+  desc.anchored = std::vector<TestAnchored>{TestAnchored{}};
+  desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}};
+  desc.names = std::vector<std::u16string>{u"name"};
+  TestBlockLayout layout;
+  const Bytes bytes = BuildBlock(desc, &layout);
+  HostImageView view;
+  view.Parse(bytes, 0);
+  const std::pair<HostBlockSection, size_t> written[] = {
+      {HostBlockSection::CharFormats, layout.char_formats},
+      {HostBlockSection::Fonts, layout.fonts},
+      {HostBlockSection::Paragraphs, layout.paragraphs},
+      {HostBlockSection::ParagraphFormats, layout.paragraph_formats},
+      {HostBlockSection::InlineObjects, layout.inline_objects},
+      {HostBlockSection::FontNames, layout.font_names},
+      {HostBlockSection::CodePage, layout.code_page},
+      {HostBlockSection::ParaNumbering, layout.para_numbering},
+      {HostBlockSection::CharStyles, layout.char_styles},
+      {HostBlockSection::ParaStyles, layout.para_styles},
+      {HostBlockSection::NestedTables, layout.nested_tables},
+      {HostBlockSection::AnchoredObjects, layout.anchored},
+      {HostBlockSection::SectionSpans, layout.spans},
+      {HostBlockSection::NameList, layout.names},
+      {HostBlockSection::ObjectExt, layout.object_ext},
+  };
+  for (const auto& [section, offset] : written) {
+    SCOPED_TRACE(static_cast<int>(section));
+    EXPECT_TRUE(view.section(section).present);
+    EXPECT_EQ(view.section(section).offset, offset);
+  }
+  uint32_t at = view.OffsetOf(view.counts_block) + HostBlockCounts::kSize;
+  for (const HostSectionPlan& plan : kHostBlockPlan) {
+    SCOPED_TRACE(static_cast<int>(plan.section));
+    EXPECT_EQ(view.section(plan.section).offset, at);
+    at = view.section(plan.section).end();
+  }
+  EXPECT_EQ(at, bytes.size());
+  EXPECT_FALSE(view.section(HostBlockSection::Tables).present);
+  EXPECT_EQ(view.section(HostBlockSection::NestedTables).entries, 0u);
+  EXPECT_EQ(view.section(HostBlockSection::NameList).entries, 1u);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Section records through ParseHostSections, and finding the trailer.
 #include <gtest/gtest.h>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_image_header.h"
 #include "hostimage/host_image_trailer.h"
-#include "support/host_image_writer.h"
 #include "hostimage/host_sections.h"
+#include "runtime/filter_error.h"
+#include "support/host_image_writer.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <random>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_document_record.h"
 #include "hostimage/host_trailer_records.h"
-#include "runtime/little_endian.h"
 #include "hostimage/string_pool.h"
+#include "runtime/filter_error.h"
+#include "runtime/little_endian.h"
 
 namespace {
 

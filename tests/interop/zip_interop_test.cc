@@ -93,7 +93,7 @@ void WriteTree(const fs::path& folder, const std::map<std::string, Bytes>& conte
 // bytes (directory entries of the tool are not parts we expect, and skipped).
 void ExpectArchiveHolds(const Bytes& archive, const std::map<std::string, Bytes>& contents) {
   ZipPackage package;
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(package.Open(archive));
   size_t files = 0;
   for (const auto& entry : package.parts())
     if (!entry.first.ends_with("/")) ++files;
@@ -231,7 +231,7 @@ TEST(ZipInterop, WeReadPythonArchives) {
     if (c.to_pipe) {
       // Every entry really carries a data descriptor.
       ZipPackage package;
-      ASSERT_TRUE(package.Open(bytes.data(), bytes.size()));
+      ASSERT_TRUE(package.Open(bytes));
       for (const auto& [name, part] : package.parts())
         EXPECT_NE(GetLe16(Bytes(part.local_header().begin(), part.local_header().end()), 6) & 8, 0)
             << name;

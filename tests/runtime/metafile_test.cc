@@ -28,7 +28,7 @@ void Put32(uint8_t* at, uint32_t value) {
   Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-// Owns the buffer a test fills: SharedBuffer has no destructor.
+// Owns the buffer a test fills.
 struct Holder {
   SharedBuffer buffer{};
   ~Holder() { buffer.Release(); }

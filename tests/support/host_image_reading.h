@@ -43,7 +43,7 @@ inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
                                 std::vector<SpanEntry>* spans = nullptr) {
   HostImageView view;
   view.Init();
-  view.Parse(block, limit, 0);
+  view.Parse(HostBlockBytes(block, limit), 0);
   std::u16string text(view.text, view.text + view.text_length + 1);
   if (spans != nullptr && view.section_spans != nullptr) {
     for (uint16_t i = 0; i < view.section_span_count; ++i) {
@@ -67,7 +67,7 @@ struct BlockRun {
 inline std::vector<BlockRun> BlockRuns(const uint8_t* block, const uint8_t* limit) {
   HostImageView view;
   view.Init();
-  view.Parse(block, limit, 0);
+  view.Parse(HostBlockBytes(block, limit), 0);
   std::vector<BlockRun> runs;
   for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
     const HostCharFormat format =
@@ -108,7 +108,7 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
   for (uint16_t i = 0; i < image.block_count; ++i) {
     HostImageView view;
     view.Init();
-    view.Parse(p, limit, 0);
+    view.Parse(HostBlockBytes(p, limit), 0);
     std::vector<SpanEntry> spans;
     image.main_texts.push_back(BlockText(p, limit, &spans));
     image.main_spans.push_back(spans);

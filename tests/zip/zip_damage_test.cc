@@ -35,7 +35,7 @@ std::optional<std::map<std::string, ZipResult>> OpenAndExtractAll(const uint8_t*
   auto copy = std::make_unique<uint8_t[]>(size == 0 ? 1 : size);
   if (size != 0) std::memcpy(copy.get(), bytes, size);
   ZipPackage package;
-  if (!package.Open(copy.get(), size)) return std::nullopt;
+  if (!package.Open({copy.get(), size})) return std::nullopt;
   std::map<std::string, ZipResult> results;
   for (const auto& [name, stored] : package.parts()) {
     Part part;

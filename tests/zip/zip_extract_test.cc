@@ -119,7 +119,7 @@ TEST(ZipExtract, StatusTable) {
     recipe.entries.push_back(c.entry);
     const Bytes archive = BuildZip(recipe);
     ZipPackage package;
-    ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+    ASSERT_TRUE(package.Open(archive));
     Part part;
     ASSERT_TRUE(package.GetPart(u"word/document.xml", &part));
     SAFEARRAY* array = reinterpret_cast<SAFEARRAY*>(1);
@@ -138,7 +138,7 @@ TEST(ZipExtract, DataDescriptorPutsDirectoryValuesIntoTheLocalCopy) {
   recipe.entries.push_back(With(Deflated(), [](auto& e) { e.data_descriptor = true; }));
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(package.Open(archive));
   Part part;
   ASSERT_TRUE(package.GetPart(u"word/document.xml", &part));
   const Bytes local(part.local_header().begin(), part.local_header().end());

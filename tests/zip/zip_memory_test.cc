@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "testing.h"
 #include "support/zip_fixture.h"
+#include "testing.h"
 #include "zip/zip_package.h"
 
 namespace {
@@ -49,7 +49,7 @@ bool RoundTrip() {
     const void* bytes = GlobalLock(saved.block);
     if (bytes == nullptr) return false;
     ZipPackage reader;
-    const bool opened = reader.Open(static_cast<const uint8_t*>(bytes), size);
+    const bool opened = reader.Open({static_cast<const uint8_t*>(bytes), size});
     GlobalUnlock(saved.block);
     if (!opened) return false;
     for (const auto& [name, content] : parts) {

@@ -43,13 +43,13 @@ Bytes EndRecord(uint16_t entries, uint32_t directory_size, uint32_t directory_of
 
 TEST(ZipOpen, RefusesMissingAndTinyInput) {
   ZipPackage package;
-  EXPECT_FALSE(package.Open(nullptr, 100));
+  EXPECT_FALSE(package.Open({}));
   const Bytes archive = BuildZip(TwoEntries());
-  EXPECT_FALSE(package.Open(archive.data(), 0));
+  EXPECT_FALSE(package.Open({archive.data(), 0}));
   // A bare end record of an empty archive is 22 bytes: not a package.
   const Bytes empty = EndRecord(0, 0, 0);
-  EXPECT_FALSE(package.Open(empty.data(), empty.size()));
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  EXPECT_FALSE(package.Open(empty));
+  ASSERT_TRUE(package.Open(archive));
   EXPECT_EQ(Names(package), (std::vector<std::string>{"[Content_Types].xml", "word/document.xml"}));
 }
 
@@ -58,7 +58,7 @@ TEST(ZipOpen, ArchiveCommentIsSkippedByTheBackwardScan) {
   recipe.archive_comment = Bytes(100, 'c');
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(package.Open(archive));
   EXPECT_EQ(ExtractUtf8(package, "word/document.xml"), BytesOf("<w:document/>"));
 }
 
@@ -70,7 +70,7 @@ TEST(ZipOpen, EndRecordIsSoughtWithinTheLongestComment) {
     Bytes padded = archive;
     padded.resize(archive.size() + trailing, 'c');
     ZipPackage package;
-    EXPECT_EQ(package.Open(padded.data(), padded.size()), trailing <= 65535) << trailing;
+    EXPECT_EQ(package.Open(padded), trailing <= 65535) << trailing;
   }
 }
 
@@ -106,7 +106,7 @@ TEST(ZipOpen, EndRecordFieldsThatAreRefused) {
     else
       PutLe32(archive, at, value);
     ZipPackage package;
-    EXPECT_FALSE(package.Open(archive.data(), archive.size()));
+    EXPECT_FALSE(package.Open(archive));
   }
 }
 
@@ -137,7 +137,7 @@ TEST(ZipOpen, BackwardScanContinuesPastRejectedCandidates) {
     const Bytes archive = BuildZip(recipe);
     ASSERT_EQ(archive.size(), fake_at + 22u);
     ZipPackage package;
-    ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+    ASSERT_TRUE(package.Open(archive));
     EXPECT_EQ(Names(package).size(), 2u);
   }
   // A valid candidate in the comment is taken first: here it counts one entry.
@@ -146,7 +146,7 @@ TEST(ZipOpen, BackwardScanContinuesPastRejectedCandidates) {
   recipe.archive_comment = later;
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(package.Open(archive));
   EXPECT_EQ(Names(package), std::vector<std::string>{"[Content_Types].xml"});
 }
 
@@ -182,7 +182,7 @@ TEST(ZipOpen, DirectoryEntriesThatAreRefused) {
     else
       PutLe32(archive, at, value);
     ZipPackage package;
-    EXPECT_FALSE(package.Open(archive.data(), archive.size()));
+    EXPECT_FALSE(package.Open(archive));
   }
 }
 
@@ -192,7 +192,7 @@ TEST(ZipOpen, DuplicateNamesKeepTheFirstEntry) {
   recipe.entries.push_back(Entry("a.xml", BytesOf("second")));
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
-  ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(package.Open(archive));
   EXPECT_EQ(package.parts().size(), 1u);
   EXPECT_EQ(ExtractUtf8(package, "a.xml"), BytesOf("first"));
 }
@@ -218,7 +218,7 @@ TEST(ZipOpen, ExtraEntryCountEndsOnlyAtADigitalSignature) {
     recipe.entry_count = 3;
     const Bytes archive = BuildZip(recipe);
     ZipPackage package;
-    EXPECT_EQ(package.Open(archive.data(), archive.size()), c.opens);
+    EXPECT_EQ(package.Open(archive), c.opens);
     if (c.opens) {
       EXPECT_EQ(Names(package).size(), 2u);
     }
@@ -257,7 +257,7 @@ TEST(ZipOpen, EntriesReachingPastThePackageAreSkipped) {
     else
       PutLe32(archive, at, value);
     ZipPackage package;
-    ASSERT_TRUE(package.Open(archive.data(), archive.size()));
+    ASSERT_TRUE(package.Open(archive));
     EXPECT_EQ(Names(package), std::vector<std::string>{"[Content_Types].xml"});
     EXPECT_EQ(ExtractUtf8(package, "[Content_Types].xml"), BytesOf("<Types/>"));
   }

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "testing.h"
 #include "support/zip_fixture.h"
+#include "testing.h"
 #include "zip/zip_package.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(ZipRoundTrip, WritesPartsInByteOrderWithExactHeaders) {
   EXPECT_EQ(at + 22, archive.size());
 
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(reader.Open(archive));
   std::vector<std::string> names;
   for (const auto& entry : reader.parts()) names.push_back(entry.first);
   EXPECT_EQ(names, order);
@@ -121,7 +121,7 @@ TEST(ZipRoundTrip, LargeRandomPartAndUtf8Name) {
   const Bytes archive = Save(package);
 
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(reader.Open(archive));
   EXPECT_EQ(ExtractNamed(reader, u"word/media/big.bin"), big);
   EXPECT_EQ(ExtractNamed(reader, u"/word/media/Bild \u00e4.png"), picture);
   Part found;
@@ -135,7 +135,7 @@ TEST(ZipRoundTrip, LookupTakesOneLeadingSlashAndExactBytes) {
   ASSERT_TRUE(package.AddPart(MakePart(u"[Content_Types].xml", BytesOf("<Types/>"))));
   const Bytes archive = Save(package);
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(reader.Open(archive));
 
   const struct {
     std::u16string name;
@@ -166,7 +166,7 @@ TEST(ZipRoundTrip, DuplicateNameIsRefusedAndFirstPartKept) {
   EXPECT_EQ(package.parts().size(), 1u);
   const Bytes archive = Save(package);
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(reader.Open(archive));
   EXPECT_EQ(ExtractNamed(reader, u"a.xml"), BytesOf("first"));
 }
 
@@ -204,7 +204,7 @@ TEST(ZipRoundTrip, SetDataOfNothingMakesAnEmptyStoredEntry) {
   ASSERT_TRUE(package.AddPart(MakePart(u"word/full.xml", content)));
   const Bytes archive = Save(package);
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
+  ASSERT_TRUE(reader.Open(archive));
   Part read;
   ASSERT_TRUE(reader.GetPart(u"word/empty.xml", &read));
   SAFEARRAY* array = nullptr;
@@ -217,24 +217,33 @@ TEST(ZipRoundTrip, SetDataOfNothingMakesAnEmptyStoredEntry) {
   EXPECT_EQ(ExtractNamed(reader, u"word/full.xml"), content);
 }
 
-// Copies of an owning part own their own bytes; the original can go first.
-TEST(ZipRoundTrip, CopiesOwnTheirData) {
+// A move hands the owned bytes over (the source is left an empty entry); a
+// borrowed view reads the same bytes without owning them. Both are written.
+TEST(ZipRoundTrip, MovesTakeTheDataAndBorrowedViewsShareIt) {
   const Bytes content = RandomBytes(1000, 3);
   ZipPackage package;
   {
-    Part original = MakePart(u"copy.bin", content);
-    Part copy(original);
-    EXPECT_TRUE(copy.OwnsData());
+    Part original = MakePart(u"moved.bin", content);
+    Part moved(std::move(original));
+    EXPECT_TRUE(moved.OwnsData());
+    EXPECT_FALSE(original.OwnsData());
+    EXPECT_EQ(original.CompressedSize(), 0u);
+    EXPECT_TRUE(original.GetName().empty());
     Part assigned;
-    assigned = original;
+    assigned = std::move(moved);
     EXPECT_TRUE(assigned.OwnsData());
-    ASSERT_TRUE(package.AddPart(copy));
-    ASSERT_TRUE(package.AddPart(MakePart(u"other.bin", content)));
+    Part view = assigned.Borrow();
+    EXPECT_FALSE(view.OwnsData());
+    EXPECT_EQ(view.GetName(), "moved.bin");
+    ASSERT_TRUE(view.SetName(u"view.bin"));
+    ASSERT_TRUE(package.AddPart(std::move(assigned)));
+    ASSERT_TRUE(package.AddPart(std::move(view)));
   }
   const Bytes archive = Save(package);
   ZipPackage reader;
-  ASSERT_TRUE(reader.Open(archive.data(), archive.size()));
-  EXPECT_EQ(ExtractNamed(reader, u"copy.bin"), content);
+  ASSERT_TRUE(reader.Open(archive));
+  EXPECT_EQ(ExtractNamed(reader, u"moved.bin"), content);
+  EXPECT_EQ(ExtractNamed(reader, u"view.bin"), content);
 }
 
 TEST(ZipRoundTrip, NamesAreRefusedWhenEmptyOrTooLong) {

@@ -271,19 +271,19 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
   if ((m_flags & kLookAheadValid) != 0) {
     if ((parse_flags & HostImageView::kCollectNames) != 0 && m_nextBlock.name_count != 0 &&
         m_nextBlock.names_collected().empty()) {
-      m_nextBlock.Parse(m_nextBlock.block, m_nextBlock.limit, parse_flags);
+      m_nextBlock.Parse(HostBlockBytes(m_nextBlock.block, m_nextBlock.limit), parse_flags);
     }
     m_block.CopyFrom(m_nextBlock);
     if (m_remainingBlocks > 0) {
-      m_nextBlock.Parse(m_block.next_block, end, parse_flags);
+      m_nextBlock.Parse(HostBlockBytes(m_block.next_block, end), parse_flags);
     } else {
       m_nextBlock.Reset();
       m_flags &= ~kLookAheadValid;
     }
   } else {
-    m_block.Parse(m_storyNext, end, parse_flags);
+    m_block.Parse(HostBlockBytes(m_storyNext, end), parse_flags);
     if (m_remainingBlocks > 0) {
-      m_nextBlock.Parse(m_block.next_block, end, parse_flags);
+      m_nextBlock.Parse(HostBlockBytes(m_block.next_block, end), parse_flags);
       m_flags |= kLookAheadValid;
     }
   }
@@ -294,7 +294,7 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
 bool CFExport::FieldContinuesInNextBlock() {
   if (m_fieldRecordId == 0 || m_remainingBlocks == 0 || m_storyNext == nullptr) return false;
   if ((m_flags & kLookAheadValid) == 0) {
-    m_nextBlock.Parse(m_storyNext, m_storyLimit, 0);
+    m_nextBlock.Parse(HostBlockBytes(m_storyNext, m_storyLimit), 0);
     m_flags |= kLookAheadValid;
   }
   return HostCharFormat::Read(m_nextBlock.char_formats).tag_id == m_fieldRecordId;
@@ -429,7 +429,7 @@ void CFExport::ResolveSectionBreaks() {
   bool spans = false;
   if (m_hostVersion >= kHostVersionSectionSpans && m_header.block_count != 0) {
     if (m_storyNext == nullptr) ThrowCFError(FilterError::InvalidFormat);
-    m_block.Parse(m_storyNext, end, 0);
+    m_block.Parse(HostBlockBytes(m_storyNext, end), 0);
     spans = m_block.section_span_count != 0;
   }
   if (!spans) {
@@ -448,7 +448,7 @@ void CFExport::ResolveSectionBreaks() {
   } else {
     uint32_t previous = 0;
     for (uint32_t b = 0; b < m_header.block_count; ++b) {
-      if (b != 0) m_block.Parse(nullptr, end, 0);
+      if (b != 0) m_block.ParseNext(0);
       if (m_block.section_span_count == 0) ThrowCFError(kInvalidContent);
       for (uint32_t i = 0; i < m_block.section_span_count; ++i) {
         const HostSectionSpan span =

@@ -31,10 +31,12 @@ void OpcPart::CreateDom() {
   m_root.reset(XmlWriterNode::NewRoot(this));
 }
 
-bool OpcPart::SetData(const uint8_t* data, int32_t size) {
-  if (m_data != nullptr || data == nullptr || size <= 0) return false;
-  m_data = data;
-  m_size = size;
+bool OpcPart::SetData(std::span<const uint8_t> data) {
+  if (m_data != nullptr || data.data() == nullptr || data.empty() ||
+      data.size() > static_cast<size_t>(INT32_MAX))
+    return false;
+  m_data = data.data();
+  m_size = static_cast<int32_t>(data.size());
   return true;
 }
 
@@ -42,8 +44,7 @@ bool OpcPart::TakeBuffer(SharedBuffer& buffer) {
   if (m_data != nullptr || buffer.data == nullptr || buffer.length == 0 ||
       buffer.length > static_cast<uint32_t>(INT32_MAX))
     return false;
-  m_buffer.Release();
-  m_buffer.AssignMove(buffer);
+  m_buffer = std::move(buffer);
   m_data = m_buffer.data;
   m_size = static_cast<int32_t>(m_buffer.length);
   return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "export/package/opc_relationship.h"
@@ -49,8 +50,8 @@ class OpcPart {
 
   // Attaches borrowed bytes, which must stay valid until the package is
   // written. False, changing nothing, when data is attached already, `data`
-  // is null or `size` is 0 or less.
-  bool SetData(const uint8_t* data, int32_t size);
+  // is empty or longer than INT32_MAX.
+  bool SetData(std::span<const uint8_t> data);
   // Moves `buffer` into the part (the caller's holder is left empty) and
   // attaches its bytes. False, changing nothing, when data is attached
   // already, the buffer is empty or longer than INT32_MAX.

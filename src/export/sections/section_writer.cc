@@ -164,7 +164,7 @@ void CFExport::CollectPageNumberStarts() {
     for (uint32_t slot = 0; slot < kResolvedSlotCount; ++slot) {
       const uint8_t* block = resolved.blocks[slot];
       if (block == nullptr) continue;
-      m_block.Parse(block, resolved.block_limits[slot], 0);
+      m_block.Parse(HostBlockBytes(block, resolved.block_limits[slot]), 0);
       int32_t start = -1;
       uint64_t at = 0;
       for (uint32_t k = 0; k < m_block.counts.tagged_record_count; ++k) {

@@ -1,16 +1,18 @@
-// Serialising a builder as one HostTextBlock: the block is sized exactly
-// beforehand and written in one pass into one zero-filled allocation.
-#include "import/builder/picture_names.h"
-
+// Serialising a builder as one HostTextBlock: the block is measured section
+// by section along kHostBlockPlan, then written in the plan's order in one
+// pass into one zero-filled allocation.
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_plan.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_versions.h"
 #include "import/builder/host_image_builder.h"
+#include "import/builder/picture_names.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
@@ -98,85 +100,43 @@ uint8_t* Put(uint8_t* out, const void* source, size_t size) {
 
 }  // namespace
 
-void InternPictureNames(std::span<PictureRecord> pictures, const StringPool& document_names,
-                        StringPool& block_names) {
-  for (PictureRecord& picture : pictures) {
-    if (picture.name_id == 0) continue;
-    if (picture.name_id < 0 || static_cast<uint32_t>(picture.name_id) > document_names.size()) {
-      Inconsistent();
-    }
-    picture.flags |= PictureRecord::kNameReinterned;
-    picture.name_id = static_cast<int32_t>(
-        block_names.Intern(document_names.at(static_cast<uint32_t>(picture.name_id))));
-  }
-}
+struct HostImageBuilder::BlockMeasure {
+  HostBlockCounts counts;
+  StringPool names;
+  SpanPlan spans;
+  // The bytes of each section (0 for an absent one), its count included.
+  std::array<uint64_t, kHostBlockSectionCount> bytes{};
+  uint64_t total = 0;  // the whole block
+};
 
-uint8_t* CopyPictureNameIds(uint8_t* out, std::span<const PictureRecord> pictures) {
-  for (const PictureRecord& picture : pictures) {
-    HostObjectExt{Narrow(picture.name_id)}.Write(out);
-    out += HostObjectExt::kSize;
-  }
-  return out;
-}
-
-uint64_t HostImageBuilder::TablesSize() const {
-  if (m_tableRows.empty()) return 0;
-  return uint64_t{HostTableRecordHead::kSize} * m_tableRows.size() +
-         uint64_t{HostTableCell::kSize} * m_tableCells.size() +
-         uint64_t{HostCellProps::kSize} * m_cellProps.size();
-}
-
-uint8_t* HostImageBuilder::WriteTables(uint8_t* out) const {
-  size_t cell = 0;
-  for (const TableRowRecord& row : m_tableRows) {
-    HostTableRecordHead{Narrow(row.row_count), Narrow(row.cell_count)}.Write(out);
-    out += HostTableRecordHead::kSize;
-    const uint64_t cells = uint64_t{Narrow(row.row_count)} * Narrow(row.cell_count);
-    for (uint64_t k = 0; k < cells; ++k, ++cell) {
-      if (cell >= m_tableCells.size()) Inconsistent();
-      const TableCellRecord& c = m_tableCells[cell];
-      if (c.props > m_cellProps.size()) Inconsistent();
-      HostTableCell{Narrow(c.first), Narrow(c.last), c.left_edge, c.width, c.props}.Write(out);
-      out += HostTableCell::kSize;
-    }
-  }
-  if (cell != m_tableCells.size()) Inconsistent();
-  for (const CellPropsKey& key : m_cellProps) {
-    key.ToHost().Write(out);
-    out += HostCellProps::kSize;
-  }
-  return out;
-}
-
-void HostImageBuilder::WriteBlock(std::vector<StreamBlock>& blocks, bool last_block) {
+void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   if (m_owner == nullptr || m_text.empty() || m_text.back() != 0) Inconsistent();
   const int32_t e = TextLength();
-  const int32_t n = e - 1;
-  const int32_t cut = last_block ? e : n;
-  const uint16_t text_length = Narrow(n);
+  const int32_t cut = last_block ? e : e - 1;
+  Narrow(e - 1);
 
   // The counts a block holds in 16 bits.
-  const uint16_t run_count = Narrow(static_cast<int64_t>(m_charFormats.size()));
-  const uint16_t font_count = Narrow(static_cast<int64_t>(m_fonts.size()));
-  const uint16_t paragraph_count = Narrow(static_cast<int64_t>(m_paragraphs.size()));
-  const uint16_t format_count = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
-  const uint16_t picture_count = Narrow(static_cast<int64_t>(m_pictures.size()));
-  const uint16_t row_count = Narrow(static_cast<int64_t>(m_tableRows.size()));
-  const uint16_t cell_props_count =
+  HostBlockCounts& counts = measure.counts;
+  counts.char_format_count = Narrow(static_cast<int64_t>(m_charFormats.size()));
+  counts.font_count = Narrow(static_cast<int64_t>(m_fonts.size()));
+  counts.paragraph_count = Narrow(static_cast<int64_t>(m_paragraphs.size()));
+  counts.paragraph_format_count = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
+  counts.inline_object_count = Narrow(static_cast<int64_t>(m_pictures.size()));
+  counts.table_count = Narrow(static_cast<int64_t>(m_tableRows.size()));
+  counts.cell_props_count =
       m_tableRows.empty() ? 0 : Narrow(static_cast<int64_t>(m_cellProps.size()));
-  const uint16_t tagged_count = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
+  counts.tagged_record_count = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
 
   uint16_t flags = static_cast<uint16_t>((m_owner->BlockFlags() & kImportFlags) | kFontNames);
   const uint32_t features = m_owner->FeatureMask();
 
-  SpanPlan spans;
   if (std::vector<SectionSpan>* list = m_owner->MainStorySectionSpans()) {
-    spans = PlanSectionSpans(*list, e, cut);
+    measure.spans = PlanSectionSpans(*list, e, cut);
   }
-  if (spans.has_spans) flags |= kSectionSpans;
+  if (measure.spans.has_spans) flags |= kSectionSpans;
 
   // Numbering texts, then picture names, get ids of the block's own pool.
-  StringPool names;
+  StringPool& names = measure.names;
   const StringPool& document_names = m_owner->DocumentNames();
   if ((flags & kParaNumbering) != 0 && HasHostFeature(features, HostFeature::NameLists)) {
     for (ParagraphFormatRecord& format : m_paragraphFormats) {
@@ -199,6 +159,7 @@ void HostImageBuilder::WriteBlock(std::vector<StreamBlock>& blocks, bool last_bl
     }
   }
   if (!names.empty()) flags |= kNameList;
+  counts.flags = flags;
 
   // The counts must be those of the packed records, or the block would not
   // parse.
@@ -206,128 +167,187 @@ void HostImageBuilder::WriteBlock(std::vector<StreamBlock>& blocks, bool last_bl
       ListTaggedRecords(m_taggedRecords).size() != m_taggedRecords.count) {
     Inconsistent();
   }
-  uint64_t tagged_size = 0;
-  if (tagged_count != 0) tagged_size = uint64_t{m_kindZeroRecords.size()} + m_taggedRecords.size();
 
   uint64_t byte_count = HostBlockCounts::kSize - 4;
-  byte_count += uint64_t{HostCharFormat::kSize} * run_count;
-  byte_count += uint64_t{HostFontRecord::kSize + HostFontNameExt::kSize} * font_count;
-  byte_count += uint64_t{HostParaRecord::kSize} * paragraph_count;
-  byte_count += uint64_t{HostParagraphFormat::kSize} * format_count;
-  byte_count += objects_size + TablesSize() + tagged_size;
-  if ((flags & kParaNumbering) != 0)
-    byte_count += uint64_t{HostParaNumberingExt::kSize} * format_count;
-  if ((flags & kCharStyles) != 0) byte_count += uint64_t{HostStyleRef::kSize} * run_count;
-  if ((flags & kParaStyles) != 0) byte_count += uint64_t{HostStyleRef::kSize} * paragraph_count;
-  if ((flags & kSectionSpans) != 0) {
-    byte_count += kHostSectionCountSize + uint64_t{HostSectionSpan::kSize} * spans.entries.size();
+  for (const HostSectionPlan& plan : kHostBlockPlan) {
+    if (!SectionPresent(plan, counts)) continue;
+    uint64_t entries_size = 0;
+    switch (plan.section) {
+      case HostBlockSection::InlineObjects:
+        entries_size = objects_size;
+        break;
+      case HostBlockSection::Tables:
+        entries_size = uint64_t{HostTableRecordHead::kSize} * m_tableRows.size() +
+                       uint64_t{HostTableCell::kSize} * m_tableCells.size();
+        break;
+      case HostBlockSection::TaggedRecords:
+        entries_size = uint64_t{m_kindZeroRecords.size()} + m_taggedRecords.size();
+        break;
+      case HostBlockSection::SectionSpans:
+        entries_size = FixedEntriesSize(plan, measure.spans.entries.size());
+        break;
+      case HostBlockSection::NameList:
+        entries_size = names.byte_total();
+        break;
+      case HostBlockSection::NestedTables:
+      case HostBlockSection::AnchoredObjects:
+      case HostBlockSection::CodePage:
+        Inconsistent();  // the writer sets no flag of these
+      default:
+        entries_size = FixedEntriesSize(plan, CountFromCounts(plan.count, counts));
+        break;
+    }
+    const uint64_t bytes = SectionBytes(plan, entries_size);
+    measure.bytes[static_cast<size_t>(plan.section)] = bytes;
+    byte_count += bytes;
   }
-  if ((flags & kNameList) != 0) byte_count += kHostSectionCountSize + names.byte_total();
-  if ((flags & kObjectExt) != 0) byte_count += uint64_t{HostObjectExt::kSize} * picture_count;
-  const uint64_t total = kHostLengthWordSize + 2 * uint64_t(e) + 4 + byte_count;
-  if (total > UINT32_MAX) throw std::bad_alloc();
+  measure.total = kHostLengthWordSize + 2 * uint64_t(e) + 4 + byte_count;
+  if (measure.total > UINT32_MAX) throw std::bad_alloc();
+  counts.byte_count = static_cast<uint32_t>(byte_count);
+}
+
+uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMeasure& measure,
+                                        uint8_t* out) const {
+  const HostBlockCounts& counts = measure.counts;
+  switch (section) {
+    case HostBlockSection::CharFormats:
+      for (const CharFormatRun& run : m_charFormats) {
+        if (run.font == 0 || run.font > counts.font_count) Inconsistent();
+        HostCharFormat record;
+        record.font = run.font;
+        record.first = Narrow(run.start);
+        record.length = Narrow(run.length);
+        record.baseline = run.baseline;
+        record.color = run.color;
+        record.tag_id = run.tag;
+        record.tag_state = run.tag_state;
+        record.tag_kind = run.tag_kind;
+        record.background = run.background;
+        record.Write(out);
+        out += HostCharFormat::kSize;
+      }
+      return out;
+    case HostBlockSection::Fonts:
+      for (const FontRecord& font : m_fonts) {
+        font.attributes.Write(out);
+        out += HostFontRecord::kSize;  // the 8-bit face stays zero
+      }
+      return out;
+    case HostBlockSection::Paragraphs:
+      for (const ParagraphRecord& paragraph : m_paragraphs) {
+        if (paragraph.format == 0 || paragraph.format > counts.paragraph_format_count)
+          Inconsistent();
+        HostParaRecord{paragraph.format, Narrow(paragraph.first), Narrow(paragraph.last)}.Write(
+            out);
+        out += HostParaRecord::kSize;
+      }
+      return out;
+    case HostBlockSection::ParagraphFormats:
+      for (const ParagraphFormatRecord& format : m_paragraphFormats) {
+        format.format.Write(out);
+        out += HostParagraphFormat::kSize;
+      }
+      return out;
+    case HostBlockSection::InlineObjects:
+      return m_owner->WritePictureObjects(out, m_pictures, false);
+    case HostBlockSection::Tables: {
+      size_t cell = 0;
+      for (const TableRowRecord& row : m_tableRows) {
+        HostTableRecordHead{Narrow(row.row_count), Narrow(row.cell_count)}.Write(out);
+        out += HostTableRecordHead::kSize;
+        const uint64_t cells = uint64_t{Narrow(row.row_count)} * Narrow(row.cell_count);
+        for (uint64_t k = 0; k < cells; ++k, ++cell) {
+          if (cell >= m_tableCells.size()) Inconsistent();
+          const TableCellRecord& c = m_tableCells[cell];
+          if (c.props > m_cellProps.size()) Inconsistent();
+          HostTableCell{Narrow(c.first), Narrow(c.last), c.left_edge, c.width, c.props}.Write(out);
+          out += HostTableCell::kSize;
+        }
+      }
+      if (cell != m_tableCells.size()) Inconsistent();
+      return out;
+    }
+    case HostBlockSection::CellProps:
+      for (const CellPropsKey& key : m_cellProps) {
+        key.ToHost().Write(out);
+        out += HostCellProps::kSize;
+      }
+      return out;
+    case HostBlockSection::TaggedRecords:
+      out = Put(out, m_kindZeroRecords.data(), m_kindZeroRecords.size());
+      return Put(out, m_taggedRecords.data(), m_taggedRecords.size());
+    case HostBlockSection::FontNames:
+      for (const FontRecord& font : m_fonts) {
+        HostFontNameExt face;
+        face.face = font.face;
+        face.Write(out);
+        out += HostFontNameExt::kSize;
+      }
+      return out;
+    case HostBlockSection::ParaNumbering:
+      for (const ParagraphFormatRecord& format : m_paragraphFormats) {
+        HostParaNumberingExt{format.list}.Write(out);
+        out += HostParaNumberingExt::kSize;
+      }
+      return out;
+    case HostBlockSection::CharStyles:
+      for (const CharFormatRun& run : m_charFormats) {
+        HostStyleRef{run.style}.Write(out);
+        out += HostStyleRef::kSize;
+      }
+      return out;
+    case HostBlockSection::ParaStyles:
+      for (const ParagraphRecord& paragraph : m_paragraphs) {
+        HostStyleRef{paragraph.style}.Write(out);
+        out += HostStyleRef::kSize;
+      }
+      return out;
+    case HostBlockSection::SectionSpans:
+      PutU16(out, Narrow(static_cast<int64_t>(measure.spans.entries.size())));
+      out += kHostSectionCountSize;
+      for (const HostSectionSpan& entry : measure.spans.entries) {
+        entry.Write(out);
+        out += HostSectionSpan::kSize;
+      }
+      return out;
+    case HostBlockSection::NameList:
+      PutU16(out, Narrow(measure.names.size()));
+      return measure.names.WriteNames(out + kHostSectionCountSize);
+    case HostBlockSection::ObjectExt:
+      return CopyPictureNameIds(out, m_pictures);
+    case HostBlockSection::CodePage:
+    case HostBlockSection::NestedTables:
+    case HostBlockSection::AnchoredObjects:
+      break;
+  }
+  Inconsistent();
+}
+
+void HostImageBuilder::WriteBlock(std::vector<StreamBlock>& blocks, bool last_block) {
+  BlockMeasure measure;
+  MeasureBlock(measure, last_block);
 
   StreamBlock block;
   block.m_anchors = m_anchors;
-  uint8_t* const start = block.m_bytes.Resize(static_cast<uint32_t>(total));
+  uint8_t* const start = block.m_bytes.Resize(static_cast<uint32_t>(measure.total));
   uint8_t* out = start;
-
-  PutU32(out, text_length | kWideTextFlag);
+  PutU32(out, Narrow(TextLength() - 1) | kWideTextFlag);
   out += kHostLengthWordSize;
   for (WCHAR unit : m_text) {
     PutWchar(out, unit);
     out += 2;
   }
-  HostBlockCounts counts;
-  counts.byte_count = static_cast<uint32_t>(byte_count);
-  counts.char_format_count = run_count;
-  counts.font_count = font_count;
-  counts.paragraph_count = paragraph_count;
-  counts.paragraph_format_count = format_count;
-  counts.inline_object_count = picture_count;
-  counts.table_count = row_count;
-  counts.cell_props_count = cell_props_count;
-  counts.tagged_record_count = tagged_count;
-  counts.flags = flags;
-  counts.Write(out);
+  measure.counts.Write(out);
   out += HostBlockCounts::kSize;
-
-  for (const CharFormatRun& run : m_charFormats) {
-    if (run.font == 0 || run.font > font_count) Inconsistent();
-    HostCharFormat record;
-    record.font = run.font;
-    record.first = Narrow(run.start);
-    record.length = Narrow(run.length);
-    record.baseline = run.baseline;
-    record.color = run.color;
-    record.tag_id = run.tag;
-    record.tag_state = run.tag_state;
-    record.tag_kind = run.tag_kind;
-    record.background = run.background;
-    record.Write(out);
-    out += HostCharFormat::kSize;
+  for (const HostSectionPlan& plan : kHostBlockPlan) {
+    const uint64_t bytes = measure.bytes[static_cast<size_t>(plan.section)];
+    if (bytes == 0) continue;
+    uint8_t* const section_start = out;
+    out = WriteSection(plan.section, measure, out);
+    // Each section must take exactly the bytes it was measured at.
+    if (out != section_start + bytes) Inconsistent();
   }
-  for (const FontRecord& font : m_fonts) {
-    font.attributes.Write(out);
-    out += HostFontRecord::kSize;  // the 8-bit face stays zero
-  }
-  for (const ParagraphRecord& paragraph : m_paragraphs) {
-    if (paragraph.format == 0 || paragraph.format > format_count) Inconsistent();
-    HostParaRecord{paragraph.format, Narrow(paragraph.first), Narrow(paragraph.last)}.Write(out);
-    out += HostParaRecord::kSize;
-  }
-  for (const ParagraphFormatRecord& format : m_paragraphFormats) {
-    format.format.Write(out);
-    out += HostParagraphFormat::kSize;
-  }
-  if (objects_size != 0) {
-    uint8_t* const objects = out;
-    out = m_owner->WritePictureObjects(out, m_pictures, false);
-    if (out != objects + objects_size) Inconsistent();
-  }
-  if (!m_tableRows.empty()) out = WriteTables(out);
-  if (tagged_count != 0) {
-    out = Put(out, m_kindZeroRecords.data(), m_kindZeroRecords.size());
-    out = Put(out, m_taggedRecords.data(), m_taggedRecords.size());
-  }
-  for (const FontRecord& font : m_fonts) {
-    HostFontNameExt face;
-    face.face = font.face;
-    face.Write(out);
-    out += HostFontNameExt::kSize;
-  }
-  if ((flags & kParaNumbering) != 0) {
-    for (const ParagraphFormatRecord& format : m_paragraphFormats) {
-      HostParaNumberingExt{format.list}.Write(out);
-      out += HostParaNumberingExt::kSize;
-    }
-  }
-  if ((flags & kCharStyles) != 0) {
-    for (const CharFormatRun& run : m_charFormats) {
-      HostStyleRef{run.style}.Write(out);
-      out += HostStyleRef::kSize;
-    }
-  }
-  if ((flags & kParaStyles) != 0) {
-    for (const ParagraphRecord& paragraph : m_paragraphs) {
-      HostStyleRef{paragraph.style}.Write(out);
-      out += HostStyleRef::kSize;
-    }
-  }
-  if ((flags & kSectionSpans) != 0) {
-    PutU16(out, Narrow(static_cast<int64_t>(spans.entries.size())));
-    out += kHostSectionCountSize;
-    for (const HostSectionSpan& entry : spans.entries) {
-      entry.Write(out);
-      out += HostSectionSpan::kSize;
-    }
-  }
-  if ((flags & kNameList) != 0) {
-    PutU16(out, Narrow(names.size()));
-    out = names.WriteNames(out + kHostSectionCountSize);
-  }
-  if ((flags & kObjectExt) != 0) out = CopyPictureNameIds(out, m_pictures);
-  if (out != start + total) Inconsistent();
+  if (out != start + measure.total) Inconsistent();
 
   blocks.push_back(std::move(block));
   Reset();

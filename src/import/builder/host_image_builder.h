@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hostimage/host_block_plan.h"
 #include "import/builder/builder_records.h"
 #include "import/tables/cell_props_key.h"
 #include "import/builder/host_image_builder_owner.h"
@@ -122,11 +123,16 @@ class HostImageBuilder {
   // without their object records, or a numbering or picture name id outside
   // the document name pool.
   void WriteBlock(std::vector<StreamBlock>& blocks, bool last_block);
-  // Writes the table records and cell properties at `out`; returns the
-  // address behind them. REQUIRES: TablesSize() writable bytes.
-  uint8_t* WriteTables(uint8_t* out) const;
-  // The byte size WriteTables writes (0 without row records).
-  uint64_t TablesSize() const;
+  // What MeasureBlock finds for WriteBlock.
+  struct BlockMeasure;
+  // Measures the block WriteBlock writes: its counts and flags, its own name
+  // pool (numbering and picture name ids are re-interned into it), the
+  // section spans it takes, and the bytes of each section of kHostBlockPlan.
+  // Throws as WriteBlock.
+  void MeasureBlock(BlockMeasure& measure, bool last_block);
+  // Writes the present section `section` as measured at `out`; returns the
+  // address behind it. Throws as WriteBlock.
+  uint8_t* WriteSection(HostBlockSection section, const BlockMeasure& measure, uint8_t* out) const;
 
   // ---- Story splitting (story_splitting.cc) -----------------------------------
   // Writes the whole story as one or more blocks through WriteBlock, cutting

@@ -13,7 +13,6 @@ struct RecordBuffer {
   uint32_t count = 0;
 
   RecordBuffer() = default;
-  ~RecordBuffer() { bytes.Release(); }
   RecordBuffer(const RecordBuffer& other) : count(other.count) { bytes.AssignShared(other.bytes); }
   RecordBuffer& operator=(const RecordBuffer& other) {
     if (this != &other) {

@@ -174,21 +174,19 @@ TEST(OpcPackageTest, AddPartTakesTheContentTypesOfTheTable) {
 TEST(OpcPartTest, DataIsAttachedOnce) {
   OpcPart part(nullptr, PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
   const uint8_t bytes[] = {1, 2, 3};
-  EXPECT_FALSE(part.SetData(bytes, 0));
-  EXPECT_FALSE(part.SetData(bytes, -1));
-  EXPECT_FALSE(part.SetData(nullptr, 3));
+  EXPECT_FALSE(part.SetData({bytes, 0}));
+  EXPECT_FALSE(part.SetData({}));
   EXPECT_FALSE(part.HasData());
   const uint8_t* data = nullptr;
   int32_t size = 0;
   EXPECT_TRUE(part.GetData(&data, &size));
   EXPECT_EQ(data, nullptr);
-  EXPECT_TRUE(part.SetData(bytes, 3));
-  EXPECT_FALSE(part.SetData(bytes, 2));
+  EXPECT_TRUE(part.SetData(bytes));
+  EXPECT_FALSE(part.SetData({bytes, 2}));
   SharedBuffer buffer;
   buffer.Resize(4, 0u);
   EXPECT_FALSE(part.TakeBuffer(buffer));
   EXPECT_NE(buffer.data, nullptr);  // refused: the caller keeps it
-  buffer.Release();
   EXPECT_TRUE(part.GetData(&data, &size));
   EXPECT_EQ(data, bytes);
   EXPECT_EQ(size, 3);
@@ -211,7 +209,7 @@ TEST(OpcPartTest, TakeBufferMovesTheBufferIntoThePart) {
   EXPECT_EQ(data, bytes);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size)), "hello");
   const uint8_t more[] = {9};
-  EXPECT_FALSE(part.SetData(more, 1));
+  EXPECT_FALSE(part.SetData(more));
 }
 
 TEST(OpcPartTest, HasRelationshipIdLooksAtTheFirstIdAndNeverMatchesZero) {

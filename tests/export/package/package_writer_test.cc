@@ -234,7 +234,7 @@ TEST(PackageWriterTest, BinaryPartsAreStoredWithoutOverride) {
   OpcPart* png =
       minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
   const Bytes pixels = RandomBytes(3000, 7);
-  ASSERT_TRUE(png->SetData(pixels.data(), static_cast<int32_t>(pixels.size())));
+  ASSERT_TRUE(png->SetData(pixels));
   ASSERT_TRUE(minimal.package->Write());
   const ZipPackage* zip = minimal.package->zip();
   const std::string stored = EntryText(zip, "word/media/image0001.png");
@@ -298,10 +298,10 @@ TEST(PackageWriterTest, BinaryPartWithoutDataFailsButEarlierEntriesStay) {
   OpcPart* first =
       minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
   const uint8_t bytes[] = {1, 2, 3};
-  ASSERT_TRUE(first->SetData(bytes, 3));
+  ASSERT_TRUE(first->SetData({bytes, 3}));
   OpcPart* empty =
       minimal.package->AddPart(PartUri(u"/word/media/image0002.png", 0), kContentTypeImagePng);
-  EXPECT_FALSE(empty->SetData(bytes, 0));
+  EXPECT_FALSE(empty->SetData({bytes, 0}));
   EXPECT_FALSE(minimal.package->Write());
   EXPECT_FALSE(minimal.package->written());
   EXPECT_EQ(EntryNames(minimal.package->zip()),
@@ -393,7 +393,7 @@ TEST(PackageWriterTest, OutOfMemoryIsNeverReportedAsSuccess) {
     OpcPart* png =
         minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
     const uint8_t bytes[] = {1, 2, 3, 4};
-    png->SetData(bytes, 4);
+    png->SetData({bytes, 4});
     minimal.document->AddRelationship(png->name(), 1, kRelationshipImage);
     bool written = false;
     ZrTestFailNthAllocation(n);

@@ -81,7 +81,7 @@ void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
 ParsedBlock ParseBlock(const StreamBlock& block) {
   const uint8_t* bytes = block.m_bytes.data();
   HostImageView view;
-  view.Parse(bytes, bytes + block.m_bytes.size(), HostImageView::kCollectNames);
+  view.Parse({bytes, block.m_bytes.size()}, HostImageView::kCollectNames);
   ParsedBlock out;
   out.size = view.total_size;
   EXPECT_EQ(view.total_size, block.m_bytes.size()) << "the block must fill its bytes";
