@@ -24,8 +24,8 @@ uint8_t* WriteBuffer(uint8_t* p, const SharedBuffer& buffer) {
 }  // namespace
 
 HostDocumentRecord::~HostDocumentRecord() {
-  style_records_.Release();
-  string_list_.Release();
+  m_styleRecords.Release();
+  m_stringList.Release();
 }
 
 HostDocumentHead HostDocumentRecord::Head() const {
@@ -38,70 +38,70 @@ HostDocumentHead HostDocumentRecord::Head() const {
   h.margin_right = margin_right;
   h.margin_bottom = margin_bottom;
   h.background = background;
-  h.title_size = title_size_;
-  h.location_size = location_size_;
-  h.style_count = style_count_;
+  h.title_size = m_titleSize;
+  h.location_size = m_locationSize;
+  h.style_count = m_styleCount;
   h.frame_border_width = frame_border_width;
-  h.string_count = string_count_;
-  h.string_list_size = string_list_.length;
+  h.string_count = m_stringCount;
+  h.string_list_size = m_stringList.length;
   return h;
 }
 
 void HostDocumentRecord::UpdateSize() {
-  const uint64_t n = uint64_t{HostDocumentHead::kSize} + title_size_ + location_size_ +
-                     style_records_.length + string_list_.length;
+  const uint64_t n = uint64_t{HostDocumentHead::kSize} + m_titleSize + m_locationSize +
+                     m_styleRecords.length + m_stringList.length;
   if (n > UINT32_MAX) ThrowCFError(FilterError::Internal);
-  size_ = static_cast<uint32_t>(n);
+  m_size = static_cast<uint32_t>(n);
 }
 
 uint8_t* HostDocumentRecord::Write(uint8_t* destination) const {
-  PutU32(destination, size_);
+  PutU32(destination, m_size);
   uint8_t* p = destination + 4;
-  if (size_ == 0) return p;
+  if (m_size == 0) return p;
   Head().Write(p);
   p += HostDocumentHead::kSize;
-  if (title_size_ != 0) p = WriteText(p, title_);
-  if (location_size_ != 0) p = WriteText(p, location_);
-  p = WriteBuffer(p, style_records_);
-  return WriteBuffer(p, string_list_);
+  if (m_titleSize != 0) p = WriteText(p, m_title);
+  if (m_locationSize != 0) p = WriteText(p, m_location);
+  p = WriteBuffer(p, m_styleRecords);
+  return WriteBuffer(p, m_stringList);
 }
 
 uint32_t HostDocumentRecord::FrameRecordSize() const {
-  return 4 + HostDocumentHead::kSize + style_records_.length + string_list_.length;
+  return 4 + HostDocumentHead::kSize + m_styleRecords.length + m_stringList.length;
 }
 
 uint8_t* HostDocumentRecord::WriteFrameRecord(uint8_t* destination) const {
-  PutU32(destination, HostDocumentHead::kSize + style_records_.length + string_list_.length);
+  PutU32(destination, HostDocumentHead::kSize + m_styleRecords.length + m_stringList.length);
   HostDocumentHead h;
   h.head_size = HostDocumentHead::kSize;
   h.margin_left = h.margin_top = h.margin_right = h.margin_bottom = 0;
   h.background = 0;
-  h.style_count = style_count_;
-  h.string_count = string_count_;
-  h.string_list_size = string_list_.length;
+  h.style_count = m_styleCount;
+  h.string_count = m_stringCount;
+  h.string_list_size = m_stringList.length;
   h.Write(destination + 4);
   uint8_t* p = destination + 4 + HostDocumentHead::kSize;
-  p = WriteBuffer(p, style_records_);
-  return WriteBuffer(p, string_list_);
+  p = WriteBuffer(p, m_styleRecords);
+  return WriteBuffer(p, m_stringList);
 }
 
 uint32_t HostDocumentRecord::SetStyleFormats(uint32_t count, const SharedBuffer& records) {
-  style_records_.Release();
-  style_count_ = 0;
+  m_styleRecords.Release();
+  m_styleCount = 0;
   UpdateSize();
   if (count == 0 || records.length == 0) return 0;
   if (count > UINT16_MAX) ThrowCFError(FilterError::Internal);
-  style_records_.AssignShared(records);
-  style_count_ = static_cast<uint16_t>(count);
+  m_styleRecords.AssignShared(records);
+  m_styleCount = static_cast<uint16_t>(count);
   try {
     UpdateSize();
   } catch (...) {
-    style_records_.Release();
-    style_count_ = 0;
+    m_styleRecords.Release();
+    m_styleCount = 0;
     UpdateSize();
     throw;
   }
-  return style_records_.length;
+  return m_styleRecords.length;
 }
 
 uint16_t HostDocumentRecord::SetText(std::u16string& target, std::u16string_view text) {
@@ -111,19 +111,19 @@ uint16_t HostDocumentRecord::SetText(std::u16string& target, std::u16string_view
 }
 
 uint32_t HostDocumentRecord::SetLocation(std::u16string_view text) {
-  location_size_ = 0;
+  m_locationSize = 0;
   UpdateSize();
-  location_size_ = SetText(location_, text);
+  m_locationSize = SetText(m_location, text);
   UpdateSize();
-  return location_size_;
+  return m_locationSize;
 }
 
 uint32_t HostDocumentRecord::SetTitle(std::u16string_view text) {
-  title_size_ = 0;
+  m_titleSize = 0;
   UpdateSize();
-  title_size_ = SetText(title_, text);
+  m_titleSize = SetText(m_title, text);
   UpdateSize();
-  return title_size_;
+  return m_titleSize;
 }
 
 void HostDocumentRecord::SetStringList(const StringPool& pool, uint32_t expected_size) {
@@ -146,18 +146,18 @@ void HostDocumentRecord::SetStringList(const StringPool& pool, uint32_t expected
         fresh.Resize(exact, flags);
       }
     }
-    string_list_.Release();
-    string_count_ = 0;
+    m_stringList.Release();
+    m_stringCount = 0;
     UpdateSize();
     if (!pool.empty()) {
-      string_list_.AssignMove(fresh);
-      string_count_ = static_cast<uint16_t>(pool.size());
+      m_stringList.AssignMove(fresh);
+      m_stringCount = static_cast<uint16_t>(pool.size());
       UpdateSize();
     }
   } catch (...) {
     fresh.Release();
-    string_list_.Release();
-    string_count_ = 0;
+    m_stringList.Release();
+    m_stringCount = 0;
     UpdateSize();
     throw;
   }

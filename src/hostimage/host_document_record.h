@@ -35,7 +35,7 @@ class HostDocumentRecord {
   uint16_t frame_border_width = 0;
 
   // N: 48 + title size + location size + style-record size + string-list size.
-  uint32_t size() const { return size_; }
+  uint32_t size() const { return m_size; }
   // The 48-byte head as it will be written.
   HostDocumentHead Head() const;
 
@@ -65,29 +65,29 @@ class HostDocumentRecord {
   // more than 65535 strings or when N would pass 32 bits.
   void SetStringList(const StringPool& pool, uint32_t expected_size);
 
-  const std::u16string& title() const { return title_; }
-  const std::u16string& location() const { return location_; }
-  uint16_t title_size() const { return title_size_; }
-  uint16_t location_size() const { return location_size_; }
-  uint16_t style_count() const { return style_count_; }
-  uint16_t string_count() const { return string_count_; }
-  const SharedBuffer& style_records() const { return style_records_; }
-  const SharedBuffer& string_list() const { return string_list_; }
+  const std::u16string& title() const { return m_title; }
+  const std::u16string& location() const { return m_location; }
+  uint16_t title_size() const { return m_titleSize; }
+  uint16_t location_size() const { return m_locationSize; }
+  uint16_t style_count() const { return m_styleCount; }
+  uint16_t string_count() const { return m_stringCount; }
+  const SharedBuffer& style_records() const { return m_styleRecords; }
+  const SharedBuffer& string_list() const { return m_stringList; }
 
  private:
   // Sets N from the part sizes; throws CFError 9 when it passes 32 bits.
   void UpdateSize();
   uint16_t SetText(std::u16string& target, std::u16string_view text);
 
-  std::u16string title_;
-  std::u16string location_;
-  uint16_t title_size_ = 0;
-  uint16_t location_size_ = 0;
-  uint16_t style_count_ = 0;
-  uint16_t string_count_ = 0;
-  SharedBuffer style_records_;
-  SharedBuffer string_list_;
-  uint32_t size_ = HostDocumentHead::kSize;
+  std::u16string m_title;
+  std::u16string m_location;
+  uint16_t m_titleSize = 0;
+  uint16_t m_locationSize = 0;
+  uint16_t m_styleCount = 0;
+  uint16_t m_stringCount = 0;
+  SharedBuffer m_styleRecords;
+  SharedBuffer m_stringList;
+  uint32_t m_size = HostDocumentHead::kSize;
 };
 
 #endif  // ZR_HOSTIMAGE_HOST_DOCUMENT_RECORD_H_

@@ -20,48 +20,48 @@ constexpr int32_t kInternal = static_cast<int32_t>(FilterError::Internal);
 class BlockCursor {
  public:
   BlockCursor(const uint8_t* block, uint64_t end, uint64_t at)
-      : block_(block), end_(end), at_(at) {}
+      : m_block(block), m_end(end), m_at(at) {}
 
-  uint64_t at() const { return at_; }
-  const uint8_t* here() const { return block_ + at_; }
+  uint64_t at() const { return m_at; }
+  const uint8_t* here() const { return m_block + m_at; }
   // The bytes [at, at + size) must lie in the block.
   void Need(uint64_t size) const {
-    if (size > end_ - at_) ThrowCFError(kMalformed);
+    if (size > m_end - m_at) ThrowCFError(kMalformed);
   }
   // Takes `size` bytes and returns where they start.
   const uint8_t* Take(uint64_t size) {
     Need(size);
     const uint8_t* p = here();
-    at_ += size;
+    m_at += size;
     return p;
   }
   uint16_t TakeU16() { return GetU16(Take(2)); }
   // Steps over `count` head-sized records whose data size is the u32 at
   // `size_offset` of the head; returns their byte size.
   uint32_t TakeSizedRecords(uint32_t count, uint32_t head_size, uint32_t size_offset) {
-    const uint64_t start = at_;
+    const uint64_t start = m_at;
     for (uint32_t i = 0; i < count; ++i) {
       Need(head_size);
       const uint32_t data = GetU32(here() + size_offset);
       Take(uint64_t{head_size} + data);
     }
-    return static_cast<uint32_t>(at_ - start);
+    return static_cast<uint32_t>(m_at - start);
   }
   // Steps over `count` table records (12-byte head, rows x cells x 18).
   uint32_t TakeTables(uint32_t count) {
-    const uint64_t start = at_;
+    const uint64_t start = m_at;
     for (uint32_t i = 0; i < count; ++i) {
       Need(kHostTableRecordHeadSize);
       const uint64_t cells = uint64_t{GetU16(here())} * GetU16(here() + 2);
       Take(kHostTableRecordHeadSize + cells * kHostTableCellSize);
     }
-    return static_cast<uint32_t>(at_ - start);
+    return static_cast<uint32_t>(m_at - start);
   }
 
  private:
-  const uint8_t* block_;
-  uint64_t end_;
-  uint64_t at_;
+  const uint8_t* m_block;
+  uint64_t m_end;
+  uint64_t m_at;
 };
 
 // The view's pointer to each section, in the plan's order.
@@ -104,16 +104,16 @@ std::optional<uint32_t> HostBlockSize(const uint8_t* block, const uint8_t* limit
 void HostImageView::Init() { static_cast<HostImageViewFields&>(*this) = HostImageViewFields{}; }
 
 void HostImageView::Reset() {
-  wide_text_.Release();
-  names_.clear();
+  m_wideText.Release();
+  m_names.clear();
   Init();
 }
 
 void HostImageView::CopyFrom(const HostImageView& other) {
   if (&other == this) return;
   static_cast<HostImageViewFields&>(*this) = other;
-  wide_text_.AssignShared(other.wide_text_);
-  names_ = other.names_;
+  m_wideText.AssignShared(other.m_wideText);
+  m_names = other.m_names;
 }
 
 std::span<const uint8_t> HostBlockBytes(const uint8_t* block, const uint8_t* limit) {
@@ -184,7 +184,7 @@ void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uin
           if (collect) {
             std::u16string name(units, u'\0');
             for (uint32_t k = 0; k < units; ++k) name[k] = GetWchar(s + 2 * k);
-            names_.push_back(std::move(name));
+            m_names.push_back(std::move(name));
           }
         }
         break;
@@ -221,7 +221,7 @@ void HostImageView::DecodeText() {
     } else {
       // Text at an odd address is copied, so that it can be read as units.
       uint32_t resize = kResizeDiscard;
-      uint8_t* copy = wide_text_.Resize((uint32_t{text_length} + 1) * 2, resize);
+      uint8_t* copy = m_wideText.Resize((uint32_t{text_length} + 1) * 2, resize);
       std::memcpy(copy, text_at, (size_t{text_length} + 1) * 2);
       text = reinterpret_cast<const WCHAR*>(copy);
     }
@@ -235,7 +235,7 @@ void HostImageView::DecodeText() {
   if (page == 0 || !IsValidCodePage(page)) page = GetACP();
   code_page = static_cast<int32_t>(page);
   uint32_t resize = kResizeDiscard;
-  auto* wide = reinterpret_cast<WCHAR*>(wide_text_.Resize((uint32_t{text_length} + 1) * 2, resize));
+  auto* wide = reinterpret_cast<WCHAR*>(m_wideText.Resize((uint32_t{text_length} + 1) * 2, resize));
   std::memset(wide, 0, (size_t{text_length} + 1) * 2);
   text = wide;
   if (page == 1252) {

@@ -122,7 +122,7 @@ class HostImageView : public HostImageViewFields {
   void CopyFrom(const HostImageView& other);
 
   // The collected NameList strings (index + 1 is the name id).
-  const std::vector<std::u16string>& names_collected() const { return names_; }
+  const std::vector<std::u16string>& names_collected() const { return m_names; }
   // Offset of a pointer into the block from its start.
   uint32_t OffsetOf(const uint8_t* p) const { return static_cast<uint32_t>(p - block); }
 
@@ -133,8 +133,8 @@ class HostImageView : public HostImageViewFields {
   // Points text at the block's UTF-16 text, or widens its 8-bit text.
   void DecodeText();
 
-  SharedBuffer wide_text_;
-  std::vector<std::u16string> names_;
+  SharedBuffer m_wideText;
+  std::vector<std::u16string> m_names;
 };
 
 // The bytes from `block` up to `limit`, for Parse. Throws CFError 9 for a

@@ -23,12 +23,12 @@ uint32_t StringPool::Intern(std::u16string_view text) {
   // Bounds that are 2 or more apart: probe the middle. The new string goes
   // at the last probe when it was smaller, behind it when larger.
   int64_t lower = -1;
-  int64_t upper = static_cast<int64_t>(index_.size());
+  int64_t upper = static_cast<int64_t>(m_index.size());
   size_t insert_at = 0;
   while (upper - lower >= 2) {
     const int64_t middle = (lower + upper) / 2;
-    const uint32_t position = index_[static_cast<size_t>(middle)];
-    const int order = Compare(text, strings_[position]);
+    const uint32_t position = m_index[static_cast<size_t>(middle)];
+    const int order = Compare(text, m_strings[position]);
     if (order == 0) return position + 1;
     if (order < 0) {
       upper = middle;
@@ -38,16 +38,16 @@ uint32_t StringPool::Intern(std::u16string_view text) {
       insert_at = static_cast<size_t>(middle) + 1;
     }
   }
-  strings_.emplace_back(text);
+  m_strings.emplace_back(text);
   try {
-    index_.insert(index_.begin() + static_cast<ptrdiff_t>(insert_at),
-                  static_cast<uint32_t>(strings_.size() - 1));
+    m_index.insert(m_index.begin() + static_cast<ptrdiff_t>(insert_at),
+                  static_cast<uint32_t>(m_strings.size() - 1));
   } catch (...) {
-    strings_.pop_back();
+    m_strings.pop_back();
     throw;
   }
-  byte_total_ += uint64_t{text.size()} * 2 + 2;
-  return static_cast<uint32_t>(strings_.size());
+  m_byteTotal += uint64_t{text.size()} * 2 + 2;
+  return static_cast<uint32_t>(m_strings.size());
 }
 
 uint32_t StringPool::InternChars(const WCHAR* chars, size_t length) {
@@ -56,7 +56,7 @@ uint32_t StringPool::InternChars(const WCHAR* chars, size_t length) {
 }
 
 uint8_t* StringPool::WriteNames(uint8_t* destination) const {
-  for (const std::u16string& s : strings_) {
+  for (const std::u16string& s : m_strings) {
     for (WCHAR unit : s) {
       PutWchar(destination, unit);
       destination += 2;

@@ -24,19 +24,19 @@ class StringPool {
   uint8_t* WriteNames(uint8_t* destination) const;
 
   // Number of strings (the highest id).
-  uint32_t size() const { return static_cast<uint32_t>(strings_.size()); }
-  bool empty() const { return strings_.empty(); }
+  uint32_t size() const { return static_cast<uint32_t>(m_strings.size()); }
+  bool empty() const { return m_strings.empty(); }
   // Sum of length x 2 + 2 over the strings: the serialised size without a count.
-  uint64_t byte_total() const { return byte_total_; }
+  uint64_t byte_total() const { return m_byteTotal; }
   // The string with `id`. REQUIRES: 1 <= id <= size().
-  const std::u16string& at(uint32_t id) const { return strings_.at(id - 1); }
+  const std::u16string& at(uint32_t id) const { return m_strings.at(id - 1); }
   // Positions of the strings in code-unit order (for tests and dumps).
-  const std::vector<uint32_t>& sorted_index() const { return index_; }
+  const std::vector<uint32_t>& sorted_index() const { return m_index; }
 
  private:
-  std::vector<std::u16string> strings_;
-  std::vector<uint32_t> index_;
-  uint64_t byte_total_ = 0;
+  std::vector<std::u16string> m_strings;
+  std::vector<uint32_t> m_index;
+  uint64_t m_byteTotal = 0;
 };
 
 #endif  // ZR_HOSTIMAGE_STRING_POOL_H_

@@ -11,11 +11,11 @@
 // Thrown and caught by value; holds nothing but the code.
 class CFError {
  public:
-  explicit CFError(int32_t code) noexcept : code_(code) {}
-  int32_t Code() const noexcept { return code_; }
+  explicit CFError(int32_t code) noexcept : m_code(code) {}
+  int32_t Code() const noexcept { return m_code; }
 
  private:
-  int32_t code_;
+  int32_t m_code;
 };
 
 // Throws CFError carrying `code`. The only way a result code is raised.

@@ -6,36 +6,36 @@
 #include "runtime/checked_math.h"
 
 void* GlobalBlock::Lock() {
-  if (handle_ != nullptr && locked_ == nullptr) {
-    locked_ = GlobalLock(handle_);
-    if (locked_ == nullptr) throw std::bad_alloc();
+  if (m_handle != nullptr && m_locked == nullptr) {
+    m_locked = GlobalLock(m_handle);
+    if (m_locked == nullptr) throw std::bad_alloc();
   }
-  return locked_;
+  return m_locked;
 }
 
 void GlobalBlock::Unlock() {
-  if (locked_ != nullptr && handle_ != nullptr) {
-    GlobalUnlock(handle_);
-    locked_ = nullptr;
+  if (m_locked != nullptr && m_handle != nullptr) {
+    GlobalUnlock(m_handle);
+    m_locked = nullptr;
   }
 }
 
 void GlobalBlock::Release() {
-  if (handle_ != nullptr) {
+  if (m_handle != nullptr) {
     Unlock();
-    if ((flags_ & Borrowed) == 0) GlobalFree(handle_);
+    if ((m_flags & Borrowed) == 0) GlobalFree(m_handle);
   }
-  handle_ = nullptr;
-  locked_ = nullptr;
-  flags_ = 0;
+  m_handle = nullptr;
+  m_locked = nullptr;
+  m_flags = 0;
 }
 
 void GlobalBlock::Allocate(SIZE_T bytes, UINT allocation_flags) {
   Release();
   if (bytes == 0) return;
-  handle_ = GlobalAlloc(allocation_flags, bytes);
-  if (handle_ == nullptr) throw std::bad_alloc();
-  if ((allocation_flags & GMEM_MOVEABLE) == 0) flags_ |= Fixed;
+  m_handle = GlobalAlloc(allocation_flags, bytes);
+  if (m_handle == nullptr) throw std::bad_alloc();
+  if ((allocation_flags & GMEM_MOVEABLE) == 0) m_flags |= Fixed;
 }
 
 HGLOBAL WideStringToGlobal(const WCHAR* text, SIZE_T length) {

@@ -16,7 +16,7 @@ class GlobalBlock {
 
   GlobalBlock() = default;
   // Holds `handle` with the given flags (Borrowed for a caller's block).
-  GlobalBlock(HGLOBAL handle, uint32_t flags) : handle_(handle), flags_(flags) {}
+  GlobalBlock(HGLOBAL handle, uint32_t flags) : m_handle(handle), m_flags(flags) {}
   ~GlobalBlock() { Release(); }
   GlobalBlock(const GlobalBlock&) = delete;
   GlobalBlock& operator=(const GlobalBlock&) = delete;
@@ -31,15 +31,15 @@ class GlobalBlock {
   // throws std::bad_alloc.
   void Allocate(SIZE_T bytes, UINT allocation_flags);
 
-  HGLOBAL handle() const { return handle_; }
-  void* locked_pointer() const { return locked_; }
-  uint32_t flags() const { return flags_; }
-  void set_flags(uint32_t flags) { flags_ = flags; }
+  HGLOBAL handle() const { return m_handle; }
+  void* locked_pointer() const { return m_locked; }
+  uint32_t flags() const { return m_flags; }
+  void set_flags(uint32_t flags) { m_flags = flags; }
 
  private:
-  HGLOBAL handle_ = nullptr;
-  void* locked_ = nullptr;
-  uint32_t flags_ = 0;
+  HGLOBAL m_handle = nullptr;
+  void* m_locked = nullptr;
+  uint32_t m_flags = 0;
 };
 
 // A new movable block holding the string with its NUL, unlocked and owned by

@@ -27,54 +27,54 @@ void InitHeaders(uint8_t* directory_header, uint8_t* local_header) {
 
 }  // namespace
 
-Part::Part() { InitHeaders(directory_header_, local_header_); }
+Part::Part() { InitHeaders(m_directoryHeader, m_localHeader); }
 
 Part::Part(Part&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      name_(std::move(other.name_)),
-      owns_data_(std::exchange(other.owns_data_, false)) {
-  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
-  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
-  InitHeaders(other.directory_header_, other.local_header_);
-  other.name_.clear();
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_name(std::move(other.m_name)),
+      m_ownsData(std::exchange(other.m_ownsData, false)) {
+  std::memcpy(m_directoryHeader, other.m_directoryHeader, kDirectoryHeaderSize);
+  std::memcpy(m_localHeader, other.m_localHeader, kLocalHeaderSize);
+  InitHeaders(other.m_directoryHeader, other.m_localHeader);
+  other.m_name.clear();
 }
 
 Part& Part::operator=(Part&& other) noexcept {
   if (this == &other) return *this;
   FreeData();
-  std::memcpy(directory_header_, other.directory_header_, kDirectoryHeaderSize);
-  std::memcpy(local_header_, other.local_header_, kLocalHeaderSize);
-  data_ = std::exchange(other.data_, nullptr);
-  owns_data_ = std::exchange(other.owns_data_, false);
-  name_ = std::move(other.name_);
-  InitHeaders(other.directory_header_, other.local_header_);
-  other.name_.clear();
+  std::memcpy(m_directoryHeader, other.m_directoryHeader, kDirectoryHeaderSize);
+  std::memcpy(m_localHeader, other.m_localHeader, kLocalHeaderSize);
+  m_data = std::exchange(other.m_data, nullptr);
+  m_ownsData = std::exchange(other.m_ownsData, false);
+  m_name = std::move(other.m_name);
+  InitHeaders(other.m_directoryHeader, other.m_localHeader);
+  other.m_name.clear();
   return *this;
 }
 
 Part Part::Borrow() const {
   Part view;
-  std::memcpy(view.directory_header_, directory_header_, kDirectoryHeaderSize);
-  std::memcpy(view.local_header_, local_header_, kLocalHeaderSize);
-  view.name_ = name_;
-  view.data_ = data_;
+  std::memcpy(view.m_directoryHeader, m_directoryHeader, kDirectoryHeaderSize);
+  std::memcpy(view.m_localHeader, m_localHeader, kLocalHeaderSize);
+  view.m_name = m_name;
+  view.m_data = m_data;
   return view;
 }
 
 Part::~Part() { FreeData(); }
 
-uint16_t Part::Directory16(size_t offset) const { return GetU16(directory_header_ + offset); }
-uint32_t Part::Directory32(size_t offset) const { return GetU32(directory_header_ + offset); }
-uint16_t Part::Local16(size_t offset) const { return GetU16(local_header_ + offset); }
-uint32_t Part::Local32(size_t offset) const { return GetU32(local_header_ + offset); }
+uint16_t Part::Directory16(size_t offset) const { return GetU16(m_directoryHeader + offset); }
+uint32_t Part::Directory32(size_t offset) const { return GetU32(m_directoryHeader + offset); }
+uint16_t Part::Local16(size_t offset) const { return GetU16(m_localHeader + offset); }
+uint32_t Part::Local32(size_t offset) const { return GetU32(m_localHeader + offset); }
 void Part::SetDirectory16(size_t offset, uint16_t value) {
-  PutU16(directory_header_ + offset, value);
+  PutU16(m_directoryHeader + offset, value);
 }
 void Part::SetDirectory32(size_t offset, uint32_t value) {
-  PutU32(directory_header_ + offset, value);
+  PutU32(m_directoryHeader + offset, value);
 }
-void Part::SetLocal16(size_t offset, uint16_t value) { PutU16(local_header_ + offset, value); }
-void Part::SetLocal32(size_t offset, uint32_t value) { PutU32(local_header_ + offset, value); }
+void Part::SetLocal16(size_t offset, uint16_t value) { PutU16(m_localHeader + offset, value); }
+void Part::SetLocal32(size_t offset, uint32_t value) { PutU32(m_localHeader + offset, value); }
 void Part::SetBoth16(size_t directory_offset, size_t local_offset, uint16_t value) {
   SetDirectory16(directory_offset, value);
   SetLocal16(local_offset, value);
@@ -90,9 +90,9 @@ uint32_t Part::UncompressedSize() const { return Directory32(directory::kUncompr
 uint32_t Part::Crc32() const { return Local32(local::kCrc); }
 
 void Part::FreeData() {
-  if (owns_data_ && data_ != nullptr) LocalFree(const_cast<uint8_t*>(data_));
-  data_ = nullptr;
-  owns_data_ = false;
+  if (m_ownsData && m_data != nullptr) LocalFree(const_cast<uint8_t*>(m_data));
+  m_data = nullptr;
+  m_ownsData = false;
 }
 
 void Part::ResetToEmptyStored() {
@@ -108,8 +108,8 @@ bool Part::SetName(std::u16string_view name) {
   if (name.empty()) return false;
   std::string utf8 = WideToMultiByte(name.data(), name.size(), CP_UTF8);
   if (utf8.empty() || utf8.size() > 0xFFFF) return false;
-  name_ = std::move(utf8);
-  SetBoth16(directory::kNameLength, local::kNameLength, static_cast<uint16_t>(name_.size()));
+  m_name = std::move(utf8);
+  SetBoth16(directory::kNameLength, local::kNameLength, static_cast<uint16_t>(m_name.size()));
   return true;
 }
 
@@ -138,8 +138,8 @@ ZipResult Part::SetData(const uint8_t* bytes, size_t n) {
     ResetToEmptyStored();
     return ZipResult::OutOfMemory;
   }
-  data_ = static_cast<const uint8_t*>(block);
-  owns_data_ = true;
+  m_data = static_cast<const uint8_t*>(block);
+  m_ownsData = true;
   SetBoth32(directory::kUncompressedSize, local::kUncompressedSize, static_cast<uint32_t>(n));
   SetDirectory32(directory::kCompressedSize, block_size);
 
@@ -177,9 +177,9 @@ ZipResult Part::ReadHeaders(const uint8_t* directory_entry, const uint8_t* local
   if (directory_entry == nullptr) return ZipResult::MissingEntry;
   if (GetU32(directory_entry + directory::kSignature) != kDirectoryHeaderSignature)
     return ZipResult::BadSignature;
-  std::memcpy(directory_header_, directory_entry, kDirectoryHeaderSize);
+  std::memcpy(m_directoryHeader, directory_entry, kDirectoryHeaderSize);
   if (local_header == nullptr || local_available < kLocalHeaderSize) return ZipResult::MissingData;
-  std::memcpy(local_header_, local_header, kLocalHeaderSize);
+  std::memcpy(m_localHeader, local_header, kLocalHeaderSize);
   if (Local32(local::kSignature) != kLocalHeaderSignature) return ZipResult::BadSignature;
   const uint16_t name_length = Local16(local::kNameLength);
   const uint64_t data_offset =
@@ -187,13 +187,13 @@ ZipResult Part::ReadHeaders(const uint8_t* directory_entry, const uint8_t* local
   // Name, extra field and data must lie within the package.
   if (data_offset > local_available || CompressedSize() > local_available - data_offset)
     return ZipResult::MissingData;
-  name_.assign(reinterpret_cast<const char*>(local_header + kLocalHeaderSize), name_length);
+  m_name.assign(reinterpret_cast<const char*>(local_header + kLocalHeaderSize), name_length);
   if ((Local16(local::kFlags) & kFlagDataDescriptor) != 0) {
     SetLocal32(local::kCrc, Directory32(directory::kCrc));
     SetLocal32(local::kCompressedSize, CompressedSize());
     SetLocal32(local::kUncompressedSize, UncompressedSize());
   }
-  data_ = local_header + data_offset;
+  m_data = local_header + data_offset;
   return ZipResult::Ok;
 }
 
@@ -202,12 +202,12 @@ ZipResult Part::Inflate(uint8_t* output, uint32_t output_size) const {
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
     result = ZipResult::ZlibInitFailed;
-  } else if (CompressedSize() == 0 || data_ == nullptr) {
+  } else if (CompressedSize() == 0 || m_data == nullptr) {
     result = ZipResult::DataError;
   } else {
     // zlib wants an output address even when there is no room.
     Bytef unused = 0;
-    stream.next_in = const_cast<Bytef*>(data_);
+    stream.next_in = const_cast<Bytef*>(m_data);
     stream.avail_in = CompressedSize();
     stream.next_out = output_size != 0 ? output : &unused;
     stream.avail_out = output_size;
@@ -253,10 +253,10 @@ ZipResult Part::Extract(SAFEARRAY** out) const {
   if (method == kMethodDeflated) {
     result = Inflate(bytes, size);
   } else if (size != 0) {
-    if (data_ == nullptr)
+    if (m_data == nullptr)
       result = ZipResult::MissingData;
     else
-      std::memcpy(bytes, data_, size);
+      std::memcpy(bytes, m_data, size);
   }
   if (result == ZipResult::Ok && crc32(0, size != 0 ? bytes : Z_NULL, size) != Crc32())
     result = ZipResult::CrcMismatch;

@@ -39,7 +39,7 @@ class Part {
   Part Borrow() const;
 
   // The name in UTF-8, as stored in the archive.
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return m_name; }
 
   // Stores `name` as UTF-8 and its byte length in both headers. False for an
   // empty name, or one whose UTF-8 form is empty or longer than 65535 bytes
@@ -80,16 +80,16 @@ class Part {
 
   // Header views and fields, for callers that inspect entries.
   std::span<const uint8_t, zip_format::kDirectoryHeaderSize> directory_header() const {
-    return std::span<const uint8_t, zip_format::kDirectoryHeaderSize>(directory_header_);
+    return std::span<const uint8_t, zip_format::kDirectoryHeaderSize>(m_directoryHeader);
   }
   std::span<const uint8_t, zip_format::kLocalHeaderSize> local_header() const {
-    return std::span<const uint8_t, zip_format::kLocalHeaderSize>(local_header_);
+    return std::span<const uint8_t, zip_format::kLocalHeaderSize>(m_localHeader);
   }
   uint16_t CompressionMethod() const;
   uint32_t CompressedSize() const;
   uint32_t UncompressedSize() const;
   uint32_t Crc32() const;
-  bool OwnsData() const { return owns_data_; }
+  bool OwnsData() const { return m_ownsData; }
 
  private:
   friend class ZipPackage;
@@ -113,11 +113,11 @@ class Part {
   // Inflates the compressed bytes into exactly `output_size` bytes.
   ZipResult Inflate(uint8_t* output, uint32_t output_size) const;
 
-  uint8_t directory_header_[zip_format::kDirectoryHeaderSize];
-  uint8_t local_header_[zip_format::kLocalHeaderSize];
-  const uint8_t* data_ = nullptr;
-  std::string name_;
-  bool owns_data_ = false;
+  uint8_t m_directoryHeader[zip_format::kDirectoryHeaderSize];
+  uint8_t m_localHeader[zip_format::kLocalHeaderSize];
+  const uint8_t* m_data = nullptr;
+  std::string m_name;
+  bool m_ownsData = false;
 };
 
 #endif  // ZR_ZIP_PART_H_

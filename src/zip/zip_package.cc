@@ -24,16 +24,16 @@ ZipPackage::ZipPackage() { ResetEndRecord(); }
 ZipPackage::~ZipPackage() = default;
 
 void ZipPackage::ResetEndRecord() {
-  std::memset(end_record_, 0, kEndRecordSize);
-  PutU32(end_record_ + end::kSignature, kEndRecordSignature);
+  std::memset(m_endRecord, 0, kEndRecordSize);
+  PutU32(m_endRecord + end::kSignature, kEndRecordSignature);
 }
 
 bool ZipPackage::Open(std::span<const uint8_t> bytes) {
-  parts_.clear();
+  m_parts.clear();
   ResetEndRecord();
-  package_ = bytes.data();
-  package_size_ = bytes.data() != nullptr ? bytes.size() : 0;
-  const uint64_t size = package_size_;
+  m_package = bytes.data();
+  m_packageSize = bytes.data() != nullptr ? bytes.size() : 0;
+  const uint64_t size = m_packageSize;
   if (size <= kEndRecordSize) return false;
   // Only the archive comment (at most 65535 bytes) follows the end record.
   // Looking no further back bounds the work a crafted package can cause: each
@@ -42,7 +42,7 @@ bool ZipPackage::Open(std::span<const uint8_t> bytes) {
   const uint64_t first = last > kMaxCommentLength ? last - kMaxCommentLength : 1;
   for (uint64_t offset = last; offset >= first; --offset) {
     if (IsValidEndRecord(offset)) {
-      std::memcpy(end_record_, package_ + offset, kEndRecordSize);
+      std::memcpy(m_endRecord, m_package + offset, kEndRecordSize);
       return ReadCentralDirectory();
     }
   }
@@ -50,8 +50,8 @@ bool ZipPackage::Open(std::span<const uint8_t> bytes) {
 }
 
 bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
-  if (offset + kEndRecordSize > package_size_) return false;
-  const uint8_t* record = package_ + offset;
+  if (offset + kEndRecordSize > m_packageSize) return false;
+  const uint8_t* record = m_package + offset;
   if (GetU32(record + end::kSignature) != kEndRecordSignature) return false;
   if (GetU16(record + end::kThisDisk) != 0 || GetU16(record + end::kDirectoryDisk) != 0)
     return false;
@@ -68,7 +68,7 @@ bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
     // The signature must lie within the directory; a file header's fixed
     // bytes as well.
     if (sum + 4 > directory_size) return false;
-    const uint8_t* entry = package_ + directory_offset + sum;
+    const uint8_t* entry = m_package + directory_offset + sum;
     const uint32_t signature = GetU32(entry + directory::kSignature);
     if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
     if (sum + kDirectoryHeaderSize > directory_size) return false;
@@ -81,32 +81,32 @@ bool ZipPackage::IsValidEndRecord(uint64_t offset) const {
     sum += length;
     if (sum > directory_size) return false;
     // local_offset < offset, so its four bytes end before the end record does.
-    if (GetU32(package_ + local_offset) != kLocalHeaderSignature) return false;
+    if (GetU32(m_package + local_offset) != kLocalHeaderSignature) return false;
   }
   return true;
 }
 
 bool ZipPackage::ReadCentralDirectory() {
-  const uint16_t entries = GetU16(end_record_ + end::kTotalEntries);
-  const uint64_t directory_size = GetU32(end_record_ + end::kDirectorySize);
-  const uint64_t directory_offset = GetU32(end_record_ + end::kDirectoryOffset);
-  if (directory_offset + directory_size > package_size_) return false;
+  const uint16_t entries = GetU16(m_endRecord + end::kTotalEntries);
+  const uint64_t directory_size = GetU32(m_endRecord + end::kDirectorySize);
+  const uint64_t directory_offset = GetU32(m_endRecord + end::kDirectoryOffset);
+  if (directory_offset + directory_size > m_packageSize) return false;
   uint64_t sum = 0;
   for (uint32_t i = 0; i < entries; ++i) {
     if (sum + 4 > directory_size) return false;
-    const uint8_t* entry = package_ + directory_offset + sum;
+    const uint8_t* entry = m_package + directory_offset + sum;
     const uint32_t signature = GetU32(entry + directory::kSignature);
     if (signature != kDirectoryHeaderSignature) return signature == kDigitalSignatureSignature;
     if (sum + kDirectoryHeaderSize > directory_size) return false;
     const uint64_t length = DirectoryEntryLength(entry);
     if (sum + length > directory_size) return false;
     const uint64_t local_offset = GetU32(entry + directory::kLocalHeaderOffset);
-    if (local_offset < package_size_) {
+    if (local_offset < m_packageSize) {
       Part part;
-      if (part.ReadHeaders(entry, package_ + local_offset, package_size_ - local_offset) ==
+      if (part.ReadHeaders(entry, m_package + local_offset, m_packageSize - local_offset) ==
           ZipResult::Ok) {
         std::string name = part.GetName();
-        parts_.try_emplace(std::move(name), std::move(part));
+        m_parts.try_emplace(std::move(name), std::move(part));
       }
     }
     sum += length;
@@ -121,25 +121,25 @@ bool ZipPackage::GetPart(std::u16string_view name, Part* part) const {
 bool ZipPackage::GetPartUtf8(std::string_view name, Part* part) const {
   if (part == nullptr) return false;
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
-  const auto found = parts_.find(name);
-  if (found == parts_.end()) return false;
+  const auto found = m_parts.find(name);
+  if (found == m_parts.end()) return false;
   *part = found->second.Borrow();
   return true;
 }
 
 bool ZipPackage::AddPart(Part part) {
-  if (parts_.find(part.GetName()) != parts_.end()) return false;
+  if (m_parts.find(part.GetName()) != m_parts.end()) return false;
   std::string name = part.GetName();
-  return parts_.try_emplace(std::move(name), std::move(part)).second;
+  return m_parts.try_emplace(std::move(name), std::move(part)).second;
 }
 
 uint32_t ZipPackage::SaveToGlobal(HGLOBAL* out) {
   if (out == nullptr) return 0;
   *out = nullptr;
-  size_ = 0;
-  if (parts_.empty() || parts_.size() > 0xFFFF) return 0;
+  m_size = 0;
+  if (m_parts.empty() || m_parts.size() > 0xFFFF) return 0;
   uint64_t total = kEndRecordSize;
-  for (const auto& [name, part] : parts_)
+  for (const auto& [name, part] : m_parts)
     total +=
         kLocalHeaderSize + kDirectoryHeaderSize + 2 * uint64_t{name.size()} + part.CompressedSize();
   if (total > UINT32_MAX) return 0;
@@ -153,14 +153,14 @@ uint32_t ZipPackage::SaveToGlobal(HGLOBAL* out) {
     return 0;
   }
   if (destination == nullptr) return 0;
-  size_ = static_cast<uint32_t>(total);
+  m_size = static_cast<uint32_t>(total);
   Serialize(static_cast<uint8_t*>(destination));
   block.Unlock();
   HGLOBAL handle = block.handle();
   block.set_flags(block.flags() | GlobalBlock::Borrowed);
   block.Release();
   *out = handle;
-  return size_;
+  return m_size;
 }
 
 void ZipPackage::Serialize(uint8_t* destination) {
@@ -169,7 +169,7 @@ void ZipPackage::Serialize(uint8_t* destination) {
     if (count != 0 && bytes != nullptr) std::memcpy(destination + written, bytes, count);
     written += count;
   };
-  for (auto& [name, part] : parts_) {
+  for (auto& [name, part] : m_parts) {
     // Only the name is written after each header: no extra fields, comments
     // or data descriptors (the local copy already holds the real sizes).
     const auto name_length = static_cast<uint16_t>(name.size());
@@ -180,20 +180,20 @@ void ZipPackage::Serialize(uint8_t* destination) {
     part.SetDirectory16(directory::kFlags, part.Directory16(directory::kFlags) & kKeep);
     part.SetLocal16(local::kFlags, part.Local16(local::kFlags) & kKeep);
     part.SetDirectory32(directory::kLocalHeaderOffset, static_cast<uint32_t>(written));
-    write(part.local_header_, kLocalHeaderSize);
+    write(part.m_localHeader, kLocalHeaderSize);
     write(name.data(), name.size());
-    write(part.data_, part.CompressedSize());
+    write(part.m_data, part.CompressedSize());
   }
   const uint64_t directory_offset = written;
-  for (const auto& [name, part] : parts_) {
-    write(part.directory_header_, kDirectoryHeaderSize);
+  for (const auto& [name, part] : m_parts) {
+    write(part.m_directoryHeader, kDirectoryHeaderSize);
     write(name.data(), name.size());
   }
-  const auto count = static_cast<uint16_t>(parts_.size());
+  const auto count = static_cast<uint16_t>(m_parts.size());
   ResetEndRecord();
-  PutU16(end_record_ + end::kEntriesOnDisk, count);
-  PutU16(end_record_ + end::kTotalEntries, count);
-  PutU32(end_record_ + end::kDirectorySize, static_cast<uint32_t>(written - directory_offset));
-  PutU32(end_record_ + end::kDirectoryOffset, static_cast<uint32_t>(directory_offset));
-  write(end_record_, kEndRecordSize);
+  PutU16(m_endRecord + end::kEntriesOnDisk, count);
+  PutU16(m_endRecord + end::kTotalEntries, count);
+  PutU32(m_endRecord + end::kDirectorySize, static_cast<uint32_t>(written - directory_offset));
+  PutU32(m_endRecord + end::kDirectoryOffset, static_cast<uint32_t>(directory_offset));
+  write(m_endRecord, kEndRecordSize);
 }

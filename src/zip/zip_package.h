@@ -61,9 +61,9 @@ class ZipPackage {
   // computed by SaveToGlobal (size()).
   void Serialize(uint8_t* destination);
 
-  const PartMap& parts() const { return parts_; }
+  const PartMap& parts() const { return m_parts; }
   // The archive size computed by the last SaveToGlobal.
-  uint32_t size() const { return size_; }
+  uint32_t size() const { return m_size; }
 
  private:
   // True when a usable end record starts at `offset` of the package bytes.
@@ -72,11 +72,11 @@ class ZipPackage {
   bool ReadCentralDirectory();
   void ResetEndRecord();
 
-  uint8_t end_record_[zip_format::kEndRecordSize];
-  PartMap parts_;
-  const uint8_t* package_ = nullptr;
-  uint32_t size_ = 0;
-  uint64_t package_size_ = 0;
+  uint8_t m_endRecord[zip_format::kEndRecordSize];
+  PartMap m_parts;
+  const uint8_t* m_package = nullptr;
+  uint32_t m_size = 0;
+  uint64_t m_packageSize = 0;
 };
 
 #endif  // ZR_ZIP_ZIP_PACKAGE_H_

@@ -8,18 +8,18 @@
 
 class ComApartment {
  public:
-  ComApartment() : initialized_(ComInitialize()) {}
+  ComApartment() : m_initialized(ComInitialize()) {}
   ~ComApartment() {
-    if (initialized_) ComUninitialize();
+    if (m_initialized) ComUninitialize();
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
 
   // True when CoInitialize answered S_OK or S_FALSE.
-  bool initialized() const { return initialized_; }
+  bool initialized() const { return m_initialized; }
 
  private:
-  bool initialized_;
+  bool m_initialized;
 };
 
 #endif  // ZR_RUNTIME_COM_COM_APARTMENT_H_

@@ -11,47 +11,47 @@ class ComPtr {
  public:
   ComPtr() = default;
   // Takes over a reference the caller holds.
-  explicit ComPtr(Interface* pointer) : pointer_(pointer) {}
+  explicit ComPtr(Interface* pointer) : m_pointer(pointer) {}
   ~ComPtr() { Reset(); }
   ComPtr(const ComPtr&) = delete;
   ComPtr& operator=(const ComPtr&) = delete;
-  ComPtr(ComPtr&& other) noexcept : pointer_(other.Detach()) {}
+  ComPtr(ComPtr&& other) noexcept : m_pointer(other.Detach()) {}
   ComPtr& operator=(ComPtr&& other) noexcept {
     if (this != &other) {
       Reset();
-      pointer_ = other.Detach();
+      m_pointer = other.Detach();
     }
     return *this;
   }
 
-  Interface* get() const { return pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
+  Interface* get() const { return m_pointer; }
+  Interface* operator->() const { return m_pointer; }
+  explicit operator bool() const { return m_pointer != nullptr; }
 
   // Releases the reference held, if any.
   void Reset() {
-    if (pointer_ != nullptr) {
-      Interface* held = pointer_;
-      pointer_ = nullptr;
+    if (m_pointer != nullptr) {
+      Interface* held = m_pointer;
+      m_pointer = nullptr;
       held->Release();
     }
   }
   // Hands the reference to the caller.
   Interface* Detach() {
-    Interface* held = pointer_;
-    pointer_ = nullptr;
+    Interface* held = m_pointer;
+    m_pointer = nullptr;
     return held;
   }
   // Releases what is held and hands out the slot for a call that stores a
   // new reference (CoCreateInstance, QueryInterface, a creating DOM call).
   Interface** Receive() {
     Reset();
-    return &pointer_;
+    return &m_pointer;
   }
   void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
 
  private:
-  Interface* pointer_ = nullptr;
+  Interface* m_pointer = nullptr;
 };
 
 #endif  // ZR_RUNTIME_COM_COM_PTR_H_

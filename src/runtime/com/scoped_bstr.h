@@ -14,17 +14,17 @@ class ScopedBstr {
   // A copy of `text`; throws std::bad_alloc when it cannot be allocated.
   explicit ScopedBstr(std::u16string_view text) {
     if (text.size() > UINT32_MAX) throw std::bad_alloc();
-    text_ = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (text_ == nullptr) throw std::bad_alloc();
+    m_text = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (m_text == nullptr) throw std::bad_alloc();
   }
-  ~ScopedBstr() { SysFreeString(text_); }
+  ~ScopedBstr() { SysFreeString(m_text); }
   ScopedBstr(const ScopedBstr&) = delete;
   ScopedBstr& operator=(const ScopedBstr&) = delete;
 
-  BSTR get() const { return text_; }
+  BSTR get() const { return m_text; }
 
  private:
-  BSTR text_ = nullptr;
+  BSTR m_text = nullptr;
 };
 
 #endif  // ZR_RUNTIME_COM_SCOPED_BSTR_H_

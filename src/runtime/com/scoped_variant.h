@@ -7,17 +7,17 @@
 
 class ScopedVariant {
  public:
-  ScopedVariant() { VariantInit(&value_); }
-  ~ScopedVariant() { VariantClear(&value_); }
+  ScopedVariant() { VariantInit(&m_value); }
+  ~ScopedVariant() { VariantClear(&m_value); }
   ScopedVariant(const ScopedVariant&) = delete;
   ScopedVariant& operator=(const ScopedVariant&) = delete;
 
-  VARIANT* get() { return &value_; }
-  const VARIANT& value() const { return value_; }
-  void Clear() { VariantClear(&value_); }
+  VARIANT* get() { return &m_value; }
+  const VARIANT& value() const { return m_value; }
+  void Clear() { VariantClear(&m_value); }
 
  private:
-  VARIANT value_;
+  VARIANT m_value;
 };
 
 #endif  // ZR_RUNTIME_COM_SCOPED_VARIANT_H_

@@ -31,24 +31,24 @@ class NameKey {
     return NameKey(units, 0, false, true);
   }
 
-  constexpr bool IsNull() const { return units_ == nullptr; }
+  constexpr bool IsNull() const { return m_units == nullptr; }
 
   // Negative, zero or positive as the key sorts before, equal to or after the
   // NUL-terminated `entry`. A counted key's end counts as a 0 unit, so a key
   // that matches the first units of a longer entry sorts before it. Reads
   // neither string past its end. REQUIRES: key and entry are not null.
   constexpr int CompareWith(const WCHAR* entry) const {
-    if (counted_) {
-      for (size_t i = 0; i < length_; ++i) {
+    if (m_counted) {
+      for (size_t i = 0; i < m_length; ++i) {
         const uint16_t e = Unit(entry[i]);
         if (e == 0) return 1;  // the entry ended first
-        const uint16_t k = Unit(units_[i]);
+        const uint16_t k = Unit(m_units[i]);
         if (k != e) return k < e ? -1 : 1;
       }
-      return entry[length_] == 0 ? 0 : -1;
+      return entry[m_length] == 0 ? 0 : -1;
     }
     for (size_t i = 0;; ++i) {
-      const uint16_t k = Unit(units_[i]);
+      const uint16_t k = Unit(m_units[i]);
       const uint16_t e = Unit(entry[i]);
       if (k != e) return k < e ? -1 : 1;
       if (k == 0) return 0;
@@ -57,18 +57,18 @@ class NameKey {
 
  private:
   constexpr NameKey(const WCHAR* units, size_t length, bool counted, bool fold_case)
-      : units_(units), length_(length), counted_(counted), fold_case_(fold_case) {}
+      : m_units(units), m_length(length), m_counted(counted), m_foldCase(fold_case) {}
 
   constexpr uint16_t Unit(WCHAR unit) const {
     uint16_t value = static_cast<uint16_t>(unit);
-    if (fold_case_ && value >= u'A' && value <= u'Z') value = static_cast<uint16_t>(value + 32);
+    if (m_foldCase && value >= u'A' && value <= u'Z') value = static_cast<uint16_t>(value + 32);
     return value;
   }
 
-  const WCHAR* units_;
-  size_t length_;
-  bool counted_;
-  bool fold_case_;
+  const WCHAR* m_units;
+  size_t m_length;
+  bool m_counted;
+  bool m_foldCase;
 };
 
 // Projection of a record to its name: the record's `name` member.

@@ -21,9 +21,9 @@ namespace {
 template <size_t kSlots>
 class NameIndex {
  public:
-  explicit NameIndex(std::span<const WCHAR* const> names) : names_(names) {
+  explicit NameIndex(std::span<const WCHAR* const> names) : m_names(names) {
     static_assert((kSlots & (kSlots - 1)) == 0);
-    slots_.fill(kEmpty);
+    m_slots.fill(kEmpty);
     for (const WCHAR* name : names) {
       const size_t length = std::char_traits<char16_t>::length(name);
       const int32_t found = FindNameCounted(name, length, names);
@@ -31,8 +31,8 @@ class NameIndex {
       // stays unfound; a repeated name leads to the one position found.
       if (found < 0) continue;
       size_t i = Hash(name, length) & kMask;
-      while (slots_[i] != kEmpty && slots_[i] != found) i = (i + 1) & kMask;
-      slots_[i] = static_cast<uint16_t>(found);
+      while (m_slots[i] != kEmpty && m_slots[i] != found) i = (i + 1) & kMask;
+      m_slots[i] = static_cast<uint16_t>(found);
     }
   }
 
@@ -41,9 +41,9 @@ class NameIndex {
   int32_t Find(const WCHAR* key, size_t length) const {
     if (key == nullptr) return -1;
     for (size_t i = Hash(key, length) & kMask;; i = (i + 1) & kMask) {
-      const uint16_t slot = slots_[i];
+      const uint16_t slot = m_slots[i];
       if (slot == kEmpty) return -1;
-      if (Matches(names_[slot], key, length)) return slot;
+      if (Matches(m_names[slot], key, length)) return slot;
     }
   }
 
@@ -68,8 +68,8 @@ class NameIndex {
     return entry[length] == 0;
   }
 
-  std::span<const WCHAR* const> names_;
-  std::array<uint16_t, kSlots> slots_;
+  std::span<const WCHAR* const> m_names;
+  std::array<uint16_t, kSlots> m_slots;
 };
 
 // The index sizes: the powers of two at least twice the tables' sizes.
