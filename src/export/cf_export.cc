@@ -57,7 +57,7 @@ CFExport::CFExport(const uint8_t* image, size_t image_size, const uint8_t* param
   m_objectNames = parent != nullptr ? parent->m_objectNames : &m_ownObjectNames;
   m_objectNameNumber = parent != nullptr ? parent->m_objectNameNumber : &m_ownObjectNameNumber;
   SetDefaults();
-  if (parent != nullptr) m_storyMode = kStoryFrameOfBody;
+  if (parent != nullptr) m_storyMode = StoryMode::kFrameOfBody;
   if (image != nullptr && image_size >= HostImageHeader::kSize) {
     m_header = HostImageHeader::Read(image);
     m_hostVersion = m_header.version;

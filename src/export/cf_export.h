@@ -19,20 +19,21 @@
 #include <vector>
 
 #include "export/fonts/font_entry.h"
+#include "export/package/opc_package.h"
+#include "export/sections/resolved_section.h"
+#include "export/styles/style_entry.h"
+#include "export/xml/number_stream.h"
+#include "export/xml/xml_writer_node.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_header.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_sections.h"
-#include "export/xml/number_stream.h"
-#include "export/package/opc_package.h"
-#include "export/sections/resolved_section.h"
-#include "runtime/screen_com_services.h"
+#include "hostimage/story_mode.h"
 #include "hostimage/string_pool.h"
-#include "export/styles/style_entry.h"
+#include "runtime/screen_com_services.h"
 #include "runtime/uri.h"
 #include "win32.h"
-#include "export/xml/xml_writer_node.h"
 
 // Page size, margins and background colour of the document.
 struct ExportPageSettings {
@@ -80,13 +81,6 @@ class CFExport {
     kFieldResultSkipped = 0x20,
     kFieldOpen = 0x40,
     kLookAheadValid = 0x80,
-  };
-  // Values of m_storyMode.
-  enum StoryMode : int32_t {
-    kStoryMain = 0,
-    kStoryHeaderFooter = 2,
-    kStoryFrameOfBody = 6,
-    kStoryFrameOfHeaderFooter = 7,
   };
   static constexpr uint32_t kDefaultTabInterval = 1134;
   // Bytes of the parameter block the export reads.
@@ -272,7 +266,7 @@ class CFExport {
   size_t m_imageSize = 0;
   HostImageHeader m_header;
   uint16_t m_hostVersion = 0;
-  int32_t m_storyMode = kStoryMain;
+  StoryMode m_storyMode = StoryMode::kMain;
   // The parameter block and its flags.
   const uint8_t* m_params = nullptr;
   uint32_t m_paramFlags = 0;

@@ -59,7 +59,7 @@ void CFExport::WriteDocument(XmlWriterNode* node, int32_t list) {
 void CFExport::WriteHeadersFooters() {
   if (m_package == nullptr || m_sections.empty()) ThrowCFError(FilterError::Internal);
   const WCHAR* w = Prefix(kNsWordprocessingMain);
-  m_storyMode = kStoryHeaderFooter;
+  m_storyMode = StoryMode::kHeaderFooter;
   for (uint32_t p = 1; p <= m_resolvedSections.size(); ++p) {
     ResolvedSection& resolved = m_resolvedSections[p - 1];
     m_currentSection = m_sections.at(resolved.section - 1);
@@ -83,7 +83,7 @@ void CFExport::WriteHeadersFooters() {
       root->Finish(false);
     }
   }
-  m_storyMode = kStoryMain;
+  m_storyMode = StoryMode::kMain;
 }
 
 bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {

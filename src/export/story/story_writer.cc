@@ -81,7 +81,7 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
   std::u16string pending;
   pending.reserve(kPendingReserve);
   if (m_remainingBlocks == 0) return;
-  const bool main_body = m_storyMode == kStoryMain;
+  const bool main_body = m_storyMode == StoryMode::kMain;
   const WCHAR* w = W();
 
   // Section state, kept across the blocks of the story.
