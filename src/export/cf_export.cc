@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "export/package/part_uri.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
 #include "runtime/little_endian.h"
-#include "export/package/part_uri.h"
 #include "runtime/text_helpers.h"
 
 namespace {
@@ -160,9 +160,9 @@ void CFExport::Run() {
 }
 
 void CFExport::SaveOutput() {
-  // A package that cannot be stored is a failed write, never a success
-  // without output.
-  if (!m_package->Write()) ThrowCFError(FilterError::WriteFailed);
+  // A package that cannot be stored is a failed write (Write throws), never
+  // a success without output.
+  m_package->Write();
   const uint32_t size = m_package->SaveZip(&m_outputBlock);
   if (size == 0 || size > static_cast<uint32_t>(INT32_MAX)) ThrowCFError(FilterError::OutOfMemory);
   m_outputSize = static_cast<int32_t>(size);

@@ -11,19 +11,14 @@
 
 class CFRIdOwner {
  public:
-  // Thrown by value for an id asked at an index the list does not have.
-  // Not caught inside the export: the entry reports it as 9.
-  struct ErrBadIDIndex {};
-  // Thrown by value when the id list cannot be given its size (reported 9).
-  struct ErrBadIDCount {};
-
-  // The id at `index`; throws ErrBadIDIndex for an index outside the list.
+  // The id at `index`; throws CFError 9 (Internal) for an index outside
+  // the list.
   int32_t Id(int32_t index) const;
-  // FormatRelationshipId of the id at `index` ("rId00007"); throws
-  // ErrBadIDIndex for an index outside the list.
+  // FormatRelationshipId of the id at `index` ("rId00007"); throws CFError 9
+  // for an index outside the list.
   std::u16string IdText(int32_t index) const;
-  // Sizes the list to `count` zero ids; throws ErrBadIDCount when it comes
-  // out another size, std::bad_alloc when memory runs out.
+  // Sizes the list to `count` zero ids; throws CFError 9 when it comes out
+  // another size, std::bad_alloc when memory runs out.
   void SetIdCount(size_t count);
 
   std::vector<int32_t> m_ids;
@@ -36,8 +31,9 @@ class CFRIdOwner {
 // The next value of the process-wide relationship-id counter: 0 when the
 // library is loaded, incremented before use, never reset and never given
 // back, so the first id of the process is 1 and a second export continues
-// where the first stopped. One thread only (no lock). Throws CFError 9 when
-// the 32-bit counter would overflow.
+// where the first stopped. Process-wide by design, so shared by every
+// thread that exports: the counter is atomic, and each call draws an id no
+// other call draws. Throws CFError 9 when the 32-bit counter would overflow.
 int32_t NextRelationshipId();
 
 #endif  // ZR_EXPORT_PACKAGE_CF_RID_OWNER_H_
