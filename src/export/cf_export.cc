@@ -48,7 +48,6 @@ CFExport::CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, cons
       m_params(static_cast<const uint8_t*>(params)) {
   m_objectNames = &m_ownObjectNames;
   m_objectNameNumber = &m_ownObjectNameNumber;
-  if (ComInitialize()) m_flags |= kComInitialised;
   SetDefaults();
 }
 
@@ -71,10 +70,10 @@ CFExport::~CFExport() {
     if (m_outputData != nullptr) GlobalUnlock(m_outputBlock);
     GlobalFree(m_outputBlock);
   }
-  // The trees hold DOM documents: they go while COM is still initialised.
+  // The trees hold DOM documents: they go while COM is still initialised
+  // (m_com goes last).
   m_documentRoot = nullptr;
   m_package.reset();
-  if ((m_flags & kComInitialised) != 0) ComUninitialize();
 }
 
 void CFExport::SetDefaults() {

@@ -31,6 +31,7 @@
 #include "hostimage/host_sections.h"
 #include "hostimage/story_mode.h"
 #include "hostimage/string_pool.h"
+#include "runtime/com/com_apartment.h"
 #include "runtime/screen_com_services.h"
 #include "runtime/uri.h"
 #include "win32.h"
@@ -75,7 +76,6 @@ class CFExport {
  public:
   // Bits of m_flags.
   enum Flags : uint32_t {
-    kComInitialised = 0x1,
     kOleRecordDecided = 0x2,
     kOleRecordRecognised = 0x4,
     kFieldResultSkipped = 0x20,
@@ -91,7 +91,8 @@ class CFExport {
   // position, or (with INVALID_HANDLE_VALUE) into a new movable block whose
   // handle is stored in `*output_cell`; `params` is an optional FilterParams
   // block; `*size_cell` receives the package's size. Nothing is checked or
-  // touched before Run. Initialises COM for the thread.
+  // touched before Run. Both constructors initialise COM for the thread
+  // (m_com) for the object's lifetime.
   CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, const void* params,
            int32_t* size_cell);
   // A reader over the image [image, image + image_size), which the caller
@@ -101,7 +102,8 @@ class CFExport {
   CFExport(const uint8_t* image, size_t image_size, const uint8_t* params,
            CFExport* parent = nullptr);
   // Unlocks the input, frees an output block not handed over, destroys the
-  // package and uninitialises COM when this object initialised it.
+  // package, and then (m_com) uninitialises COM when this object
+  // initialised it.
   ~CFExport();
   CFExport(const CFExport&) = delete;
   CFExport& operator=(const CFExport&) = delete;
@@ -245,6 +247,8 @@ class CFExport {
 
   // ---- State ---------------------------------------------------------------
 
+  // COM for the thread, initialised first and uninitialised last.
+  ComApartment m_com;
   // The entry's arguments.
   HGLOBAL m_inputImage = nullptr;
   HANDLE m_outputFile = INVALID_HANDLE_VALUE;

@@ -13,12 +13,13 @@
 
 #include "export/cf_export.h"
 #include "export/export_fixture.h"
-#include "runtime/filter_error.h"
-#include "support/run_command.h"
-#include "testing.h"
-#include "support/zip_fixture.h"
 #include "export/zr_export.h"
+#include "runtime/filter_error.h"
+#include "runtime/filter_heap.h"
 #include "runtime/zr_version.h"
+#include "support/run_command.h"
+#include "support/zip_fixture.h"
+#include "testing.h"
 
 namespace {
 
@@ -364,6 +365,30 @@ TEST(ZrExport, CellsThatCannotBeWrittenFailBeforeAnythingIsBuilt) {
     EXPECT_EQ(good_size, -7);
     GlobalFree(input);
   }
+}
+
+// ZR_Export refuses to run without a usable filter heap, as ZR_Import does:
+// Internal, nothing handed over, the size cell untouched.
+TEST(ZrExport, AnUnusableFilterHeapIsRefused) {
+  const Bytes image = MinimalImage();
+  HGLOBAL input = BlockOf(image);
+  HGLOBAL output = nullptr;
+  int32_t size = -7;
+  const SIZE_T live = ZrTestLiveGlobalBlocks();
+  FilterHeapDestroy();
+  const int code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+  const bool still_unset = !FilterHeapAvailable();
+  ASSERT_TRUE(FilterHeapInit(1));
+  EXPECT_TRUE(still_unset);
+  EXPECT_EQ(code, 9);
+  EXPECT_EQ(output, nullptr);
+  EXPECT_EQ(size, -7);
+  EXPECT_EQ(ZrTestLiveGlobalBlocks(), live);
+  // With the heap back the same call succeeds.
+  EXPECT_EQ(ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size), 0);
+  EXPECT_NE(output, nullptr);
+  if (output != nullptr) GlobalFree(output);
+  GlobalFree(input);
 }
 
 // An open descriptor of a new temporary file, and the file's bytes.
