@@ -100,7 +100,7 @@ std::u16string RelationshipTargetText(const PartUri& source, const PartUri& targ
 void BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
                            IStream** stream_cell) {
   if (list.empty()) return;
-  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementRelationships, nullptr,
                           kNamespaceTable[kNsPackageRelationships].name);
   for (const auto& relationship : list) {
@@ -126,7 +126,7 @@ void BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& 
 void OpcPackage::BuildContentTypeDefaults(std::unique_ptr<XmlWriterNode>* tree) {
   tree->reset();
   if (m_parts.empty()) return;
-  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementTypes, nullptr, kNamespaceTable[kNsContentTypes].name);
   for (const ContentTypeDefault& entry : kContentTypeDefaults) {
     XmlWriterNode* child = root->AddChild(kElementDefault);

@@ -5,8 +5,8 @@
 
 #include "export/cf_export.h"
 #include "export/xml/export_names.h"
-#include "runtime/filter_error.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -243,7 +243,8 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       // The paragraph mark's run properties (w:rPr) come here, before the
       // section properties, once the property writer exists.
       if (section_properties != nullptr) WriteSectPr(section_properties, break_counter);
-      if (properties->DiscardIfEmpty()) delete properties;
+      // An empty w:pPr is taken out and deleted at once.
+      properties->DetachIfEmpty();
       // The paragraphs written are complete: their content is linked now,
       // while it is fresh.
       first_paragraph->CommitChildren();

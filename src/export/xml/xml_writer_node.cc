@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/com/bstr_holder.h"
 #include "com_classes.h"
-#include "runtime/com/dom_ref.h"
-#include "runtime/filter_error.h"
 #include "export/xml/xml_writer_names.h"
 #include "export/xml/xml_writer_node_pool.h"
+#include "runtime/com/bstr_holder.h"
+#include "runtime/com/dom_ref.h"
+#include "runtime/filter_error.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ void XmlWriterNode::operator delete(XmlWriterNode* node, std::destroying_delete_
   pool->Give(node);
 }
 
-XmlWriterNode* XmlWriterNode::NewRoot(OpcPart* part) {
+std::unique_ptr<XmlWriterNode> XmlWriterNode::NewRoot(OpcPart* part) {
   // The root lives in its tree's pool too; its storage holds the pool from
   // then on.
   XmlWriterNodePool* pool = XmlWriterNodePool::Create(sizeof(XmlWriterNode));
@@ -202,7 +202,7 @@ XmlWriterNode* XmlWriterNode::NewRoot(OpcPart* part) {
   root->m_names = root->m_ownedNames.get();
   root->OpenDocument();
   root->WriteProlog();
-  return root.release();
+  return root;
 }
 
 bool XmlWriterNode::OpenDocument() {
@@ -451,17 +451,17 @@ void XmlWriterNode::CommitChildren() {
   while (m_lastChild != nullptr) delete m_lastChild;
 }
 
-bool XmlWriterNode::DiscardIfEmpty() {
-  if (m_parent == nullptr || HasChildren() || m_element == nullptr) return false;
+std::unique_ptr<XmlWriterNode> XmlWriterNode::DetachIfEmpty() {
+  if (m_parent == nullptr || HasChildren() || m_element == nullptr) return nullptr;
   m_element->Release();
   m_element = nullptr;
   ReleaseIndent();
-  if (m_index == -1) return false;
+  if (m_index == -1) return nullptr;
   m_parent->Unlink(this);
   // The parent no longer knows this node; forgetting the slot keeps a later
   // DestroyTree from touching the parent, which may be gone by then.
   m_index = -1;
-  return true;
+  return std::unique_ptr<XmlWriterNode>(this);
 }
 
 // Walks the subtree by the parent and sibling links (no allocation, no
@@ -498,20 +498,13 @@ void XmlWriterNode::DestroyTree() {
   m_index = -1;
 }
 
-void XmlWriterNode::DestroyRoot(XmlWriterNode* root) {
-  if (root == nullptr) return;
-  if (root->m_ownedDocument != nullptr) {
-    root->m_ownedDocument->Release();
-    root->m_ownedDocument = nullptr;
-    root->m_document = nullptr;
+void XmlWriterNode::ClearRoot() {
+  if (m_ownedDocument != nullptr) {
+    m_ownedDocument->Release();
+    m_ownedDocument = nullptr;
+    m_document = nullptr;
   }
-  root->DestroyTree();
-}
-
-void XmlWriterNode::DeleteRoot(XmlWriterNode* root, uint32_t flags) {
-  if (root == nullptr) return;
-  DestroyRoot(root);
-  if ((flags & 1u) != 0) delete root;
+  DestroyTree();
 }
 
 void XmlWriterNode::SaveToStream(IStream** stream_cell) {
