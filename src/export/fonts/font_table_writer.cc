@@ -122,29 +122,29 @@ int32_t CFExport::AddHostFont(const uint8_t* record, const uint8_t* names) {
 }
 
 void CFExport::MapHostFonts() {
-  const uint16_t count = m_block.counts.font_count;
-  m_hostFontMap.reserve(m_hostFontMap.size() + count);
+  const uint16_t count = m_image.block.counts.font_count;
+  m_fonts.hostFontMap.reserve(m_fonts.hostFontMap.size() + count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* record = m_block.fonts + uint64_t{i} * HostFontRecord::kSize;
-    const uint8_t* names = m_block.font_names != nullptr
-                               ? m_block.font_names + uint64_t{i} * kHostFontNameExtSize
+    const uint8_t* record = m_image.block.fonts + uint64_t{i} * HostFontRecord::kSize;
+    const uint8_t* names = m_image.block.font_names != nullptr
+                               ? m_image.block.font_names + uint64_t{i} * kHostFontNameExtSize
                                : nullptr;
-    m_hostFontMap.push_back(AddHostFont(record, names));
+    m_fonts.hostFontMap.push_back(AddHostFont(record, names));
   }
 }
 
 void CFExport::WriteFontTable() {
-  if (m_fonts.empty()) return;
+  if (m_fonts.list.empty()) return;
   XmlWriterNode* root = AddPart(kFontTablePartName, kContentTypeFontTable);
   if (root == nullptr) return;
   const WCHAR* w = Prefix(kNsWordprocessingMain);
   root->CreateRootElement(kFonts, w, Uri(kNsWordprocessingMain));
-  for (const FontEntry& entry : m_fonts) {
+  for (const FontEntry& entry : m_fonts.list) {
     XmlWriterNode* font = root->AddChild(kFont, w);
     font->SetAttribute(kAttrName, w, entry.Face());
     ResetNumberStream(u'0');
-    m_numberStream.Width(2).Hex(true) << entry.charset;
-    font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_numberStream.text());
+    m_xml.numberStream.Width(2).Hex(true) << entry.charset;
+    font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_xml.numberStream.text());
     font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitch_and_family));
     font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitch_and_family));
   }

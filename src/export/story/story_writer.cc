@@ -57,17 +57,19 @@ bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlW
 XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) { return parent->AddChild(kR, W()); }
 
 void CFExport::SelectCharFormat(uint32_t run) {
-  if (run >= m_block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
-  m_charFormat = HostCharFormat::Read(m_block.char_formats + uint64_t{run} * HostCharFormat::kSize);
-  if (m_styleCount == 0) return;
-  const uint16_t font = m_charFormat.font;
-  if (font == 0 || font > m_block.counts.font_count) ThrowCFError(FilterError::InvalidContent);
-  m_runFont.record =
-      HostFontRecord::Read(m_block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
-  m_runFont.has_names = m_block.font_names != nullptr;
-  if (m_runFont.has_names) {
-    m_runFont.names =
-        HostFontNameExt::Read(m_block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
+  if (run >= m_image.block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
+  m_formatting.charFormat =
+      HostCharFormat::Read(m_image.block.char_formats + uint64_t{run} * HostCharFormat::kSize);
+  if (m_styles.count == 0) return;
+  const uint16_t font = m_formatting.charFormat.font;
+  if (font == 0 || font > m_image.block.counts.font_count)
+    ThrowCFError(FilterError::InvalidContent);
+  m_formatting.runFont.record =
+      HostFontRecord::Read(m_image.block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
+  m_formatting.runFont.hasNames = m_image.block.font_names != nullptr;
+  if (m_formatting.runFont.hasNames) {
+    m_formatting.runFont.names = HostFontNameExt::Read(
+        m_image.block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
   }
 }
 
@@ -80,8 +82,8 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
   static_cast<void>(slot);
   std::u16string pending;
   pending.reserve(kPendingReserve);
-  if (m_remainingBlocks == 0) return;
-  const bool main_body = m_storyMode == StoryMode::kMain;
+  if (m_image.remainingBlocks == 0) return;
+  const bool main_body = m_story.mode == StoryMode::kMain;
   const WCHAR* w = W();
 
   // Section state, kept across the blocks of the story.
@@ -89,13 +91,13 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
   uint16_t last_section = 0;
   bool continuation = false;
 
-  while (m_remainingBlocks != 0) {
+  while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
     AdvanceStoryBlock(HostImageView::kCollectNames);
     MapHostFonts();
-    const HostImageView& block = m_block;
+    const HostImageView& block = m_image.block;
     const uint32_t end_position = uint32_t{block.text_length} + 1;
-    const bool more_blocks = m_remainingBlocks != 0;
+    const bool more_blocks = m_image.remainingBlocks != 0;
     // The next position to read, the next character run to select and the
     // position at which it starts (0: no further run boundary).
     uint32_t i = 1;
@@ -131,16 +133,16 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
         span_end = span.last;
         next_span_start = next_span < spans.size() ? spans[next_span].first : 0;
         if (span.section != last_section || i > 1 || continuation) {
-          m_currentSection = m_sections.at(uint32_t{span.section} - 1);
+          m_sections.current = m_sections.parsed.at(uint32_t{span.section} - 1);
           continuation = false;
-          if (++break_counter > m_resolvedSectionCount) ThrowCFError(FilterError::Internal);
+          if (++break_counter > m_sections.resolvedCount) ThrowCFError(FilterError::Internal);
         }
         last_section = span.section;
         if (next_span == spans.size()) {
           // The section goes on in the next block when that block's first
           // span names it too.
-          if ((m_flags & kLookAheadValid) != 0 && m_nextBlock.section_span_count != 0 &&
-              HostSectionSpan::Read(m_nextBlock.section_spans).section == span.section) {
+          if (m_image.lookAheadValid && m_image.nextBlock.section_span_count != 0 &&
+              HostSectionSpan::Read(m_image.nextBlock.section_spans).section == span.section) {
             span_end = 0;
           }
         } else if (more_blocks && uint32_t{span.last} + 1 >= closing_first) {
@@ -156,26 +158,27 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
         ThrowCFError(FilterError::InvalidContent);
       }
       uint16_t style = 0;
-      if (m_styleCount != 0) {
+      if (m_styles.count != 0) {
         style = block.para_styles != nullptr
                     ? GetU16(block.para_styles + uint64_t{record} * kHostStyleRefSize)
                     : 1;
-        if (style == 0 || style > m_styleCount) style = 1;
+        if (style == 0 || style > m_styles.count) style = 1;
         const std::vector<StyleEntry>& styles = StyleList();
-        if (!styles.empty()) m_currentStyle = &styles.at(style - 1u);
+        if (!styles.empty()) m_styles.current = &styles.at(style - 1u);
       }
-      m_paragraph = ExportParagraph{para.format, para.first, para.last, style};
+      m_story.paragraph = ExportParagraph{para.format, para.first, para.last, style};
 
-      m_paraFormat = HostParagraphFormat::Read(
+      m_formatting.paraFormat = HostParagraphFormat::Read(
           block.paragraph_formats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
-      m_paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
-      if ((m_paraFormat.flags & kWidowControlFlags) != 0) m_paraFormat.flags |= kWidowControlFlags;
-      m_paraNumbering.num_id = 0;
-      m_paraNumbering.level = 0;
+      m_formatting.paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
+      if ((m_formatting.paraFormat.flags & kWidowControlFlags) != 0)
+        m_formatting.paraFormat.flags |= kWidowControlFlags;
+      m_formatting.paraNumbering.numId = 0;
+      m_formatting.paraNumbering.level = 0;
       if (block.para_numbering == nullptr) {
-        m_paraNumbering.list.kind = 1;
+        m_formatting.paraNumbering.list.kind = 1;
       } else {
-        m_paraNumbering.list = HostListBytes::Read(
+        m_formatting.paraNumbering.list = HostListBytes::Read(
             block.para_numbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
       }
 
@@ -184,8 +187,8 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
       // An image without style records has no style to name: its paragraphs
       // are written without one.
-      if (m_currentStyle != nullptr) {
-        properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_currentStyle->name);
+      if (m_styles.current != nullptr) {
+        properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_styles.current->name);
       }
 
       // The characters, up to the paragraph mark, which is not written.
@@ -197,10 +200,10 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
           }
           WriteTextRun(paragraph, pending);
           SelectCharFormat(next_run++);
-          run_boundary = uint32_t{m_charFormat.first} + m_charFormat.length;
-          if (m_charFormat.tag_id != m_fieldRecordId) {
-            m_fieldTagKind = m_charFormat.tag_kind;
-            m_fieldRecordId = m_charFormat.tag_id;
+          run_boundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
+          if (m_formatting.charFormat.tag_id != m_story.fieldRecordId) {
+            m_story.fieldTagKind = m_formatting.charFormat.tag_kind;
+            m_story.fieldRecordId = m_formatting.charFormat.tag_id;
           }
         }
         const WCHAR unit = block.text[i - 1];
@@ -228,7 +231,7 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       // one of their own when nothing is pending at the end.
       XmlWriterNode* section_properties = nullptr;
       if (main_body && span_end != 0 && span_end == para.last &&
-          break_counter < m_resolvedSectionCount) {
+          break_counter < m_sections.resolvedCount) {
         if (container != story) {
           // Inside a table: a paragraph after the table takes them.
           section_properties = story->AddChild(kP, w)->AddChild(kPPr, w);
@@ -251,9 +254,9 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
       if (paragraph != first_paragraph) paragraph->CommitChildren();
     }
 
-    if (main_body && m_remainingBlocks == 0 && m_resolvedSectionCount != 0) {
-      WriteSectPr(container, m_resolvedSectionCount);
+    if (main_body && m_image.remainingBlocks == 0 && m_sections.resolvedCount != 0) {
+      WriteSectPr(container, m_sections.resolvedCount);
     }
-    m_hostFontMap.clear();
+    m_fonts.hostFontMap.clear();
   }
 }
