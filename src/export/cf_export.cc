@@ -151,11 +151,11 @@ void CFExport::Run() {
   CollectPageNumberStarts();
   WriteCoreProperties();
   WriteAppProperties();
-  // The styles part and the object collection come here, once their
-  // writers exist.
+  WriteStyles();
+  CollectObjects();
   WriteHeadersFooters();
-  WriteDocument(nullptr, 0);
-  // The numbering part comes here.
+  WriteDocument(nullptr);
+  WriteNumbering();
   WriteFontTable();
   SaveOutput();
 }

@@ -27,6 +27,7 @@
 #include "export/package/opc_package.h"
 #include "export/package/package_state.h"
 #include "export/sections/section_state.h"
+#include "export/story/section_span_cursor.h"
 #include "export/story/story_state.h"
 #include "export/styles/style_state.h"
 #include "export/xml/xml_state.h"
@@ -119,6 +120,27 @@ class CFExport {
   // the sizes of its trailer, style records or string list; CFError 1 for a
   // malformed main-story block.
   void ReadDocumentHeader();
+  // The steps of ReadDocumentHeader, in order. ClearDocumentHeader forgets
+  // what an earlier read set; ReadParameterBlock takes the page settings,
+  // flags, title and (host version 700 and above) location from the
+  // parameter block; ReadTrailer reads the trailer after the main story:
+  // the document record, the section count and the sections;
+  // SettlePageDefaults fills what is still unset; ResolveBasePath parses
+  // the location and derives the base path from it.
+  void ClearDocumentHeader();
+  void ReadParameterBlock();
+  void ReadTrailer();
+  void SettlePageDefaults();
+  void ResolveBasePath();
+  // The document record of `n` bytes at `record`: its head sizes, style
+  // records (version 900 and above), string list (1500 and above), the page
+  // settings and texts the parameter block left unset. A head that does not
+  // hold its own texts is ignored. REQUIRES: n >= HostDocumentHead::kSize
+  // bytes readable at `record`.
+  void ReadDocumentRecord(const uint8_t* record, uint32_t n);
+  // Header and footer distances of every section: from the first-page
+  // block's distance when only that one is there, else the defaults.
+  void SettleHeaderFooterDistances();
   // Builds the resolved sections, one entry per section break of the main
   // story, with the header and footer blocks each break shows. Throws
   // CFError 2 for a span that names no section or a block without spans
@@ -167,10 +189,29 @@ class CFExport {
   // ---- Story writer (story/story_writer.cc) ---------------------------------
 
   // Writes, under `story`, the story whose blocks the current walk
-  // (StartStory, RestartStory) holds, all that remain of them. Throws
-  // CFError 2 for a paragraph, run or span that does not fit its block, 9
-  // for a section break beyond the resolved sections.
-  void WriteStory(XmlWriterNode* story, int32_t list, int32_t section, int32_t slot);
+  // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
+  // runs, breaks and, in the main body, section properties. Objects,
+  // anchors, tables, fields and list labels are not written as such: their
+  // text is written as plain paragraphs and their anchors are dropped.
+  // Throws CFError 2 for a paragraph, run or span that does not fit its
+  // block, 9 for a section break beyond the resolved sections.
+  void WriteStory(XmlWriterNode* story);
+  // Makes paragraph record `record` of the current block current: its
+  // style, paragraph format and numbering; `position` is where its text
+  // starts. Throws CFError 2 for a format that does not exist or a last
+  // position before `position` or past the text.
+  HostParaRecord SelectParagraph(uint32_t record, uint32_t position);
+  // Writes paragraph record `record` of the current block under `container`
+  // (a child of `story`), with its text from `at` on, and the section
+  // properties of a break that `spans` says ends in it. `pending` is the
+  // text still to be written as a run.
+  void WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
+                      const SectionSpanCursor& spans, StoryPosition& at, std::u16string& pending);
+  // Writes under `paragraph` the runs and breaks of the current block's
+  // text from `at` up to the paragraph mark at `last`, selecting each
+  // character run as its text begins.
+  void WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
+                          std::u16string& pending);
   // Adds under `parent` a w:r with a w:t (xml:space "preserve") holding
   // `pending`, and empties it. False, writing nothing, when `parent` is
   // null; true without a run when `pending` is empty. `*run`, when given,
@@ -187,7 +228,7 @@ class CFExport {
 
   // With a null node: "/word/document.xml" with w:document, the background
   // and w:body holding the main story. With a node: the main story under it.
-  void WriteDocument(XmlWriterNode* node, int32_t list);
+  void WriteDocument(XmlWriterNode* node);
   // One header or footer part per resolved section and filled slot, their
   // relationship ids kept in the resolved sections.
   void WriteHeadersFooters();
@@ -219,6 +260,13 @@ class CFExport {
   // "/word/fontTable.xml": one w:font per entry of the list.
   void WriteFontTable();
 
+  // ==== styles/ ===============================================================
+
+  // ---- Styles (styles/style_writer.cc) --------------------------------------
+
+  // "/word/styles.xml": the style sheet of the style records.
+  void WriteStyles();
+
   // ==== formatting/ ===========================================================
 
   // ---- Colours (formatting/color_text.cc) -----------------------------------
@@ -228,6 +276,27 @@ class CFExport {
   // any value of 0x01000000 and above (the host's automatic, none and unset
   // markers).
   static void ColorText(int32_t color, std::u16string& text);
+
+  // ---- Run properties (formatting/run_properties_writer.cc) -----------------
+
+  // Adds under `parent` (a w:r, or the w:pPr of a paragraph mark) the w:rPr
+  // of the current run's properties.
+  void WriteRunProperties(XmlWriterNode* parent);
+
+  // ==== numbering/ ============================================================
+
+  // ---- Numbering (numbering/numbering_writer.cc) ----------------------------
+
+  // "/word/numbering.xml": the list definitions the paragraphs use.
+  void WriteNumbering();
+
+  // ==== graphics/ =============================================================
+
+  // ---- Objects (graphics/object_collector.cc) -------------------------------
+
+  // Gathers the pictures and embedded objects of every story into parts of
+  // their own before the stories are written.
+  void CollectObjects();
 
   // The state, one struct per concern folder, and the lists a nested export
   // shares with its parent.

@@ -11,7 +11,8 @@ using namespace export_names;
 
 constexpr WCHAR kFontTablePartName[] = u"/word/fontTable.xml";
 
-// Character sets a face keeps against a later 0, 128, 129, 134 or 136.
+// Character sets a listed face keeps when it is added again with 0, 128,
+// 129, 134 or 136.
 bool IsStickyCharset(uint8_t c) {
   return c == 1 || c == 2 || c == 128 || c == 129 || c == 134 || c == 136;
 }

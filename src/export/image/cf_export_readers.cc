@@ -131,6 +131,14 @@ void CFExport::ReadStringList(const uint8_t* list, const uint8_t* limit) {
 }
 
 void CFExport::ReadDocumentHeader() {
+  ClearDocumentHeader();
+  if (m_image.params != nullptr) ReadParameterBlock();
+  if (m_image.hostVersion >= kHostVersionTrailer) ReadTrailer();
+  SettlePageDefaults();
+  ResolveBasePath();
+}
+
+void CFExport::ClearDocumentHeader() {
   m_image.pageRecord = ExportPageSettings{};
   InitDefaultTabs(kDefaultTabInterval);
   m_image.title.clear();
@@ -147,98 +155,103 @@ void CFExport::ReadDocumentHeader() {
   m_styles.list.clear();
   m_image.stringList.clear();
   m_sections.parsed.clear();
-  if (m_image.params != nullptr) {
-    m_image.pageRecord.width = GetI32(m_image.params + kParamPageWidth);
-    m_image.pageRecord.height = GetI32(m_image.params + kParamPageHeight);
-    m_image.pageRecord.marginLeft = GetI16(m_image.params + kParamMargins);
-    m_image.pageRecord.marginTop = GetI16(m_image.params + kParamMargins + 2);
-    m_image.pageRecord.marginRight = GetI16(m_image.params + kParamMargins + 4);
-    m_image.pageRecord.marginBottom = GetI16(m_image.params + kParamMargins + 6);
-    m_image.pageRecord.background = GetI32(m_image.params + kParamBackground);
-    m_image.paramFlags = GetU32(m_image.params + kParamFlags);
-    ReadHostText(m_image.params);
-    if (m_image.hostVersion >= kHostVersionTrailer) {
-      const auto* location = reinterpret_cast<const WCHAR*>(
-          static_cast<uintptr_t>(GetU64(m_image.params + kParamLocation)));
-      const int32_t length = location != nullptr ? SafeWideStringLength(location) : -1;
-      if (length > 0) m_image.location.assign(location, static_cast<size_t>(length));
-    }
-  }
+}
 
+void CFExport::ReadParameterBlock() {
+  const uint8_t* params = m_image.params;
+  ExportPageSettings& page = m_image.pageRecord;
+  page.width = GetI32(params + kParamPageWidth);
+  page.height = GetI32(params + kParamPageHeight);
+  page.marginLeft = GetI16(params + kParamMargins);
+  page.marginTop = GetI16(params + kParamMargins + 2);
+  page.marginRight = GetI16(params + kParamMargins + 4);
+  page.marginBottom = GetI16(params + kParamMargins + 6);
+  page.background = GetI32(params + kParamBackground);
+  m_image.paramFlags = GetU32(params + kParamFlags);
+  ReadHostText(params);
   if (m_image.hostVersion >= kHostVersionTrailer) {
-    const uint8_t* end = m_image.End();
-    const uint8_t* trailer = FindHostImageTrailer(m_image.data, end, m_image.header, m_image.block);
-    RestartStory();
-    if (end - trailer < 8) ThrowCFError(kInternal);
-    const uint32_t n = GetU32(trailer + 4);
-    const uint8_t* record = trailer + 8;
-    if (n > static_cast<uint64_t>(end - record)) ThrowCFError(kInternal);
-    const uint8_t* record_end = record + n;
-    m_image.documentRecordSize = n;
-    if (n >= HostDocumentHead::kSize) {
-      const uint16_t head_size = GetU16(record);
-      const uint16_t title_size = GetU16(record + kHeadTitleSize);
-      const uint16_t location_size = GetU16(record + kHeadLocationSize);
-      const uint64_t texts_end = uint64_t{head_size} + title_size + location_size;
-      if (head_size >= HostDocumentHead::kSize && n >= texts_end) {
-        m_image.documentRecord = record;
-        m_image.documentHeadSize = head_size;
-        m_image.titleSize = title_size;
-        m_image.locationSize = location_size;
-        const uint8_t* behind_styles = record + texts_end;
-        if (m_image.hostVersion >= kHostVersionStyles) {
-          m_styles.count = GetU16(record + kHeadStyleCount);
-          if (m_styles.count != 0) behind_styles = ReadStyleFormats(behind_styles, record_end);
-        }
-        if (m_image.hostVersion >= kHostVersionColumns) {
-          m_image.stringCount = GetU16(record + kHeadStringCount);
-          m_image.stringListSize = GetU32(record + kHeadStringListSize);
-          if (m_image.stringCount != 0) ReadStringList(behind_styles, record_end);
-        }
-        const HostDocumentHead head = HostDocumentHead::Read(record);
-        if (m_image.pageRecord.width == 0) m_image.pageRecord.width = head.page_width;
-        if (m_image.pageRecord.height == 0) m_image.pageRecord.height = head.page_height;
-        if (m_image.pageRecord.marginLeft < 0) m_image.pageRecord.marginLeft = head.margin_left;
-        if (m_image.pageRecord.marginTop < 0) m_image.pageRecord.marginTop = head.margin_top;
-        if (m_image.pageRecord.marginRight < 0) m_image.pageRecord.marginRight = head.margin_right;
-        if (m_image.pageRecord.marginBottom < 0)
-          m_image.pageRecord.marginBottom = head.margin_bottom;
-        if (m_image.pageRecord.background == static_cast<int32_t>(0x80000000u)) {
-          m_image.pageRecord.background = head.background;
-        }
-        if (m_image.title.empty() && title_size > 2) {
-          m_image.title = ReadTerminated(record + head_size, title_size);
-        }
-        if (m_image.location.empty() && location_size > 2) {
-          m_image.location = ReadTerminated(record + head_size + title_size, location_size);
-        }
-      }
-    }
-    if (end - record_end < 2) ThrowCFError(kInternal);
-    m_sections.count = GetU16(record_end);
-    if (m_sections.count == 0) ThrowCFError(kInternal);
-    m_sections.first = record_end + 2;
-    ParseHostSections(m_sections.parsed, m_sections.first, end, m_sections.count);
-
-    // Header and footer distances: from the first-page block's distance
-    // when only that one is there, else the defaults.
-    for (HostSectionView& s : m_sections.parsed) {
-      auto settle = [](int16_t& distance, const uint8_t* block, const uint8_t* first_block,
-                       int16_t first_distance) {
-        if (block == nullptr) {
-          distance = first_block != nullptr ? (first_distance < 0 ? 567 : first_distance) : 720;
-        } else if (distance < 0) {
-          distance = 567;
-        }
-      };
-      settle(s.header_distance, s.header, s.first_header, s.first_header_distance);
-      settle(s.footer_distance, s.footer, s.first_footer, s.first_footer_distance);
-    }
+    const auto* location =
+        reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(GetU64(params + kParamLocation)));
+    const int32_t length = location != nullptr ? SafeWideStringLength(location) : -1;
+    if (length > 0) m_image.location.assign(location, static_cast<size_t>(length));
   }
+}
 
-  std::u16string location = m_image.location;
-  ParseUri(location, &m_image.locationParts, kUriOptionLocation | kUriOptionDirectory);
+void CFExport::ReadTrailer() {
+  const uint8_t* end = m_image.End();
+  const uint8_t* trailer = FindHostImageTrailer(m_image.data, end, m_image.header, m_image.block);
+  RestartStory();
+  if (end - trailer < 8) ThrowCFError(kInternal);
+  const uint32_t n = GetU32(trailer + 4);
+  const uint8_t* record = trailer + 8;
+  if (n > static_cast<uint64_t>(end - record)) ThrowCFError(kInternal);
+  const uint8_t* record_end = record + n;
+  m_image.documentRecordSize = n;
+  if (n >= HostDocumentHead::kSize) ReadDocumentRecord(record, n);
+  if (end - record_end < 2) ThrowCFError(kInternal);
+  m_sections.count = GetU16(record_end);
+  if (m_sections.count == 0) ThrowCFError(kInternal);
+  m_sections.first = record_end + 2;
+  ParseHostSections(m_sections.parsed, m_sections.first, end, m_sections.count);
+  SettleHeaderFooterDistances();
+}
 
+void CFExport::ReadDocumentRecord(const uint8_t* record, uint32_t n) {
+  const uint8_t* record_end = record + n;
+  const uint16_t head_size = GetU16(record);
+  const uint16_t title_size = GetU16(record + kHeadTitleSize);
+  const uint16_t location_size = GetU16(record + kHeadLocationSize);
+  const uint64_t texts_end = uint64_t{head_size} + title_size + location_size;
+  // A head that does not hold its own texts is ignored.
+  if (head_size < HostDocumentHead::kSize || n < texts_end) return;
+  m_image.documentRecord = record;
+  m_image.documentHeadSize = head_size;
+  m_image.titleSize = title_size;
+  m_image.locationSize = location_size;
+  const uint8_t* behind_styles = record + texts_end;
+  if (m_image.hostVersion >= kHostVersionStyles) {
+    m_styles.count = GetU16(record + kHeadStyleCount);
+    if (m_styles.count != 0) behind_styles = ReadStyleFormats(behind_styles, record_end);
+  }
+  if (m_image.hostVersion >= kHostVersionColumns) {
+    m_image.stringCount = GetU16(record + kHeadStringCount);
+    m_image.stringListSize = GetU32(record + kHeadStringListSize);
+    if (m_image.stringCount != 0) ReadStringList(behind_styles, record_end);
+  }
+  // What the parameter block left unset comes from the record's head.
+  const HostDocumentHead head = HostDocumentHead::Read(record);
+  ExportPageSettings& page = m_image.pageRecord;
+  if (page.width == 0) page.width = head.page_width;
+  if (page.height == 0) page.height = head.page_height;
+  if (page.marginLeft < 0) page.marginLeft = head.margin_left;
+  if (page.marginTop < 0) page.marginTop = head.margin_top;
+  if (page.marginRight < 0) page.marginRight = head.margin_right;
+  if (page.marginBottom < 0) page.marginBottom = head.margin_bottom;
+  if (page.background == static_cast<int32_t>(0x80000000u)) page.background = head.background;
+  if (m_image.title.empty() && title_size > 2) {
+    m_image.title = ReadTerminated(record + head_size, title_size);
+  }
+  if (m_image.location.empty() && location_size > 2) {
+    m_image.location = ReadTerminated(record + head_size + title_size, location_size);
+  }
+}
+
+void CFExport::SettleHeaderFooterDistances() {
+  auto settle = [](int16_t& distance, const uint8_t* block, const uint8_t* first_block,
+                   int16_t first_distance) {
+    if (block == nullptr) {
+      distance = first_block != nullptr ? (first_distance < 0 ? 567 : first_distance) : 720;
+    } else if (distance < 0) {
+      distance = 567;
+    }
+  };
+  for (HostSectionView& s : m_sections.parsed) {
+    settle(s.header_distance, s.header, s.first_header, s.first_header_distance);
+    settle(s.footer_distance, s.footer, s.first_footer, s.first_footer_distance);
+  }
+}
+
+void CFExport::SettlePageDefaults() {
   ExportPageSettings& page = m_image.pageRecord;
   if (page.width == 0) page.width = 12240;
   if (page.height == 0) page.height = 15840;
@@ -249,16 +262,17 @@ void CFExport::ReadDocumentHeader() {
   if (static_cast<uint32_t>(page.background) > 0xFFFFFF) {
     page.background = static_cast<int32_t>(0x80000000u);
   }
+}
 
-  // The base path: a local path with backslashes where the location names
-  // one (also through a "file" URL), else the location as parsed.
-  if (m_image.locationParts.kind == kUriNotRecognised) return;
+void CFExport::ResolveBasePath() {
+  std::u16string location = m_image.location;
+  ParseUri(location, &m_image.locationParts, kUriOptionLocation | kUriOptionDirectory);
+  const UriComponents& parts = m_image.locationParts;
+  if (parts.kind == kUriNotRecognised) return;
   m_image.basePath = location;
-  bool local =
-      m_image.locationParts.kind == kUriDrivePath || m_image.locationParts.kind == kUriUncPath;
-  if ((m_image.locationParts.flags & kUriFileScheme) != 0 &&
-      (m_image.locationParts.file_kind == kUriFileDrive ||
-       m_image.locationParts.file_kind == kUriFileUnc)) {
+  bool local = parts.kind == kUriDrivePath || parts.kind == kUriUncPath;
+  if ((parts.flags & kUriFileScheme) != 0 &&
+      (parts.file_kind == kUriFileDrive || parts.file_kind == kUriFileUnc)) {
     m_image.basePath.erase(0, m_image.basePath.size() < 8 ? m_image.basePath.size() : 8);
     PercentDecode(m_image.basePath);
     local = true;

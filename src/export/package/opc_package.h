@@ -35,7 +35,7 @@ class OpcPackage {
   void CreateZip();
 
   // Appends a new part named `name` (kind 0) with the content type (0..46)
-  // and returns it; an XML part comes with its element tree (root node and
+  // and returns it; an XML part gets its element tree (root node and
   // DOM document). Null for another content type. Names are not tested for
   // uniqueness here: two parts with one name make Write fail. Throws
   // std::bad_alloc, or what creating the tree throws.

@@ -36,7 +36,7 @@ constexpr SubDocumentSlot kSubDocumentSlots[] = {
 
 }  // namespace
 
-void CFExport::WriteDocument(XmlWriterNode* node, int32_t list) {
+void CFExport::WriteDocument(XmlWriterNode* node) {
   XmlWriterNode* story = node;
   const WCHAR* w = Prefix(kNsWordprocessingMain);
   if (node == nullptr) {
@@ -54,7 +54,7 @@ void CFExport::WriteDocument(XmlWriterNode* node, int32_t list) {
   }
   if (m_image.header.block_count == 0) ThrowCFError(FilterError::Internal);
   RestartStory();
-  WriteStory(story, list, 0, -1);
+  WriteStory(story);
   if (node == nullptr) m_package.documentRoot->Finish(false);
 }
 
@@ -81,7 +81,7 @@ void CFExport::WriteHeadersFooters() {
       root->CreateRootElement(slot.header ? kHdr : kFtr, w, Uri(kNsWordprocessingMain),
                               kStoryNamespaces);
       StartStory(block, resolved.block_limits[slot.slot], 1);
-      WriteStory(root, 1, static_cast<int32_t>(p), static_cast<int32_t>(slot.slot + 1));
+      WriteStory(root);
       root->Finish(false);
     }
   }

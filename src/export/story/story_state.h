@@ -17,6 +17,15 @@ struct ExportParagraph {
   uint16_t style = 0;
 };
 
+// Where the story writer is in the current block: the next text position
+// to read, the next character run to select and the position at which it
+// starts (0: no further run boundary).
+struct StoryPosition {
+  uint32_t position = 1;
+  uint32_t nextRun = 0;
+  uint32_t runBoundary = 1;
+};
+
 struct StoryState {
   StoryMode mode = StoryMode::kMain;
   ExportParagraph paragraph;

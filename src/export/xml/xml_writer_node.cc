@@ -270,8 +270,8 @@ XmlWriterNode* XmlWriterNode::AddChild(ElementId element, const WCHAR* prefix,
     RequireElement();
     uri = m_namespace;
   }
-  // The text that will precede the child is made first, so that the two
-  // lie side by side as they will be written.
+  // The text to precede the child is made first, so that the two lie side
+  // by side in the order they are written in.
   const int32_t depth = m_depth + 1;
   DomRef<IXMLDOMNode> indent =
       CreateTextNode(document, m_names->Indent(std::clamp(depth, 0, kMaxIndentLength - 1)));
@@ -458,7 +458,7 @@ std::unique_ptr<XmlWriterNode> XmlWriterNode::DetachIfEmpty() {
   ReleaseIndent();
   if (m_index == -1) return nullptr;
   m_parent->Unlink(this);
-  // The parent no longer knows this node; forgetting the slot keeps a later
+  // The parent no longer knows this node; forgetting the slot keeps any
   // DestroyTree from touching the parent, which may be gone by then.
   m_index = -1;
   return std::unique_ptr<XmlWriterNode>(this);

@@ -62,7 +62,7 @@ class XmlWriterNode {
   XmlWriterNode(const XmlWriterNode&) = delete;
   XmlWriterNode& operator=(const XmlWriterNode&) = delete;
 
-  // REQUIRES: this is a root node without an element yet. Creates the root
+  // REQUIRES: this is a root node that has no element. Creates the root
   // element `prefix:name` (or `name` for a null prefix) in `namespace_uri`
   // and declares on it, in order, every entry of `namespaces` that has a
   // non-empty prefix (xmlns:prefix="uri"). The element's own namespace is
@@ -73,7 +73,7 @@ class XmlWriterNode {
   // Appends a child element `prefix:name` in `namespace_uri` (the parent
   // element's namespace when null) and returns its node, owned by this one.
   // Its depth is this node's + 1, its index the new slot's position; the
-  // indentation text that will precede it is made with it. CFError 9 for an
+  // indentation text to precede it is made with it. CFError 9 for an
   // id outside the element table.
   XmlWriterNode* AddChild(ElementId element, const WCHAR* prefix = nullptr,
                           const WCHAR* namespace_uri = nullptr);
