@@ -90,7 +90,7 @@ int32_t CFExport::FindOrAddFont(const FontEntry& entry) {
 int32_t CFExport::AddFontByName(std::u16string_view face, uint8_t pitch_and_family,
                                 uint8_t charset) {
   FontEntry entry;
-  entry.pitch_and_family = pitch_and_family;
+  entry.pitchAndFamily = pitch_and_family;
   entry.charset = charset;
   entry.SetFace(face);
   return FindOrAddFont(entry);
@@ -100,7 +100,7 @@ FontEntry CFExport::HostFontEntry(const uint8_t* record, const uint8_t* names) {
   const HostFontAttributes attributes = HostFontAttributes::Read(record);
   FontEntry entry;
   entry.charset = attributes.charset;
-  entry.pitch_and_family = attributes.pitch_and_family;
+  entry.pitchAndFamily = attributes.pitch_and_family;
   if (names != nullptr) {
     // The UTF-16 face of the FontNames entry: 32 units after 16 bytes.
     for (uint32_t i = 0; i < FontEntry::kFaceUnits; ++i)
@@ -146,8 +146,8 @@ void CFExport::WriteFontTable() {
     ResetNumberStream(u'0');
     m_xml.numberStream.Width(2).Hex(true) << entry.charset;
     font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_xml.numberStream.text());
-    font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitch_and_family));
-    font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitch_and_family));
+    font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitchAndFamily));
+    font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitchAndFamily));
   }
   root->Finish(false);
 }

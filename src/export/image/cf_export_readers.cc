@@ -348,7 +348,7 @@ void CFExport::ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& bloc
                !m_sections.resolved.empty()) {
       const ResolvedSection& previous = m_sections.resolved.back();
       block = previous.blocks[kResolvedSlotOf[slot]];
-      limit = previous.block_limits[kResolvedSlotOf[slot]];
+      limit = previous.blockLimits[kResolvedSlotOf[slot]];
     }
     return;
   }
@@ -376,17 +376,17 @@ void CFExport::AddResolvedSection(uint32_t section) {
   ResolvedSection entry;
   if (!m_sections.resolved.empty() && m_sections.resolved.back().section == section) {
     ResolvedSection::Construct(entry, &m_sections.resolved.back());
-    entry.relationship_ids = {};
-    entry.page_number_start = -1;
+    entry.relationshipIds = {};
+    entry.pageNumberStart = -1;
   } else {
     ResolvedSection::Construct(entry, nullptr);
     entry.section = section;
     for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
       const ResolvedSlot target = kResolvedSlotOf[slot];
-      ResolveSlot(section, slot, entry.blocks[target], entry.block_limits[target]);
+      ResolveSlot(section, slot, entry.blocks[target], entry.blockLimits[target]);
       if (entry.blocks[target] != nullptr &&
           (slot == kSlotFirstHeader || slot == kSlotFirstFooter)) {
-        entry.title_page = true;
+        entry.titlePage = true;
       }
     }
   }
@@ -398,7 +398,7 @@ void CFExport::FinishResolvedSections(bool drop_repeats) {
   const size_t n = entries.size();
   auto set = [](ResolvedSection& e, uint32_t slot, const uint8_t* block, const uint8_t* limit) {
     e.blocks[slot] = block;
-    e.block_limits[slot] = limit;
+    e.blockLimits[slot] = limit;
   };
   auto real = [](const uint8_t* block) { return block != nullptr && block != EmptyBlock(); };
   for (size_t i = 0; i < n; ++i) {
@@ -406,7 +406,7 @@ void CFExport::FinishResolvedSections(bool drop_repeats) {
     size_t j = i + 1;
     for (; j < n && entries[j].section == e.section; ++j) {
       entries[j].blocks = {};
-      entries[j].block_limits = {};
+      entries[j].blockLimits = {};
     }
     if (j < n) {
       // The next section does not show this one's header or footer.
@@ -416,15 +416,15 @@ void CFExport::FinishResolvedSections(bool drop_repeats) {
         }
       }
     }
-    if (e.title_page) {
+    if (e.titlePage) {
       const std::pair<uint32_t, uint32_t> pairs[] = {{kResolvedFirstHeader, kResolvedHeader},
                                                      {kResolvedFirstFooter, kResolvedFooter}};
       for (const auto& [first, plain] : pairs) {
         const uint8_t* current = e.blocks[first];
         if ((current == nullptr || current == EmptyBlock()) && real(e.blocks[plain])) {
-          set(e, first, e.blocks[plain], e.block_limits[plain]);
+          set(e, first, e.blocks[plain], e.blockLimits[plain]);
           for (size_t k = i + 1; k < n; ++k) {
-            if (!entries[k].title_page) continue;
+            if (!entries[k].titlePage) continue;
             if (entries[k].blocks[first] == nullptr) {
               set(entries[k], first, EmptyBlock(), EmptyBlockEnd());
             }
@@ -474,9 +474,9 @@ void CFExport::ResolveSectionBreaks() {
     for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
       const ResolvedSlot target = kResolvedSlotOf[slot];
       entry.blocks[target] = first.BlockOf(slot);
-      entry.block_limits[target] = entry.blocks[target] != nullptr ? first.record_end : nullptr;
+      entry.blockLimits[target] = entry.blocks[target] != nullptr ? first.record_end : nullptr;
     }
-    entry.title_page = first.first_header != nullptr || first.first_footer != nullptr;
+    entry.titlePage = first.first_header != nullptr || first.first_footer != nullptr;
     m_sections.resolved.push_back(entry);
     FinishResolvedSections(false);
   } else {

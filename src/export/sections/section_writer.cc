@@ -77,10 +77,10 @@ void CFExport::WriteHeadersFooters() {
           AddPart(m_xml.numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
                   &relationship);
       if (root == nullptr) ThrowCFError(FilterError::Internal);
-      resolved.relationship_ids[slot.slot] = relationship->Id(0);
+      resolved.relationshipIds[slot.slot] = relationship->Id(0);
       root->CreateRootElement(slot.header ? kHdr : kFtr, w, Uri(kNsWordprocessingMain),
                               kStoryNamespaces);
-      StartStory(block, resolved.block_limits[slot.slot], 1);
+      StartStory(block, resolved.blockLimits[slot.slot], 1);
       WriteStory(root);
       root->Finish(false);
     }
@@ -98,7 +98,7 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
   XmlWriterNode* sect = node->AddChild(kSectPr, w, Uri(kNsWordprocessingMain));
 
   for (const SubDocumentSlot& slot : kSubDocumentSlots) {
-    const int32_t id = resolved.relationship_ids[slot.slot];
+    const int32_t id = resolved.relationshipIds[slot.slot];
     if (id == 0) continue;
     XmlWriterNode* reference = sect->AddChild(slot.header ? kHeaderReference : kFooterReference, w);
     reference->SetAttribute(kAttrType, w, slot.first_page ? u"first" : u"default");
@@ -126,8 +126,8 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
   margins->SetIntAttribute(kAttrHeader, w, view.header_distance);
   margins->SetIntAttribute(kAttrFooter, w, view.footer_distance);
 
-  if (resolved.page_number_start != -1) {
-    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.page_number_start);
+  if (resolved.pageNumberStart != -1) {
+    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.pageNumberStart);
   }
 
   const uint32_t columns = view.tail.columns;
@@ -160,7 +160,7 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
       col->SetIntAttribute(kAttrSpace, w, 0);
     }
   }
-  if (resolved.title_page) sect->AddChild(kTitlePg, w);
+  if (resolved.titlePage) sect->AddChild(kTitlePg, w);
   return true;
 }
 
@@ -170,7 +170,7 @@ void CFExport::CollectPageNumberStarts() {
     for (uint32_t slot = 0; slot < kResolvedSlotCount; ++slot) {
       const uint8_t* block = resolved.blocks[slot];
       if (block == nullptr) continue;
-      m_image.block.Parse(block, resolved.block_limits[slot], 0);
+      m_image.block.Parse(block, resolved.blockLimits[slot], 0);
       int32_t start = -1;
       uint64_t at = 0;
       for (uint32_t k = 0; k < m_image.block.counts.tagged_record_count; ++k) {
@@ -191,7 +191,7 @@ void CFExport::CollectPageNumberStarts() {
         }
         at += HostTaggedRecordHead::kSize + uint64_t{head.data_size};
       }
-      resolved.page_number_start = start;
+      resolved.pageNumberStart = start;
       if (start != -1) break;
     }
   }

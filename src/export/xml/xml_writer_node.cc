@@ -94,18 +94,18 @@ class SafeBstr {
  public:
   SafeBstr(XmlWriterNames* names, std::u16string_view text) {
     if (names != nullptr && text.size() <= XmlWriterNames::kMaxScratchLength) {
-      text_ = names->Scratch(text.size());
-      if (!text.empty()) std::memcpy(text_, text.data(), text.size() * sizeof(WCHAR));
+      m_text = names->Scratch(text.size());
+      if (!text.empty()) std::memcpy(m_text, text.data(), text.size() * sizeof(WCHAR));
     } else {
-      text_ = owned_.emplace(text).get();
+      m_text = m_owned.emplace(text).get();
     }
-    MakeXmlSafe(text_, text.size());
+    MakeXmlSafe(m_text, text.size());
   }
-  BSTR get() const { return text_; }
+  BSTR get() const { return m_text; }
 
  private:
-  std::optional<BstrHolder> owned_;
-  BSTR text_ = nullptr;
+  std::optional<BstrHolder> m_owned;
+  BSTR m_text = nullptr;
 };
 
 std::u16string DecimalText(int32_t value) {

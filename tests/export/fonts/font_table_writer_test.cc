@@ -12,7 +12,7 @@ FontEntry Entry(std::u16string_view face, uint8_t charset, uint8_t pitch_and_fam
   FontEntry entry;
   entry.SetFace(face);
   entry.charset = charset;
-  entry.pitch_and_family = pitch_and_family;
+  entry.pitchAndFamily = pitch_and_family;
   return entry;
 }
 
@@ -34,7 +34,7 @@ TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
   // The first entry keeps its spelling and its pitch and family.
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ARIAL", 0, 0x12)), 1);
   EXPECT_EQ(f.exporter.fonts().list[0].Face(), u"Arial");
-  EXPECT_EQ(f.exporter.fonts().list[0].pitch_and_family, 0x22);
+  EXPECT_EQ(f.exporter.fonts().list[0].pitchAndFamily, 0x22);
 }
 
 TEST(FindOrAddFont, FacesFillingTheirFieldAreComparedWithinIt) {
@@ -76,7 +76,7 @@ TEST(HostFontEntry, TakesTheWideFaceOrTheAnsiFace) {
                                                     with_names.data() + layout.font_names);
   EXPECT_EQ(wide.Face(), u"Wide Face");
   EXPECT_EQ(wide.charset, 238);
-  EXPECT_EQ(wide.pitch_and_family, 0x31);
+  EXPECT_EQ(wide.pitchAndFamily, 0x31);
   const FontEntry ansi = ExportProbe::HostFontEntry(with_names.data() + layout.fonts, nullptr);
   EXPECT_EQ(ansi.Face(), u"Caf\u00e9");
   // An 8-bit face that fills its 32 bytes ends with the field.

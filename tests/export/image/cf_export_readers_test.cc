@@ -367,12 +367,12 @@ TEST(ResolveSectionBreaks, SharedHeadersAreReferencedOnce) {
   const auto& r = reader.exporter->sections().resolved;
   ASSERT_EQ(reader.exporter->sections().resolvedCount, 3u);
   EXPECT_EQ(r[0].blocks[kResolvedHeader], reader.exporter->sections().parsed[0].header);
-  EXPECT_EQ(r[0].block_limits[kResolvedHeader], reader.exporter->sections().parsed[0].record_end);
+  EXPECT_EQ(r[0].blockLimits[kResolvedHeader], reader.exporter->sections().parsed[0].record_end);
   EXPECT_EQ(r[1].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[2].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[1].section, 2u);
-  EXPECT_EQ(r[0].writer_values, (std::array<int32_t, 2>{1, 49}));
-  EXPECT_EQ(r[0].page_number_start, -1);
+  EXPECT_EQ(r[0].writerValues, (std::array<int32_t, 2>{1, 49}));
+  EXPECT_EQ(r[0].pageNumberStart, -1);
 }
 
 TEST(ResolveSectionBreaks, HeadersEndInheritAndLoop) {
@@ -420,12 +420,12 @@ TEST(ResolveSectionBreaks, TitlePagesArePromotedAndTheNextOneGetsAnEmptyFirstHea
   ASSERT_EQ(reader.Resolve(), 0);
   const auto& r = reader.exporter->sections().resolved;
   const auto& s = reader.exporter->sections().parsed;
-  EXPECT_TRUE(r[0].title_page);
+  EXPECT_TRUE(r[0].titlePage);
   EXPECT_EQ(r[0].blocks[kResolvedFirstHeader], s[0].header);
   EXPECT_EQ(r[0].blocks[kResolvedFirstFooter], s[0].first_footer);
-  EXPECT_TRUE(r[1].title_page);
+  EXPECT_TRUE(r[1].titlePage);
   EXPECT_EQ(r[1].blocks[kResolvedFirstHeader], s[1].header);
-  EXPECT_FALSE(r[2].title_page);
+  EXPECT_FALSE(r[2].titlePage);
   EXPECT_EQ(r[2].blocks[kResolvedFirstHeader], nullptr);
   EXPECT_EQ(r[2].blocks[kResolvedFirstFooter], nullptr);
 }
@@ -453,7 +453,7 @@ TEST(ResolveSectionBreaks, SpansAcrossBlocksAndOneSectionImages) {
     const auto& r = reader.exporter->sections().resolved;
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].section, 1u);
-    EXPECT_TRUE(r[0].title_page);
+    EXPECT_TRUE(r[0].titlePage);
     EXPECT_EQ(r[0].blocks[kResolvedFirstHeader],
               reader.exporter->sections().parsed[0].first_header);
   }
