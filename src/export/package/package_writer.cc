@@ -44,14 +44,14 @@ class StreamCell {
  public:
   StreamCell() = default;
   ~StreamCell() {
-    if (stream_ != nullptr) stream_->Release();
+    if (m_stream != nullptr) m_stream->Release();
   }
   StreamCell(const StreamCell&) = delete;
   StreamCell& operator=(const StreamCell&) = delete;
-  IStream** cell() { return &stream_; }
+  IStream** cell() { return &m_stream; }
 
  private:
-  IStream* stream_ = nullptr;
+  IStream* m_stream = nullptr;
 };
 
 }  // namespace
