@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "export/package/cf_rid_owner.h"
+#include "export/package/relationship_id_owner.h"
 #include "export/package/part_uri.h"
 #include "runtime/names/name_tables.h"
 

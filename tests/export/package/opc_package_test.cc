@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "export/package/cf_rid_owner.h"
+#include "export/package/relationship_id_owner.h"
 #include "export/package/opc_part.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/package/cf_rid_owner.h"
+#include "export/package/relationship_id_owner.h"
 #include "export/package/opc_package.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/filter_error.h"

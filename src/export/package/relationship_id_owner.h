@@ -1,8 +1,8 @@
 // CFRIdOwner: the base of every record that holds relationship ids (a
 // relationship has one; an embedded object two: preview image and
 // embedding), with the process-wide counter the ids are drawn from.
-#ifndef ZR_EXPORT_PACKAGE_CF_RID_OWNER_H_
-#define ZR_EXPORT_PACKAGE_CF_RID_OWNER_H_
+#ifndef ZR_EXPORT_PACKAGE_RELATIONSHIP_ID_OWNER_H_
+#define ZR_EXPORT_PACKAGE_RELATIONSHIP_ID_OWNER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -36,4 +36,4 @@ class CFRIdOwner {
 // other call draws. Throws CFError 9 when the 32-bit counter would overflow.
 int32_t NextRelationshipId();
 
-#endif  // ZR_EXPORT_PACKAGE_CF_RID_OWNER_H_
+#endif  // ZR_EXPORT_PACKAGE_RELATIONSHIP_ID_OWNER_H_

@@ -1,4 +1,4 @@
-#include "export/package/cf_rid_owner.h"
+#include "export/package/relationship_id_owner.h"
 
 #include <atomic>
 #include <climits>
