@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "export/package/relationship_id_owner.h"
 #include "export/package/part_uri.h"
+#include "export/package/relationship_id_owner.h"
 #include "runtime/names/name_tables.h"
 
 class OpcPackage;
 
-class OpcRelationship : public CFRIdOwner {
+class OpcRelationship : public RelationshipIdOwner {
  public:
   // Values of m_targetMode.
   enum TargetMode : int32_t {

@@ -24,14 +24,16 @@ int32_t NextRelationshipId() {
   return current + 1;
 }
 
-int32_t CFRIdOwner::Id(int32_t index) const {
+int32_t RelationshipIdOwner::Id(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_ids.size()) ThrowCFError(FilterError::Internal);
   return m_ids[static_cast<size_t>(index)];
 }
 
-std::u16string CFRIdOwner::IdText(int32_t index) const { return FormatRelationshipId(Id(index)); }
+std::u16string RelationshipIdOwner::IdText(int32_t index) const {
+  return FormatRelationshipId(Id(index));
+}
 
-void CFRIdOwner::SetIdCount(size_t count) {
+void RelationshipIdOwner::SetIdCount(size_t count) {
   // Running out of memory stays std::bad_alloc (reported as 3).
   m_ids.assign(count, 0);
   if (m_ids.size() != count) ThrowCFError(FilterError::Internal);

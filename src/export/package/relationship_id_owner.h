@@ -1,4 +1,4 @@
-// CFRIdOwner: the base of every record that holds relationship ids (a
+// RelationshipIdOwner: the base of every record that holds relationship ids (a
 // relationship has one; an embedded object two: preview image and
 // embedding), with the process-wide counter the ids are drawn from.
 #ifndef ZR_EXPORT_PACKAGE_RELATIONSHIP_ID_OWNER_H_
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CFRIdOwner {
+class RelationshipIdOwner {
  public:
   // The id at `index`; throws CFError 9 (Internal) for an index outside
   // the list.
@@ -24,8 +24,8 @@ class CFRIdOwner {
   std::vector<int32_t> m_ids;
 
  protected:
-  CFRIdOwner() = default;
-  ~CFRIdOwner() = default;
+  RelationshipIdOwner() = default;
+  ~RelationshipIdOwner() = default;
 };
 
 // The next value of the process-wide relationship-id counter: 0 when the
