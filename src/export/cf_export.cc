@@ -51,18 +51,18 @@ CFExport::CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, cons
   SetDefaults();
 }
 
-CFExport::CFExport(const uint8_t* image, size_t image_size, const uint8_t* params, CFExport* parent)
+CFExport::CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent)
     : m_parent(parent) {
-  m_image.data = image;
-  m_image.size = image_size;
+  m_image.data = image.data();
+  m_image.size = image.size();
   m_image.params = params;
   m_image.objectNames = parent != nullptr ? parent->m_image.objectNames : &m_image.ownObjectNames;
   m_image.objectNameNumber =
       parent != nullptr ? parent->m_image.objectNameNumber : &m_image.ownObjectNameNumber;
   SetDefaults();
   if (parent != nullptr) m_story.mode = StoryMode::kFrameOfBody;
-  if (image != nullptr && image_size >= HostImageHeader::kSize) {
-    m_image.header = HostImageHeader::Read(image);
+  if (image.data() != nullptr && image.size() >= HostImageHeader::kSize) {
+    m_image.header = HostImageHeader::Read(image.data());
     m_image.hostVersion = m_image.header.version;
   }
   RestartStory();

@@ -16,6 +16,7 @@
 #define ZR_EXPORT_CF_EXPORT_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,11 @@ class CFExport {
   // (m_com) for the object's lifetime.
   CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, const void* params,
            int32_t* size_cell);
-  // A reader over the image [image, image + image_size), which the caller
-  // keeps alive, with the parameter block `params` (514 readable bytes, or
-  // null). A text frame's export passes the export it is nested in, whose
-  // object-name pool, marker number, font list and style list it shares.
-  CFExport(const uint8_t* image, size_t image_size, const uint8_t* params,
-           CFExport* parent = nullptr);
+  // A reader over the bytes of `image`, which the caller keeps alive, with
+  // the parameter block `params` (514 readable bytes, or null). A text
+  // frame's export passes the export it is nested in, whose object-name
+  // pool, marker number, font list and style list it shares.
+  CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent = nullptr);
   // Unlocks the input, frees an output block not handed over, destroys the
   // package, and then (m_com) uninitialises COM when this object
   // initialised it.

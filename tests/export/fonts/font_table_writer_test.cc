@@ -18,7 +18,7 @@ FontEntry Entry(std::u16string_view face, uint8_t charset, uint8_t pitch_and_fam
 
 // An export object with an empty font list (no input).
 struct Fonts {
-  ExportProbe exporter{nullptr, 0, nullptr};
+  ExportProbe exporter{std::span<const uint8_t>{}, nullptr};
 };
 
 TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
@@ -97,7 +97,7 @@ TEST(MapHostFonts, MapsEachRecordOfTheBlockAndSkipsEmptyFaces) {
   block.fonts = {block.fonts[0], times, empty, other};
   TestImage image = StoryImage({BuildBlock(block)});
   const Bytes bytes = BuildImage(image);
-  ExportProbe exporter(bytes.data(), bytes.size(), nullptr);
+  ExportProbe exporter(bytes, nullptr);
   exporter.AddFontByName(u"Arial", 0x22, 0);
   exporter.AddFontByName(u"Times New Roman", 0x12, 0);
   ASSERT_TRUE(exporter.AdvanceStoryBlock(0));
@@ -108,9 +108,9 @@ TEST(MapHostFonts, MapsEachRecordOfTheBlockAndSkipsEmptyFaces) {
 
 TEST(MapHostFonts, ANestedExportAddsToItsParentsList) {
   const Bytes bytes = BuildImage(StoryImage({BuildBlock(SimpleBlock(u"x"))}));
-  ExportProbe parent(bytes.data(), bytes.size(), nullptr);
+  ExportProbe parent(bytes, nullptr);
   parent.AddFontByName(u"Times New Roman", 0x12, 0);
-  ExportProbe nested(bytes.data(), bytes.size(), nullptr, &parent);
+  ExportProbe nested(bytes, nullptr, &parent);
   ASSERT_TRUE(nested.AdvanceStoryBlock(0));
   nested.MapHostFonts();
   EXPECT_EQ(nested.fonts().hostFontMap, std::vector<int32_t>{2});

@@ -59,8 +59,8 @@ TestImage OneBlockImage(const TestDocumentRecord& record, std::vector<Bytes> sec
 struct Reader {
   explicit Reader(const Bytes& image_bytes, const Params* params = nullptr)
       : image(image_bytes), params_bytes(params != nullptr ? params->bytes : Bytes{}) {
-    exporter = std::make_unique<ExportProbe>(image.data(), image.size(),
-                                             params != nullptr ? params_bytes.data() : nullptr);
+    exporter =
+        std::make_unique<ExportProbe>(image, params != nullptr ? params_bytes.data() : nullptr);
   }
   int Read() {
     try {
@@ -545,7 +545,7 @@ TEST(AssignUniqueObjectName, TakenEmptyAndMarkedNamesGetANumberedPrefix) {
   e.GetObjectName(e.AssignUniqueObjectName(u"_zr_ignore"), name);
   EXPECT_EQ(name, u"_zr_id_4__zr_ignore");
   // A text frame's export shares its parent's pool and number.
-  ExportProbe nested(reader.image.data(), reader.image.size(), nullptr, &e);
+  ExportProbe nested(reader.image, nullptr, &e);
   nested.GetObjectName(nested.AssignUniqueObjectName(u"_zr_id_9_y"), name);
   EXPECT_EQ(name, u"_zr_id_5__zr_id_9_y");
   EXPECT_FALSE(e.GetObjectName(0, name));
