@@ -203,4 +203,12 @@ XmlWriterNode* CFExport::AddPart(std::u16string_view name, ContentTypeId content
   return added != nullptr ? part->GetRoot() : nullptr;
 }
 
+std::vector<FontEntry>& CFExport::FontList() {
+  return m_parent != nullptr ? m_parent->FontList() : m_fonts.list;
+}
+
+const std::vector<StyleEntry>& CFExport::StyleList() const {
+  return m_parent != nullptr ? m_parent->StyleList() : m_styles.list;
+}
+
 void CFExport::ResetNumberStream(WCHAR fill) { m_xml.numberStream.Reset(fill); }

@@ -96,6 +96,11 @@ class CFExport {
   // size. Throws CFError 5 when it cannot be stored or written, 3 when its
   // memory cannot be had.
   void SaveOutput();
+  // The font list this export adds to (its parent's when nested).
+  std::vector<FontEntry>& FontList();
+  // The style list paragraphs take their styles from (its parent's when
+  // nested).
+  const std::vector<StyleEntry>& StyleList() const;
 
   // ==== package/ ==============================================================
 
@@ -298,17 +303,7 @@ class CFExport {
   // their own before the stories are written.
   void CollectObjects();
 
-  // The state, one struct per concern folder, and the lists a nested export
-  // shares with its parent.
-
-  // The font list this export adds to (its parent's when nested).
-  std::vector<FontEntry>& FontList() {
-    return m_parent != nullptr ? m_parent->FontList() : m_fonts.list;
-  }
-  // The style list paragraphs take their styles from.
-  const std::vector<StyleEntry>& StyleList() const {
-    return m_parent != nullptr ? m_parent->StyleList() : m_styles.list;
-  }
+  // The state, one struct per concern folder.
 
   // COM for the thread, initialised first and uninitialised last.
   ComApartment m_com;
