@@ -10,9 +10,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "export/export_fixture.h"
 #include "export/zr_export.h"
+#include "ole.h"
 #include "runtime/filter_error.h"
 #include "runtime/filter_heap.h"
 #include "runtime/zr_version.h"
@@ -388,6 +390,31 @@ TEST(ZrExport, AnUnusableFilterHeapIsRefused) {
   EXPECT_NE(output, nullptr);
   if (output != nullptr) GlobalFree(output);
   GlobalFree(input);
+}
+
+// The export holds COM for its thread only while it runs: after a success
+// and after a failure the thread's COM is uninitialised again, so a new
+// CoInitialize on it is the first.
+TEST(ZrExport, ComIsHeldOnlyWhileTheExportRuns) {
+  const Bytes good = MinimalImage();
+  const Bytes bad = Header(1511, 1, 14, 64);
+  for (const Bytes* image : {&good, &bad}) {
+    HRESULT first = E_FAIL;
+    int code = -1;
+    std::thread thread([&] {
+      HGLOBAL input = BlockOf(*image);
+      HGLOBAL output = nullptr;
+      int32_t size = 0;
+      code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+      if (output != nullptr) GlobalFree(output);
+      GlobalFree(input);
+      first = CoInitialize(nullptr);
+      if (SUCCEEDED(first)) CoUninitialize();
+    });
+    thread.join();
+    EXPECT_EQ(code, image == &good ? 0 : 10);
+    EXPECT_EQ(first, S_OK);
+  }
 }
 
 // An open descriptor of a new temporary file, and the file's bytes.
