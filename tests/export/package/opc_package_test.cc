@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "export/package/relationship_id_owner.h"
 #include "export/package/opc_part.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
+#include "export/package/relationship_id_owner.h"
 #include "runtime/filter_error.h"
 #include "runtime/shared_buffer.h"
 

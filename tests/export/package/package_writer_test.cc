@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "export/package/relationship_id_owner.h"
 #include "export/package/opc_package.h"
+#include "export/package/relationship_id_owner.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/filter_error.h"
 #include "support/zip_fixture.h"
