@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/names/name_tables.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
-#include "export/xml/xml_writer_node.h"
-#include "runtime/names/name_tables.h"
 #include "runtime/shared_buffer.h"
+#include "export/xml/xml_writer_node.h"
 
 class OpcPackage;
 
