@@ -41,107 +41,108 @@ constexpr PartRelationship kPartRelationships[] = {
 }  // namespace
 
 CFExport::CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, const void* params,
-                   int32_t* size_cell)
-    : m_inputImage(input),
-      m_outputFile(output_file),
-      m_outputCell(output_cell),
-      m_sizeCell(size_cell),
-      m_params(static_cast<const uint8_t*>(params)) {
-  m_objectNames = &m_ownObjectNames;
-  m_objectNameNumber = &m_ownObjectNameNumber;
-  if (ComInitialize()) m_flags |= kComInitialised;
+                   int32_t* size_cell) {
+  m_image.input = input;
+  m_image.params = static_cast<const uint8_t*>(params);
+  m_package.outputFile = output_file;
+  m_package.outputCell = output_cell;
+  m_package.sizeCell = size_cell;
+  m_image.objectNames = &m_image.ownObjectNames;
+  m_image.objectNameNumber = &m_image.ownObjectNameNumber;
   SetDefaults();
 }
 
-CFExport::CFExport(const uint8_t* image, size_t image_size, const uint8_t* params, CFExport* parent)
-    : m_parent(parent), m_image(image), m_imageSize(image_size), m_params(params) {
-  m_objectNames = parent != nullptr ? parent->m_objectNames : &m_ownObjectNames;
-  m_objectNameNumber = parent != nullptr ? parent->m_objectNameNumber : &m_ownObjectNameNumber;
+CFExport::CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent)
+    : m_parent(parent) {
+  m_image.data = image.data();
+  m_image.size = image.size();
+  m_image.params = params;
+  m_image.objectNames = parent != nullptr ? parent->m_image.objectNames : &m_image.ownObjectNames;
+  m_image.objectNameNumber =
+      parent != nullptr ? parent->m_image.objectNameNumber : &m_image.ownObjectNameNumber;
   SetDefaults();
-  if (parent != nullptr) m_storyMode = kStoryFrameOfBody;
-  if (image != nullptr && image_size >= HostImageHeader::kSize) {
-    m_header = HostImageHeader::Read(image);
-    m_hostVersion = m_header.version;
+  if (parent != nullptr) m_story.mode = StoryMode::kFrameOfBody;
+  if (image.data() != nullptr && image.size() >= HostImageHeader::kSize) {
+    m_image.header = HostImageHeader::Read(image.data());
+    m_image.hostVersion = m_image.header.version;
   }
   RestartStory();
 }
 
 CFExport::~CFExport() {
-  if (m_image != nullptr && m_inputImage != nullptr) GlobalUnlock(m_inputImage);
-  if (m_outputBlock != nullptr) {
-    if (m_outputData != nullptr) GlobalUnlock(m_outputBlock);
-    GlobalFree(m_outputBlock);
+  if (m_image.data != nullptr && m_image.input != nullptr) GlobalUnlock(m_image.input);
+  if (m_package.outputBlock != nullptr) {
+    if (m_package.outputData != nullptr) GlobalUnlock(m_package.outputBlock);
+    GlobalFree(m_package.outputBlock);
   }
-  // The trees hold DOM documents: they go while COM is still initialised.
-  m_documentRoot = nullptr;
-  m_package.reset();
-  if ((m_flags & kComInitialised) != 0) ComUninitialize();
+  // The trees hold DOM documents: they go while COM is still initialised
+  // (m_com goes last).
+  m_package.documentRoot = nullptr;
+  m_package.opc.reset();
 }
 
 void CFExport::SetDefaults() {
-  m_numberStream.Reset(0);
-  m_header = HostImageHeader{};
-  m_currentSection = HostSectionView{};
+  m_xml.numberStream.Reset(0);
+  m_image.header = HostImageHeader{};
+  m_sections.ResetForStory();
   InitDefaultTabs(kDefaultTabInterval);
-  m_pageRecord = ExportPageSettings{};
-  m_paragraph = ExportParagraph{};
-  m_charFormat = HostCharFormat{};
-  m_paraFormat = HostParagraphFormat{};
-  m_paraNumbering = ExportParaNumbering{};
-  m_runFont = ExportRunFont{};
-  m_dpi = ScreenResolution{0, 0};
+  m_image.pageRecord = ExportPageSettings{};
+  m_story.ResetForStory();
+  m_formatting.ResetForStory();
+  m_image.dpi = ScreenResolution{0, 0};
 }
 
 void CFExport::OpenInput() {
-  if (m_inputImage == nullptr) ThrowCFError(FilterError::InvalidFormat);
-  const SIZE_T size = GlobalSize(m_inputImage);
+  if (m_image.input == nullptr) ThrowCFError(FilterError::InvalidFormat);
+  const SIZE_T size = GlobalSize(m_image.input);
   if (size <= HostImageHeader::kSize) ThrowCFError(FilterError::InvalidFormat);
-  const auto* image = static_cast<const uint8_t*>(GlobalLock(m_inputImage));
+  const auto* image = static_cast<const uint8_t*>(GlobalLock(m_image.input));
   if (image == nullptr) ThrowCFError(FilterError::InvalidFormat);
-  m_image = image;
-  m_imageSize = size;
+  m_image.data = image;
+  m_image.size = size;
 
-  m_header = HostImageHeader::Read(m_image);
-  m_hostVersion = m_header.version;
-  if (m_hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_hostVersion < kLowestHostVersion || m_header.block_count == 0 ||
-      m_header.first_block_offset < HostImageHeader::kSize ||
-      m_header.first_block_offset >= m_imageSize) {
+  m_image.header = HostImageHeader::Read(m_image.data);
+  m_image.hostVersion = m_image.header.version;
+  if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  if (m_image.hostVersion < kLowestHostVersion || m_image.header.block_count == 0 ||
+      m_image.header.first_block_offset < HostImageHeader::kSize ||
+      m_image.header.first_block_offset >= m_image.size) {
     ThrowCFError(FilterError::InvalidFormat);
   }
   RestartStory();
 
   // Both cells are written only at the very end: they are checked now,
   // before anything is built.
-  if (m_outputFile == INVALID_HANDLE_VALUE &&
-      (m_outputCell == nullptr || IsBadWriteBlock(m_outputCell, kOutputCellSize))) {
+  if (m_package.outputFile == INVALID_HANDLE_VALUE &&
+      (m_package.outputCell == nullptr || IsBadWriteBlock(m_package.outputCell, kOutputCellSize))) {
     ThrowCFError(FilterError::WriteFailed);
   }
-  if (m_sizeCell == nullptr || IsBadWriteBlock(m_sizeCell, kSizeCellSize)) {
+  if (m_package.sizeCell == nullptr || IsBadWriteBlock(m_package.sizeCell, kSizeCellSize)) {
     ThrowCFError(FilterError::WriteFailed);
   }
 
-  if (m_params != nullptr && IsBadReadBlock(m_params, filter_params::kSize)) m_params = nullptr;
-  if (m_params != nullptr) {
-    const uint16_t country = GetU16(m_params + filter_params::kCountryCode);
-    if (country != 0) m_lcid = CountryCodeToLcid(country);
+  if (m_image.params != nullptr && IsBadReadBlock(m_image.params, filter_params::kSize))
+    m_image.params = nullptr;
+  if (m_image.params != nullptr) {
+    const uint16_t country = GetU16(m_image.params + filter_params::kCountryCode);
+    if (country != 0) m_image.lcid = CountryCodeToLcid(country);
   }
-  GetScreenDpi(&m_dpi);
+  GetScreenDpi(&m_image.dpi);
 
-  m_package = OpcPackage::Create();
-  if (m_package == nullptr) ThrowCFError(FilterError::Internal);
+  m_package.opc = OpcPackage::Create();
+  if (m_package.opc == nullptr) ThrowCFError(FilterError::Internal);
   const PartUri document_name(kDocumentPartName, PartUri::kPartName);
-  m_documentPart = m_package->AddPart(document_name, kContentTypeDocumentMain);
-  if (m_documentPart == nullptr) ThrowCFError(FilterError::Internal);
-  if (m_package->AddRelationship(document_name, OpcRelationship::kInternal,
-                                 kRelationshipOfficeDocument) == nullptr) {
+  m_package.documentPart = m_package.opc->AddPart(document_name, kContentTypeDocumentMain);
+  if (m_package.documentPart == nullptr) ThrowCFError(FilterError::Internal);
+  if (m_package.opc->AddRelationship(document_name, OpcRelationship::kInternal,
+                                     kRelationshipOfficeDocument) == nullptr) {
     ThrowCFError(FilterError::Internal);
   }
 
-  m_listTextPool.InternChars(u".", 1);
+  m_formatting.listTextPool.InternChars(u".", 1);
   AddFontByName(u"Arial", 0x22, 0);
   AddFontByName(u"Times New Roman", 0x12, 0);
-  m_symbolFontIndex = AddFontByName(u"Symbol", 0x12, 2);
+  m_fonts.symbolFontIndex = AddFontByName(u"Symbol", 0x12, 2);
 }
 
 void CFExport::Run() {
@@ -151,36 +152,36 @@ void CFExport::Run() {
   CollectPageNumberStarts();
   WriteCoreProperties();
   WriteAppProperties();
-  // The styles part and the object collection come here, once their
-  // writers exist.
+  WriteStyles();
+  CollectObjects();
   WriteHeadersFooters();
-  WriteDocument(nullptr, 0);
-  // The numbering part comes here.
+  WriteDocument(nullptr);
+  WriteNumbering();
   WriteFontTable();
   SaveOutput();
 }
 
 void CFExport::SaveOutput() {
-  // A package that cannot be stored is a failed write, never a success
-  // without output.
-  if (!m_package->Write()) ThrowCFError(FilterError::WriteFailed);
-  const uint32_t size = m_package->SaveZip(&m_outputBlock);
+  // A package that cannot be stored is a failed write (Write throws), never
+  // a success without output.
+  m_package.opc->Write();
+  const uint32_t size = m_package.opc->SaveZip(&m_package.outputBlock);
   if (size == 0 || size > static_cast<uint32_t>(INT32_MAX)) ThrowCFError(FilterError::OutOfMemory);
-  m_outputSize = static_cast<int32_t>(size);
+  m_package.outputSize = static_cast<int32_t>(size);
 
-  if (m_outputFile == INVALID_HANDLE_VALUE) {
-    std::memcpy(m_outputCell, &m_outputBlock, sizeof m_outputBlock);
-    m_outputBlock = nullptr;
+  if (m_package.outputFile == INVALID_HANDLE_VALUE) {
+    std::memcpy(m_package.outputCell, &m_package.outputBlock, sizeof m_package.outputBlock);
+    m_package.outputBlock = nullptr;
   } else {
-    m_outputData = GlobalLock(m_outputBlock);
-    if (m_outputData == nullptr) ThrowCFError(FilterError::OutOfMemory);
+    m_package.outputData = GlobalLock(m_package.outputBlock);
+    if (m_package.outputData == nullptr) ThrowCFError(FilterError::OutOfMemory);
     // The file ends where the package does. A file that cannot be cut (a
     // pipe) is written all the same.
-    SetEndOfFile(m_outputFile);
-    WriteFileOrThrow(m_outputFile, m_outputData, size,
+    SetEndOfFile(m_package.outputFile);
+    WriteFileOrThrow(m_package.outputFile, m_package.outputData, size,
                      static_cast<int32_t>(FilterError::WriteFailed));
   }
-  std::memcpy(m_sizeCell, &m_outputSize, sizeof m_outputSize);
+  std::memcpy(m_package.sizeCell, &m_package.outputSize, sizeof m_package.outputSize);
 }
 
 XmlWriterNode* CFExport::AddPart(std::u16string_view name, ContentTypeId content_type,
@@ -190,16 +191,25 @@ XmlWriterNode* CFExport::AddPart(std::u16string_view name, ContentTypeId content
   for (const PartRelationship& candidate : kPartRelationships) {
     if (candidate.content_type == content_type) entry = &candidate;
   }
-  if (m_package == nullptr || entry == nullptr || m_documentPart == nullptr) return nullptr;
-  OpcPart* part = m_package->AddPart(PartUri(name, PartUri::kPartName), content_type);
+  if (m_package.opc == nullptr || entry == nullptr || m_package.documentPart == nullptr)
+    return nullptr;
+  OpcPart* part = m_package.opc->AddPart(PartUri(name, PartUri::kPartName), content_type);
   if (part == nullptr) return nullptr;
   OpcRelationship* added =
-      entry->from_package ? m_package->AddRelationship(part->name(), OpcRelationship::kInternal,
-                                                       entry->relationship_type)
-                          : m_documentPart->AddRelationship(
+      entry->from_package ? m_package.opc->AddRelationship(part->name(), OpcRelationship::kInternal,
+                                                           entry->relationship_type)
+                          : m_package.documentPart->AddRelationship(
                                 part->name(), OpcRelationship::kInternal, entry->relationship_type);
   if (relationship != nullptr) *relationship = added;
   return added != nullptr ? part->GetRoot() : nullptr;
 }
 
-void CFExport::ResetNumberStream(WCHAR fill) { m_numberStream.Reset(fill); }
+std::vector<FontEntry>& CFExport::FontList() {
+  return m_parent != nullptr ? m_parent->FontList() : m_fonts.list;
+}
+
+const std::vector<StyleEntry>& CFExport::StyleList() const {
+  return m_parent != nullptr ? m_parent->StyleList() : m_styles.list;
+}
+
+void CFExport::ResetNumberStream(WCHAR fill) { m_xml.numberStream.Reset(fill); }

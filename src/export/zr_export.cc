@@ -1,28 +1,18 @@
 #include "zrdox/zrdox.h"
 
-#include "export/cf_export.h"
-#include "runtime/filter_error.h"
-#include "user.h"
+#include <memory>
 
+#include "export/cf_export.h"
+#include "runtime/conversion_entry.h"
+
+// Relationship ids are drawn from one counter for the whole process
+// (NextRelationshipId): a second export goes on where the first stopped, and
+// exports on several threads share it, which is why the counter is atomic.
 int16_t ZR_Export(HGLOBAL input_image, HANDLE output_file, HGLOBAL* output_cell, const void* params,
                   int32_t* size_cell) {
-  [[maybe_unused]] ScopedExceptionTranslator translator;
-  HCURSOR previous_cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  ShowCursor(TRUE);
-
-  CFExport* exporter = nullptr;
-  int32_t code = 0;
-  try {
-    // When the constructor throws, the storage is freed and no destructor
-    // runs (what the constructor had set up is released by its members).
-    exporter = new CFExport(input_image, output_file, output_cell, params, size_cell);
+  return RunConversionEntry([&] {
+    auto exporter =
+        std::make_unique<CFExport>(input_image, output_file, output_cell, params, size_cell);
     exporter->Run();
-  } catch (...) {
-    code = ResultFromCurrentException();
-  }
-  delete exporter;
-
-  ShowCursor(FALSE);
-  if (previous_cursor != nullptr) SetCursor(previous_cursor);
-  return static_cast<int16_t>(code);
+  });
 }

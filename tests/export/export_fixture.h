@@ -7,8 +7,40 @@
 #include <map>
 #include <string>
 
+#include "export/cf_export.h"
 #include "support/host_image_writer.h"
 #include "win32.h"
+
+// CFExport with the handlers the tests drive opened to them; its state is
+// reached one concern's struct at a time.
+class ExportProbe : public CFExport {
+ public:
+  using CFExport::CFExport;
+
+  using CFExport::AddFontByName;
+  using CFExport::AddPart;
+  using CFExport::AdvanceStoryBlock;
+  using CFExport::AssignUniqueObjectName;
+  using CFExport::ColorText;
+  using CFExport::FieldContinuesInNextBlock;
+  using CFExport::FindObjItemStorage;
+  using CFExport::FindOrAddFont;
+  using CFExport::GetObjectName;
+  using CFExport::HostFontEntry;
+  using CFExport::InitDefaultTabs;
+  using CFExport::MapHostFonts;
+  using CFExport::OpenInput;
+  using CFExport::ReadDocumentHeader;
+  using CFExport::ResolveSectionBreaks;
+
+  PackageState& package() { return m_package; }
+  ImageState& image() { return m_image; }
+  StoryState& story() { return m_story; }
+  SectionState& sections() { return m_sections; }
+  FontState& fonts() { return m_fonts; }
+  StyleState& styles() { return m_styles; }
+  FormattingState& formatting() { return m_formatting; }
+};
 
 // A new movable block holding `bytes` (none for an empty vector), unlocked.
 HGLOBAL BlockOf(const Bytes& bytes);

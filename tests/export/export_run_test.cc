@@ -10,10 +10,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
-#include "export/cf_export.h"
 #include "export/export_fixture.h"
+#include "ole.h"
 #include "runtime/filter_error.h"
+#include "runtime/filter_heap.h"
 #include "runtime/zr_version.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -44,7 +46,7 @@ int OpenInputCode(const Bytes& image) {
   int32_t size = 0;
   int code = 0;
   {
-    CFExport exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+    ExportProbe exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
     code = RunAndMapExceptions([&] { exporter.OpenInput(); });
   }
   GlobalFree(input);
@@ -87,22 +89,22 @@ TEST(OpenInput, StartsThePackageWithTheDocumentPartAndTheDefaultFonts) {
   HGLOBAL output = nullptr;
   int32_t size = 0;
   {
-    CFExport exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+    ExportProbe exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
     exporter.OpenInput();
-    ASSERT_NE(exporter.m_package, nullptr);
-    ASSERT_EQ(exporter.m_package->parts().size(), 1u);
-    EXPECT_EQ(exporter.m_documentPart->name().m_text, u"/word/document.xml");
-    ASSERT_EQ(exporter.m_package->relationships().size(), 1u);
-    EXPECT_EQ(exporter.m_package->relationships()[0]->m_type, kRelationshipOfficeDocument);
-    ASSERT_EQ(exporter.m_fonts.size(), 3u);
-    EXPECT_EQ(exporter.m_fonts[0].Face(), u"Arial");
-    EXPECT_EQ(exporter.m_fonts[1].Face(), u"Times New Roman");
-    EXPECT_EQ(exporter.m_fonts[2].Face(), u"Symbol");
-    EXPECT_EQ(exporter.m_symbolFontIndex, 3);
-    ASSERT_EQ(exporter.m_listTextPool.size(), 1u);
-    EXPECT_EQ(exporter.m_listTextPool.at(1), u".");
-    EXPECT_EQ(exporter.m_lcid, 1024);
-    EXPECT_EQ(exporter.m_dpi.x, 120);
+    ASSERT_NE(exporter.package().opc, nullptr);
+    ASSERT_EQ(exporter.package().opc->parts().size(), 1u);
+    EXPECT_EQ(exporter.package().documentPart->name().m_text, u"/word/document.xml");
+    ASSERT_EQ(exporter.package().opc->relationships().size(), 1u);
+    EXPECT_EQ(exporter.package().opc->relationships()[0]->m_type, kRelationshipOfficeDocument);
+    ASSERT_EQ(exporter.fonts().list.size(), 3u);
+    EXPECT_EQ(exporter.fonts().list[0].Face(), u"Arial");
+    EXPECT_EQ(exporter.fonts().list[1].Face(), u"Times New Roman");
+    EXPECT_EQ(exporter.fonts().list[2].Face(), u"Symbol");
+    EXPECT_EQ(exporter.fonts().symbolFontIndex, 3);
+    ASSERT_EQ(exporter.formatting().listTextPool.size(), 1u);
+    EXPECT_EQ(exporter.formatting().listTextPool.at(1), u".");
+    EXPECT_EQ(exporter.image().lcid, 1024);
+    EXPECT_EQ(exporter.image().dpi.x, 120);
   }
   GlobalFree(input);
 }
@@ -112,7 +114,7 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
   HGLOBAL output = nullptr;
   int32_t size = 0;
   {
-    CFExport exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+    ExportProbe exporter(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
     exporter.OpenInput();
     const struct {
       ContentTypeId type;
@@ -125,24 +127,24 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.type);
-      const size_t parts = exporter.m_package->parts().size();
-      const size_t package_relationships = exporter.m_package->relationships().size();
-      const size_t document_relationships = exporter.m_documentPart->relationships().size();
+      const size_t parts = exporter.package().opc->parts().size();
+      const size_t package_relationships = exporter.package().opc->relationships().size();
+      const size_t document_relationships = exporter.package().documentPart->relationships().size();
       OpcRelationship* relationship = reinterpret_cast<OpcRelationship*>(1);
       XmlWriterNode* root = exporter.AddPart(u"/word/part.xml", c.type, &relationship);
       if (c.relationship < 0) {
         EXPECT_EQ(root, nullptr);
         EXPECT_EQ(relationship, nullptr);
-        EXPECT_EQ(exporter.m_package->parts().size(), parts);
+        EXPECT_EQ(exporter.package().opc->parts().size(), parts);
         continue;
       }
       ASSERT_NE(root, nullptr);
       ASSERT_NE(relationship, nullptr);
       EXPECT_EQ(relationship->m_type, c.relationship);
       EXPECT_EQ(relationship->m_target.m_text, u"/word/part.xml");
-      EXPECT_EQ(exporter.m_package->relationships().size(),
+      EXPECT_EQ(exporter.package().opc->relationships().size(),
                 package_relationships + (c.from_package ? 1 : 0));
-      EXPECT_EQ(exporter.m_documentPart->relationships().size(),
+      EXPECT_EQ(exporter.package().documentPart->relationships().size(),
                 document_relationships + (c.from_package ? 0 : 1));
     }
   }
@@ -367,6 +369,55 @@ TEST(ZrExport, CellsThatCannotBeWrittenFailBeforeAnythingIsBuilt) {
   }
 }
 
+// ZR_Export refuses to run without a usable filter heap, as ZR_Import does:
+// Internal, nothing handed over, the size cell untouched.
+TEST(ZrExport, AnUnusableFilterHeapIsRefused) {
+  const Bytes image = MinimalImage();
+  HGLOBAL input = BlockOf(image);
+  HGLOBAL output = nullptr;
+  int32_t size = -7;
+  const SIZE_T live = ZrTestLiveGlobalBlocks();
+  FilterHeapDestroy();
+  const int code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+  const bool still_unset = !FilterHeapAvailable();
+  ASSERT_TRUE(FilterHeapInit(1));
+  EXPECT_TRUE(still_unset);
+  EXPECT_EQ(code, 9);
+  EXPECT_EQ(output, nullptr);
+  EXPECT_EQ(size, -7);
+  EXPECT_EQ(ZrTestLiveGlobalBlocks(), live);
+  // With the heap back the same call succeeds.
+  EXPECT_EQ(ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size), 0);
+  EXPECT_NE(output, nullptr);
+  if (output != nullptr) GlobalFree(output);
+  GlobalFree(input);
+}
+
+// The export holds COM for its thread only while it runs: after a success
+// and after a failure the thread's COM is uninitialised again, so a new
+// CoInitialize on it is the first.
+TEST(ZrExport, ComIsHeldOnlyWhileTheExportRuns) {
+  const Bytes good = MinimalImage();
+  const Bytes bad = Header(1511, 1, 14, 64);
+  for (const Bytes* image : {&good, &bad}) {
+    HRESULT first = E_FAIL;
+    int code = -1;
+    std::thread thread([&] {
+      HGLOBAL input = BlockOf(*image);
+      HGLOBAL output = nullptr;
+      int32_t size = 0;
+      code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size);
+      if (output != nullptr) GlobalFree(output);
+      GlobalFree(input);
+      first = CoInitialize(nullptr);
+      if (SUCCEEDED(first)) CoUninitialize();
+    });
+    thread.join();
+    EXPECT_EQ(code, image == &good ? 0 : 10);
+    EXPECT_EQ(first, S_OK);
+  }
+}
+
 // An open descriptor of a new temporary file, and the file's bytes.
 struct TempFile {
   TempDir dir;
@@ -446,9 +497,9 @@ TEST(ZrExport, TheParameterBlocksCountryCodeSetsTheLanguage) {
   for (const auto& [country, lcid] : {std::pair{0, 1024}, std::pair{49, 1031}}) {
     Bytes params(514, 0);
     PokeLe16(params, 254, static_cast<uint16_t>(country));
-    CFExport exporter(input, INVALID_HANDLE_VALUE, &output, params.data(), &size);
+    ExportProbe exporter(input, INVALID_HANDLE_VALUE, &output, params.data(), &size);
     exporter.OpenInput();
-    EXPECT_EQ(exporter.m_lcid, lcid) << country;
+    EXPECT_EQ(exporter.image().lcid, lcid) << country;
   }
   GlobalFree(input);
 }

@@ -22,10 +22,10 @@ struct FontEntry {
   uint8_t underline = 0;
   uint8_t strikeout = 0;
   uint8_t charset = 0;  // Windows character set: 0 ANSI, 1 default, 2 symbol, 128 ...
-  uint8_t out_precision = 0;
-  uint8_t clip_precision = 0;
+  uint8_t outPrecision = 0;
+  uint8_t clipPrecision = 0;
   uint8_t quality = 0;
-  uint8_t pitch_and_family = 0;  // low 2 bits pitch, high 4 bits family
+  uint8_t pitchAndFamily = 0;  // low 2 bits pitch, high 4 bits family
   // The face, NUL-terminated unless it fills all 32 units: the end of the
   // field then ends it.
   std::array<WCHAR, kFaceUnits> face{};

@@ -11,7 +11,8 @@ using namespace export_names;
 
 constexpr WCHAR kFontTablePartName[] = u"/word/fontTable.xml";
 
-// Character sets a face keeps against a later 0, 128, 129, 134 or 136.
+// Character sets a listed face keeps when it is added again with 0, 128,
+// 129, 134 or 136.
 bool IsStickyCharset(uint8_t c) {
   return c == 1 || c == 2 || c == 128 || c == 129 || c == 134 || c == 136;
 }
@@ -89,7 +90,7 @@ int32_t CFExport::FindOrAddFont(const FontEntry& entry) {
 int32_t CFExport::AddFontByName(std::u16string_view face, uint8_t pitch_and_family,
                                 uint8_t charset) {
   FontEntry entry;
-  entry.pitch_and_family = pitch_and_family;
+  entry.pitchAndFamily = pitch_and_family;
   entry.charset = charset;
   entry.SetFace(face);
   return FindOrAddFont(entry);
@@ -99,7 +100,7 @@ FontEntry CFExport::HostFontEntry(const uint8_t* record, const uint8_t* names) {
   const HostFontAttributes attributes = HostFontAttributes::Read(record);
   FontEntry entry;
   entry.charset = attributes.charset;
-  entry.pitch_and_family = attributes.pitch_and_family;
+  entry.pitchAndFamily = attributes.pitch_and_family;
   if (names != nullptr) {
     // The UTF-16 face of the FontNames entry: 32 units after 16 bytes.
     for (uint32_t i = 0; i < FontEntry::kFaceUnits; ++i)
@@ -122,31 +123,31 @@ int32_t CFExport::AddHostFont(const uint8_t* record, const uint8_t* names) {
 }
 
 void CFExport::MapHostFonts() {
-  const uint16_t count = m_block.counts.font_count;
-  m_hostFontMap.reserve(m_hostFontMap.size() + count);
+  const uint16_t count = m_image.block.counts.font_count;
+  m_fonts.hostFontMap.reserve(m_fonts.hostFontMap.size() + count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* record = m_block.fonts + uint64_t{i} * HostFontRecord::kSize;
-    const uint8_t* names = m_block.font_names != nullptr
-                               ? m_block.font_names + uint64_t{i} * kHostFontNameExtSize
+    const uint8_t* record = m_image.block.fonts + uint64_t{i} * HostFontRecord::kSize;
+    const uint8_t* names = m_image.block.font_names != nullptr
+                               ? m_image.block.font_names + uint64_t{i} * kHostFontNameExtSize
                                : nullptr;
-    m_hostFontMap.push_back(AddHostFont(record, names));
+    m_fonts.hostFontMap.push_back(AddHostFont(record, names));
   }
 }
 
 void CFExport::WriteFontTable() {
-  if (m_fonts.empty()) return;
+  if (m_fonts.list.empty()) return;
   XmlWriterNode* root = AddPart(kFontTablePartName, kContentTypeFontTable);
   if (root == nullptr) return;
   const WCHAR* w = Prefix(kNsWordprocessingMain);
   root->CreateRootElement(kFonts, w, Uri(kNsWordprocessingMain));
-  for (const FontEntry& entry : m_fonts) {
+  for (const FontEntry& entry : m_fonts.list) {
     XmlWriterNode* font = root->AddChild(kFont, w);
     font->SetAttribute(kAttrName, w, entry.Face());
     ResetNumberStream(u'0');
-    m_numberStream.Width(2).Hex(true) << entry.charset;
-    font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_numberStream.text());
-    font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitch_and_family));
-    font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitch_and_family));
+    m_xml.numberStream.Width(2).Hex(true) << entry.charset;
+    font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_xml.numberStream.text());
+    font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitchAndFamily));
+    font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitchAndFamily));
   }
   root->Finish(false);
 }

@@ -37,7 +37,7 @@ void CFExport::WriteCoreProperties() {
                                       kNamespaceTable[kNsXmlSchemaInstance]};
   root->CreateRootElement(kCoreProperties, Prefix(kNsCoreProperties), Uri(kNsCoreProperties),
                           declared);
-  root->AddChild(kTitle, Prefix(kNsDcElements), Uri(kNsDcElements))->SetText(m_title);
+  root->AddChild(kTitle, Prefix(kNsDcElements), Uri(kNsDcElements))->SetText(m_image.title);
   root->Finish(false);
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "com.h"
-#include "runtime/names/name_tables.h"
 #include "export/package/opc_part.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
-#include "win32.h"
 #include "export/xml/xml_writer_node.h"
+#include "runtime/names/name_tables.h"
+#include "win32.h"
 #include "zip/zip_package.h"
 
 class OpcPackage {
@@ -35,7 +35,7 @@ class OpcPackage {
   void CreateZip();
 
   // Appends a new part named `name` (kind 0) with the content type (0..46)
-  // and returns it; an XML part comes with its element tree (root node and
+  // and returns it; an XML part gets its element tree (root node and
   // DOM document). Null for another content type. Names are not tested for
   // uniqueness here: two parts with one name make Write fail. Throws
   // std::bad_alloc, or what creating the tree throws.
@@ -51,17 +51,21 @@ class OpcPackage {
   // (twelve Defaults, one Override per non-binary part in creation order),
   // "_rels/.rels", a relationships entry per part with relationships, each
   // XML part's saved tree and each binary part's bytes, all deflated. XML
-  // trees are saved as they stand: their writers finish them. True, setting
-  // written(), on success. False, leaving the entries already added and
-  // written() clear, when the package was written before, has no parts or
-  // no package relationships, an entry name is empty or present already, an
-  // XML part's tree has no root element or was never finished, a binary
-  // part has no data, a relationship's target text comes out empty, a part
-  // with relationships has no file name, or an entry's bytes cannot be
-  // deflated. Throws CFError for failed DOM
-  // and stream calls (9, or 3 when memory runs out), std::bad_alloc (also
-  // when deflate runs out of memory), CFRIdOwner::ErrBadIDIndex.
-  bool Write();
+  // trees are saved as they stand: their writers finish them. Sets
+  // written() on success. Every failure throws and leaves the entries
+  // already added and written() clear:
+  //  - CFError 9 (Internal) when the package was written before;
+  //  - CFError 5 (WriteFailed) when the package has no parts or no package
+  //    relationships, an entry name is empty or present already, an XML
+  //    part's tree has no root element or was never finished, a binary part
+  //    has no data, a relationship's type is outside the table or its
+  //    target text comes out empty, a part with relationships has no file
+  //    name, a saved tree's stream is missing, above 32 bits or cannot be
+  //    read, or an entry's bytes cannot be deflated;
+  //  - CFError 9, or 3 when memory runs out, for failed DOM and stream
+  //    calls, and CFError 9 for a relationship without id;
+  //  - std::bad_alloc when memory runs out (also inside deflate).
+  void Write();
 
   // When `*cell` is null, the package has been written and it has a
   // container: saves the ZIP file into a new movable block stored in
@@ -78,20 +82,21 @@ class OpcPackage {
   // the cell is left empty (any tree in it destroyed).
   void BuildContentTypeDefaults(std::unique_ptr<XmlWriterNode>* tree);
   void BuildContentTypeOverrides(std::unique_ptr<XmlWriterNode>* tree);
-  // Stores "_rels/.rels" and the relationships entries of the parts. False
-  // when there are no package relationships or an entry cannot be built,
-  // named or added.
-  bool WriteRelationshipParts();
+  // Stores "_rels/.rels" and the relationships entries of the parts. Throws
+  // CFError 5 when there are no package relationships or an entry cannot be
+  // built, named or added.
+  void WriteRelationshipParts();
   // Deflates the bytes of the saved tree in `*stream_cell` into `part` and
-  // releases the stream (the cell is cleared on every exit). False for an
-  // empty cell, a stream above 32 bits or a deflate that fails; throws
-  // std::bad_alloc when deflate runs out of memory, CFError when the
-  // stream's memory cannot be had.
-  bool AddDomEntry(Part& part, IStream** stream_cell);
+  // releases the stream (the cell is cleared on every exit). Throws CFError
+  // 5 for an empty cell, a stream above 32 bits, memory that cannot be read
+  // or a deflate that fails; std::bad_alloc when deflate runs out of memory;
+  // CFError 9 or 3 when the stream's state or memory cannot be had.
+  void AddDomEntry(Part& part, IStream** stream_cell);
 
  private:
-  // Names `entry` and hands it to the container; false when refused.
-  bool AddEntry(Part& entry, std::u16string_view name);
+  // Names `entry` and hands it to the container; throws CFError 5 when
+  // refused.
+  void AddEntry(Part& entry, std::u16string_view name);
 
   RelationshipList m_relationships;
   PartList m_parts;

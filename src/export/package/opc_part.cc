@@ -28,7 +28,7 @@ OpcPart::~OpcPart() {
 
 void OpcPart::CreateDom() {
   if (!IsXmlContentType(m_contentType)) return;
-  m_root.reset(XmlWriterNode::NewRoot(this));
+  m_root = XmlWriterNode::NewRoot(this);
 }
 
 bool OpcPart::SetData(std::span<const uint8_t> data) {

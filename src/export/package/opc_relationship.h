@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "export/package/cf_rid_owner.h"
-#include "runtime/names/name_tables.h"
 #include "export/package/part_uri.h"
+#include "export/package/relationship_id_owner.h"
+#include "runtime/names/name_tables.h"
 
 class OpcPackage;
 
-class OpcRelationship : public CFRIdOwner {
+class OpcRelationship : public RelationshipIdOwner {
  public:
   // Values of m_targetMode.
   enum TargetMode : int32_t {
@@ -22,7 +22,7 @@ class OpcRelationship : public CFRIdOwner {
 
   // A relationship with the one id `id`, or the next id of the process
   // (NextRelationshipId) when `id` is 0. No package, type -1, both names
-  // empty with kind -1, target mode internal. Throws ErrBadIDCount when the
+  // empty with kind -1, target mode internal. Throws CFError 9 when the
   // id list cannot be sized.
   explicit OpcRelationship(int32_t id);
 

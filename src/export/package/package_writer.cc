@@ -37,14 +37,14 @@ class StreamCell {
  public:
   StreamCell() = default;
   ~StreamCell() {
-    if (stream_ != nullptr) stream_->Release();
+    if (m_stream != nullptr) m_stream->Release();
   }
   StreamCell(const StreamCell&) = delete;
   StreamCell& operator=(const StreamCell&) = delete;
-  IStream** cell() { return &stream_; }
+  IStream** cell() { return &m_stream; }
 
  private:
-  IStream* stream_ = nullptr;
+  IStream* m_stream = nullptr;
 };
 
 }  // namespace
@@ -90,19 +90,19 @@ std::u16string RelationshipTargetText(const PartUri& source, const PartUri& targ
   return result;
 }
 
-bool BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
+void BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
                            IStream** stream_cell) {
-  if (list.empty()) return true;
-  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  if (list.empty()) return;
+  std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementRelationships, nullptr,
                           kNamespaceTable[kNsPackageRelationships].name);
   for (const auto& relationship : list) {
     if (relationship->m_type < 0 ||
         static_cast<size_t>(relationship->m_type) >= kRelationshipTypeCount)
-      return false;
+      ThrowCFError(FilterError::WriteFailed);
     const std::u16string target = RelationshipTargetText(
         relationship->m_source, relationship->m_target, relationship->m_targetMode);
-    if (target.empty()) return false;
+    if (target.empty()) ThrowCFError(FilterError::WriteFailed);
     std::u16string type = kRelationshipTypeBase;
     type += kRelationshipTypeNames[relationship->m_type];
     XmlWriterNode* child = root->AddChild(kElementRelationship);
@@ -114,13 +114,12 @@ bool BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& 
   }
   root->Finish(false);
   root->SaveToStream(stream_cell);
-  return true;
 }
 
 void OpcPackage::BuildContentTypeDefaults(std::unique_ptr<XmlWriterNode>* tree) {
   tree->reset();
   if (m_parts.empty()) return;
-  std::unique_ptr<XmlWriterNode> root(XmlWriterNode::NewRoot(nullptr));
+  std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementTypes, nullptr, kNamespaceTable[kNsContentTypes].name);
   for (const ContentTypeDefault& entry : kContentTypeDefaults) {
     XmlWriterNode* child = root->AddChild(kElementDefault);
@@ -147,16 +146,16 @@ void OpcPackage::BuildContentTypeOverrides(std::unique_ptr<XmlWriterNode>* tree)
   }
 }
 
-bool OpcPackage::AddDomEntry(Part& part, IStream** stream_cell) {
+void OpcPackage::AddDomEntry(Part& part, IStream** stream_cell) {
   StreamCell owner;
   *owner.cell() = *stream_cell;
   *stream_cell = nullptr;
   IStream* stream = *owner.cell();
-  if (stream == nullptr) return false;
+  if (stream == nullptr) ThrowCFError(FilterError::WriteFailed);
   STATSTG stat{};
   const HRESULT stat_result = stream->Stat(&stat, STATFLAG_NONAME);
   if (FAILED(stat_result)) ThrowCFErrorFromHResult(stat_result, 9);
-  if (stat.cbSize.u.HighPart != 0) return false;
+  if (stat.cbSize.u.HighPart != 0) ThrowCFError(FilterError::WriteFailed);
   const uint32_t size = stat.cbSize.u.LowPart;
   ZipResult result;
   if (size == 0) {
@@ -166,84 +165,86 @@ bool OpcPackage::AddDomEntry(Part& part, IStream** stream_cell) {
     HGLOBAL memory = nullptr;
     const HRESULT memory_result = GetHGlobalFromStream(stream, &memory);
     if (FAILED(memory_result)) ThrowCFErrorFromHResult(memory_result, 9);
-    if (memory == nullptr || GlobalSize(memory) < size) return false;
+    if (memory == nullptr || GlobalSize(memory) < size) ThrowCFError(FilterError::WriteFailed);
     GlobalBlock block(memory, GlobalBlock::Borrowed);
     const auto* bytes = static_cast<const uint8_t*>(block.Lock());
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr) ThrowCFError(FilterError::WriteFailed);
     result = part.SetData(bytes, size);
     block.Unlock();
   }
   if (result == ZipResult::OutOfMemory) throw std::bad_alloc();
-  return result == ZipResult::Ok;
+  if (result != ZipResult::Ok) ThrowCFError(FilterError::WriteFailed);
 }
 
-bool OpcPackage::AddEntry(Part& entry, std::u16string_view name) {
-  if (!m_zip || !entry.SetName(name)) return false;
-  return m_zip->AddPart(std::move(entry));
+void OpcPackage::AddEntry(Part& entry, std::u16string_view name) {
+  if (!m_zip || !entry.SetName(name) || !m_zip->AddPart(std::move(entry))) {
+    ThrowCFError(FilterError::WriteFailed);
+  }
 }
 
-bool OpcPackage::WriteRelationshipParts() {
-  if (m_relationships.empty()) return false;
+void OpcPackage::WriteRelationshipParts() {
+  if (m_relationships.empty()) ThrowCFError(FilterError::WriteFailed);
   {
     StreamCell stream;
-    if (!BuildRelationshipsDom(m_relationships, stream.cell())) return false;
+    BuildRelationshipsDom(m_relationships, stream.cell());
     Part entry;
-    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, u"_rels/.rels")) return false;
+    AddDomEntry(entry, stream.cell());
+    AddEntry(entry, u"_rels/.rels");
   }
   for (const auto& part : m_parts) {
     if (part->relationships().empty()) continue;
     const PartUri& name = part->name();
     // A part whose relationships cannot be stored would leave its r:id
     // references dangling: the write fails.
-    if (name.m_fileName.empty()) return false;
+    if (name.m_fileName.empty()) ThrowCFError(FilterError::WriteFailed);
     StreamCell stream;
-    if (!BuildRelationshipsDom(part->relationships(), stream.cell())) return false;
+    BuildRelationshipsDom(part->relationships(), stream.cell());
     Part entry;
-    if (!AddDomEntry(entry, stream.cell())) return false;
-    if (!AddEntry(entry, name.ZipDirectoryName() + u"_rels/" + name.m_fileName + u".rels"))
-      return false;
+    AddDomEntry(entry, stream.cell());
+    AddEntry(entry, name.ZipDirectoryName() + u"_rels/" + name.m_fileName + u".rels");
   }
-  return true;
 }
 
-bool OpcPackage::Write() {
-  if (m_written) return false;
+void OpcPackage::Write() {
+  // A second write is a misuse, not a failed write.
+  if (m_written) ThrowCFError(FilterError::Internal);
   {
     std::unique_ptr<XmlWriterNode> types;
     BuildContentTypeDefaults(&types);
-    if (!types) return false;
+    if (!types) ThrowCFError(FilterError::WriteFailed);
     BuildContentTypeOverrides(&types);
     types->Finish(false);
     StreamCell stream;
     types->SaveToStream(stream.cell());
     Part entry;
-    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, u"[Content_Types].xml"))
-      return false;
+    AddDomEntry(entry, stream.cell());
+    AddEntry(entry, u"[Content_Types].xml");
   }
-  if (!WriteRelationshipParts()) return false;
+  WriteRelationshipParts();
   for (const auto& part : m_parts) {
     XmlWriterNode* root = part->GetRoot();
     if (root == nullptr) continue;
     // A tree that was never finished would be stored as a bare declaration,
     // which is not a well-formed XML part.
-    if (root->element() == nullptr || !root->attached()) return false;
+    if (root->element() == nullptr || !root->attached()) ThrowCFError(FilterError::WriteFailed);
     StreamCell stream;
     root->SaveToStream(stream.cell());
     Part entry;
-    if (!AddDomEntry(entry, stream.cell()) || !AddEntry(entry, part->name().ZipEntryName()))
-      return false;
+    AddDomEntry(entry, stream.cell());
+    AddEntry(entry, part->name().ZipEntryName());
   }
   for (const auto& part : m_parts) {
     if (!part->IsBinary()) continue;
     const uint8_t* data = nullptr;
     int32_t size = 0;
-    if (!part->GetData(&data, &size) || data == nullptr || size <= 0) return false;
+    if (!part->GetData(&data, &size) || data == nullptr || size <= 0) {
+      ThrowCFError(FilterError::WriteFailed);
+    }
     Part entry;
     const ZipResult result = entry.SetData(data, static_cast<size_t>(size));
     if (result == ZipResult::OutOfMemory) throw std::bad_alloc();
-    if (result != ZipResult::Ok) return false;
-    if (!AddEntry(entry, part->name().ZipEntryName())) return false;
+    if (result != ZipResult::Ok) ThrowCFError(FilterError::WriteFailed);
+    AddEntry(entry, part->name().ZipEntryName());
   }
   m_written = true;
-  return true;
 }

@@ -37,10 +37,10 @@ void ReplaceAll(std::u16string_view find, std::u16string_view replacement, std::
 // relationships namespace, one Relationship per entry in order with Id,
 // Type, Target and, for external targets, TargetMode="External") and saves
 // it into a new stream in `*stream_cell`. An empty list leaves the cell
-// empty and returns true. False, with the cell empty, when an entry's type
-// is outside the table or its target text comes out empty. Throws as
-// XmlWriterNode does, and CFRIdOwner::ErrBadIDIndex for an entry without id.
-bool BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
+// empty. Throws CFError 5 (WriteFailed), with the cell empty, when an
+// entry's type is outside the table or its target text comes out empty;
+// throws as XmlWriterNode does, and CFError 9 for an entry without id.
+void BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& list,
                            IStream** stream_cell);
 
 #endif  // ZR_EXPORT_PACKAGE_PACKAGE_WRITER_H_

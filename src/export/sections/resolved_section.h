@@ -20,14 +20,14 @@ enum ResolvedSlot : uint32_t {
 struct ResolvedSection {
   uint32_t section = 0;  // 1-based into the parsed sections
   // Two values the export's writers set and use.
-  std::array<int32_t, 2> writer_values = {1, 49};
-  bool title_page = false;
+  std::array<int32_t, 2> writerValues = {1, 49};
+  bool titlePage = false;
   // Each slot's HostTextBlock, or null, and the end of the bytes it may use.
   std::array<const uint8_t*, kResolvedSlotCount> blocks{};
-  std::array<const uint8_t*, kResolvedSlotCount> block_limits{};
+  std::array<const uint8_t*, kResolvedSlotCount> blockLimits{};
   // Relationship numbers of the blocks once written as parts.
-  std::array<int32_t, kResolvedSlotCount> relationship_ids{};
-  int32_t page_number_start = -1;  // -1 none
+  std::array<int32_t, kResolvedSlotCount> relationshipIds{};
+  int32_t pageNumberStart = -1;  // -1 none
 
   // Sets the defaults (everything 0 but 1, 49 and -1) and copies `source`
   // over them when it is given.

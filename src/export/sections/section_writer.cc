@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "export/cf_export.h"
+#include "export/package/package_writer.h"
 #include "export/xml/export_names.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
-#include "export/package/package_writer.h"
 
 namespace {
 
@@ -36,67 +36,69 @@ constexpr SubDocumentSlot kSubDocumentSlots[] = {
 
 }  // namespace
 
-void CFExport::WriteDocument(XmlWriterNode* node, int32_t list) {
+void CFExport::WriteDocument(XmlWriterNode* node) {
   XmlWriterNode* story = node;
   const WCHAR* w = Prefix(kNsWordprocessingMain);
   if (node == nullptr) {
-    m_documentRoot = m_documentPart != nullptr ? m_documentPart->GetRoot() : nullptr;
-    if (m_documentRoot == nullptr) return;
-    m_documentRoot->CreateRootElement(kDocument, w, Uri(kNsWordprocessingMain), kStoryNamespaces);
-    if (m_pageRecord.background != kHostNoPageColor) {
+    m_package.documentRoot =
+        m_package.documentPart != nullptr ? m_package.documentPart->GetRoot() : nullptr;
+    if (m_package.documentRoot == nullptr) return;
+    m_package.documentRoot->CreateRootElement(kDocument, w, Uri(kNsWordprocessingMain),
+                                              kStoryNamespaces);
+    if (m_image.pageRecord.background != kHostNoPageColor) {
       std::u16string color;
-      ColorText(m_pageRecord.background, color);
-      m_documentRoot->AddChild(kBackground, w)->SetAttribute(kAttrColor, w, color);
+      ColorText(m_image.pageRecord.background, color);
+      m_package.documentRoot->AddChild(kBackground, w)->SetAttribute(kAttrColor, w, color);
     }
-    story = m_documentRoot->AddChild(kBody, w);
+    story = m_package.documentRoot->AddChild(kBody, w);
   }
-  if (m_header.block_count == 0) ThrowCFError(FilterError::Internal);
+  if (m_image.header.block_count == 0) ThrowCFError(FilterError::Internal);
   RestartStory();
-  WriteStory(story, list, 0, -1);
-  if (node == nullptr) m_documentRoot->Finish(false);
+  WriteStory(story);
+  if (node == nullptr) m_package.documentRoot->Finish(false);
 }
 
 void CFExport::WriteHeadersFooters() {
-  if (m_package == nullptr || m_sections.empty()) ThrowCFError(FilterError::Internal);
+  if (m_package.opc == nullptr || m_sections.parsed.empty()) ThrowCFError(FilterError::Internal);
   const WCHAR* w = Prefix(kNsWordprocessingMain);
-  m_storyMode = kStoryHeaderFooter;
-  for (uint32_t p = 1; p <= m_resolvedSections.size(); ++p) {
-    ResolvedSection& resolved = m_resolvedSections[p - 1];
-    m_currentSection = m_sections.at(resolved.section - 1);
+  m_story.mode = StoryMode::kHeaderFooter;
+  for (uint32_t p = 1; p <= m_sections.resolved.size(); ++p) {
+    ResolvedSection& resolved = m_sections.resolved[p - 1];
+    m_sections.current = m_sections.parsed.at(resolved.section - 1);
     for (const SubDocumentSlot& slot : kSubDocumentSlots) {
       const uint8_t* block = resolved.blocks[slot.slot];
       if (block == nullptr) continue;
       ResetNumberStream(u'0');
-      m_numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
-      m_numberStream.Width(4) << p;
-      m_numberStream << (slot.first_page ? u"_first.xml" : u".xml");
+      m_xml.numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
+      m_xml.numberStream.Width(4) << p;
+      m_xml.numberStream << (slot.first_page ? u"_first.xml" : u".xml");
       OpcRelationship* relationship = nullptr;
       XmlWriterNode* root =
-          AddPart(m_numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
+          AddPart(m_xml.numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
                   &relationship);
       if (root == nullptr) ThrowCFError(FilterError::Internal);
-      resolved.relationship_ids[slot.slot] = relationship->Id(0);
+      resolved.relationshipIds[slot.slot] = relationship->Id(0);
       root->CreateRootElement(slot.header ? kHdr : kFtr, w, Uri(kNsWordprocessingMain),
                               kStoryNamespaces);
-      StartStory(block, resolved.block_limits[slot.slot], 1);
-      WriteStory(root, 1, static_cast<int32_t>(p), static_cast<int32_t>(slot.slot + 1));
+      StartStory(block, resolved.blockLimits[slot.slot], 1);
+      WriteStory(root);
       root->Finish(false);
     }
   }
-  m_storyMode = kStoryMain;
+  m_story.mode = StoryMode::kMain;
 }
 
 bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
-  if (node == nullptr || n > m_resolvedSections.size()) return false;
+  if (node == nullptr || n > m_sections.resolved.size()) return false;
   if (n == 0) ThrowCFError(FilterError::Internal);
-  const ResolvedSection& resolved = m_resolvedSections[n - 1];
-  const HostSectionView& view = m_sections.at(resolved.section - 1);
+  const ResolvedSection& resolved = m_sections.resolved[n - 1];
+  const HostSectionView& view = m_sections.parsed.at(resolved.section - 1);
   const WCHAR* w = Prefix(kNsWordprocessingMain);
   const WCHAR* r = Prefix(kNsRelationshipReferences);
   XmlWriterNode* sect = node->AddChild(kSectPr, w, Uri(kNsWordprocessingMain));
 
   for (const SubDocumentSlot& slot : kSubDocumentSlots) {
-    const int32_t id = resolved.relationship_ids[slot.slot];
+    const int32_t id = resolved.relationshipIds[slot.slot];
     if (id == 0) continue;
     XmlWriterNode* reference = sect->AddChild(slot.header ? kHeaderReference : kFooterReference, w);
     reference->SetAttribute(kAttrType, w, slot.first_page ? u"first" : u"default");
@@ -108,20 +110,24 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
 
   // A size or margin the section leaves unset is the document's.
   XmlWriterNode* size = sect->AddChild(kPgSz, w);
-  size->SetIntAttribute(kAttrW, w, view.page_width != 0 ? view.page_width : m_pageRecord.width);
-  size->SetIntAttribute(kAttrH, w, view.page_height != 0 ? view.page_height : m_pageRecord.height);
+  size->SetIntAttribute(kAttrW, w,
+                        view.page_width != 0 ? view.page_width : m_image.pageRecord.width);
+  size->SetIntAttribute(kAttrH, w,
+                        view.page_height != 0 ? view.page_height : m_image.pageRecord.height);
   if ((view.layout_flags & kLayoutLandscape) != 0) size->SetAttribute(kAttrOrient, w, u"landscape");
   auto margin = [](int16_t own, int16_t document) -> int32_t { return own >= 0 ? own : document; };
   XmlWriterNode* margins = sect->AddChild(kPgMar, w);
-  margins->SetIntAttribute(kAttrTop, w, margin(view.margin_top, m_pageRecord.margin_top));
-  margins->SetIntAttribute(kAttrRight, w, margin(view.margin_right, m_pageRecord.margin_right));
-  margins->SetIntAttribute(kAttrBottom, w, margin(view.margin_bottom, m_pageRecord.margin_bottom));
-  margins->SetIntAttribute(kAttrLeft, w, margin(view.margin_left, m_pageRecord.margin_left));
+  margins->SetIntAttribute(kAttrTop, w, margin(view.margin_top, m_image.pageRecord.marginTop));
+  margins->SetIntAttribute(kAttrRight, w,
+                           margin(view.margin_right, m_image.pageRecord.marginRight));
+  margins->SetIntAttribute(kAttrBottom, w,
+                           margin(view.margin_bottom, m_image.pageRecord.marginBottom));
+  margins->SetIntAttribute(kAttrLeft, w, margin(view.margin_left, m_image.pageRecord.marginLeft));
   margins->SetIntAttribute(kAttrHeader, w, view.header_distance);
   margins->SetIntAttribute(kAttrFooter, w, view.footer_distance);
 
-  if (resolved.page_number_start != -1) {
-    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.page_number_start);
+  if (resolved.pageNumberStart != -1) {
+    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.pageNumberStart);
   }
 
   const uint32_t columns = view.tail.columns;
@@ -154,24 +160,25 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
       col->SetIntAttribute(kAttrSpace, w, 0);
     }
   }
-  if (resolved.title_page) sect->AddChild(kTitlePg, w);
+  if (resolved.titlePage) sect->AddChild(kTitlePg, w);
   return true;
 }
 
 void CFExport::CollectPageNumberStarts() {
-  if (m_image == nullptr) return;
-  for (ResolvedSection& resolved : m_resolvedSections) {
+  if (m_image.data == nullptr) return;
+  for (ResolvedSection& resolved : m_sections.resolved) {
     for (uint32_t slot = 0; slot < kResolvedSlotCount; ++slot) {
       const uint8_t* block = resolved.blocks[slot];
       if (block == nullptr) continue;
-      m_block.Parse(HostBlockBytes(block, resolved.block_limits[slot]), 0);
+      m_image.block.Parse(HostBlockBytes(block, resolved.blockLimits[slot]), 0);
       int32_t start = -1;
       uint64_t at = 0;
-      for (uint32_t k = 0; k < m_block.counts.tagged_record_count; ++k) {
-        if (at + HostTaggedRecordHead::kSize > m_block.tagged_records_size) {
+      for (uint32_t k = 0; k < m_image.block.counts.tagged_record_count; ++k) {
+        if (at + HostTaggedRecordHead::kSize > m_image.block.tagged_records_size) {
           ThrowCFError(FilterError::InvalidFormat);
         }
-        const HostTaggedRecordHead head = HostTaggedRecordHead::Read(m_block.tagged_records + at);
+        const HostTaggedRecordHead head =
+            HostTaggedRecordHead::Read(m_image.block.tagged_records + at);
         if (head.kind == kHostTagPageNumber) {
           const uint32_t number = head.value & 0xFFFF;
           const uint32_t format = head.value >> 16;
@@ -184,7 +191,7 @@ void CFExport::CollectPageNumberStarts() {
         }
         at += HostTaggedRecordHead::kSize + uint64_t{head.data_size};
       }
-      resolved.page_number_start = start;
+      resolved.pageNumberStart = start;
       if (start != -1) break;
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/cf_export.h"
+#include "export/story/section_span_cursor.h"
 #include "export/xml/export_names.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_text_units.h"
@@ -44,9 +45,8 @@ bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlW
   if (run != nullptr) *run = nullptr;
   if (parent == nullptr) return false;
   if (pending.empty()) return true;
-  // Run properties (w:rPr) go first in the run once the property writer
-  // exists; a run without differing properties has none.
   XmlWriterNode* r = parent->AddChild(kR, W());
+  WriteRunProperties(r);
   XmlWriterNode* t = r->AddChild(kT, W());
   t->SetAttribute(kAttrSpace, Prefix(kNsXml), u"preserve");
   t->SetText(pending);
@@ -55,65 +55,42 @@ bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlW
   return true;
 }
 
-XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) { return parent->AddChild(kR, W()); }
+XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) {
+  XmlWriterNode* run = parent->AddChild(kR, W());
+  WriteRunProperties(run);
+  return run;
+}
 
 void CFExport::SelectCharFormat(uint32_t run) {
-  if (run >= m_block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
-  m_charFormat = HostCharFormat::Read(m_block.char_formats + uint64_t{run} * HostCharFormat::kSize);
-  if (m_styleCount == 0) return;
-  const uint16_t font = m_charFormat.font;
-  if (font == 0 || font > m_block.counts.font_count) ThrowCFError(FilterError::InvalidContent);
-  m_runFont.record =
-      HostFontRecord::Read(m_block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
-  m_runFont.has_names = m_block.font_names != nullptr;
-  if (m_runFont.has_names) {
-    m_runFont.names =
-        HostFontNameExt::Read(m_block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
+  if (run >= m_image.block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
+  m_formatting.charFormat =
+      HostCharFormat::Read(m_image.block.char_formats + uint64_t{run} * HostCharFormat::kSize);
+  if (m_styles.count == 0) return;
+  const uint16_t font = m_formatting.charFormat.font;
+  if (font == 0 || font > m_image.block.counts.font_count)
+    ThrowCFError(FilterError::InvalidContent);
+  m_formatting.runFont.record =
+      HostFontRecord::Read(m_image.block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
+  m_formatting.runFont.hasNames = m_image.block.font_names != nullptr;
+  if (m_formatting.runFont.hasNames) {
+    m_formatting.runFont.names = HostFontNameExt::Read(
+        m_image.block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
   }
 }
 
-void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, int32_t slot) {
-  // Objects, anchored objects, tables, fields and list labels join the
-  // story here once their writers exist; until then their text is written
-  // as plain paragraphs and their anchors are dropped.
-  static_cast<void>(list);
-  static_cast<void>(section);
-  static_cast<void>(slot);
+void CFExport::WriteStory(XmlWriterNode* story) {
   std::u16string pending;
   pending.reserve(kPendingReserve);
-  if (m_remainingBlocks == 0) return;
-  const bool main_body = m_storyMode == kStoryMain;
-  const WCHAR* w = W();
+  if (m_image.remainingBlocks == 0) return;
+  const bool main_body = m_story.mode == StoryMode::kMain;
+  SectionSpanCursor spans;
 
-  // Section state, kept across the blocks of the story.
-  uint32_t break_counter = 0;
-  uint16_t last_section = 0;
-  bool continuation = false;
-
-  while (m_remainingBlocks != 0) {
+  while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
     AdvanceStoryBlock(HostImageView::kCollectNames);
     MapHostFonts();
-    const HostImageView& block = m_block;
-    const uint32_t end_position = uint32_t{block.text_length} + 1;
-    const bool more_blocks = m_remainingBlocks != 0;
-    // The next position to read, the next character run to select and the
-    // position at which it starts (0: no further run boundary).
-    uint32_t i = 1;
-    uint32_t next_run = 0;
-    uint32_t run_boundary = 1;
-
-    std::vector<HostSectionSpan> spans;
-    size_t next_span = 0;
-    uint32_t next_span_start = 0;  // 0 none
-    uint32_t span_end = 0;         // 0 none
-    if (main_body) {
-      for (uint32_t k = 0; k < block.section_span_count; ++k) {
-        spans.push_back(
-            HostSectionSpan::Read(block.section_spans + uint64_t{k} * HostSectionSpan::kSize));
-      }
-      if (!spans.empty()) next_span_start = spans.front().first;
-    }
+    const HostImageView& block = m_image.block;
+    const bool more_blocks = m_image.remainingBlocks != 0;
 
     // The block's closing paragraph is not written while more blocks follow.
     uint32_t paragraph_count = block.counts.paragraph_count;
@@ -124,137 +101,145 @@ void CFExport::WriteStory(XmlWriterNode* story, int32_t list, int32_t section, i
           HostParaRecord::Read(block.paragraphs + uint64_t{paragraph_count} * HostParaRecord::kSize)
               .first;
     }
+    spans.StartBlock(main_body ? &block : nullptr, more_blocks, closing_first,
+                     m_image.lookAheadValid ? &m_image.nextBlock : nullptr);
 
+    StoryPosition at;
     for (uint32_t record = 0; record < paragraph_count; ++record) {
-      // Section spans: the span starting here may begin a section break.
-      if (main_body && next_span_start != 0 && i == next_span_start) {
-        const HostSectionSpan span = spans[next_span++];
-        span_end = span.last;
-        next_span_start = next_span < spans.size() ? spans[next_span].first : 0;
-        if (span.section != last_section || i > 1 || continuation) {
-          m_currentSection = m_sections.at(uint32_t{span.section} - 1);
-          continuation = false;
-          if (++break_counter > m_resolvedSectionCount) ThrowCFError(FilterError::Internal);
-        }
-        last_section = span.section;
-        if (next_span == spans.size()) {
-          // The section goes on in the next block when that block's first
-          // span names it too.
-          if ((m_flags & kLookAheadValid) != 0 && m_nextBlock.section_span_count != 0 &&
-              HostSectionSpan::Read(m_nextBlock.section_spans).section == span.section) {
-            span_end = 0;
-          }
-        } else if (more_blocks && uint32_t{span.last} + 1 >= closing_first) {
-          continuation = true;
-        }
+      // The span starting here may begin a section break.
+      if (spans.Advance(at.position)) {
+        m_sections.current = m_sections.parsed.at(uint32_t{spans.section()} - 1);
+        if (spans.breaks() > m_sections.resolvedCount) ThrowCFError(FilterError::Internal);
       }
+      WriteParagraph(story, container, record, spans, at, pending);
+    }
 
-      pending.clear();
-      const HostParaRecord para =
-          HostParaRecord::Read(block.paragraphs + uint64_t{record} * HostParaRecord::kSize);
-      if (para.format == 0 || para.format > block.counts.paragraph_format_count || para.last < i ||
-          para.last > end_position) {
-        ThrowCFError(FilterError::InvalidContent);
-      }
-      uint16_t style = 0;
-      if (m_styleCount != 0) {
-        style = block.para_styles != nullptr
-                    ? GetU16(block.para_styles + uint64_t{record} * kHostStyleRefSize)
-                    : 1;
-        if (style == 0 || style > m_styleCount) style = 1;
-        const std::vector<StyleEntry>& styles = StyleList();
-        if (!styles.empty()) m_currentStyle = &styles.at(style - 1u);
-      }
-      m_paragraph = ExportParagraph{para.format, para.first, para.last, style};
+    if (main_body && m_image.remainingBlocks == 0 && m_sections.resolvedCount != 0) {
+      WriteSectPr(container, m_sections.resolvedCount);
+    }
+    m_fonts.hostFontMap.clear();
+  }
+}
 
-      m_paraFormat = HostParagraphFormat::Read(
-          block.paragraph_formats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
-      m_paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
-      if ((m_paraFormat.flags & kWidowControlFlags) != 0) m_paraFormat.flags |= kWidowControlFlags;
-      m_paraNumbering.num_id = 0;
-      m_paraNumbering.level = 0;
-      if (block.para_numbering == nullptr) {
-        m_paraNumbering.list.kind = 1;
-      } else {
-        m_paraNumbering.list = HostListBytes::Read(
-            block.para_numbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
-      }
+HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
+  const HostImageView& block = m_image.block;
+  const uint32_t end_position = uint32_t{block.text_length} + 1;
+  const HostParaRecord para =
+      HostParaRecord::Read(block.paragraphs + uint64_t{record} * HostParaRecord::kSize);
+  if (para.format == 0 || para.format > block.counts.paragraph_format_count ||
+      para.last < position || para.last > end_position) {
+    ThrowCFError(FilterError::InvalidContent);
+  }
+  uint16_t style = 0;
+  if (m_styles.count != 0) {
+    style = block.para_styles != nullptr
+                ? GetU16(block.para_styles + uint64_t{record} * kHostStyleRefSize)
+                : 1;
+    if (style == 0 || style > m_styles.count) style = 1;
+    const std::vector<StyleEntry>& styles = StyleList();
+    if (!styles.empty()) m_styles.current = &styles.at(style - 1u);
+  }
+  m_story.paragraph = ExportParagraph{para.format, para.first, para.last, style};
 
-      XmlWriterNode* paragraph = container->AddChild(kP, w);
-      XmlWriterNode* const first_paragraph = paragraph;
-      XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
-      // An image without style records has no style to name: its paragraphs
-      // are written without one.
-      if (m_currentStyle != nullptr) {
-        properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_currentStyle->name);
-      }
+  m_formatting.paraFormat = HostParagraphFormat::Read(
+      block.paragraph_formats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
+  m_formatting.paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
+  if ((m_formatting.paraFormat.flags & kWidowControlFlags) != 0) {
+    m_formatting.paraFormat.flags |= kWidowControlFlags;
+  }
+  m_formatting.paraNumbering.numId = 0;
+  m_formatting.paraNumbering.level = 0;
+  if (block.para_numbering == nullptr) {
+    m_formatting.paraNumbering.list.kind = 1;
+  } else {
+    m_formatting.paraNumbering.list = HostListBytes::Read(
+        block.para_numbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
+  }
+  return para;
+}
 
-      // The characters, up to the paragraph mark, which is not written.
-      for (;;) {
-        while (run_boundary != 0 && i == run_boundary) {
-          if (next_run >= block.counts.char_format_count) {
-            run_boundary = 0;
-            break;
-          }
-          WriteTextRun(paragraph, pending);
-          SelectCharFormat(next_run++);
-          run_boundary = uint32_t{m_charFormat.first} + m_charFormat.length;
-          if (m_charFormat.tag_id != m_fieldRecordId) {
-            m_fieldTagKind = m_charFormat.tag_kind;
-            m_fieldRecordId = m_charFormat.tag_id;
-          }
-        }
-        const WCHAR unit = block.text[i - 1];
-        ++i;
-        if (i > para.last) break;
-        if (unit == host_unit::kObjectAnchor) {
-          WriteTextRun(paragraph, pending);
-        } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
-          pending.push_back(unit);
-        } else if (const WCHAR* type = BreakType(unit); type != nullptr ||
-                                                        unit == host_unit::kSoftHyphen ||
-                                                        unit == host_unit::kOptionalHyphen) {
-          XmlWriterNode* run = nullptr;
-          WriteTextRun(paragraph, pending, &run);
-          if (run == nullptr) run = paragraph->AddChild(kR, w);
-          if (type != nullptr) {
-            run->AddChild(kBr, w)->SetAttribute(kAttrType, w, type);
-          } else {
-            run->AddChild(kSoftHyphen, w);
-          }
-        }
-      }
+void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
+                              const SectionSpanCursor& spans, StoryPosition& at,
+                              std::u16string& pending) {
+  pending.clear();
+  const HostParaRecord para = SelectParagraph(record, at.position);
+  const WCHAR* w = W();
+  XmlWriterNode* paragraph = container->AddChild(kP, w);
+  XmlWriterNode* const first_paragraph = paragraph;
+  XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
+  // An image without style records has no style to name: its paragraphs
+  // are written without one.
+  if (m_styles.current != nullptr) {
+    properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_styles.current->name);
+  }
 
-      // End of the paragraph. A section that is not the document's last
-      // ends here: its properties go into this paragraph's w:pPr, or into
-      // one of their own when nothing is pending at the end.
-      XmlWriterNode* section_properties = nullptr;
-      if (main_body && span_end != 0 && span_end == para.last &&
-          break_counter < m_resolvedSectionCount) {
-        if (container != story) {
-          // Inside a table: a paragraph after the table takes them.
-          section_properties = story->AddChild(kP, w)->AddChild(kPPr, w);
-        } else if (pending.empty()) {
-          paragraph = story->AddChild(kP, w);
-          section_properties = paragraph->AddChild(kPPr, w);
-        } else {
-          section_properties = properties;
-        }
+  WriteParagraphText(paragraph, para.last, at, pending);
+
+  // End of the paragraph. A section that is not the document's last ends
+  // here: its properties go into this paragraph's w:pPr, or into one of
+  // their own when nothing is pending at the end.
+  XmlWriterNode* section_properties = nullptr;
+  if (spans.span_end() != 0 && spans.span_end() == para.last &&
+      spans.breaks() < m_sections.resolvedCount) {
+    if (container != story) {
+      // Inside a table: a paragraph after the table takes them.
+      section_properties = story->AddChild(kP, w)->AddChild(kPPr, w);
+    } else if (pending.empty()) {
+      paragraph = story->AddChild(kP, w);
+      section_properties = paragraph->AddChild(kPPr, w);
+    } else {
+      section_properties = properties;
+    }
+  }
+  WriteTextRun(paragraph, pending);
+  // The paragraph mark's run properties go before the section properties.
+  WriteRunProperties(properties);
+  if (section_properties != nullptr) WriteSectPr(section_properties, spans.breaks());
+  // An empty w:pPr is taken out and deleted at once.
+  properties->DetachIfEmpty();
+  // The paragraphs written are complete: their content is linked now,
+  // while it is fresh.
+  first_paragraph->CommitChildren();
+  if (paragraph != first_paragraph) paragraph->CommitChildren();
+}
+
+void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
+                                  std::u16string& pending) {
+  const HostImageView& block = m_image.block;
+  const WCHAR* w = W();
+  // The characters, up to the paragraph mark, which is not written.
+  for (;;) {
+    while (at.runBoundary != 0 && at.position == at.runBoundary) {
+      if (at.nextRun >= block.counts.char_format_count) {
+        at.runBoundary = 0;
+        break;
       }
       WriteTextRun(paragraph, pending);
-      // The paragraph mark's run properties (w:rPr) come here, before the
-      // section properties, once the property writer exists.
-      if (section_properties != nullptr) WriteSectPr(section_properties, break_counter);
-      if (properties->DiscardIfEmpty()) delete properties;
-      // The paragraphs written are complete: their content is linked now,
-      // while it is fresh.
-      first_paragraph->CommitChildren();
-      if (paragraph != first_paragraph) paragraph->CommitChildren();
+      SelectCharFormat(at.nextRun++);
+      at.runBoundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
+      if (m_formatting.charFormat.tag_id != m_story.fieldRecordId) {
+        m_story.fieldTagKind = m_formatting.charFormat.tag_kind;
+        m_story.fieldRecordId = m_formatting.charFormat.tag_id;
+      }
     }
-
-    if (main_body && m_remainingBlocks == 0 && m_resolvedSectionCount != 0) {
-      WriteSectPr(container, m_resolvedSectionCount);
+    const WCHAR unit = block.text[at.position - 1];
+    ++at.position;
+    if (at.position > last) break;
+    if (unit == host_unit::kObjectAnchor) {
+      WriteTextRun(paragraph, pending);
+    } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
+      pending.push_back(unit);
+    } else if (const WCHAR* type = BreakType(unit); type != nullptr ||
+                                                    unit == host_unit::kSoftHyphen ||
+                                                    unit == host_unit::kOptionalHyphen) {
+      XmlWriterNode* run = nullptr;
+      WriteTextRun(paragraph, pending, &run);
+      if (run == nullptr) run = paragraph->AddChild(kR, w);
+      if (type != nullptr) {
+        run->AddChild(kBr, w)->SetAttribute(kAttrType, w, type);
+      } else {
+        run->AddChild(kSoftHyphen, w);
+      }
     }
-    m_hostFontMap.clear();
   }
 }

@@ -9,9 +9,9 @@
 #include "hostimage/host_block_records.h"
 
 struct StyleEntry {
-  const uint8_t* record = nullptr;       // its HostStyleFormat in the image
-  HostParagraphFormat paragraph_format;  // filled by the style writer
-  uint16_t font_index = 0;
+  const uint8_t* record = nullptr;      // its HostStyleFormat in the image
+  HostParagraphFormat paragraphFormat;  // filled by the style writer
+  uint16_t fontIndex = 0;
   std::u16string name;
 };
 

@@ -1,16 +1,16 @@
 #include "export/xml/number_stream.h"
 
 void NumberStream::Reset(WCHAR fill) {
-  text_.clear();
-  width_ = 0;
-  hex_ = false;
-  upper_ = false;
-  fill_ = fill != 0 ? fill : u' ';
+  m_text.clear();
+  m_width = 0;
+  m_hex = false;
+  m_upper = false;
+  m_fill = fill != 0 ? fill : u' ';
 }
 
 void NumberStream::Pad(size_t length) {
-  if (width_ > length) text_.append(width_ - length, fill_);
-  width_ = 0;
+  if (m_width > length) m_text.append(m_width - length, m_fill);
+  m_width = 0;
 }
 
 NumberStream& NumberStream::operator<<(int64_t value) {
@@ -18,14 +18,14 @@ NumberStream& NumberStream::operator<<(int64_t value) {
   size_t n = 0;
   bool negative = false;
   uint64_t magnitude;
-  if (hex_) {
+  if (m_hex) {
     magnitude = value < 0 ? static_cast<uint32_t>(value) : static_cast<uint64_t>(value);
   } else {
     negative = value < 0;
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   }
-  const uint32_t base = hex_ ? 16 : 10;
-  const char16_t* letters = upper_ ? u"0123456789ABCDEF" : u"0123456789abcdef";
+  const uint32_t base = m_hex ? 16 : 10;
+  const char16_t* letters = m_upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
   do {
     digits[n++] = letters[magnitude % base];
     magnitude /= base;
@@ -33,13 +33,13 @@ NumberStream& NumberStream::operator<<(int64_t value) {
   const size_t length = n + (negative ? 1 : 0);
   // A classic stream pads on the left, before the sign.
   Pad(length);
-  if (negative) text_.push_back(u'-');
-  while (n > 0) text_.push_back(digits[--n]);
+  if (negative) m_text.push_back(u'-');
+  while (n > 0) m_text.push_back(digits[--n]);
   return *this;
 }
 
 NumberStream& NumberStream::operator<<(std::u16string_view text) {
   Pad(text.size());
-  text_.append(text);
+  m_text.append(text);
   return *this;
 }

@@ -20,17 +20,17 @@ class NumberStream {
 
   // The width of the next item; it falls back to 0 after that item.
   NumberStream& Width(uint32_t width) {
-    width_ = width;
+    m_width = width;
     return *this;
   }
   // Hexadecimal (upper-case letters when `upper`) until the next Reset.
   NumberStream& Hex(bool upper) {
-    hex_ = true;
-    upper_ = upper;
+    m_hex = true;
+    m_upper = upper;
     return *this;
   }
   NumberStream& Decimal() {
-    hex_ = false;
+    m_hex = false;
     return *this;
   }
   // Appends a number in the current base: a negative value is written with
@@ -38,16 +38,16 @@ class NumberStream {
   NumberStream& operator<<(int64_t value);
   NumberStream& operator<<(std::u16string_view text);
 
-  const std::u16string& text() const { return text_; }
+  const std::u16string& text() const { return m_text; }
 
  private:
   void Pad(size_t length);
 
-  std::u16string text_;
-  uint32_t width_ = 0;
-  bool hex_ = false;
-  bool upper_ = false;
-  WCHAR fill_ = u' ';
+  std::u16string m_text;
+  uint32_t m_width = 0;
+  bool m_hex = false;
+  bool m_upper = false;
+  WCHAR m_fill = u' ';
 };
 
 #endif  // ZR_EXPORT_XML_NUMBER_STREAM_H_

@@ -22,15 +22,15 @@ void MakeRoomForOne(std::vector<T>& list) {
 }  // namespace
 
 XmlWriterNames::~XmlWriterNames() {
-  for (const Entry& entry : entries_) SysFreeString(entry.text);
-  for (const NamespaceEntry& entry : namespaces_) SysFreeString(entry.text);
-  for (BSTR indent : indents_) SysFreeString(indent);
-  for (BSTR scratch : scratch_) SysFreeString(scratch);
+  for (const Entry& entry : m_entries) SysFreeString(entry.text);
+  for (const NamespaceEntry& entry : m_namespaces) SysFreeString(entry.text);
+  for (BSTR indent : m_indents) SysFreeString(indent);
+  for (BSTR scratch : m_scratch) SysFreeString(scratch);
 }
 
 bool XmlWriterNames::SamePrefix(const Entry& entry, const WCHAR* prefix) {
-  if (prefix == nullptr) return !entry.has_prefix;
-  if (!entry.has_prefix) return false;
+  if (prefix == nullptr) return !entry.hasPrefix;
+  if (!entry.hasPrefix) return false;
   const size_t length = entry.prefix.size();
   for (size_t i = 0; i < length; ++i)
     if (prefix[i] != entry.prefix[i]) return false;
@@ -38,31 +38,31 @@ bool XmlWriterNames::SamePrefix(const Entry& entry, const WCHAR* prefix) {
 }
 
 BSTR XmlWriterNames::QualifiedName(size_t slot, const WCHAR* local, const WCHAR* prefix) {
-  if (first_.empty()) first_.assign(kElementNameCount + kAttributeNameCount, -1);
+  if (m_first.empty()) m_first.assign(kElementNameCount + kAttributeNameCount, -1);
   int32_t last = -1;
-  for (int32_t at = first_[slot]; at != -1; at = entries_[static_cast<size_t>(at)].next) {
-    const Entry& entry = entries_[static_cast<size_t>(at)];
+  for (int32_t at = m_first[slot]; at != -1; at = m_entries[static_cast<size_t>(at)].next) {
+    const Entry& entry = m_entries[static_cast<size_t>(at)];
     if (SamePrefix(entry, prefix)) return entry.text;
     last = at;
   }
   const std::u16string_view wanted = prefix != nullptr ? prefix : u"";
   // A new entry at the end of the chain: room is made first, so that
   // nothing can fail once the BSTR is made.
-  MakeRoomForOne(entries_);
+  MakeRoomForOne(m_entries);
   Entry entry;
   entry.prefix = wanted;
-  entry.has_prefix = prefix != nullptr;
+  entry.hasPrefix = prefix != nullptr;
   std::u16string qualified(entry.prefix);
   if (prefix != nullptr) qualified += u':';
   qualified += local;
   entry.text = NewBstr(qualified);
-  const auto index = static_cast<int32_t>(entries_.size());
-  entries_.push_back(std::move(entry));
+  const auto index = static_cast<int32_t>(m_entries.size());
+  m_entries.push_back(std::move(entry));
   if (last == -1)
-    first_[slot] = index;
+    m_first[slot] = index;
   else
-    entries_[static_cast<size_t>(last)].next = index;
-  return entries_.back().text;
+    m_entries[static_cast<size_t>(last)].next = index;
+  return m_entries.back().text;
 }
 
 BSTR XmlWriterNames::ElementName(ElementId element, const WCHAR* prefix) {
@@ -77,30 +77,30 @@ BSTR XmlWriterNames::AttributeName(AttributeId attribute, const WCHAR* prefix) {
 BSTR XmlWriterNames::Namespace(const WCHAR* uri) {
   if (uri == nullptr || uri[0] == 0) return nullptr;
   const std::u16string_view wanted = uri;
-  for (const NamespaceEntry& entry : namespaces_)
+  for (const NamespaceEntry& entry : m_namespaces)
     if (entry.uri == wanted) return entry.text;
-  MakeRoomForOne(namespaces_);
+  MakeRoomForOne(m_namespaces);
   NamespaceEntry entry;
   entry.uri = wanted;
   entry.text = NewBstr(wanted);
-  namespaces_.push_back(std::move(entry));
-  return namespaces_.back().text;
+  m_namespaces.push_back(std::move(entry));
+  return m_namespaces.back().text;
 }
 
 BSTR XmlWriterNames::Indent(int32_t tabs) {
   const auto slot = static_cast<size_t>(tabs);
-  if (slot >= indents_.size()) indents_.resize(slot + 1, nullptr);
-  if (indents_[slot] == nullptr) {
+  if (slot >= m_indents.size()) m_indents.resize(slot + 1, nullptr);
+  if (m_indents[slot] == nullptr) {
     std::u16string text(slot + 1, u'\t');
     text[0] = u'\n';
-    indents_[slot] = NewBstr(text);
+    m_indents[slot] = NewBstr(text);
   }
-  return indents_[slot];
+  return m_indents[slot];
 }
 
 BSTR XmlWriterNames::Scratch(size_t length) {
-  if (scratch_.empty()) scratch_.assign(kMaxScratchLength + 1, nullptr);
-  BSTR& slot = scratch_.at(length);
+  if (m_scratch.empty()) m_scratch.assign(kMaxScratchLength + 1, nullptr);
+  BSTR& slot = m_scratch.at(length);
   if (slot == nullptr) {
     slot = SysAllocStringLen(nullptr, static_cast<UINT>(length));
     if (slot == nullptr) throw std::bad_alloc();

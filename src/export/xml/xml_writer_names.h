@@ -45,7 +45,7 @@ class XmlWriterNames {
   // the same table position (-1 ends the chain).
   struct Entry {
     std::u16string prefix;
-    bool has_prefix = false;
+    bool hasPrefix = false;
     BSTR text = nullptr;
     int32_t next = -1;
   };
@@ -59,11 +59,11 @@ class XmlWriterNames {
   // The qualified name of `local` at `slot` of the chains.
   BSTR QualifiedName(size_t slot, const WCHAR* local, const WCHAR* prefix);
 
-  std::vector<int32_t> first_;  // per table position: its first entry, -1 none
-  std::vector<Entry> entries_;
-  std::vector<NamespaceEntry> namespaces_;
-  std::vector<BSTR> indents_;  // by TAB count; null until made
-  std::vector<BSTR> scratch_;  // by length; null until made
+  std::vector<int32_t> m_first;  // per table position: its first entry, -1 none
+  std::vector<Entry> m_entries;
+  std::vector<NamespaceEntry> m_namespaces;
+  std::vector<BSTR> m_indents;  // by TAB count; null until made
+  std::vector<BSTR> m_scratch;  // by length; null until made
 };
 
 #endif  // ZR_EXPORT_XML_XML_WRITER_NAMES_H_

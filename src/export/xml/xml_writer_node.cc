@@ -95,18 +95,18 @@ class SafeBstr {
  public:
   SafeBstr(XmlWriterNames* names, std::u16string_view text) {
     if (names != nullptr && text.size() <= XmlWriterNames::kMaxScratchLength) {
-      text_ = names->Scratch(text.size());
-      if (!text.empty()) std::memcpy(text_, text.data(), text.size() * sizeof(WCHAR));
+      m_text = names->Scratch(text.size());
+      if (!text.empty()) std::memcpy(m_text, text.data(), text.size() * sizeof(WCHAR));
     } else {
-      text_ = owned_.emplace(text).get();
+      m_text = m_owned.emplace(text).get();
     }
-    MakeXmlSafe(text_, text.size());
+    MakeXmlSafe(m_text, text.size());
   }
-  BSTR get() const { return text_; }
+  BSTR get() const { return m_text; }
 
  private:
-  std::optional<ScopedBstr> owned_;
-  BSTR text_ = nullptr;
+  std::optional<ScopedBstr> m_owned;
+  BSTR m_text = nullptr;
 };
 
 std::u16string DecimalText(int32_t value) {
@@ -184,7 +184,7 @@ void XmlWriterNode::operator delete(XmlWriterNode* node, std::destroying_delete_
   pool->Give(node);
 }
 
-XmlWriterNode* XmlWriterNode::NewRoot(OpcPart* part) {
+std::unique_ptr<XmlWriterNode> XmlWriterNode::NewRoot(OpcPart* part) {
   // The root lives in its tree's pool too; its storage holds the pool from
   // then on.
   XmlWriterNodePool* pool = XmlWriterNodePool::Create(sizeof(XmlWriterNode));
@@ -203,7 +203,7 @@ XmlWriterNode* XmlWriterNode::NewRoot(OpcPart* part) {
   root->m_names = root->m_ownedNames.get();
   root->OpenDocument();
   root->WriteProlog();
-  return root.release();
+  return root;
 }
 
 bool XmlWriterNode::OpenDocument() {
@@ -273,8 +273,8 @@ XmlWriterNode* XmlWriterNode::AddChild(ElementId element, const WCHAR* prefix,
     RequireElement();
     uri = m_namespace;
   }
-  // The text that will precede the child is made first, so that the two
-  // lie side by side as they will be written.
+  // The text to precede the child is made first, so that the two lie side
+  // by side in the order they are written in.
   const int32_t depth = m_depth + 1;
   ComPtr<IXMLDOMNode> indent =
       CreateTextNode(document, m_names->Indent(std::clamp(depth, 0, kMaxIndentLength - 1)));
@@ -454,17 +454,17 @@ void XmlWriterNode::CommitChildren() {
   while (m_lastChild != nullptr) delete m_lastChild;
 }
 
-bool XmlWriterNode::DiscardIfEmpty() {
-  if (m_parent == nullptr || HasChildren() || m_element == nullptr) return false;
+std::unique_ptr<XmlWriterNode> XmlWriterNode::DetachIfEmpty() {
+  if (m_parent == nullptr || HasChildren() || m_element == nullptr) return nullptr;
   m_element->Release();
   m_element = nullptr;
   ReleaseIndent();
-  if (m_index == -1) return false;
+  if (m_index == -1) return nullptr;
   m_parent->Unlink(this);
-  // The parent no longer knows this node; forgetting the slot keeps a later
+  // The parent no longer knows this node; forgetting the slot keeps any
   // DestroyTree from touching the parent, which may be gone by then.
   m_index = -1;
-  return true;
+  return std::unique_ptr<XmlWriterNode>(this);
 }
 
 // Walks the subtree by the parent and sibling links (no allocation, no
@@ -501,20 +501,13 @@ void XmlWriterNode::DestroyTree() {
   m_index = -1;
 }
 
-void XmlWriterNode::DestroyRoot(XmlWriterNode* root) {
-  if (root == nullptr) return;
-  if (root->m_ownedDocument != nullptr) {
-    root->m_ownedDocument->Release();
-    root->m_ownedDocument = nullptr;
-    root->m_document = nullptr;
+void XmlWriterNode::ClearRoot() {
+  if (m_ownedDocument != nullptr) {
+    m_ownedDocument->Release();
+    m_ownedDocument = nullptr;
+    m_document = nullptr;
   }
-  root->DestroyTree();
-}
-
-void XmlWriterNode::DeleteRoot(XmlWriterNode* root, uint32_t flags) {
-  if (root == nullptr) return;
-  DestroyRoot(root);
-  if ((flags & 1u) != 0) delete root;
+  DestroyTree();
 }
 
 void XmlWriterNode::SaveToStream(IStream** stream_cell) {

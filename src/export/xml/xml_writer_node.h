@@ -7,9 +7,12 @@
 //
 // A root node (NewRoot) owns the DOM document of its part; the document then
 // holds only the XML declaration until Finish links the root element in.
-// Every node owns its children: deleting a node (or DestroyTree) releases its
-// element and destroys its whole subtree. The nodes of a tree live in
-// storage their root shares out (XmlWriterNodePool); `delete` gives it back.
+// Who deletes is always one owner, never the caller's guess: a root belongs
+// to the std::unique_ptr NewRoot returns; every other node belongs to its
+// parent, until DetachIfEmpty hands it to the std::unique_ptr it returns.
+// Deleting a node (or DestroyTree) releases its element and destroys its
+// whole subtree. The nodes of a tree live in storage their root shares out
+// (XmlWriterNodePool); `delete` gives it back.
 //
 // Failures raise CFError: a failed DOM or stream call goes through
 // ThrowCFErrorFromHResult with default code 9 (out-of-memory results become
@@ -46,11 +49,11 @@ class XmlWriterNode {
 
   // A root node for `part` (null for the package's own content-type and
   // relationships trees) with a new DOM document holding the XML declaration
-  // "version='1.0' encoding='UTF-8' standalone='yes'". The caller owns the
-  // root (delete it, or DeleteRoot). Throws as described above; a DOM
-  // document that cannot be created makes the declaration fail with 9 (3
-  // when its creation ran out of memory).
-  static XmlWriterNode* NewRoot(OpcPart* part);
+  // "version='1.0' encoding='UTF-8' standalone='yes'". The returned owner
+  // is the root's only one: the root and its tree go when it goes. Throws as
+  // described above; a DOM document that cannot be created makes the
+  // declaration fail with 9 (3 when its creation ran out of memory).
+  static std::unique_ptr<XmlWriterNode> NewRoot(OpcPart* part);
 
   // Destroys the subtree and, for a root, releases its document.
   ~XmlWriterNode();
@@ -59,7 +62,7 @@ class XmlWriterNode {
   XmlWriterNode(const XmlWriterNode&) = delete;
   XmlWriterNode& operator=(const XmlWriterNode&) = delete;
 
-  // REQUIRES: this is a root node without an element yet. Creates the root
+  // REQUIRES: this is a root node that has no element. Creates the root
   // element `prefix:name` (or `name` for a null prefix) in `namespace_uri`
   // and declares on it, in order, every entry of `namespaces` that has a
   // non-empty prefix (xmlns:prefix="uri"). The element's own namespace is
@@ -70,7 +73,7 @@ class XmlWriterNode {
   // Appends a child element `prefix:name` in `namespace_uri` (the parent
   // element's namespace when null) and returns its node, owned by this one.
   // Its depth is this node's + 1, its index the new slot's position; the
-  // indentation text that will precede it is made with it. CFError 9 for an
+  // indentation text to precede it is made with it. CFError 9 for an
   // id outside the element table.
   XmlWriterNode* AddChild(ElementId element, const WCHAR* prefix = nullptr,
                           const WCHAR* namespace_uri = nullptr);
@@ -128,20 +131,20 @@ class XmlWriterNode {
   void Attach(bool is_last);
 
   // Takes a childless child node (HasChildren false) out of its parent:
-  // releases its element and empties its parent's slot. True when it was
-  // taken out; the node stays allocated and the caller deletes it. False,
-  // changing nothing, for a root, a node with child slots or one without
+  // releases its element, empties its parent's slot and returns the node's
+  // new owner, so that the node goes with the returned pointer (dropping
+  // the result deletes it at once). Null, changing nothing and leaving the
+  // node its parent's, for a root, a node with child slots or one without
   // element.
-  bool DiscardIfEmpty();
+  std::unique_ptr<XmlWriterNode> DetachIfEmpty();
 
   // Releases the element, destroys and frees every child still in a slot,
   // empties this node's slot in its parent and frees the child list. The
   // node itself stays allocated (a root keeps its document).
   void DestroyTree();
-  // Releases a root's document and destroys its tree; DeleteRoot also
-  // deletes the root when bit 0 of `flags` is set. Null is ignored.
-  static void DestroyRoot(XmlWriterNode* root);
-  static void DeleteRoot(XmlWriterNode* root, uint32_t flags);
+  // REQUIRES: a root node. Releases its document and destroys its tree;
+  // the root itself stays, with the owner NewRoot gave it, which deletes it.
+  void ClearRoot();
 
   // REQUIRES: a root node. Releases the stream in `*stream_cell`, if any,
   // and stores there a new stream on movable memory (freed with the stream)

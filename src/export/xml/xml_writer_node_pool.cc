@@ -15,39 +15,39 @@ XmlWriterNodePool* XmlWriterNodePool::Create(size_t slot_size) {
 }
 
 XmlWriterNodePool::XmlWriterNodePool(size_t slot_size)
-    : slot_size_((slot_size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+    : m_slotSize((slot_size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                  alignof(std::max_align_t)) {}
 
 void* XmlWriterNodePool::Take() {
-  void* slot = free_slots_;
+  void* slot = m_freeSlots;
   if (slot != nullptr) {
-    std::memcpy(&free_slots_, slot, sizeof free_slots_);
+    std::memcpy(&m_freeSlots, slot, sizeof m_freeSlots);
   } else {
-    if (slots_left_ == 0) {
+    if (m_slotsLeft == 0) {
       // Room in the list first, so that a new block is never lost.
-      blocks_.reserve(blocks_.size() + 1 > blocks_.capacity() ? blocks_.size() * 2 + 1
-                                                              : blocks_.capacity());
-      const size_t units = slot_size_ * kSlotsPerBlock / sizeof(std::max_align_t);
-      blocks_.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(units));
-      next_slot_ = reinterpret_cast<unsigned char*>(blocks_.back().get());
-      slots_left_ = kSlotsPerBlock;
+      m_blocks.reserve(m_blocks.size() + 1 > m_blocks.capacity() ? m_blocks.size() * 2 + 1
+                                                                 : m_blocks.capacity());
+      const size_t units = m_slotSize * kSlotsPerBlock / sizeof(std::max_align_t);
+      m_blocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(units));
+      m_nextSlot = reinterpret_cast<unsigned char*>(m_blocks.back().get());
+      m_slotsLeft = kSlotsPerBlock;
     }
-    slot = next_slot_;
-    next_slot_ += slot_size_;
-    --slots_left_;
+    slot = m_nextSlot;
+    m_nextSlot += m_slotSize;
+    --m_slotsLeft;
   }
-  ++holds_;
+  ++m_holds;
   return slot;
 }
 
 void XmlWriterNodePool::Give(void* storage) {
-  std::memcpy(storage, &free_slots_, sizeof free_slots_);
-  free_slots_ = storage;
+  std::memcpy(storage, &m_freeSlots, sizeof m_freeSlots);
+  m_freeSlots = storage;
   Release();
 }
 
 void XmlWriterNodePool::Drop() { Release(); }
 
 void XmlWriterNodePool::Release() {
-  if (--holds_ == 0) delete this;
+  if (--m_holds == 0) delete this;
 }

@@ -36,12 +36,12 @@ class XmlWriterNodePool {
   ~XmlWriterNodePool() = default;
   void Release();
 
-  const size_t slot_size_;
-  size_t holds_ = 1;
-  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
-  unsigned char* next_slot_ = nullptr;  // the untouched slots of the newest block
-  size_t slots_left_ = 0;
-  void* free_slots_ = nullptr;  // slots given back, linked through their first bytes
+  const size_t m_slotSize;
+  size_t m_holds = 1;
+  std::vector<std::unique_ptr<std::max_align_t[]>> m_blocks;
+  unsigned char* m_nextSlot = nullptr;  // the untouched slots of the newest block
+  size_t m_slotsLeft = 0;
+  void* m_freeSlots = nullptr;  // slots given back, linked through their first bytes
 };
 
 #endif  // ZR_EXPORT_XML_XML_WRITER_NODE_POOL_H_

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "export/cf_export.h"
 #include "export/export_fixture.h"
 
 namespace {
@@ -13,13 +12,13 @@ FontEntry Entry(std::u16string_view face, uint8_t charset, uint8_t pitch_and_fam
   FontEntry entry;
   entry.SetFace(face);
   entry.charset = charset;
-  entry.pitch_and_family = pitch_and_family;
+  entry.pitchAndFamily = pitch_and_family;
   return entry;
 }
 
 // An export object with an empty font list (no input).
 struct Fonts {
-  CFExport exporter{nullptr, 0, nullptr};
+  ExportProbe exporter{std::span<const uint8_t>{}, nullptr};
 };
 
 TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
@@ -31,18 +30,18 @@ TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"Ärial", 0)), 3);
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ärial", 0)), 4);  // no case folding beyond ASCII
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"", 0)), 0);       // an empty face adds nothing
-  EXPECT_EQ(f.exporter.m_fonts.size(), 4u);
+  EXPECT_EQ(f.exporter.fonts().list.size(), 4u);
   // The first entry keeps its spelling and its pitch and family.
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"ARIAL", 0, 0x12)), 1);
-  EXPECT_EQ(f.exporter.m_fonts[0].Face(), u"Arial");
-  EXPECT_EQ(f.exporter.m_fonts[0].pitch_and_family, 0x22);
+  EXPECT_EQ(f.exporter.fonts().list[0].Face(), u"Arial");
+  EXPECT_EQ(f.exporter.fonts().list[0].pitchAndFamily, 0x22);
 }
 
 TEST(FindOrAddFont, FacesFillingTheirFieldAreComparedWithinIt) {
   Fonts f;
   const std::u16string long_face(40, u'x');
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(long_face, 0)), 1);
-  EXPECT_EQ(f.exporter.m_fonts[0].Face().size(), 32u);
+  EXPECT_EQ(f.exporter.fonts().list[0].Face().size(), 32u);
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(std::u16string(32, u'X'), 0)), 1);
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(std::u16string(31, u'x'), 0)), 2);
 }
@@ -61,7 +60,7 @@ TEST(FindOrAddFont, TheCharacterSetIsReconciled) {
     Fonts f;
     f.exporter.FindOrAddFont(Entry(u"Face", c.stored));
     EXPECT_EQ(f.exporter.FindOrAddFont(Entry(u"face", c.incoming)), 1);
-    EXPECT_EQ(f.exporter.m_fonts[0].charset, c.result);
+    EXPECT_EQ(f.exporter.fonts().list[0].charset, c.result);
   }
 }
 
@@ -73,17 +72,17 @@ TEST(HostFontEntry, TakesTheWideFaceOrTheAnsiFace) {
   block.fonts[0].ansi_face = "Caf\xe9";
   TestBlockLayout layout;
   const Bytes with_names = BuildBlock(block, &layout);
-  const FontEntry wide = CFExport::HostFontEntry(with_names.data() + layout.fonts,
-                                                 with_names.data() + layout.font_names);
+  const FontEntry wide = ExportProbe::HostFontEntry(with_names.data() + layout.fonts,
+                                                    with_names.data() + layout.font_names);
   EXPECT_EQ(wide.Face(), u"Wide Face");
   EXPECT_EQ(wide.charset, 238);
-  EXPECT_EQ(wide.pitch_and_family, 0x31);
-  const FontEntry ansi = CFExport::HostFontEntry(with_names.data() + layout.fonts, nullptr);
+  EXPECT_EQ(wide.pitchAndFamily, 0x31);
+  const FontEntry ansi = ExportProbe::HostFontEntry(with_names.data() + layout.fonts, nullptr);
   EXPECT_EQ(ansi.Face(), u"Caf\u00e9");
   // An 8-bit face that fills its 32 bytes ends with the field.
   block.fonts[0].ansi_face = std::string(32, 'a');
   const Bytes full = BuildBlock(block, &layout);
-  EXPECT_EQ(CFExport::HostFontEntry(full.data() + layout.fonts, nullptr).Face(),
+  EXPECT_EQ(ExportProbe::HostFontEntry(full.data() + layout.fonts, nullptr).Face(),
             std::u16string(32, u'a'));
 }
 
@@ -98,26 +97,26 @@ TEST(MapHostFonts, MapsEachRecordOfTheBlockAndSkipsEmptyFaces) {
   block.fonts = {block.fonts[0], times, empty, other};
   TestImage image = StoryImage({BuildBlock(block)});
   const Bytes bytes = BuildImage(image);
-  CFExport exporter(bytes.data(), bytes.size(), nullptr);
+  ExportProbe exporter(bytes, nullptr);
   exporter.AddFontByName(u"Arial", 0x22, 0);
   exporter.AddFontByName(u"Times New Roman", 0x12, 0);
   ASSERT_TRUE(exporter.AdvanceStoryBlock(0));
   exporter.MapHostFonts();
-  EXPECT_EQ(exporter.m_hostFontMap, (std::vector<int32_t>{1, 2, 0, 3}));
-  EXPECT_EQ(exporter.m_fonts.size(), 3u);
+  EXPECT_EQ(exporter.fonts().hostFontMap, (std::vector<int32_t>{1, 2, 0, 3}));
+  EXPECT_EQ(exporter.fonts().list.size(), 3u);
 }
 
 TEST(MapHostFonts, ANestedExportAddsToItsParentsList) {
   const Bytes bytes = BuildImage(StoryImage({BuildBlock(SimpleBlock(u"x"))}));
-  CFExport parent(bytes.data(), bytes.size(), nullptr);
+  ExportProbe parent(bytes, nullptr);
   parent.AddFontByName(u"Times New Roman", 0x12, 0);
-  CFExport nested(bytes.data(), bytes.size(), nullptr, &parent);
+  ExportProbe nested(bytes, nullptr, &parent);
   ASSERT_TRUE(nested.AdvanceStoryBlock(0));
   nested.MapHostFonts();
-  EXPECT_EQ(nested.m_hostFontMap, std::vector<int32_t>{2});
-  EXPECT_TRUE(nested.m_fonts.empty());
-  ASSERT_EQ(parent.m_fonts.size(), 2u);
-  EXPECT_EQ(parent.m_fonts[1].Face(), u"Arial");
+  EXPECT_EQ(nested.fonts().hostFontMap, std::vector<int32_t>{2});
+  EXPECT_TRUE(nested.fonts().list.empty());
+  ASSERT_EQ(parent.fonts().list.size(), 2u);
+  EXPECT_EQ(parent.fonts().list[1].Face(), u"Arial");
 }
 
 TEST(WriteFontTable, WritesCharsetFamilyAndPitchWords) {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "export/cf_export.h"
-#include "runtime/filter_error.h"
+#include "export/export_fixture.h"
 #include "hostimage/host_document_record.h"
 #include "hostimage/host_empty_block.h"
+#include "runtime/filter_error.h"
 #include "support/host_image_writer.h"
 #include "win32.h"
 
@@ -59,8 +59,8 @@ TestImage OneBlockImage(const TestDocumentRecord& record, std::vector<Bytes> sec
 struct Reader {
   explicit Reader(const Bytes& image_bytes, const Params* params = nullptr)
       : image(image_bytes), params_bytes(params != nullptr ? params->bytes : Bytes{}) {
-    exporter = std::make_unique<CFExport>(image.data(), image.size(),
-                                          params != nullptr ? params_bytes.data() : nullptr);
+    exporter =
+        std::make_unique<ExportProbe>(image, params != nullptr ? params_bytes.data() : nullptr);
   }
   int Read() {
     try {
@@ -80,7 +80,7 @@ struct Reader {
   }
   Bytes image;
   Bytes params_bytes;
-  std::unique_ptr<CFExport> exporter;
+  std::unique_ptr<ExportProbe> exporter;
 };
 
 TEST(ReadDocumentHeader, ParameterBlockTakesPrecedenceOverTheRecord) {
@@ -123,13 +123,13 @@ TEST(ReadDocumentHeader, ParameterBlockTakesPrecedenceOverTheRecord) {
     SCOPED_TRACE(c.name);
     Reader reader(BuildImage(OneBlockImage(*c.record)), c.params ? &*c.params : nullptr);
     ASSERT_EQ(reader.Read(), 0);
-    const ExportPageSettings& page = reader.exporter->m_pageRecord;
+    const ExportPageSettings& page = reader.exporter->image().pageRecord;
     EXPECT_EQ(page.width, c.expected.width);
     EXPECT_EQ(page.height, c.expected.height);
-    EXPECT_EQ(page.margin_left, c.expected.margin_left);
-    EXPECT_EQ(page.margin_top, c.expected.margin_top);
-    EXPECT_EQ(page.margin_right, c.expected.margin_right);
-    EXPECT_EQ(page.margin_bottom, c.expected.margin_bottom);
+    EXPECT_EQ(page.marginLeft, c.expected.marginLeft);
+    EXPECT_EQ(page.marginTop, c.expected.marginTop);
+    EXPECT_EQ(page.marginRight, c.expected.marginRight);
+    EXPECT_EQ(page.marginBottom, c.expected.marginBottom);
     EXPECT_EQ(page.background, c.expected.background);
   }
 }
@@ -147,7 +147,7 @@ TEST(ReadDocumentHeader, HeaderAndFooterDistancesSettleOnTheirDefaults) {
   Reader reader(
       BuildImage(OneBlockImage({}, {BuildSection(s), BuildSection(t), BuildSection(none)})));
   ASSERT_EQ(reader.Read(), 0);
-  const auto& v = reader.exporter->m_sections;
+  const auto& v = reader.exporter->sections().parsed;
   ASSERT_EQ(v.size(), 3u);
   EXPECT_EQ(v[0].header_distance, 300);
   EXPECT_EQ(v[0].footer_distance, 250);
@@ -165,8 +165,8 @@ TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
   {
     Reader reader(BuildImage(OneBlockImage(record)), nullptr);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->m_title, u"Record title");
-    EXPECT_EQ(reader.exporter->m_location, u"C:\\Record\\");
+    EXPECT_EQ(reader.exporter->image().title, u"Record title");
+    EXPECT_EQ(reader.exporter->image().location, u"C:\\Record\\");
   }
   // From the block: a movable title block and the location pointer.
   const std::u16string location = u"D:\\Block";
@@ -178,9 +178,9 @@ TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
   {
     Reader reader(BuildImage(OneBlockImage(record)), &params);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->m_title, u"Host");
-    EXPECT_EQ(reader.exporter->m_location, u"D:\\Block");
-    EXPECT_EQ(reader.exporter->m_basePath, u"D:\\Block\\");
+    EXPECT_EQ(reader.exporter->image().title, u"Host");
+    EXPECT_EQ(reader.exporter->image().location, u"D:\\Block");
+    EXPECT_EQ(reader.exporter->image().basePath, u"D:\\Block\\");
   }
   // Without the flag the title block is not read; a block of 2 bytes is too
   // small; a block without a 0 unit gives nothing.
@@ -195,7 +195,7 @@ TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
     }
     Reader reader(BuildImage(OneBlockImage(record)), &p);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->m_title, u"Record title") << size;
+    EXPECT_EQ(reader.exporter->image().title, u"Record title") << size;
   }
   EXPECT_EQ(GlobalFree(title), nullptr);
 }
@@ -219,7 +219,7 @@ TEST(ReadDocumentHeader, BasePathFromTheLocation) {
     record.location = c.location;
     Reader reader(BuildImage(OneBlockImage(record)));
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->m_basePath, c.base) << std::u16string(c.location).size();
+    EXPECT_EQ(reader.exporter->image().basePath, c.base) << std::u16string(c.location).size();
   }
 }
 
@@ -233,13 +233,13 @@ TEST(ReadDocumentHeader, StylesAndStringsAreReadByVersion) {
     image.version = version;
     Reader reader(BuildImage(image));
     ASSERT_EQ(reader.Read(), 0);
-    const CFExport& e = *reader.exporter;
-    EXPECT_EQ(e.m_styles.size(), version >= 900 ? 2u : 0u) << version;
-    EXPECT_EQ(e.m_stringList.size(), version >= 1500 ? 3u : 0u) << version;
+    ExportProbe& e = *reader.exporter;
+    EXPECT_EQ(e.styles().list.size(), version >= 900 ? 2u : 0u) << version;
+    EXPECT_EQ(e.image().stringList.size(), version >= 1500 ? 3u : 0u) << version;
     if (version == 1500) {
-      EXPECT_EQ(e.m_styles[1].name, u"Emphasis");
-      EXPECT_EQ(e.m_styles[1].record, e.m_styles[0].record + 274 + 14);
-      EXPECT_EQ(e.m_stringList, (std::vector<std::u16string>{u"one", u"", u"three"}));
+      EXPECT_EQ(e.styles().list[1].name, u"Emphasis");
+      EXPECT_EQ(e.styles().list[1].record, e.styles().list[0].record + 274 + 14);
+      EXPECT_EQ(e.image().stringList, (std::vector<std::u16string>{u"one", u"", u"three"}));
     }
   }
 }
@@ -263,10 +263,10 @@ TEST(ReadDocumentHeader, UnusableRecordsAreSkippedAndSectionsStillRead) {
     c.apply(image);
     Reader reader(BuildImage(image));
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->m_documentRecord, nullptr);
-    EXPECT_EQ(reader.exporter->m_pageRecord.width, 12240);
-    EXPECT_EQ(reader.exporter->m_title, u"");
-    EXPECT_EQ(reader.exporter->m_sections.size(), 1u);
+    EXPECT_EQ(reader.exporter->image().documentRecord, nullptr);
+    EXPECT_EQ(reader.exporter->image().pageRecord.width, 12240);
+    EXPECT_EQ(reader.exporter->image().title, u"");
+    EXPECT_EQ(reader.exporter->sections().parsed.size(), 1u);
   }
 }
 
@@ -364,15 +364,15 @@ TEST(ResolveSectionBreaks, SharedHeadersAreReferencedOnce) {
                              {{{true}}, {{}, {1, 0, 0, 0}}, {{}, {1, 0, 0, 0}}}));
   ASSERT_EQ(reader.Read(), 0);
   ASSERT_EQ(reader.Resolve(), 0);
-  const auto& r = reader.exporter->m_resolvedSections;
-  ASSERT_EQ(reader.exporter->m_resolvedSectionCount, 3u);
-  EXPECT_EQ(r[0].blocks[kResolvedHeader], reader.exporter->m_sections[0].header);
-  EXPECT_EQ(r[0].block_limits[kResolvedHeader], reader.exporter->m_sections[0].record_end);
+  const auto& r = reader.exporter->sections().resolved;
+  ASSERT_EQ(reader.exporter->sections().resolvedCount, 3u);
+  EXPECT_EQ(r[0].blocks[kResolvedHeader], reader.exporter->sections().parsed[0].header);
+  EXPECT_EQ(r[0].blockLimits[kResolvedHeader], reader.exporter->sections().parsed[0].record_end);
   EXPECT_EQ(r[1].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[2].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[1].section, 2u);
-  EXPECT_EQ(r[0].writer_values, (std::array<int32_t, 2>{1, 49}));
-  EXPECT_EQ(r[0].page_number_start, -1);
+  EXPECT_EQ(r[0].writerValues, (std::array<int32_t, 2>{1, 49}));
+  EXPECT_EQ(r[0].pageNumberStart, -1);
 }
 
 TEST(ResolveSectionBreaks, HeadersEndInheritAndLoop) {
@@ -382,7 +382,7 @@ TEST(ResolveSectionBreaks, HeadersEndInheritAndLoop) {
     Reader reader(SectionImage({{{1, 1, 2}, {2, 3, 5}}}, {{{true, false, true}}, {}}));
     ASSERT_EQ(reader.Read(), 0);
     ASSERT_EQ(reader.Resolve(), 0);
-    const auto& r = reader.exporter->m_resolvedSections;
+    const auto& r = reader.exporter->sections().resolved;
     EXPECT_EQ(r[1].blocks[kResolvedHeader], Empty());
     EXPECT_EQ(r[1].blocks[kResolvedFooter], Empty());
   }
@@ -391,7 +391,7 @@ TEST(ResolveSectionBreaks, HeadersEndInheritAndLoop) {
     ASSERT_EQ(reader.Read(), 0);
     ASSERT_EQ(reader.Resolve(), 0);
     // Inherited: the same block, so it is written once.
-    EXPECT_EQ(reader.exporter->m_resolvedSections[1].blocks[kResolvedHeader], nullptr);
+    EXPECT_EQ(reader.exporter->sections().resolved[1].blocks[kResolvedHeader], nullptr);
   }
   // A chain of links that loops gives no block; a link that names no
   // section ends the call.
@@ -399,7 +399,7 @@ TEST(ResolveSectionBreaks, HeadersEndInheritAndLoop) {
     Reader reader(SectionImage({{{1, 1, 5}}}, {{{true}, {2}}, {{true}, {3}}, {{true}, {2}}}));
     ASSERT_EQ(reader.Read(), 0);
     ASSERT_EQ(reader.Resolve(), 0);
-    EXPECT_EQ(reader.exporter->m_resolvedSections[0].blocks[kResolvedHeader], nullptr);
+    EXPECT_EQ(reader.exporter->sections().resolved[0].blocks[kResolvedHeader], nullptr);
   }
   for (uint16_t link : {uint16_t{3}, uint16_t{60000}}) {
     Reader reader(
@@ -418,14 +418,14 @@ TEST(ResolveSectionBreaks, TitlePagesArePromotedAndTheNextOneGetsAnEmptyFirstHea
       {{{true, false, false, true}}, {{true, false, false, true}}, {{true, false, true, false}}}));
   ASSERT_EQ(reader.Read(), 0);
   ASSERT_EQ(reader.Resolve(), 0);
-  const auto& r = reader.exporter->m_resolvedSections;
-  const auto& s = reader.exporter->m_sections;
-  EXPECT_TRUE(r[0].title_page);
+  const auto& r = reader.exporter->sections().resolved;
+  const auto& s = reader.exporter->sections().parsed;
+  EXPECT_TRUE(r[0].titlePage);
   EXPECT_EQ(r[0].blocks[kResolvedFirstHeader], s[0].header);
   EXPECT_EQ(r[0].blocks[kResolvedFirstFooter], s[0].first_footer);
-  EXPECT_TRUE(r[1].title_page);
+  EXPECT_TRUE(r[1].titlePage);
   EXPECT_EQ(r[1].blocks[kResolvedFirstHeader], s[1].header);
-  EXPECT_FALSE(r[2].title_page);
+  EXPECT_FALSE(r[2].titlePage);
   EXPECT_EQ(r[2].blocks[kResolvedFirstHeader], nullptr);
   EXPECT_EQ(r[2].blocks[kResolvedFirstFooter], nullptr);
 }
@@ -436,11 +436,11 @@ TEST(ResolveSectionBreaks, SpansAcrossBlocksAndOneSectionImages) {
     Reader reader(SectionImage({{{1, 1, 3}, {2, 4, 5}}, {{2, 1, 2}, {1, 3, 5}}}, {{}, {}}));
     ASSERT_EQ(reader.Read(), 0);
     ASSERT_EQ(reader.Resolve(), 0);
-    ASSERT_EQ(reader.exporter->m_resolvedSectionCount, 3u);
-    EXPECT_EQ(reader.exporter->m_resolvedSections[2].section, 1u);
+    ASSERT_EQ(reader.exporter->sections().resolvedCount, 3u);
+    EXPECT_EQ(reader.exporter->sections().resolved[2].section, 1u);
     // The story walk starts again at the first block afterwards.
     ASSERT_TRUE(reader.exporter->AdvanceStoryBlock(0));
-    EXPECT_EQ(reader.exporter->m_block.block, reader.image.data() + HostImageHeader::kSize);
+    EXPECT_EQ(reader.exporter->image().block.block, reader.image.data() + HostImageHeader::kSize);
   }
   // Without spans in the first block, or below 1400: one section with the
   // first section's blocks.
@@ -450,11 +450,12 @@ TEST(ResolveSectionBreaks, SpansAcrossBlocksAndOneSectionImages) {
                                {{{true, true}}, {{true}}}, version));
     ASSERT_EQ(reader.Read(), 0);
     ASSERT_EQ(reader.Resolve(), 0);
-    const auto& r = reader.exporter->m_resolvedSections;
+    const auto& r = reader.exporter->sections().resolved;
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].section, 1u);
-    EXPECT_TRUE(r[0].title_page);
-    EXPECT_EQ(r[0].blocks[kResolvedFirstHeader], reader.exporter->m_sections[0].first_header);
+    EXPECT_TRUE(r[0].titlePage);
+    EXPECT_EQ(r[0].blocks[kResolvedFirstHeader],
+              reader.exporter->sections().parsed[0].first_header);
   }
 }
 
@@ -485,52 +486,52 @@ TEST(AdvanceStoryBlock, LooksOneBlockAheadOverAThreeBlockStory) {
   image.record = TestDocumentRecord{};
   image.sections = {BuildSection(TestSection{})};
   Reader reader(BuildImage(image));
-  CFExport& e = *reader.exporter;
+  ExportProbe& e = *reader.exporter;
   ASSERT_EQ(reader.Read(), 0);
 
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // no open record
-  e.m_fieldRecordId = 2;
+  e.story().fieldRecordId = 2;
   // Before the first block the next block is the first one.
   EXPECT_TRUE(e.FieldContinuesInNextBlock());
   ASSERT_TRUE(e.AdvanceStoryBlock(0));
-  EXPECT_EQ(std::u16string(e.m_block.text), u"one");
-  EXPECT_EQ(std::u16string(e.m_nextBlock.text), u"two");
-  EXPECT_NE(e.m_flags & CFExport::kLookAheadValid, 0u);
+  EXPECT_EQ(std::u16string(e.image().block.text), u"one");
+  EXPECT_EQ(std::u16string(e.image().nextBlock.text), u"two");
+  EXPECT_TRUE(e.image().lookAheadValid);
   EXPECT_TRUE(e.FieldContinuesInNextBlock());
   // Names asked for: the look-ahead is parsed again to collect them.
   ASSERT_TRUE(e.AdvanceStoryBlock(HostImageView::kCollectNames));
-  EXPECT_EQ(std::u16string(e.m_block.text), u"two");
-  EXPECT_EQ(e.m_block.names_collected(), std::vector<std::u16string>{u"name"});
+  EXPECT_EQ(std::u16string(e.image().block.text), u"two");
+  EXPECT_EQ(e.image().block.names_collected(), std::vector<std::u16string>{u"name"});
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // "three" is not in record 2
   ASSERT_TRUE(e.AdvanceStoryBlock(0));
-  EXPECT_EQ(std::u16string(e.m_block.text), u"three");
-  EXPECT_EQ(e.m_flags & CFExport::kLookAheadValid, 0u);
+  EXPECT_EQ(std::u16string(e.image().block.text), u"three");
+  EXPECT_FALSE(e.image().lookAheadValid);
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // no next block
   EXPECT_FALSE(e.AdvanceStoryBlock(0));
 }
 
 TEST(InitDefaultTabs, StopsEveryIntervalUpToTheLimit) {
   Reader reader(BuildImage(OneBlockImage({})));
-  CFExport& e = *reader.exporter;
+  ExportProbe& e = *reader.exporter;
   e.InitDefaultTabs(1134);
-  EXPECT_EQ(e.m_defaultTabInterval, 1134);
-  EXPECT_EQ(e.m_defaultTabs[0], (HostTabStop{1, 1134}));
-  EXPECT_EQ(e.m_defaultTabs[13], (HostTabStop{1, 15876}));
+  EXPECT_EQ(e.formatting().defaultTabInterval, 1134);
+  EXPECT_EQ(e.formatting().defaultTabs[0], (HostTabStop{1, 1134}));
+  EXPECT_EQ(e.formatting().defaultTabs[13], (HostTabStop{1, 15876}));
   e.InitDefaultTabs(3000);
-  EXPECT_EQ(e.m_defaultTabs[9], (HostTabStop{1, 30000}));
-  EXPECT_EQ(e.m_defaultTabs[10], (HostTabStop{1, 0x7FFF}));
-  EXPECT_EQ(e.m_defaultTabs[13], (HostTabStop{1, 0x7FFF}));
-  EXPECT_EQ(e.m_defaultTabInterval, 3000);
+  EXPECT_EQ(e.formatting().defaultTabs[9], (HostTabStop{1, 30000}));
+  EXPECT_EQ(e.formatting().defaultTabs[10], (HostTabStop{1, 0x7FFF}));
+  EXPECT_EQ(e.formatting().defaultTabs[13], (HostTabStop{1, 0x7FFF}));
+  EXPECT_EQ(e.formatting().defaultTabInterval, 3000);
   for (int32_t interval : {0, -500, 40000}) {
     e.InitDefaultTabs(interval);
-    EXPECT_EQ(e.m_defaultTabInterval, 0) << interval;
-    EXPECT_EQ(e.m_defaultTabs[0], (HostTabStop{1, 0x7FFF}));
+    EXPECT_EQ(e.formatting().defaultTabInterval, 0) << interval;
+    EXPECT_EQ(e.formatting().defaultTabs[0], (HostTabStop{1, 0x7FFF}));
   }
 }
 
 TEST(AssignUniqueObjectName, TakenEmptyAndMarkedNamesGetANumberedPrefix) {
   Reader reader(BuildImage(OneBlockImage({})));
-  CFExport& e = *reader.exporter;
+  ExportProbe& e = *reader.exporter;
   std::u16string name;
   const uint32_t x = e.AssignUniqueObjectName(u"x");
   ASSERT_TRUE(e.GetObjectName(x, name));
@@ -544,7 +545,7 @@ TEST(AssignUniqueObjectName, TakenEmptyAndMarkedNamesGetANumberedPrefix) {
   e.GetObjectName(e.AssignUniqueObjectName(u"_zr_ignore"), name);
   EXPECT_EQ(name, u"_zr_id_4__zr_ignore");
   // A text frame's export shares its parent's pool and number.
-  CFExport nested(reader.image.data(), reader.image.size(), nullptr, &e);
+  ExportProbe nested(reader.image, nullptr, &e);
   nested.GetObjectName(nested.AssignUniqueObjectName(u"_zr_id_9_y"), name);
   EXPECT_EQ(name, u"_zr_id_5__zr_id_9_y");
   EXPECT_FALSE(e.GetObjectName(0, name));
@@ -563,7 +564,7 @@ Bytes OleRecord(uint32_t storage, size_t data_size, const char* class_name = "CZ
 
 TEST(FindObjItemStorage, SizeGatesAndOneClassTestPerExport) {
   Reader reader(BuildImage(OneBlockImage({})));
-  CFExport& e = *reader.exporter;
+  ExportProbe& e = *reader.exporter;
   auto find = [&](const Bytes& d) {
     return e.FindObjItemStorage(d.data(), static_cast<uint32_t>(d.size()));
   };
@@ -573,9 +574,9 @@ TEST(FindObjItemStorage, SizeGatesAndOneClassTestPerExport) {
   PokeLe32(wrong, 0, 95);
   EXPECT_EQ(find(wrong), 0u);
   EXPECT_EQ(find(OleRecord(59, 100)), 0u);  // would reach past the data
-  EXPECT_EQ(e.m_flags & CFExport::kOleRecordDecided, 0u);
+  EXPECT_FALSE(e.image().oleRecordDecided);
   EXPECT_EQ(find(OleRecord(58, 100)), 58u);
-  EXPECT_NE(e.m_flags & CFExport::kOleRecordRecognised, 0u);
+  EXPECT_TRUE(e.image().oleRecordRecognised);
   // A bad record later answers 0 for itself only.
   EXPECT_EQ(find(OleRecord(200, 100)), 0u);
   EXPECT_EQ(find(OleRecord(7, 100, "Different!")), 7u);  // decided once: recognised
@@ -640,19 +641,19 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
 
   Reader reader(image);
   ASSERT_EQ(reader.Read(), 0);
-  const CFExport& e = *reader.exporter;
-  EXPECT_EQ(e.m_pageRecord.width, 11906);
-  EXPECT_EQ(e.m_pageRecord.height, 16838);
-  EXPECT_EQ(e.m_pageRecord.margin_left, 1134);
-  EXPECT_EQ(e.m_pageRecord.margin_top, 1440);
-  EXPECT_EQ(e.m_pageRecord.background, 0x00FFEEDD);
-  EXPECT_EQ(e.m_title, u"Written title");
-  EXPECT_EQ(e.m_location, u"file:///C:/Out%20Dir/");
-  EXPECT_EQ(e.m_basePath, u"C:\\Out Dir\\");
-  ASSERT_EQ(e.m_styles.size(), 2u);
-  EXPECT_EQ(e.m_styles[1].name, u"Heading 1");
-  EXPECT_EQ(e.m_stringList, (std::vector<std::u16string>{u"prefix", u"suffix"}));
-  EXPECT_EQ(e.m_sections.size(), 1u);
+  ExportProbe& e = *reader.exporter;
+  EXPECT_EQ(e.image().pageRecord.width, 11906);
+  EXPECT_EQ(e.image().pageRecord.height, 16838);
+  EXPECT_EQ(e.image().pageRecord.marginLeft, 1134);
+  EXPECT_EQ(e.image().pageRecord.marginTop, 1440);
+  EXPECT_EQ(e.image().pageRecord.background, 0x00FFEEDD);
+  EXPECT_EQ(e.image().title, u"Written title");
+  EXPECT_EQ(e.image().location, u"file:///C:/Out%20Dir/");
+  EXPECT_EQ(e.image().basePath, u"C:\\Out Dir\\");
+  ASSERT_EQ(e.styles().list.size(), 2u);
+  EXPECT_EQ(e.styles().list[1].name, u"Heading 1");
+  EXPECT_EQ(e.image().stringList, (std::vector<std::u16string>{u"prefix", u"suffix"}));
+  EXPECT_EQ(e.sections().parsed.size(), 1u);
 }
 
 }  // namespace

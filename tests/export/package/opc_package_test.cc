@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "export/package/cf_rid_owner.h"
-#include "runtime/filter_error.h"
 #include "export/package/opc_part.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
+#include "export/package/relationship_id_owner.h"
+#include "runtime/filter_error.h"
 #include "runtime/shared_buffer.h"
 
 namespace {
@@ -103,13 +106,33 @@ TEST(RelationshipIdTest, IdsRiseAcrossPackagesAndFixedIdsDrawNone) {
   EXPECT_EQ(NextRelationshipId(), first + 3);
 }
 
-TEST(RelationshipIdTest, IdIndexOutsideTheListThrowsBadIdIndex) {
+TEST(RelationshipIdTest, IdIndexOutsideTheListIsAnInternalError) {
   OpcRelationship relationship(5);
   EXPECT_EQ(relationship.Id(0), 5);
-  EXPECT_THROW(relationship.Id(1), CFRIdOwner::ErrBadIDIndex);
-  EXPECT_THROW(relationship.IdText(-1), CFRIdOwner::ErrBadIDIndex);
-  // The entry reports it as Internal.
-  EXPECT_EQ(RunAndMapExceptions([&] { relationship.Id(2); }), 9);
+  EXPECT_EQ(RunAndMapExceptions([&] { relationship.Id(1); }), 9);
+  EXPECT_EQ(RunAndMapExceptions([&] { relationship.IdText(-1); }), 9);
+  EXPECT_THROW(relationship.Id(2), CFError);
+}
+
+// Every thread draws from the one process-wide counter: no id is drawn
+// twice and none is skipped.
+TEST(RelationshipIdTest, ThreadsDrawDistinctIds) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 2000;
+  std::vector<std::vector<int32_t>> drawn(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&drawn, t] {
+      for (int k = 0; k < kPerThread; ++k) drawn[t].push_back(NextRelationshipId());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<int32_t> all;
+  for (const auto& ids : drawn) all.insert(all.end(), ids.begin(), ids.end());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), size_t{kThreads * kPerThread});
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  EXPECT_EQ(all.back() - all.front() + 1, kThreads * kPerThread);
 }
 
 TEST(OpcPackageTest, RelationshipsRecordSourceTargetModeAndType) {
@@ -224,7 +247,7 @@ TEST(OpcPartTest, HasRelationshipIdLooksAtTheFirstIdAndNeverMatchesZero) {
   EXPECT_FALSE(part.HasRelationshipId(0));
   other->m_ids.clear();
   EXPECT_TRUE(part.HasRelationshipId(31));  // found before the broken one
-  EXPECT_THROW(part.HasRelationshipId(40), CFRIdOwner::ErrBadIDIndex);
+  EXPECT_EQ(RunAndMapExceptions([&] { part.HasRelationshipId(40); }), 9);
 }
 
 TEST(OpcPackageTest, SaveZipNeedsAWrittenPackageAndAnEmptyCell) {

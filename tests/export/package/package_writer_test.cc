@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "export/package/cf_rid_owner.h"
-#include "runtime/filter_error.h"
 #include "export/package/opc_package.h"
-#include "testing.h"
+#include "export/package/relationship_id_owner.h"
 #include "export/xml/xml_writer_node.h"
+#include "runtime/filter_error.h"
 #include "support/zip_fixture.h"
+#include "testing.h"
 
 namespace {
+
+// The result code of writing `package`: 0 when it is written.
+int32_t WriteCode(OpcPackage& package) {
+  return RunAndMapExceptions([&] { package.Write(); });
+}
 
 constexpr ElementId kBody = 41;
 
@@ -144,7 +149,7 @@ TEST(PackageWriterTest, MinimalPackageWritesContentTypesAndRelationships) {
   OpcRelationship* picture =
       minimal.document->AddRelationship(PartUri(u"C:\\my pics\\a b.png", PartUri::kExternal),
                                         OpcRelationship::kExternal, kRelationshipImage);
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   EXPECT_TRUE(minimal.package->written());
   const ZipPackage* zip = minimal.package->zip();
 
@@ -208,7 +213,7 @@ TEST(PackageWriterTest, RelationshipsAreWrittenInCreationOrderWhateverTheirIds) 
   const PartUri styles(u"/word/styles.xml", 0);
   minimal.document->AddRelationship(styles, 1, kRelationshipStyles, 90);
   minimal.document->AddRelationship(styles, 1, kRelationshipStyles, 7);
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   const std::string rels = EntryText(minimal.package->zip(), "word/_rels/document.xml.rels");
   const size_t first = rels.find("rId00090");
   ASSERT_NE(first, std::string::npos) << rels;
@@ -222,7 +227,7 @@ TEST(PackageWriterTest, RelationshipsPartsAreNamedAfterTheirParts) {
   const PartUri image(u"/word/media/image0001.png", 0);
   nested->AddRelationship(image, 1, kRelationshipImage);
   top->AddRelationship(PartUri(u"/media/a.png", 0), 1, kRelationshipImage);
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   const ZipPackage* zip = minimal.package->zip();
   EXPECT_NE(EntryText(zip, "word/_rels/x.xml.rels").find("Target=\"media/image0001.png\""),
             std::string::npos);
@@ -235,7 +240,7 @@ TEST(PackageWriterTest, BinaryPartsAreStoredWithoutOverride) {
       minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
   const Bytes pixels = RandomBytes(3000, 7);
   ASSERT_TRUE(png->SetData(pixels));
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   const ZipPackage* zip = minimal.package->zip();
   const std::string stored = EntryText(zip, "word/media/image0001.png");
   EXPECT_EQ(Bytes(stored.begin(), stored.end()), pixels);
@@ -250,7 +255,7 @@ TEST(PackageWriterTest, SavedZipListsEntriesInByteOrder) {
   minimal.AddXmlPart(u"/word/styles.xml", kContentTypeStyles);
   minimal.package->AddRelationship(PartUri(u"/docProps/core.xml", 0), 1,
                                    kRelationshipCoreProperties);
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   HGLOBAL block = nullptr;
   const uint32_t size = minimal.package->SaveZip(&block);
   ASSERT_GT(size, 0u);
@@ -274,9 +279,9 @@ TEST(PackageWriterTest, SavedZipListsEntriesInByteOrder) {
 
 TEST(PackageWriterTest, SecondWriteFailsAndAddsNothing) {
   MinimalPackage minimal;
-  ASSERT_TRUE(minimal.package->Write());
+  ASSERT_EQ(WriteCode(*minimal.package), 0);
   const size_t entries = minimal.package->zip()->parts().size();
-  EXPECT_FALSE(minimal.package->Write());
+  EXPECT_EQ(WriteCode(*minimal.package), 9);  // a misuse, not a failed write
   EXPECT_EQ(minimal.package->zip()->parts().size(), entries);
   EXPECT_TRUE(minimal.package->written());
 }
@@ -284,7 +289,7 @@ TEST(PackageWriterTest, SecondWriteFailsAndAddsNothing) {
 TEST(PackageWriterTest, DuplicatePartNameFailsAtTheSecondPart) {
   MinimalPackage minimal;
   minimal.AddXmlPart(u"/word/document.xml", kContentTypeStyles);
-  EXPECT_FALSE(minimal.package->Write());
+  EXPECT_EQ(WriteCode(*minimal.package), 5);
   EXPECT_FALSE(minimal.package->written());
   EXPECT_EQ(EntryNames(minimal.package->zip()),
             (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
@@ -302,7 +307,7 @@ TEST(PackageWriterTest, BinaryPartWithoutDataFailsButEarlierEntriesStay) {
   OpcPart* empty =
       minimal.package->AddPart(PartUri(u"/word/media/image0002.png", 0), kContentTypeImagePng);
   EXPECT_FALSE(empty->SetData({bytes, 0}));
-  EXPECT_FALSE(minimal.package->Write());
+  EXPECT_EQ(WriteCode(*minimal.package), 5);
   EXPECT_FALSE(minimal.package->written());
   EXPECT_EQ(EntryNames(minimal.package->zip()),
             (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
@@ -316,20 +321,20 @@ TEST(PackageWriterTest, UnwritablePackagesFailTheWrite) {
     SCOPED_TRACE("no parts");
     auto package = OpcPackage::Create();
     package->AddRelationship(PartUri(u"/word/document.xml", 0), 1, kRelationshipOfficeDocument);
-    EXPECT_FALSE(package->Write());
+    EXPECT_EQ(WriteCode(*package), 5);
     EXPECT_TRUE(package->zip()->parts().empty());
   }
   {
     SCOPED_TRACE("no package relationships");
     auto package = OpcPackage::Create();
     FinishDocument(package->AddPart(PartUri(u"/word/document.xml", 0), kContentTypeDocumentMain));
-    EXPECT_FALSE(package->Write());
+    EXPECT_EQ(WriteCode(*package), 5);
   }
   {
     SCOPED_TRACE("a target outside the source's directory");
     MinimalPackage minimal;
     minimal.document->AddRelationship(PartUri(u"/docProps/x.xml", 0), 1, kRelationshipStyles);
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
     EXPECT_EQ(minimal.package->zip()->parts().count("word/_rels/document.xml.rels"), 0u);
   }
   {
@@ -338,21 +343,21 @@ TEST(PackageWriterTest, UnwritablePackagesFailTheWrite) {
     minimal.office->m_target = PartUri();
     minimal.office->m_target.m_kind = PartUri::kExternal;
     minimal.office->m_targetMode = OpcRelationship::kExternal;
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
   {
     SCOPED_TRACE("a part with relationships but no file name");
     MinimalPackage minimal;
     OpcPart* odd = minimal.AddXmlPart(u"/a.b", kContentTypeHeader);
     odd->AddRelationship(PartUri(u"/media/a.png", 0), 1, kRelationshipImage);
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
   {
     SCOPED_TRACE("a later part's relationships that cannot be stored");
     MinimalPackage minimal;
     OpcPart* header = minimal.AddXmlPart(u"/word/header1.xml", kContentTypeHeader);
     header->AddRelationship(PartUri(u"/elsewhere/a.png", 0), 1, kRelationshipImage);
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
     EXPECT_FALSE(minimal.package->written());
   }
   {
@@ -360,13 +365,13 @@ TEST(PackageWriterTest, UnwritablePackagesFailTheWrite) {
     MinimalPackage minimal;
     OpcPart* styles = minimal.package->AddPart(PartUri(u"/word/styles.xml", 0), kContentTypeStyles);
     styles->GetRoot()->CreateRootElement(kElementDocument, nullptr, nullptr);
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
   {
     SCOPED_TRACE("a part name without leading slash");
     MinimalPackage minimal;
     minimal.AddXmlPart(u"word/styles.xml", kContentTypeStyles);
-    EXPECT_FALSE(minimal.package->Write());
+    EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
 }
 
@@ -374,10 +379,10 @@ TEST(PackageWriterTest, EmptyOrMissingStreamsAreHandled) {
   MinimalPackage minimal;
   Part entry;
   IStream* none = nullptr;
-  EXPECT_FALSE(minimal.package->AddDomEntry(entry, &none));
+  EXPECT_EQ(RunAndMapExceptions([&] { minimal.package->AddDomEntry(entry, &none); }), 5);
   IStream* empty = nullptr;
   ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &empty), S_OK);
-  EXPECT_TRUE(minimal.package->AddDomEntry(entry, &empty));
+  EXPECT_EQ(RunAndMapExceptions([&] { minimal.package->AddDomEntry(entry, &empty); }), 0);
   EXPECT_EQ(empty, nullptr);  // released and cleared
   EXPECT_EQ(entry.UncompressedSize(), 0u);
 }
@@ -397,7 +402,10 @@ TEST(PackageWriterTest, OutOfMemoryIsNeverReportedAsSuccess) {
     minimal.document->AddRelationship(png->name(), 1, kRelationshipImage);
     bool written = false;
     ZrTestFailNthAllocation(n);
-    const int32_t code = RunAndMapExceptions([&] { written = minimal.package->Write(); });
+    const int32_t code = RunAndMapExceptions([&] {
+      minimal.package->Write();
+      written = true;
+    });
     const bool failed_allocation = !ZrTestAllocationFailurePending();
     ZrTestFailNthAllocation(0);
     if (!failed_allocation) {

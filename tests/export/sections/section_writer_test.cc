@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "export/cf_export.h"
 #include "export/export_fixture.h"
 
 namespace {
@@ -257,7 +256,7 @@ TEST(ColorText, RedGreenBlueOrAuto) {
                {0x80000000, u"auto"}};
   for (const auto& c : cases) {
     std::u16string text;
-    CFExport::ColorText(static_cast<int32_t>(c.color), text);
+    ExportProbe::ColorText(static_cast<int32_t>(c.color), text);
     EXPECT_EQ(text, c.text) << c.color;
   }
 }

@@ -33,7 +33,7 @@ const WCHAR* WordUri() { return kNamespaceTable[kNsWordprocessingMain].name; }
 using Root = std::unique_ptr<XmlWriterNode>;
 
 Root NewDocumentRoot() {
-  Root root(XmlWriterNode::NewRoot(nullptr));
+  Root root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementDocument, W(), WordUri());
   return root;
 }
@@ -123,11 +123,11 @@ TEST(XmlWriterNodeTest, DiscardedLastChildLeavesNoLineFeedBeforeTheEndTag) {
   XmlWriterNode* p = body->AddChild(kP, W());
   p->AddChild(kR, W());
   XmlWriterNode* last = p->AddChild(kR, W());
-  ASSERT_TRUE(last->DiscardIfEmpty());
+  const Root detached = last->DetachIfEmpty();
+  ASSERT_EQ(detached.get(), last);
   EXPECT_EQ(last->element(), nullptr);
   EXPECT_EQ(p->child(1), nullptr);
   EXPECT_TRUE(p->HasChildren());
-  delete last;
   const std::string text = FinishedText(root.get());
   EXPECT_NE(text.find("<w:p>\n\t\t\t<w:r/></w:p>\n\t</w:body>"), std::string::npos) << text;
 }
@@ -139,11 +139,12 @@ TEST(XmlWriterNodeTest, PropertyElementWhoseChildrenWereDiscardedStaysAsEmptyEle
   XmlWriterNode* ppr = p->AddChild(kPPr, W());
   XmlWriterNode* rpr = ppr->AddChild(kRPr, W());
   XmlWriterNode* bold = rpr->AddChild(kB, W());
-  ASSERT_TRUE(bold->DiscardIfEmpty());
-  delete bold;
-  EXPECT_FALSE(rpr->DiscardIfEmpty());
-  EXPECT_FALSE(ppr->DiscardIfEmpty());
-  EXPECT_FALSE(root->DiscardIfEmpty());
+  ASSERT_NE(bold->DetachIfEmpty(), nullptr);  // deleted with the owner it returns
+  EXPECT_EQ(rpr->DetachIfEmpty(), nullptr);
+  EXPECT_EQ(ppr->DetachIfEmpty(), nullptr);
+  EXPECT_EQ(root->DetachIfEmpty(), nullptr);
+  EXPECT_EQ(ppr->child(0), rpr);  // refused nodes stay their parents'
+  EXPECT_EQ(rpr->child(0), nullptr);
   const std::string text = FinishedText(root.get());
   EXPECT_NE(text.find("<w:pPr>\n\t\t\t\t<w:rPr/>\n\t\t\t</w:pPr>"), std::string::npos) << text;
 }
@@ -152,11 +153,12 @@ TEST(XmlWriterNodeTest, DiscardedNodeOutlivesItsParentSafely) {
   Root root = NewDocumentRoot();
   XmlWriterNode* body = root->AddChild(kBody, W());
   XmlWriterNode* p = body->AddChild(kP, W());
-  ASSERT_TRUE(p->DiscardIfEmpty());
+  Root detached = p->DetachIfEmpty();
+  ASSERT_EQ(detached.get(), p);
   EXPECT_EQ(p->GetParent(), body);
   root.reset();  // the parent goes first
   p->DestroyTree();
-  delete p;
+  detached.reset();
 }
 
 TEST(XmlWriterNodeTest, FinishSkipsSubtreesAttachedEarlier) {
@@ -184,15 +186,13 @@ std::string TwoParagraphs(bool commit) {
     XmlWriterNode* rpr = ppr->AddChild(kRPr, W());
     rpr->AddChild(kB, W())->SetIntAttribute(kAttributeVal, W(), n);
     XmlWriterNode* dropped = ppr->AddChild(kB, W());
-    EXPECT_TRUE(dropped->DiscardIfEmpty());
-    delete dropped;
+    EXPECT_NE(dropped->DetachIfEmpty(), nullptr);
     XmlWriterNode* r = p->AddChild(kR, W());
     r->AddChild(kT, W())->SetText(u"text");
     r->AddChild(kT, W())->SetText(std::u16string(40, u'x') + u"é");
     XmlWriterNode* last = p->AddChild(kR, W());
     if (n == 1) {
-      EXPECT_TRUE(last->DiscardIfEmpty());
-      delete last;
+      EXPECT_NE(last->DetachIfEmpty(), nullptr);
     }
     if (commit) {
       p->CommitChildren();
@@ -216,7 +216,7 @@ TEST(XmlWriterNodeTest, CommittedChildrenAreWrittenAsFinishWritesThem) {
 }
 
 TEST(XmlWriterNodeTest, ChildWithoutNamespaceInheritsTheDefaultNamespace) {
-  Root root(XmlWriterNode::NewRoot(nullptr));
+  Root root = XmlWriterNode::NewRoot(nullptr);
   const NamespaceRecord declared[] = {kNamespaceTable[kNsDocPropsVTypes]};
   root->CreateRootElement(kElementProperties, nullptr, kNamespaceTable[kNsExtendedProperties].name,
                           declared);
@@ -230,7 +230,7 @@ TEST(XmlWriterNodeTest, ChildWithoutNamespaceInheritsTheDefaultNamespace) {
 }
 
 TEST(XmlWriterNodeTest, PrefixedChildUnderTheRootDeclarationHasNoDeclarationOfItsOwn) {
-  Root root(XmlWriterNode::NewRoot(nullptr));
+  Root root = XmlWriterNode::NewRoot(nullptr);
   const NamespaceRecord& dc = kNamespaceTable[kNsDcElements];
   const NamespaceRecord& cp = kNamespaceTable[kNsCoreProperties];
   // Entries without prefix are skipped.
@@ -291,12 +291,12 @@ TEST(XmlWriterNodeTest, UnitsXmlCannotHoldAreWrittenAsReplacementCharacters) {
 
 TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
   EXPECT_EQ(CodeOf([] {
-              Root root(XmlWriterNode::NewRoot(nullptr));
+              Root root = XmlWriterNode::NewRoot(nullptr);
               root->CreateRootElement(340, nullptr, nullptr);
             }),
             9);
   EXPECT_EQ(CodeOf([] {
-              Root root(XmlWriterNode::NewRoot(nullptr));
+              Root root = XmlWriterNode::NewRoot(nullptr);
               root->CreateRootElement(-1, nullptr, nullptr);
             }),
             9);
@@ -308,8 +308,8 @@ TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
 
 TEST(XmlWriterNodeTest, CallsWithoutAnElementFailWithInternal) {
   // A root whose element was never created.
-  EXPECT_EQ(CodeOf([] { Root(XmlWriterNode::NewRoot(nullptr))->AddChild(kBody, W()); }), 9);
-  EXPECT_EQ(CodeOf([] { Root(XmlWriterNode::NewRoot(nullptr))->SetText(u"x"); }), 9);
+  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->AddChild(kBody, W()); }), 9);
+  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->SetText(u"x"); }), 9);
   // Saving a child node, which has no document of its own.
   EXPECT_EQ(CodeOf([] {
               Root root = NewDocumentRoot();
@@ -324,7 +324,7 @@ TEST(XmlWriterNodeTest, MissingDomClassEndsWithInternal) {
   IXMLDOMDocument* document = nullptr;
   EXPECT_FALSE(CreateDomDocument(&document));
   EXPECT_EQ(document, nullptr);
-  EXPECT_EQ(CodeOf([] { Root(XmlWriterNode::NewRoot(nullptr)); }), 9);
+  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr); }), 9);
   ZrTestRestoreClasses();
   ASSERT_TRUE(CreateDomDocument(&document));
   ASSERT_NE(document, nullptr);
@@ -358,15 +358,14 @@ TEST(XmlWriterNodeTest, OutOfMemoryAnywhereIsReportedAsOutOfMemory) {
   EXPECT_GT(failed_runs, 20);
 }
 
-TEST(XmlWriterNodeTest, DeleteRootFreesOnlyWithBitZero) {
-  XmlWriterNode* root = NewDocumentRoot().release();
+TEST(XmlWriterNodeTest, ClearRootLeavesTheRootToItsOwner) {
+  Root root = NewDocumentRoot();
   root->AddChild(kBody, W())->AddChild(kP, W());
-  XmlWriterNode::DeleteRoot(root, 0);
+  root->ClearRoot();
   EXPECT_EQ(root->document(), nullptr);
   EXPECT_EQ(root->element(), nullptr);
   EXPECT_FALSE(root->HasChildren());
-  XmlWriterNode::DeleteRoot(root, 1);
-  XmlWriterNode::DeleteRoot(nullptr, 1);
+  root.reset();  // the owner deletes it
 }
 
 }  // namespace
