@@ -10,50 +10,31 @@
 #ifndef ZR_IMPORT_CF_IMPORT_H_
 #define ZR_IMPORT_CF_IMPORT_H_
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "import/xml/attribute_cursor.h"
 #include "com.h"
-#include "runtime/com/com_apartment.h"
-#include "runtime/com/com_ptr.h"
-#include "import/xml/extracted_part.h"
-#include "import/fonts/font_choice.h"
-#include "import/fonts/font_table_entry.h"
-#include "runtime/global_block.h"
-#include "hostimage/host_block_records.h"
-#include "hostimage/host_document_record.h"
+#include "import/builder/builder_state.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/import_builder_owner.h"
-#include "import/import_flags.h"
-#include "msxml.h"
-#include "runtime/names/name_tables.h"
-#include "import/package/package_directory.h"
+#include "import/fonts/font_state.h"
+#include "import/formatting/formatting_state.h"
+#include "import/graphics/drawing_state.h"
+#include "import/package/package_state.h"
+#include "import/sections/section_state.h"
+#include "import/story/story_state.h"
+#include "import/styles/style_state.h"
+#include "import/tables/table_state.h"
 #include "import/xml/sax_content_handler_impl.h"
-#include "import/xml/sax_dispatch.h"
 #include "import/xml/sax_error_handler_impl.h"
-#include "runtime/com/scoped_variant.h"
-#include "runtime/screen_com_services.h"
-#include "import/sections/section_records.h"
-#include "import/sections/section_span.h"
+#include "import/xml/xml_state.h"
+#include "msxml.h"
+#include "runtime/com/com_apartment.h"
 #include "runtime/shared_buffer.h"
-#include "hostimage/string_pool.h"
-#include "import/tables/table_outline.h"
-#include "user.h"
 #include "win32.h"
-#include "zip/zip_package.h"
-
-// Bits of CFImport's compatibility flags.
-enum CompatFlags : uint32_t {
-  // A paragraph with a positive left indent gets an implicit tab stop there.
-  HangingIndentTab = 0x1,
-  // A table cell's left margin is at least half its left border's width.
-  HalfBorderCellMargin = 0x2,
-};
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
  public:
@@ -63,7 +44,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   static constexpr int32_t kHighestHostVersion = 1510;
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
-  static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
 
   // Stores the arguments of ZR_Import: the input block (null for none), the
   // file handle (INVALID_HANDLE_VALUE for none), the input address, the
@@ -125,7 +105,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void RestoreStartHandler();
   // The key of the element being started or ended.
   ElementKey CurrentElementKey() const {
-    return MakeElementKey(m_context->namespace_id, m_context->element_id);
+    return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
   }
 
   // ---- Text collection (text_collection.cc) --------------------------------
@@ -300,7 +280,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // character set ends the pending character run.
   void SelectFontForChar(WCHAR character);
   // Clears the current choice so that the next character counts as a change.
-  void ClearFontChoice() { m_fontChoice = FontChoice::Cleared(); }
+  void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
 
   // ---- Symbols and run-property ends (symbol_chars.cc) ---------------------
   // End of a run's w:rPr: a change of the run's fonts closes the previous
@@ -383,8 +363,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // captured text boxes that the anchors of blocks[first, end) name, in the
   // order of the blocks and their anchors; a group's members are read in
   // list order. Each text box's content is cleared once read.
-  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
-                          size_t first, size_t end);
+  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
+                          size_t end);
   // The text boxes of one anchor: the object `number`, or the members of
   // the group it names.
   void ReadTextBoxesOfAnchor(int32_t number);
@@ -441,7 +421,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnStoryEnd();
   // Resets the per-story formatting state before a header or footer story.
   void ResetStoryState();
-  void ClearParagraphBits();
   // ClosePara with the current host paragraph format and style.
   void CloseParagraph();
 
@@ -527,7 +506,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassTableEnd();
 
  protected:
-  // ---- Call arguments ------------------------------------------------------
+  // ---- Call arguments and caller's parameters -----------------------------
   HGLOBAL m_inputBlock;
   HANDLE m_file;
   const void* m_inputAddress;
@@ -538,216 +517,35 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // COM for the calling thread, released with the object (also when the
   // constructor throws after it).
   ComApartment m_com;
-
-  // ---- Host flags ----------------------------------------------------------
   uint32_t m_hostFlags = 0;
-
-  // ---- Location strings ----------------------------------------------------
   std::u16string m_firstLocation;
   std::u16string m_documentLocation;
   std::u16string m_thirdLocation;
-
-  // ---- Input pointer -------------------------------------------------------
-  // Where the input block is locked (null while it is not).
-  const uint8_t* m_inputLocked = nullptr;
-
-  // ---- MSXML version -------------------------------------------------------
-  // -1 none yet, 0 for 6.0, 1 for 4.0, 2 for 3.0.
-  int32_t m_msxmlVersion = -1;
-
-  // ---- Capture -------------------------------------------------------------
-  ComPtr<IMXAttributes> m_captureAttributes;
-  ComPtr<ISAXAttributes> m_captureAttributeList;
-  ComPtr<IMXWriter> m_captureWriter;
-  ComPtr<ISAXContentHandler> m_captureHandler;
-  ScopedVariant m_captureOutput;
-
-  // ---- Styles, fonts, code pages, theme fonts, background ------------------
-  // (The style list and background shading come with the readers of those
-  // parts.)
-  // The font registry; run fonts are 0-based indexes into it.
-  std::vector<FontTableEntry> m_fonts;
-  // The system ANSI code page and its code-page bit.
-  UINT m_ansiCodePage = 0;
-  uint32_t m_systemCodePageBit = 0;
-  // The code-page bits of the code pages the system has.
-  uint32_t m_installedCodePages = 0;
-  // The Macintosh code page: 2 until a Macintosh character set is met and
-  // 10000 turns out valid.
-  UINT m_macCodePage = 2;
-  bool m_macCodePageProbed = false;
-  std::vector<CharsetCacheEntry> m_charsetCache;
-  // Index of the registered "Times New Roman" entry.
-  int32_t m_defaultFont = 0;
-  // The font chosen for the last character.
-  FontChoice m_fontChoice;
-  // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
-  std::array<int32_t, kThemeFontSlotCount> m_themeFonts{};
-  DWORD m_windowColor = 0;
-  DWORD m_windowTextColor = 0;
-
-  // ---- Drawings ------------------------------------------------------------
-  // (Pictures, the shape-type template and OLE references come with the
-  // drawing handlers.)
-  // Every drawing object of the stories read so far, in document order.
-  std::vector<DrawingObject> m_drawingObjects;
-  // 1-based number of the current drawing object; 0 for none.
-  int32_t m_drawingObjectNumber = 0;
-  // Number of the text frame whose story is being read; 0 otherwise.
-  int32_t m_savedDrawingObjectNumber = 0;
-  // The written stories of text frames.
-  std::vector<StreamBlock> m_textFrameBlocks;
-
-  // ---- Properties and numbering --------------------------------------------
-  // (Token streams, numbering definitions and the rest of the run-property
-  // scratch come with the property and numbering readers.)
-  // The font slots of the current run and of the document's default run
-  // properties, as the font choice reads them.
-  RunFontSlots m_runFonts;
-  RunFontSlots m_defaultRunFonts;
-  // The current run's size and complex-script size in half points; 0 keeps
-  // the font's own height.
-  int32_t m_runSize = 0;
-  int32_t m_runComplexSize = 0;
-
-  // ---- Builder -------------------------------------------------------------
-  // (The embedded HostImageBuilder is declared with the written stories
-  // below, after the members its owner reads.)
-
-  // ---- Host ----------------------------------------------------------------
-  int32_t m_hostVersion = 0;
-  uint32_t m_featureMask = 0;
-  GlobalBlock m_result;
-  // Block flags of the block being built: font names, character styles and
-  // paragraph styles.
-  uint16_t m_blockFlags = 0x19;
   // The host window from FilterParams, kept when it names a window.
   HWND m_hostWindow = nullptr;
-
-  // ---- Main story ----------------------------------------------------------
-  // (The main story's written blocks are declared with the builder below.)
-
-  // ---- Story context -------------------------------------------------------
-  ScreenResolution m_screen;
-  int32_t m_textWidth = 0;
-  // 0 main document, 2 header or footer, 6 and 7 text boxes.
-  int32_t m_storyMode = 0;
-  int32_t m_headerFooterSlot = 0;
-
-  // ---- Sections ------------------------------------------------------------
-  // (Section records, spans and table outlines are declared below, after
-  // the property blocks.)
-
-  // ---- Document properties -------------------------------------------------
-  std::u16string m_titleText;
-  std::u16string m_applicationText;
-
-  // ---- Text collection -----------------------------------------------------
-  std::u16string* m_textTarget = nullptr;
-
-  // ---- Document record -----------------------------------------------------
-  HostDocumentRecord m_documentRecord;
-
-  // ---- Import flags --------------------------------------------------------
-  uint32_t m_importFlags = 0;
-
-  // ---- Fields --------------------------------------------------------------
-  // (The field stack, field enable table and form-field data come with the
-  // field handlers.)
-  std::u16string m_hyperlinkBase;
-
-  // ---- Document versions ---------------------------------------------------
-  std::array<int32_t, 4> m_writerVersion{};
-  uint32_t m_compatFlags = HangingIndentTab | HalfBorderCellMargin;
-  int32_t m_defaultTabInterval = 0;
-  std::array<HostTabStop, kDefaultTabCount> m_defaultTabs{};
-
-  // ---- Input buffer --------------------------------------------------------
+  // Where the input block is locked (null while it is not).
+  const uint8_t* m_inputLocked = nullptr;
   // The bytes read from a file input.
   SharedBuffer m_inputBuffer;
 
-  // ---- Package -------------------------------------------------------------
-  ZipPackage m_package;
+  // ---- The state of each concern -------------------------------------------
+  XmlState m_xmlState;
+  PackageState m_packageState;
+  FontState m_fontState;
+  StyleState m_styleState;
+  FormattingState m_formattingState;
+  StoryState m_storyState;
+  SectionState m_sectionState;
+  TableState m_tableState;
+  DrawingState m_drawingState;
+  BuilderState m_builderState;
 
-  // ---- Dispatch ------------------------------------------------------------
-  PartPhase m_partPhase = PartPhase::None;
-  uint32_t m_parseFlags = 0;
-  // Indexed by depth; entry 0 is the document level.
-  std::vector<ElementContext> m_contexts;
-  ElementContext* m_context = nullptr;
-  int32_t m_depth = 0;
-  int32_t m_skipDepth = 0;
-  int32_t m_captureDepth = 0;
-  int32_t m_alternateContentNesting = 0;
-  // Elements started in the current parse (1 for the root).
-  int32_t m_elementCounter = 0;
-  // The running paragraph number of the first pass.
-  int32_t m_paragraphNumber = 0;
-
-  // ---- Attributes ----------------------------------------------------------
-  AttributeCursor m_attributes;
-
-  // ---- Parse caches --------------------------------------------------------
-  // Recent namespace names and their ids, for the element and attribute
-  // lookups of the dispatch.
-  NamespaceIdCache m_namespaceIds;
-  // The story part extracted for its first pass, kept for its second.
-  ExtractedPart m_keptStoryPart;
-
-  // ---- Package directory ---------------------------------------------------
-  std::vector<ContentTypeEntry> m_overrides;
-  std::vector<ContentTypeEntry> m_defaults;
-  std::u16string m_mainPartName;
-  ContentTypeId m_mainPartContentType = -1;
-  std::u16string m_relationshipSuffix = u".rels";
-  std::vector<RelationshipEntry> m_packageRelationships;
-  std::vector<RelationshipEntry> m_partRelationships;
-  std::u16string m_currentPartName;
-  std::u16string m_currentPartFolder;
-
-  // ---- Font record ---------------------------------------------------------
-  // The record being read or assembled before it is registered.
-  FontTableEntry m_currentFont;
-
-  // ---- Handler stack -------------------------------------------------------
-  // Indexed by depth, as long as the context stack.
-  std::vector<HandlerFrame> m_frames;
-  ElementHandler m_startHandler = nullptr;
-  ElementHandler m_runningEndHandler = nullptr;
-  TextHandler m_textHandler = nullptr;
-
-  // ---- Property blocks -----------------------------------------------------
-  // (Paragraph and run properties come with the property handlers.)
-
-  // ---- Sections and table outlines -----------------------------------------
-  std::vector<SectionRecord> m_sections;
-  // Index of the current SectionRecord; -1 for none.
-  int32_t m_sectionCursor = -1;
-  // Set at the end of the main story's first pass.
-  int32_t m_sectionCount = 0;
-  // 0-based, second pass.
-  int32_t m_sectionIndex = 0;
-  std::vector<SectionSpan> m_sectionSpans;
-  std::vector<TableOutline> m_tableOutlines;
-  // Index of the innermost open table's outline; -1 for none.
-  int32_t m_currentOutline = -1;
-  // Indexes of the outlines of the open tables, outermost first.
-  std::vector<int32_t> m_openOutlines;
-  int32_t m_tableNesting = 0;
-  // The story's last paragraph number, from its first pass.
-  int32_t m_lastParagraphNumber = 0;
-
-  // ---- Document builder and written stories --------------------------------
-  // The document-wide name pool that list texts and object names name.
-  StringPool m_documentNames;
-  ImportBuilderOwner m_builderOwner{&m_blockFlags, &m_featureMask, &m_sectionSpans, &m_storyMode,
-                                    &m_documentNames};
+  // ---- Document builder ----------------------------------------------------
+  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags, &m_builderState.featureMask,
+                                    &m_sectionState.sectionSpans, &m_storyState.storyMode,
+                                    &m_builderState.documentNames};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
-  // The main story's written blocks.
-  std::vector<StreamBlock> m_mainBlocks;
-  // The host paragraph format of the current paragraph, with its list bytes.
-  ParagraphFormatRecord m_hostParagraphFormat;
 
  private:
   // Takes the host version, window, locations and flags from FilterParams,

@@ -13,9 +13,9 @@
 using namespace story_ids;
 
 void CFImport::BeginParagraph() {
-  m_importFlags &= ~static_cast<uint32_t>(ParagraphFormatted);
-  m_hostParagraphFormat = ParagraphFormatRecord{};
-  m_hostParagraphFormat.format.tabs = m_defaultTabs;
+  m_formattingState.paragraphFormatted = false;
+  m_formattingState.hostParagraphFormat = ParagraphFormatRecord{};
+  m_formattingState.hostParagraphFormat.format.tabs = m_formattingState.defaultTabs;
 }
 
 void CFImport::FinishParagraphFormat() {}
@@ -25,14 +25,15 @@ void CFImport::ApplyParagraphStyleLists() {}
 void CFImport::OnPPrChild() {
   // A w:sectPr in a paragraph of the main story ends a section unless it is
   // the last one (the body's own w:sectPr describes that).
-  if (CurrentElementKey() != W(kSectPr) || m_storyMode != 0) return;
-  if (m_sectionIndex + 1 < m_sectionCount) m_importFlags |= SectionBoundary;
+  if (CurrentElementKey() != W(kSectPr) || m_storyState.storyMode != 0) return;
+  if (m_sectionState.sectionIndex + 1 < m_sectionState.sectionCount)
+    m_sectionState.sectionBoundary = true;
 }
 
 void CFImport::BeginRun() {
-  m_runFonts = m_defaultRunFonts;
-  m_runSize = 0;
-  m_runComplexSize = 0;
+  m_formattingState.runFonts = m_styleState.defaultRunFonts;
+  m_formattingState.runSize = 0;
+  m_formattingState.runComplexSize = 0;
 }
 
 bool CFImport::RunIsHidden() const { return false; }
@@ -53,14 +54,16 @@ void CFImport::AbandonOpenFields() {}
 
 void CFImport::EmitCharFormat(bool force) {
   if (!force && m_builder->TextLength() == m_builder->m_lastRunEnd) return;
-  const FontTableEntry& entry = FontAt(m_fontChoice.font);
+  const FontTableEntry& entry = FontAt(m_fontState.fontChoice.font);
   FontRecord font;
   // Half points to minus twips, within the field's range.
   font.attributes.height =
-      m_runSize > 0 ? static_cast<int16_t>(-std::min<int64_t>(int64_t{m_runSize} * 10, 32767))
-                    : entry.height;
+      m_formattingState.runSize > 0
+          ? static_cast<int16_t>(-std::min<int64_t>(int64_t{m_formattingState.runSize} * 10, 32767))
+          : entry.height;
   font.attributes.weight = 400;
-  font.attributes.charset = m_fontChoice.charset == 255 ? entry.charset : m_fontChoice.charset;
+  font.attributes.charset =
+      m_fontState.fontChoice.charset == 255 ? entry.charset : m_fontState.fontChoice.charset;
   font.attributes.pitch_and_family = entry.pitch_and_family;
   for (size_t i = 0; i + 1 < FontRecord::kFaceUnits && i < entry.face.size(); ++i) {
     font.face[i] = entry.face[i];

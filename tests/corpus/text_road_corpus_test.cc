@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "import/cf_import.h"
+#include "import/zr_import.h"
 #include "runtime/filter_error.h"
+#include "runtime/text_helpers.h"
 #include "support/host_image_reading.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
-#include "runtime/text_helpers.h"
 #include "support/zip_fixture.h"
-#include "import/zr_import.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class MainPartReader : public CFImport {
   std::vector<uint8_t> MainPart() {
     OpenDocument();
     Part part;
-    if (!m_package.GetPart(m_mainPartName, &part)) return {};
+    if (!m_packageState.package.GetPart(m_packageState.mainPartName, &part)) return {};
     SAFEARRAY* array = nullptr;
     if (part.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
     void* data = nullptr;

@@ -6,11 +6,11 @@
 #include <span>
 
 #include "import/cf_import.h"
+#include "import/story/story_element_ids.h"
+#include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
 #include "runtime/number_text.h"
-#include "import/story/story_element_ids.h"
-#include "import/xml/value_parsers.h"
 #include "runtime/tables/value_tables.h"
 
 using namespace story_ids;
@@ -35,30 +35,27 @@ int32_t ReferenceSlot(bool header, int32_t kind) {
 }  // namespace
 
 SectionRecord& CFImport::CurrentSection() {
-  if (m_sectionCursor < 0 || static_cast<size_t>(m_sectionCursor) >= m_sections.size()) {
+  if (m_sectionState.sectionCursor < 0 ||
+      static_cast<size_t>(m_sectionState.sectionCursor) >= m_sectionState.sections.size()) {
     ThrowCFError(FilterError::Internal);
   }
-  return m_sections[static_cast<size_t>(m_sectionCursor)];
+  return m_sectionState.sections[static_cast<size_t>(m_sectionState.sectionCursor)];
 }
 
 TableOutline& CFImport::CurrentOutline() {
-  if (m_currentOutline < 0 || static_cast<size_t>(m_currentOutline) >= m_tableOutlines.size()) {
+  if (m_tableState.currentOutline < 0 ||
+      static_cast<size_t>(m_tableState.currentOutline) >= m_tableState.tableOutlines.size()) {
     ThrowCFError(FilterError::Internal);
   }
-  return m_tableOutlines[static_cast<size_t>(m_currentOutline)];
+  return m_tableState.tableOutlines[static_cast<size_t>(m_tableState.currentOutline)];
 }
 
-void CFImport::BeginFirstPassStory() {
-  m_tableOutlines.clear();
-  m_openOutlines.clear();
-  m_currentOutline = -1;
-  m_tableNesting = 0;
-}
+void CFImport::BeginFirstPassStory() { m_tableState.Reset(); }
 
 void CFImport::OnFirstPassBodyChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kSectPr)) {
-    if (m_storyMode == 0) OnFirstPassSectPrStart();
+    if (m_storyState.storyMode == 0) OnFirstPassSectPrStart();
     return;
   }
   if (key == W(kAltChunk)) return;
@@ -73,16 +70,16 @@ void CFImport::OnFirstPassStoryChild() {
 void CFImport::OnFirstPassBlockContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassCustomXmlBlockChild);
   } else if (key == W(kP)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassPStart();
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassSdtBlockChild);
   } else if (key == W(kTbl)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTblStart();
   }
 }
@@ -94,7 +91,7 @@ void CFImport::OnFirstPassCustomXmlBlockChild() {
 void CFImport::OnFirstPassSdtBlockChild() { PassSdtChild(&CFImport::OnFirstPassBlockContent); }
 
 void CFImport::OnFirstPassPStart() {
-  m_paragraphNumber = m_elementCounter;
+  m_storyState.paragraphNumber = m_xmlState.elementCounter;
   PushHandlers(&CFImport::OnFirstPassPChild, &CFImport::OnFirstPassPEnd);
 }
 
@@ -102,13 +99,13 @@ void CFImport::OnFirstPassPChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kPPr)) {
     PushStartHandler(&CFImport::OnFirstPassPPrChild);
-  } else if (key == W(kR) && (m_importFlags & SectionBoundary) != 0) {
+  } else if (key == W(kR) && m_sectionState.sectionBoundary) {
     PushStartHandler(&CFImport::OnFirstPassRunChild);
   }
 }
 
 void CFImport::OnFirstPassPPrChild() {
-  if (CurrentElementKey() == W(kSectPr) && m_storyMode == 0) OnFirstPassSectPrStart();
+  if (CurrentElementKey() == W(kSectPr) && m_storyState.storyMode == 0) OnFirstPassSectPrStart();
 }
 
 void CFImport::OnFirstPassRunChild() {
@@ -116,7 +113,7 @@ void CFImport::OnFirstPassRunChild() {
   if (key == W(kTab) || key == W(kCr) || key == W(kSoftHyphen) || key == W(kNoBreakHyphen)) {
     CurrentSection().flags |= kSectionEndingParagraphText;
   } else if (key == W(kT)) {
-    m_textHandler = &CFImport::OnFirstPassRunText;
+    m_xmlState.textHandler = &CFImport::OnFirstPassRunText;
     SetEndHandler(&CFImport::OnFirstPassTEnd);
   }
 }
@@ -125,9 +122,9 @@ void CFImport::OnFirstPassRunText(const WCHAR*, int count) {
   if (count > 0) CurrentSection().flags |= kSectionEndingParagraphText;
 }
 
-void CFImport::OnFirstPassTEnd() { m_textHandler = nullptr; }
+void CFImport::OnFirstPassTEnd() { m_xmlState.textHandler = nullptr; }
 
-void CFImport::OnFirstPassPEnd() { m_importFlags &= ~static_cast<uint32_t>(SectionBoundary); }
+void CFImport::OnFirstPassPEnd() { m_sectionState.sectionBoundary = false; }
 
 void CFImport::OnFirstPassSectPrStart() {
   AddSection();
@@ -138,25 +135,28 @@ void CFImport::OnFirstPassSectPrEnd() { CurrentSection().Normalize(); }
 
 void CFImport::AddSection() {
   // Section numbers and links are 16-bit in the host image.
-  if (m_sections.size() >= kMaxSections) ThrowCFError(FilterError::InvalidContent);
-  m_sections.emplace_back();
-  m_sectionCursor = static_cast<int32_t>(m_sections.size()) - 1;
-  m_importFlags |= SectionBoundary;
-  if (m_sections.size() > 1) {
-    m_sections.back().CopyHeaderFooterRefs(m_sections[m_sections.size() - 2]);
+  if (m_sectionState.sections.size() >= kMaxSections) ThrowCFError(FilterError::InvalidContent);
+  m_sectionState.sections.emplace_back();
+  m_sectionState.sectionCursor = static_cast<int32_t>(m_sectionState.sections.size()) - 1;
+  m_sectionState.sectionBoundary = true;
+  if (m_sectionState.sections.size() > 1) {
+    m_sectionState.sections.back().CopyHeaderFooterRefs(
+        m_sectionState.sections[m_sectionState.sections.size() - 2]);
   }
 }
 
 void CFImport::OnSectPrChild() {
   SectionRecord& section = CurrentSection();
   const ElementKey key = CurrentElementKey();
-  const auto value = [this]() { return m_attributes.value.c_str(); };
-  const auto is_w = [this]() { return m_attributes.namespace_id == kNsWordprocessingMain; };
+  const auto value = [this]() { return m_xmlState.attributes.value.c_str(); };
+  const auto is_w = [this]() {
+    return m_xmlState.attributes.namespace_id == kNsWordprocessingMain;
+  };
 
   if (key == W(kPgSz)) {
     while (NextAttribute()) {
       if (!is_w()) continue;
-      const AttributeId id = m_attributes.attribute_id;
+      const AttributeId id = m_xmlState.attributes.attribute_id;
       if (id == kAttrH || id == kAttrW) {
         // Zero and negative sizes keep the default.
         const int32_t size = ParseInt32(value(), false);
@@ -169,7 +169,7 @@ void CFImport::OnSectPrChild() {
   } else if (key == W(kPgMar)) {
     while (NextAttribute()) {
       if (!is_w()) continue;
-      switch (m_attributes.attribute_id) {
+      switch (m_xmlState.attributes.attribute_id) {
         case kAttrTop:
           section.margin_top = ParseInt32(value(), true);
           break;
@@ -195,7 +195,7 @@ void CFImport::OnSectPrChild() {
   } else if (key == W(kCols)) {
     while (NextAttribute()) {
       if (!is_w()) continue;
-      const AttributeId id = m_attributes.attribute_id;
+      const AttributeId id = m_xmlState.attributes.attribute_id;
       if (id == kAttrEqualWidth || id == kAttrSep) {
         uint8_t on = 1;
         if (!ParseOnOff(value(), &on)) on = 1;
@@ -216,10 +216,10 @@ void CFImport::OnSectPrChild() {
     std::u16string id;
     int32_t kind = -1;
     while (NextAttribute()) {
-      if (m_attributes.attribute_id == kAttrId &&
-          m_attributes.namespace_id == kNsRelationshipReferences) {
-        id = m_attributes.value;
-      } else if (m_attributes.attribute_id == kAttrType && is_w()) {
+      if (m_xmlState.attributes.attribute_id == kAttrId &&
+          m_xmlState.attributes.namespace_id == kNsRelationshipReferences) {
+        id = m_xmlState.attributes.value;
+      } else if (m_xmlState.attributes.attribute_id == kAttrType && is_w()) {
         kind = FindName(value(), kHeaderFooterKindNames);
       }
     }
@@ -235,9 +235,9 @@ void CFImport::OnSectPrChild() {
   } else if (key == W(kPgNumType)) {
     while (NextAttribute()) {
       if (!is_w()) continue;
-      if (m_attributes.attribute_id == kAttrFmt) {
+      if (m_xmlState.attributes.attribute_id == kAttrFmt) {
         section.SetPageNumberFormat(FindName(value(), kNumberFormatNames));
-      } else if (m_attributes.attribute_id == kAttrStart) {
+      } else if (m_xmlState.attributes.attribute_id == kAttrStart) {
         section.page_number_start = ParseInt32(value(), true);
         section.flags |= kSectionPageStartGiven;
       }
@@ -262,11 +262,11 @@ void CFImport::OnColsChild() {
   int32_t width = 0;
   int32_t space = 0;
   while (NextAttribute()) {
-    if (m_attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_attributes.attribute_id == kAttrW) {
-      width = ParseInt32(m_attributes.value.c_str(), false);
-    } else if (m_attributes.attribute_id == kAttrSpace) {
-      space = ParseInt32(m_attributes.value.c_str(), false);
+    if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
+    if (m_xmlState.attributes.attribute_id == kAttrW) {
+      width = ParseInt32(m_xmlState.attributes.value.c_str(), false);
+    } else if (m_xmlState.attributes.attribute_id == kAttrSpace) {
+      space = ParseInt32(m_xmlState.attributes.value.c_str(), false);
     }
   }
   if (width == 0 || section.column_count >= SectionRecord::kMaxColumns) return;
@@ -277,36 +277,36 @@ void CFImport::OnColsChild() {
 }
 
 void CFImport::OnFirstPassStoryEnd() {
-  m_lastParagraphNumber = m_paragraphNumber;
-  if (m_storyMode != 0) return;
-  m_sectionCount = static_cast<int32_t>(m_sections.size());
-  if (m_sections.empty()) {
+  m_storyState.lastParagraphNumber = m_storyState.paragraphNumber;
+  if (m_storyState.storyMode != 0) return;
+  m_sectionState.sectionCount = static_cast<int32_t>(m_sectionState.sections.size());
+  if (m_sectionState.sections.empty()) {
     AddSection();
-    m_sections.back().Normalize();
-    m_sectionCount = 1;
+    m_sectionState.sections.back().Normalize();
+    m_sectionState.sectionCount = 1;
   }
-  m_sectionCursor = 0;
-  const SectionRecord& first = m_sections.front();
-  m_documentRecord.page_width = first.page_width;
-  m_documentRecord.page_height = first.page_height;
-  m_documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
-  m_documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
-  m_documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
-  m_documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
-  m_importFlags &= ~static_cast<uint32_t>(SectionBoundary);
+  m_sectionState.sectionCursor = 0;
+  const SectionRecord& first = m_sectionState.sections.front();
+  m_builderState.documentRecord.page_width = first.page_width;
+  m_builderState.documentRecord.page_height = first.page_height;
+  m_builderState.documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
+  m_builderState.documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
+  m_builderState.documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
+  m_builderState.documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
+  m_sectionState.sectionBoundary = false;
 }
 
 // ---- Tables ---------------------------------------------------------------
 
 void CFImport::BeginFirstPassTable() {
-  const int32_t parent = m_tableNesting > 0 ? CurrentOutline().start_ordinal : 0;
-  m_tableOutlines.emplace_back();
-  m_currentOutline = static_cast<int32_t>(m_tableOutlines.size()) - 1;
-  TableOutline& outline = m_tableOutlines.back();
-  outline.start_ordinal = m_elementCounter;
+  const int32_t parent = m_tableState.tableNesting > 0 ? CurrentOutline().start_ordinal : 0;
+  m_tableState.tableOutlines.emplace_back();
+  m_tableState.currentOutline = static_cast<int32_t>(m_tableState.tableOutlines.size()) - 1;
+  TableOutline& outline = m_tableState.tableOutlines.back();
+  outline.start_ordinal = m_xmlState.elementCounter;
   outline.parent_start_ordinal = parent;
-  m_openOutlines.push_back(m_currentOutline);
-  ++m_tableNesting;
+  m_tableState.openOutlines.push_back(m_tableState.currentOutline);
+  ++m_tableState.tableNesting;
 }
 
 void CFImport::OnFirstPassTblStart() {
@@ -323,13 +323,13 @@ void CFImport::OnFirstPassTblChild() {
 void CFImport::OnFirstPassTableContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassCustomXmlTableChild);
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassSdtTableChild);
   } else if (key == W(kTr)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTrStart();
   }
 }
@@ -356,13 +356,13 @@ void CFImport::OnFirstPassTrChild() {
 void CFImport::OnFirstPassRowContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassCustomXmlRowChild);
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnFirstPassSdtRowChild);
   } else if (key == W(kTc)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTcStart();
   }
 }
@@ -385,7 +385,7 @@ void CFImport::OnFirstPassTcChild() {
 }
 
 void CFImport::OnFirstPassCellEnd() {
-  CurrentOutline().cell_paragraph_numbers.push_back(m_paragraphNumber);
+  CurrentOutline().cell_paragraph_numbers.push_back(m_storyState.paragraphNumber);
 }
 
 void CFImport::OnFirstPassRowEnd() {
@@ -398,11 +398,11 @@ void CFImport::OnFirstPassRowEnd() {
 }
 
 void CFImport::OnFirstPassTableEnd() {
-  if (m_tableNesting == 0) ThrowCFError(FilterError::InvalidContent);
-  --m_tableNesting;
-  if (!m_openOutlines.empty()) m_openOutlines.pop_back();
-  if (m_tableNesting == 0) {
-    m_currentOutline = -1;
+  if (m_tableState.tableNesting == 0) ThrowCFError(FilterError::InvalidContent);
+  --m_tableState.tableNesting;
+  if (!m_tableState.openOutlines.empty()) m_tableState.openOutlines.pop_back();
+  if (m_tableState.tableNesting == 0) {
+    m_tableState.currentOutline = -1;
     return;
   }
   // The enclosing table is the nearest earlier outline with the parent's
@@ -410,17 +410,17 @@ void CFImport::OnFirstPassTableEnd() {
   // unique within a parse, so it is the table still open around this one,
   // which the stack of open outlines names without a walk.
   const int32_t parent = CurrentOutline().parent_start_ordinal;
-  if (!m_openOutlines.empty()) {
-    const int32_t open = m_openOutlines.back();
-    if (open < m_currentOutline &&
-        m_tableOutlines[static_cast<size_t>(open)].start_ordinal == parent) {
-      m_currentOutline = open;
+  if (!m_tableState.openOutlines.empty()) {
+    const int32_t open = m_tableState.openOutlines.back();
+    if (open < m_tableState.currentOutline &&
+        m_tableState.tableOutlines[static_cast<size_t>(open)].start_ordinal == parent) {
+      m_tableState.currentOutline = open;
       return;
     }
   }
-  for (int32_t i = m_currentOutline - 1; i >= 0; --i) {
-    if (m_tableOutlines[static_cast<size_t>(i)].start_ordinal == parent) {
-      m_currentOutline = i;
+  for (int32_t i = m_tableState.currentOutline - 1; i >= 0; --i) {
+    if (m_tableState.tableOutlines[static_cast<size_t>(i)].start_ordinal == parent) {
+      m_tableState.currentOutline = i;
       return;
     }
   }

@@ -16,8 +16,8 @@ void CFImport::PassSdtChild(ElementHandler content) {
 }
 
 void CFImport::HandleRunLevelElement() {
-  if (m_context->namespace_id == kNsWordprocessingMain) {
-    switch (m_context->element_id) {
+  if (m_xmlState.context->namespace_id == kNsWordprocessingMain) {
+    switch (m_xmlState.context->element_id) {
       case kElementDel:
       case kElementIns:
       case kElementMoveFrom:
@@ -27,13 +27,13 @@ void CFImport::HandleRunLevelElement() {
       case kElementProofErr:
         // Nothing is pushed: the element and its subtree, deleted and
         // inserted text included, are skipped.
-        m_parseFlags |= Consumed;
+        m_xmlState.parseFlags |= Consumed;
         return;
       default:
         break;
     }
   }
-  m_parseFlags |= PassedOn;
+  m_xmlState.parseFlags |= PassedOn;
   // The range markup (bookmarks, comments and the like) is handed on from
   // here to its handler once that exists; until then it is skipped.
 }

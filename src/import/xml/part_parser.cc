@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "import/cf_import.h"
 #include "com_classes.h"
-#include "runtime/filter_error.h"
+#include "import/cf_import.h"
 #include "import/xml/msxml_versions.h"
+#include "runtime/filter_error.h"
 #include "zip/zip_result.h"
 
 namespace {
@@ -53,38 +53,39 @@ void CFImport::CreateCaptureObjects() {
   for (size_t index = 0; index < kMsxmlVersionCount; ++index) {
     const HRESULT created =
         CoCreateInstance(*kMsxmlVersions[index].attributes_class, nullptr, kObjectContext,
-                         IID_IMXAttributes, m_captureAttributes.ReceiveVoid());
+                         IID_IMXAttributes, m_xmlState.captureAttributes.ReceiveVoid());
     ThrowIfOutOfMemory(created);
-    if (SUCCEEDED(created) && m_captureAttributes) {
-      m_msxmlVersion = static_cast<int32_t>(index);
+    if (SUCCEEDED(created) && m_xmlState.captureAttributes) {
+      m_xmlState.msxmlVersion = static_cast<int32_t>(index);
       break;
     }
   }
-  if (m_msxmlVersion < 0) return;
-  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
-  HRESULT result =
-      m_captureAttributes->QueryInterface(IID_ISAXAttributes, m_captureAttributeList.ReceiveVoid());
+  if (m_xmlState.msxmlVersion < 0) return;
+  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_xmlState.msxmlVersion)];
+  HRESULT result = m_xmlState.captureAttributes->QueryInterface(
+      IID_ISAXAttributes, m_xmlState.captureAttributeList.ReceiveVoid());
   if (SUCCEEDED(result)) {
     result = CoCreateInstance(*version.writer_class, nullptr, kObjectContext, IID_IMXWriter,
-                              m_captureWriter.ReceiveVoid());
+                              m_xmlState.captureWriter.ReceiveVoid());
   }
   if (SUCCEEDED(result)) {
-    result =
-        m_captureWriter->QueryInterface(IID_ISAXContentHandler, m_captureHandler.ReceiveVoid());
+    result = m_xmlState.captureWriter->QueryInterface(IID_ISAXContentHandler,
+                                                      m_xmlState.captureHandler.ReceiveVoid());
   }
   ThrowIfOutOfMemory(result);
-  if (SUCCEEDED(result) && m_captureAttributeList && m_captureWriter && m_captureHandler) {
-    m_importFlags |= ImportCaptureAvailable;
+  if (SUCCEEDED(result) && m_xmlState.captureAttributeList && m_xmlState.captureWriter &&
+      m_xmlState.captureHandler) {
+    m_xmlState.captureAvailable = true;
   }
 }
 
 void CFImport::ParseXml(const VARIANT& source) {
-  m_elementCounter = 0;
-  m_paragraphNumber = 0;
-  m_parseFlags = 0;
+  m_xmlState.elementCounter = 0;
+  m_storyState.paragraphNumber = 0;
+  m_xmlState.parseFlags = 0;
   ResetDispatchState();
-  if (m_msxmlVersion < 0) ThrowCFError(FilterError::Internal);
-  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_msxmlVersion)];
+  if (m_xmlState.msxmlVersion < 0) ThrowCFError(FilterError::Internal);
+  const MsxmlVersion& version = kMsxmlVersions[static_cast<size_t>(m_xmlState.msxmlVersion)];
 
   CLSID reader_class{};
   HRESULT result = CLSIDFromProgID(version.reader_prog_id, &reader_class);
@@ -100,10 +101,10 @@ void CFImport::ParseXml(const VARIANT& source) {
   if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
   if (SUCCEEDED(result)) result = reader->parse(source);
   if (FAILED(result)) {
-    const int32_t code = ResultOfFailedParse(result, m_parseFlags);
+    const int32_t code = ResultOfFailedParse(result, m_xmlState.parseFlags);
     if (code != 0) ThrowCFError(code);
   }
-  m_partPhase = PartPhase::None;
+  m_xmlState.partPhase = PartPhase::None;
 }
 
 void CFImport::ParsePart(Part& part) {
@@ -114,18 +115,18 @@ void CFImport::ParsePart(Part& part) {
 }
 
 void CFImport::RequireNoPartPhase() const {
-  if (m_partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
+  if (m_xmlState.partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
 }
 
 void CFImport::InstallRootHandler(PartPhase phase, ElementHandler root) {
-  m_partPhase = phase;
+  m_xmlState.partPhase = phase;
   // The document-level frame keeps the start handler current before, with
   // no end handler: it is never popped.
-  HandlerFrame& frame = m_frames.at(0);
-  frame.saved_start_handler = m_startHandler;
+  HandlerFrame& frame = m_xmlState.frames.at(0);
+  frame.saved_start_handler = m_xmlState.startHandler;
   frame.end_handler = nullptr;
-  m_startHandler = root;
-  m_skipDepth = 0;
+  m_xmlState.startHandler = root;
+  m_xmlState.skipDepth = 0;
 }
 
 void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root) {
@@ -138,17 +139,17 @@ void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, Ele
 bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
   RequireNoPartPhase();
   Part part;
-  if (!m_package.GetPart(part_name, &part)) return false;
+  if (!m_packageState.package.GetPart(part_name, &part)) return false;
   InstallRootHandler(phase, root);
   // A story part is read in two passes: the first keeps the bytes it
   // extracted and the second parses them again, so the part is inflated
   // once. Any other read extracts its part for itself.
   if (phase == PartPhase::FirstPass) {
-    m_keptStoryPart.Keep(part_name, ExtractPartBytes(part));
-    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
-  } else if (phase == PartPhase::SecondPass && m_keptStoryPart.Holds(part_name)) {
-    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
-    m_keptStoryPart.Release();
+    m_xmlState.keptStoryPart.Keep(part_name, ExtractPartBytes(part));
+    ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));
+  } else if (phase == PartPhase::SecondPass && m_xmlState.keptStoryPart.Holds(part_name)) {
+    ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));
+    m_xmlState.keptStoryPart.Release();
   } else {
     ParsePart(part);
   }

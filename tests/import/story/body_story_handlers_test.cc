@@ -118,14 +118,14 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
             }),
             0);
   // A header root where a footer is expected is ignored without error.
-  probe.m_storyMode = 2;
-  probe.m_headerFooterSlot = 3;
+  probe.storyState().storyMode = 2;
+  probe.storyState().headerFooterSlot = 3;
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:hdr xmlns:w=\"" + w + u"\"><w:p/></w:hdr>",
                               &CFImport::OnHdrFtrRoot);
             }),
             0);
-  EXPECT_EQ(probe.m_parseFlags & RootSeen, 0u);
+  EXPECT_EQ(probe.xmlState().parseFlags & RootSeen, 0u);
   EXPECT_EQ(StoryProbe(PackageBuilder::MinimalDocument().Set("word/document.xml",
                                                              "<w:body xmlns:w=\"" + kW + "\"/>"))
                 .RunImport(),
@@ -135,7 +135,7 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
 TEST(BodyStoryTest, TextWidth) {
   StoryProbe probe(PackageBuilder::MinimalDocument());
   ASSERT_EQ(probe.FirstPass(), 0);
-  SectionRecord& s = probe.m_sections.at(0);
+  SectionRecord& s = probe.sectionState().sections.at(0);
   struct Case {
     int32_t mode;
     int32_t columns;
@@ -150,12 +150,12 @@ TEST(BodyStoryTest, TextWidth) {
                                          {0, 3, 1, 9000, 0},
                                          {2, 3, 0, 720, 9360},
                                          {5, 1, 1, 720, 0}}) {
-    probe.m_storyMode = c.mode;
+    probe.storyState().storyMode = c.mode;
     s.column_count = c.columns;
     s.flags = c.flags;
     s.column_spaces[0] = c.space;
     probe.ComputeTextWidth();
-    EXPECT_EQ(probe.m_textWidth, c.width) << c.mode << " " << c.columns;
+    EXPECT_EQ(probe.storyState().textWidth, c.width) << c.mode << " " << c.columns;
   }
 }
 
@@ -225,7 +225,7 @@ TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
                "\"><w:font w:name=\"Times New Roman\"><w:sig "
                "w:usb0=\"00000001\" w:csb0=\"00000009\" w:csb1=\"0\"/></w:font></w:fonts>");
   StoryProbe probe(builder);
-  probe.m_installedCodePages = 0x1 | 0x8;
+  probe.fontState().installedCodePages = 0x1 | 0x8;
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
   ASSERT_EQ(image.main_blocks.size(), 1u);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filter_error.h"
 #include "import/import_probe.h"
+#include "runtime/filter_error.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class DispatchProbe : public ImportProbe {
   // The current element as prefix:name ("-" without namespace, "?" for an
   // unlisted local name).
   std::string Name() const {
-    const ElementContext& c = *m_context;
+    const ElementContext& c = *m_xmlState.context;
     std::string prefix = c.namespace_id == kNsWordprocessingMain    ? "w"
                          : c.namespace_id == kNsMarkupCompatibility ? "mc"
                          : c.namespace_id == -2                     ? "-"
@@ -57,7 +57,7 @@ class DispatchProbe : public ImportProbe {
 
   // A root that hands its children to OnAny without logging itself.
   void OnQuietRoot() {
-    m_parseFlags |= RootSeen;
+    m_xmlState.parseFlags |= RootSeen;
     PushStartHandler(AsHandler(&DispatchProbe::OnAny));
   }
 
@@ -85,8 +85,8 @@ class DispatchProbe : public ImportProbe {
       PushStartHandler(AsHandler(&DispatchProbe::OnSdtChild));
     } else {
       HandleRunLevelElement();
-      if ((m_parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
-      if ((m_parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
+      if ((m_xmlState.parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
+      if ((m_xmlState.parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
     }
   }
   void OnCustomXmlChild() { PassCustomXmlChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
@@ -113,8 +113,8 @@ class DispatchProbe : public ImportProbe {
   // Throws from inside the subtree, with a text handler set.
   void OnThrowingChild() {
     log.push_back(Name());
-    if (m_context->element_id == 286) {  // w:t
-      m_textHandler = &CFImport::AppendCollectedText;
+    if (m_xmlState.context->element_id == 286) {  // w:t
+      m_xmlState.textHandler = &CFImport::AppendCollectedText;
       ThrowCFError(FilterError::ReadFailed);
     }
     PushStartHandler(AsHandler(&DispatchProbe::OnThrowingChild));
@@ -139,9 +139,9 @@ TEST_P(DispatchTableTest, LogsTheElementsThatReachAHandler) {
   DispatchProbe probe;
   probe.ParseText(Root("w:document", GetParam().content), AsHandler(&DispatchProbe::OnQuietRoot));
   EXPECT_EQ(Join(probe.log), GetParam().expected);
-  EXPECT_EQ(probe.m_depth, 0);
-  EXPECT_EQ(probe.m_partPhase, PartPhase::None);
-  EXPECT_EQ(probe.m_startHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().depth, 0);
+  EXPECT_EQ(probe.xmlState().partPhase, PartPhase::None);
+  EXPECT_EQ(probe.xmlState().startHandler, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,8 +187,9 @@ TEST(DispatchTest, MarkupCompatibilityStateIsBackToZeroAfterThePart) {
                        "<mc:AlternateContent><mc:Fallback><mc:AlternateContent/><w:b/>"
                        "</mc:Fallback></mc:AlternateContent>"),
                   AsHandler(&DispatchProbe::OnQuietRoot));
-  EXPECT_EQ(probe.m_alternateContentNesting, 0);
-  EXPECT_EQ(probe.m_importFlags & (ImportAlternateBranchTaken | ImportChoiceAttributes), 0u);
+  EXPECT_EQ(probe.xmlState().alternateContentNesting, 0);
+  EXPECT_FALSE(probe.xmlState().alternateBranchTaken);
+  EXPECT_FALSE(probe.xmlState().choiceAttributes);
 }
 
 TEST(DispatchTest, StartHandlersAreRestoredLevelByLevel) {
@@ -210,9 +211,9 @@ TEST(DispatchTest, DeepNestingGrowsTheStacks) {
   ASSERT_EQ(probe.log.size(), 120u);
   EXPECT_EQ(probe.log.front(), "w:p");
   EXPECT_EQ(probe.log.back(), "/w:p");
-  EXPECT_GE(probe.m_contexts.size(), 62u);
-  EXPECT_EQ(probe.m_frames.size(), probe.m_contexts.size());
-  EXPECT_EQ(probe.m_elementCounter, 61);
+  EXPECT_GE(probe.xmlState().contexts.size(), 62u);
+  EXPECT_EQ(probe.xmlState().frames.size(), probe.xmlState().contexts.size());
+  EXPECT_EQ(probe.xmlState().elementCounter, 61);
 }
 
 TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
@@ -220,7 +221,7 @@ TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
   probe.ParseText(Root("w:t", "a<w:r>b<x:y>c</x:y></w:r>d"),
                   AsHandler(&DispatchProbe::OnCollectingRoot));
   EXPECT_EQ(probe.text, u"abcd");
-  EXPECT_EQ(probe.m_textHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
 TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
@@ -248,8 +249,8 @@ TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
   probe.ParseText(Root("w:document", "<w:body><w:p/></w:body><w:sectPr/>"),
                   AsHandler(&DispatchProbe::OnRootWithoutChildHandler));
   EXPECT_EQ(Join(probe.log), "w:document");
-  EXPECT_NE(probe.m_parseFlags & DispatchStopped, 0u);
-  EXPECT_EQ(probe.m_parseFlags & Aborted, 0u);
+  EXPECT_NE(probe.xmlState().parseFlags & DispatchStopped, 0u);
+  EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
 
   DispatchProbe no_root;
   EXPECT_EQ(CodeOf([&] { no_root.ParseText(Root("w:document", ""), nullptr); }), 0);
@@ -262,7 +263,7 @@ TEST(DispatchTest, MalformedXmlGivesInvalidContent) {
                               AsHandler(&DispatchProbe::OnQuietRoot));
             }),
             2);
-  EXPECT_NE(probe.m_parseFlags & Aborted, 0u);
+  EXPECT_NE(probe.xmlState().parseFlags & Aborted, 0u);
 }
 
 TEST(DispatchTest, UnboundPrefixGivesInvalidContent) {
@@ -287,8 +288,8 @@ TEST(DispatchTest, HandlerExceptionReachesTheCallerAndTheNextParseStartsClean) {
   probe.log.clear();
   probe.ParseText(Root("w:document", "<w:p>text</w:p>"), AsHandler(&DispatchProbe::OnQuietRoot));
   EXPECT_EQ(Join(probe.log), "w:p /w:p");
-  EXPECT_EQ(probe.m_depth, 0);
-  EXPECT_EQ(probe.m_textHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().depth, 0);
+  EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
 }  // namespace
