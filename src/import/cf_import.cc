@@ -25,7 +25,6 @@ CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, 
   m_styleState.windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
   // The document record starts with its empty head: no page size, margins
   // unset, no background, total size 48.
-  // (The document builder is set up here by its own code.)
   SetDefaultTabInterval(kInitialTabInterval);
   InitCodePages();
   m_xmlState.contexts.resize(kInitialStackDepth);
@@ -52,13 +51,10 @@ CFImport::~CFImport() {
 void CFImport::Run() {
   OpenDocument();
   ReadDocumentProperties();
-  // (The document's base location is computed here by its own code.)
   ReadMainDocument(PartPhase::FirstPass);
   ReadFontTable();
   ReadTheme();
   ReadSettings();
-  // (The numbering definitions and the styles are read here by their own
-  // readers.)
   ReadMainDocument(PartPhase::SecondPass);
   ReadHeadersFooters();
   BuildResult();
@@ -100,8 +96,6 @@ void CFImport::OpenDocument() {
   SelectMainPart();
   GetScreenDpi(&m_storyState.screen);
   m_builder->Reserve();
-  // (The host's field list and the default text-frame block are set up
-  // here by their own code.)
 }
 
 void CFImport::ReadFilterParams() {

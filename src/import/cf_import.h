@@ -59,12 +59,28 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   CFImport(const CFImport&) = delete;
   CFImport& operator=(const CFImport&) = delete;
 
-  // ---- The import as a whole (cf_import.cc) --------------------------------
+  // ---- The import as a whole (cf_import.cc) -----------------------------------------------------
   // Performs the whole import. On success the result block belongs to the
   // caller and its handle stands in the ImportResultSlot; failures are
   // thrown (CFError, std::bad_alloc, ComError) and leave the caller's
   // records unchanged.
   void Run();
+
+  // ---- ISAXContentHandler (xml/sax_dispatch.cc) -------------------------------------------------
+  HRESULT startDocument() override;
+  HRESULT endDocument() override;
+  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
+                       int local_name_length, const WCHAR* qname, int qname_length,
+                       ISAXAttributes* attributes) override;
+  HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
+                     int local_name_length, const WCHAR* qname, int qname_length) override;
+  HRESULT characters(const WCHAR* chars, int length) override;
+
+  // ---- ISAXErrorHandler (xml/sax_dispatch.cc) ---------------------------------------------------
+  HRESULT fatalError(ISAXLocator* locator, const WCHAR* message, HRESULT code) override;
+
+ protected:
+  // ---- The import as a whole (cf_import.cc) -----------------------------------------------------
   // Takes the host parameters and the input, opens the package, creates the
   // XML objects and reads the package directory. Throws CFError 10 for a
   // host version below 1400, 1 and 4 for unusable or missing input.
@@ -77,62 +93,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // result block's handle into the ImportResultSlot; the block then belongs
   // to the caller. REQUIRES: the result block has been built.
   void WriteBackToCaller();
+  // Takes the host version, window, locations and flags from FilterParams,
+  // or drops the block when it is not readable and writable.
+  void ReadFilterParams();
+  // Rejects a compound file and opens the package over the bytes; throws
+  // CFError 1.
+  void OpenPackage(const uint8_t* bytes, size_t size);
 
-  // ---- ISAXContentHandler (sax_dispatch.cc) --------------------------------
-  HRESULT startDocument() override;
-  HRESULT endDocument() override;
-  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
-                       int local_name_length, const WCHAR* qname, int qname_length,
-                       ISAXAttributes* attributes) override;
-  HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
-                     int local_name_length, const WCHAR* qname, int qname_length) override;
-  HRESULT characters(const WCHAR* chars, int length) override;
-
-  // ---- ISAXErrorHandler (sax_dispatch.cc) ----------------------------------
-  HRESULT fatalError(ISAXLocator* locator, const WCHAR* message, HRESULT code) override;
-
-  // ---- Element-handler stack (sax_dispatch.cc) -----------------------------
-  // Each acts on the frame of the element being started.
-  // The children are read by `child_start`; `end` runs when the element ends.
-  void PushHandlers(ElementHandler child_start, ElementHandler end);
-  // PushHandlers with RestoreStartHandler as the end handler.
-  void PushStartHandler(ElementHandler child_start);
-  // The children are skipped; `end` still runs when the element ends.
-  void SetEndHandler(ElementHandler end);
-  // The children go to the handler that received the element itself.
-  void AcceptChildrenWithCurrentHandler();
-  // The standard end handler: reinstalls the saved start handler.
-  void RestoreStartHandler();
-  // The key of the element being started or ended.
-  ElementKey CurrentElementKey() const {
-    return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
-  }
-
-  // ---- Text collection (text_collection.cc) --------------------------------
-  // Text handler: appends the units to the text target, when one is set.
-  void AppendCollectedText(const WCHAR* chars, int count);
-  // End handler pairing with it: no text target, no text handler.
-  void EndTextCollection();
-  // The current element's character data, its children's included, goes
-  // into `target` (emptied first); its child elements are skipped.
-  void CollectTextInto(std::u16string* target);
-  // CollectTextInto with `end` as the end handler, which must call
-  // EndTextCollection before it acts on the text.
-  void CaptureElementText(std::u16string* target, ElementHandler end);
-
-  // ---- Pass-through and run-level handling (pass_through_handlers.cc) ------
-  // For a child of w:customXml: w:customXmlPr is skipped, any other element
-  // is handled by `content` as if the wrapper were not there.
-  void PassCustomXmlChild(ElementHandler content);
-  // For a child of w:sdt: only w:sdtContent is read, its children by
-  // `content`; w:sdtPr, w:sdtEndPr and everything else are skipped.
-  void PassSdtChild(ElementHandler content);
-  // For block, paragraph, table and row children their handler does not
-  // take: tracked changes, permissions and proofing marks are consumed
-  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
-  void HandleRunLevelElement();
-
-  // ---- Attributes (attribute_cursor.cc) ------------------------------------
+  // ==== xml/ ====
+  // ---- Attributes (xml/attribute_cursor.cc) -----------------------------------------------------
   // The next ordinary attribute of the current element into the cursor:
   // namespace declarations, markup-compatibility attributes, attributes of
   // unlisted namespaces and attributes without a local name are passed over.
@@ -150,14 +119,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // markup-compatibility wrappers are passed over. -1 at the root.
   ElementId GetParentElementId(bool immediate) const;
 
-  // ---- Markup compatibility (markup_compatibility.cc) ----------------------
+  // ---- Markup compatibility (xml/markup_compatibility.cc) ---------------------------------------
   // Every element of the markup-compatibility namespace comes here instead
   // of to the current start handler: the first Fallback of a top-level
   // AlternateContent is read with the surrounding handler, the rest skipped.
   void HandleMarkupCompatibility();
   void OnAlternateContentEnd();
 
-  // ---- Part parsing (part_parser.cc) ---------------------------------------
+  // ---- Part parsing (xml/part_parser.cc) --------------------------------------------------------
   // Chooses the MSXML version (the first of 6.0, 4.0, 3.0 whose attributes
   // object can be created) and creates the capture objects of it.
   void CreateCaptureObjects();
@@ -180,8 +149,33 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Sets `phase` and installs `root` as the start handler at the document
   // level, for the parse that follows.
   void InstallRootHandler(PartPhase phase, ElementHandler root);
+  // Parses captured content (a VT_BSTR) as a story pass with `root` as the
+  // root handler.
+  void ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root);
 
-  // ---- Subtree capture (subtree_capture.cc) --------------------------------
+  // ---- SAX dispatch and element-handler stack (xml/sax_dispatch.cc) -----------------------------
+  // Each acts on the frame of the element being started.
+  // The children are read by `child_start`; `end` runs when the element ends.
+  void PushHandlers(ElementHandler child_start, ElementHandler end);
+  // PushHandlers with RestoreStartHandler as the end handler.
+  void PushStartHandler(ElementHandler child_start);
+  // The children are skipped; `end` still runs when the element ends.
+  void SetEndHandler(ElementHandler end);
+  // The children go to the handler that received the element itself.
+  void AcceptChildrenWithCurrentHandler();
+  // The standard end handler: reinstalls the saved start handler.
+  void RestoreStartHandler();
+  // The key of the element being started or ended.
+  ElementKey CurrentElementKey() const {
+    return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
+  }
+  // Brings the dispatch to its state before a parse: no element open, no
+  // skip, no capture, no AlternateContent, no text collection.
+  void ResetDispatchState();
+  // Grows both stacks to depth + kStackGrowth entries.
+  void GrowStacks();
+
+  // ---- Subtree capture (xml/subtree_capture.cc) -------------------------------------------------
   // Starts writing the element being started, with its subtree, as XML text.
   void BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local_name,
                     int local_name_length, const WCHAR* qname, int qname_length);
@@ -199,7 +193,31 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // dropped. The drawing-object list provides this.
   virtual bool StoreCapturedContent(VARIANT* text);
 
-  // ---- Package directory (package_directory.cc) ----------------------------
+  // ---- Text collection (xml/text_collection.cc) -------------------------------------------------
+  // Text handler: appends the units to the text target, when one is set.
+  void AppendCollectedText(const WCHAR* chars, int count);
+  // End handler pairing with it: no text target, no text handler.
+  void EndTextCollection();
+  // The current element's character data, its children's included, goes
+  // into `target` (emptied first); its child elements are skipped.
+  void CollectTextInto(std::u16string* target);
+  // CollectTextInto with `end` as the end handler, which must call
+  // EndTextCollection before it acts on the text.
+  void CaptureElementText(std::u16string* target, ElementHandler end);
+
+  // ==== package/ ====
+  // ---- Document properties (package/document_properties.cc) -------------------------------------
+  // Reads the core properties part, then the extended properties part.
+  void ReadDocumentProperties();
+  void OnCorePropertiesStart();
+  void OnCorePropertiesChild();
+  void OnTitleEnd();
+  void OnPropertiesStart();
+  void OnPropertiesChild();
+  void OnApplicationEnd();
+  void OnHyperlinkBaseEnd();
+
+  // ---- Package directory (package/package_directory.cc) -----------------------------------------
   void ReadContentTypes();
   void ReadPackageRelationships();
   void SelectMainPart();
@@ -215,34 +233,34 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnRelationshipsStart();
   void OnRelationshipsChild();
 
-  // ---- Document properties (document_properties.cc) ------------------------
-  // Reads the core properties part, then the extended properties part.
-  void ReadDocumentProperties();
-  void OnCorePropertiesStart();
-  void OnCorePropertiesChild();
-  void OnTitleEnd();
-  void OnPropertiesStart();
-  void OnPropertiesChild();
-  void OnApplicationEnd();
-  void OnHyperlinkBaseEnd();
-
-  // ---- Settings (settings_reader.cc) ---------------------------------------
+  // ---- Settings (package/settings_reader.cc) ----------------------------------------------------
   void ReadSettings();
   void OnSettingsStart();
   void OnSettingsChild();
   void OnCompatChild();
 
-  // ---- Font table (font_table_reader.cc) -----------------------------------
-  // Reads the font table part into the registry when the package has one,
-  // then registers the default "Times New Roman" entry and gives it to the
-  // document's default run fonts. CFError 9 while another part is read.
-  void ReadFontTable();
-  void OnFontsStart();
-  void OnFontStart();
-  void OnFontChild();
-  void OnFontEnd();
+  // ==== fonts/ ====
+  // ---- Code pages and font choice (fonts/font_choice.cc) ----------------------------------------
+  // Records the code-page bits of the code pages the system has, and the
+  // bit of the system code page. Called once at construction.
+  void InitCodePages();
+  // Fills the code page and bit of `choice` for its (non-ANSI) character
+  // set, through the character-set cache.
+  void ChooseCodePageForCharset(FontChoice& choice);
+  // Chooses the font slot, font and character set for `character` from the
+  // current run fonts and makes the choice current. A change of font or
+  // character set ends the pending character run.
+  void SelectFontForChar(WCHAR character);
+  // Clears the current choice so that the next character counts as a change.
+  void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
 
-  // ---- Font registry (font_registry.cc) ------------------------------------
+  // ---- Font normalisation (fonts/font_normalisation.cc) -----------------------------------------
+  // Repairs the character set (255 -> 0, 78 -> 128) and weight (outside
+  // 0..900 -> 0), applies the special-face rules and turns one
+  // character-set suffix of the face into the character set.
+  static void NormalizeFontEntry(FontTableEntry& entry);
+
+  // ---- Font registry (fonts/font_registry.cc) ---------------------------------------------------
   // The 0-based index of the first entry whose face equals `name` cut to 31
   // units; otherwise a new entry of that face, normalised and checked
   // against the graphics service, is appended. The current record is kept.
@@ -262,27 +280,17 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // index.
   int32_t AppendFont(FontTableEntry entry);
 
-  // ---- Font normalisation (font_normalisation.cc) --------------------------
-  // Repairs the character set (255 -> 0, 78 -> 128) and weight (outside
-  // 0..900 -> 0), applies the special-face rules and turns one
-  // character-set suffix of the face into the character set.
-  static void NormalizeFontEntry(FontTableEntry& entry);
+  // ---- Font table (fonts/font_table_reader.cc) --------------------------------------------------
+  // Reads the font table part into the registry when the package has one,
+  // then registers the default "Times New Roman" entry and gives it to the
+  // document's default run fonts. CFError 9 while another part is read.
+  void ReadFontTable();
+  void OnFontsStart();
+  void OnFontStart();
+  void OnFontChild();
+  void OnFontEnd();
 
-  // ---- Code pages and font choice (font_choice.cc) -------------------------
-  // Records the code-page bits of the code pages the system has, and the
-  // bit of the system code page. Called once at construction.
-  void InitCodePages();
-  // Fills the code page and bit of `choice` for its (non-ANSI) character
-  // set, through the character-set cache.
-  void ChooseCodePageForCharset(FontChoice& choice);
-  // Chooses the font slot, font and character set for `character` from the
-  // current run fonts and makes the choice current. A change of font or
-  // character set ends the pending character run.
-  void SelectFontForChar(WCHAR character);
-  // Clears the current choice so that the next character counts as a change.
-  void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
-
-  // ---- Symbols and run-property ends (symbol_chars.cc) ---------------------
+  // ---- Symbols and run-property ends (fonts/symbol_chars.cc) ------------------------------------
   // End of a run's w:rPr: a change of the run's fonts closes the previous
   // character run before the run's text arrives.
   void OnRunPropertiesEnd();
@@ -295,7 +303,12 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // w:sym: the character w:char (four hexadecimal digits) in the face w:font.
   void OnSymStart();
 
-  // ---- Theme (theme_reader.cc) ---------------------------------------------
+  // ==== styles/ ====
+  // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
+  void ApplyParagraphStyleLists();
+  uint16_t ParagraphHostStyle() const;
+
+  // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
   // slots; without a theme part every slot holds the default font. CFError
   // 9 while another part is read.
@@ -308,84 +321,31 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnClrSchemeChild();
   void OnClrSchemeColorChild();
 
-  // ---- Default tab stops (default_tab_stops.cc) ----------------------------
+  // ==== formatting/ ====
+  // ---- Default tab stops (formatting/default_tab_stops.cc) --------------------------------------
   // Stores the default tab interval and lays out the 14 default tab slots:
   // slot k is {1, (k + 1) x interval} while that lies between 1 and 0x7FFE,
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
 
-  // ---- Story passes (story_passes.cc) --------------------------------------
-  // One pass (FirstPass or SecondPass) over the main document. CFError 9
-  // while another part is read or without the main part, 1 without a
-  // w:document root or a w:body.
-  void ReadMainDocument(PartPhase pass);
+  // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
+  void BeginParagraph();
+  void FinishParagraphFormat();
+  void OnPPrChild();
+  void UseParagraphMarkProperties();
+
+  // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
+  void BeginRun();
+  bool RunIsHidden() const;
+  bool RunHasCaps() const;
+  // Ends the pending character run at the builder's text length (with
+  // `force` also when no text was added).
+  void EmitCharFormat(bool force);
+
+  // ==== story/ ====
+  // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
   // The width available to text in the current story and section.
   void ComputeTextWidth();
-  // Reads the header and footer parts of every section, linking a slot to
-  // an earlier section that uses the same part.
-  void ReadHeadersFooters();
-  // Links slot `slot` of section `index` to the block of the section
-  // `earlier`, which names the same part: a link, the inherit bit or both.
-  // False when that section gives none.
-  bool LinkHeaderFooter(size_t index, int32_t slot, size_t earlier);
-  // Both passes over the part of slot `slot` of section `index`.
-  void ReadHeaderFooterPart(size_t index, int32_t slot);
-  // Ends the story held by the builder: closes its open and final
-  // paragraphs and writes it as blocks into the list of its story mode.
-  void FinishStory();
-  // After a block was written: unless `keep`, clears the paragraph-numbering
-  // block flag and StoryEnded and empties the builder.
-  void ResetBuilderForNextBlock(bool keep);
-
-  // ---- Result assembly (result_assembly.cc) --------------------------------
-  // Assembles the result image into the result block.
-  void BuildResult();
-  // Completes the section records for the host; returns their byte total.
-  uint64_t MeasureSections();
-  // Writes the section records at `destination`; returns the address after
-  // them. REQUIRES: MeasureSections has run and its total is writable.
-  uint8_t* WriteSections(uint8_t* destination);
-  // Empties the builder's paragraph, format, run and font lists.
-  void ClearBuilderScratch();
-  // Places the anchored objects of `block` into its bytes.
-  void PlaceBlockAnchors(StreamBlock& block);
-
-  // ---- Story roots (story_roots.cc) ----------------------------------------
-  // The root of the main document part: w:document, else CFError 1.
-  void OnDocumentRoot();
-  void OnDocumentChild();
-  // The root of a header or footer part: taken only in story mode 2 when it
-  // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
-  // and 5); any other root yields an empty story without error.
-  void OnHdrFtrRoot();
-  // ---- Text-box stories (text_box_stories.cc) ------------------------------
-  // Reads as stories of their own, in story mode `story_mode` (6 or 7), the
-  // captured text boxes that the anchors of blocks[first, end) name, in the
-  // order of the blocks and their anchors; a group's members are read in
-  // list order. Each text box's content is cleared once read.
-  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
-                          size_t end);
-  // The text boxes of one anchor: the object `number`, or the members of
-  // the group it names.
-  void ReadTextBoxesOfAnchor(int32_t number);
-  // Both passes over the captured content of the current object, finished
-  // into the text-frame block list.
-  void ReadTextBoxStory();
-  // The current drawing object; null when there is none.
-  DrawingObject* CurrentDrawingObject();
-  // Empties the drawing-object list, the builder's pictures and anchors and
-  // the text-frame blocks; nothing happens while the list is empty.
-  void ClearDrawingLists();
-  // Parses captured content (a VT_BSTR) as a story pass with `root` as the
-  // root handler.
-  void ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root);
-
-  // The root of a text box's captured content: w:txbxContent, else CFError 2.
-  void OnTxbxContentRoot();
-  // The handlers of a header, footer or text-box story for the part phase.
-  void InstallStoryHandlers();
-
-  // ---- Body story handlers (body_story_handlers.cc) ------------------------
   void OnBodyChild();
   void OnStoryContent();
   // Block-level content of a body, a story, a cell or a wrapper.
@@ -424,35 +384,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // ClosePara with the current host paragraph format and style.
   void CloseParagraph();
 
-  // ---- Plain text formats (plain_text_formats.cc) --------------------------
-  void BeginParagraph();
-  void FinishParagraphFormat();
-  void ApplyParagraphStyleLists();
-  void OnPPrChild();
-  void BeginRun();
-  bool RunIsHidden() const;
-  bool RunHasCaps() const;
-  bool FieldSuppressesText() const;
-  bool InsideTable() const;
-  bool IsLastParagraphOfCell() const;
-  void UseParagraphMarkProperties();
-  uint16_t ParagraphHostStyle() const;
-  void AbandonOpenFields();
-  // Ends the pending character run at the builder's text length (with
-  // `force` also when no text was added).
-  void EmitCharFormat(bool force);
-  void OnFldSimpleStart();
-  void OnHyperlinkStart();
-  void OnTblStart();
-  void OnPlainTableChild();
-  void OnPlainTableSdtChild();
-  void OnPlainTableCustomXmlChild();
-  void OnPlainRowChild();
-  void OnPlainRowSdtChild();
-  void OnPlainRowCustomXmlChild();
-  void OnPlainCellChild();
-
-  // ---- First pass: sections and table outlines (first_pass.cc) -------------
+  // ---- First pass: sections and table outlines (story/first_pass.cc) ----------------------------
   // More sections than this ends the import with CFError 2: section numbers
   // and links are 16-bit in the host image.
   static constexpr size_t kMaxSections = 65535;
@@ -505,7 +437,109 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // one is not in the list.
   void OnFirstPassTableEnd();
 
- protected:
+  // ---- Pass-through and run-level handling (story/pass_through_handlers.cc) ---------------------
+  // For a child of w:customXml: w:customXmlPr is skipped, any other element
+  // is handled by `content` as if the wrapper were not there.
+  void PassCustomXmlChild(ElementHandler content);
+  // For a child of w:sdt: only w:sdtContent is read, its children by
+  // `content`; w:sdtPr, w:sdtEndPr and everything else are skipped.
+  void PassSdtChild(ElementHandler content);
+  // For block, paragraph, table and row children their handler does not
+  // take: tracked changes, permissions and proofing marks are consumed
+  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
+  void HandleRunLevelElement();
+
+  // ---- Story passes (story/story_passes.cc) -----------------------------------------------------
+  // One pass (FirstPass or SecondPass) over the main document. CFError 9
+  // while another part is read or without the main part, 1 without a
+  // w:document root or a w:body.
+  void ReadMainDocument(PartPhase pass);
+  // Reads the header and footer parts of every section, linking a slot to
+  // an earlier section that uses the same part.
+  void ReadHeadersFooters();
+  // Links slot `slot` of section `index` to the block of the section
+  // `earlier`, which names the same part: a link, the inherit bit or both.
+  // False when that section gives none.
+  bool LinkHeaderFooter(size_t index, int32_t slot, size_t earlier);
+  // Both passes over the part of slot `slot` of section `index`.
+  void ReadHeaderFooterPart(size_t index, int32_t slot);
+  // Ends the story held by the builder: closes its open and final
+  // paragraphs and writes it as blocks into the list of its story mode.
+  void FinishStory();
+  // After a block was written: unless `keep`, clears the paragraph-numbering
+  // block flag and StoryEnded and empties the builder.
+  void ResetBuilderForNextBlock(bool keep);
+
+  // ---- Story roots (story/story_roots.cc) -------------------------------------------------------
+  // The root of the main document part: w:document, else CFError 1.
+  void OnDocumentRoot();
+  void OnDocumentChild();
+  // The root of a header or footer part: taken only in story mode 2 when it
+  // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
+  // and 5); any other root yields an empty story without error.
+  void OnHdrFtrRoot();
+  // The root of a text box's captured content: w:txbxContent, else CFError 2.
+  void OnTxbxContentRoot();
+  // The handlers of a header, footer or text-box story for the part phase.
+  void InstallStoryHandlers();
+
+  // ==== fields/ ====
+  // ---- Fields and hyperlinks (fields/fields.cc) -------------------------------------------------
+  bool FieldSuppressesText() const;
+  void AbandonOpenFields();
+  void OnFldSimpleStart();
+  void OnHyperlinkStart();
+
+  // ==== tables/ ====
+  // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
+  bool InsideTable() const;
+  bool IsLastParagraphOfCell() const;
+  void OnTblStart();
+  void OnPlainTableChild();
+  void OnPlainTableSdtChild();
+  void OnPlainTableCustomXmlChild();
+  void OnPlainRowChild();
+  void OnPlainRowSdtChild();
+  void OnPlainRowCustomXmlChild();
+  void OnPlainCellChild();
+
+  // ==== graphics/ ====
+  // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
+  // Places the anchored objects of `block` into its bytes.
+  void PlaceBlockAnchors(StreamBlock& block);
+
+  // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
+  // Reads as stories of their own, in story mode `story_mode` (6 or 7), the
+  // captured text boxes that the anchors of blocks[first, end) name, in the
+  // order of the blocks and their anchors; a group's members are read in
+  // list order. Each text box's content is cleared once read.
+  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
+                          size_t end);
+  // The text boxes of one anchor: the object `number`, or the members of
+  // the group it names.
+  void ReadTextBoxesOfAnchor(int32_t number);
+  // Both passes over the captured content of the current object, finished
+  // into the text-frame block list.
+  void ReadTextBoxStory();
+  // The current drawing object; null when there is none.
+  DrawingObject* CurrentDrawingObject();
+  // Empties the drawing-object list, the builder's pictures and anchors and
+  // the text-frame blocks; nothing happens while the list is empty.
+  void ClearDrawingLists();
+
+  // ==== builder/ ====
+  // ---- Result assembly (builder/result_assembly.cc) ---------------------------------------------
+  // Assembles the result image into the result block.
+  void BuildResult();
+  // Completes the section records for the host; returns their byte total.
+  uint64_t MeasureSections();
+  // Writes the section records at `destination`; returns the address after
+  // them. REQUIRES: MeasureSections has run and its total is writable.
+  uint8_t* WriteSections(uint8_t* destination);
+  // Empties the builder's paragraph, format, run and font lists.
+  void ClearBuilderScratch();
+
+  // ==== Data ====
   // ---- Call arguments and caller's parameters -----------------------------
   HGLOBAL m_inputBlock;
   HANDLE m_file;
@@ -546,19 +580,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
                                     &m_builderState.documentNames};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
-
- private:
-  // Takes the host version, window, locations and flags from FilterParams,
-  // or drops the block when it is not readable and writable.
-  void ReadFilterParams();
-  // Rejects a compound file and opens the package over the bytes; throws
-  // CFError 1.
-  void OpenPackage(const uint8_t* bytes, size_t size);
-  // Brings the dispatch to its state before a parse: no element open, no
-  // skip, no capture, no AlternateContent, no text collection.
-  void ResetDispatchState();
-  // Grows both stacks to depth + kStackGrowth entries.
-  void GrowStacks();
 };
 
 #endif  // ZR_IMPORT_CF_IMPORT_H_

@@ -23,6 +23,10 @@ class CorpusImport : public CFImport {
  public:
   CorpusImport(HGLOBAL input, uint8_t* slot)
       : CFImport(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0) {}
+  using CFImport::OpenDocument;
+  using CFImport::ReadDocumentProperties;
+  using CFImport::ReadPartRelationships;
+  using CFImport::ReadSettings;
   const std::u16string& main_part() const { return m_packageState.mainPartName; }
   size_t content_type_count() const {
     return m_packageState.overrides.size() + m_packageState.defaults.size();

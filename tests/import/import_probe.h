@@ -57,6 +57,37 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
     ParseXml(source.value());
   }
 
+  // The members the tests call from outside.
+  using CFImport::AddSection;
+  using CFImport::AppendCollectedText;
+  using CFImport::ChooseCodePageForCharset;
+  using CFImport::ClearFontChoice;
+  using CFImport::ComputeTextWidth;
+  using CFImport::FindOrAddCurrentFont;
+  using CFImport::FindOrAddFont;
+  using CFImport::FindOrAddFontPreferCharset;
+  using CFImport::FindPartByContentType;
+  using CFImport::FindRelationshipById;
+  using CFImport::FontAt;
+  using CFImport::GetPartContentType;
+  using CFImport::NormalizeFontEntry;
+  using CFImport::OnFirstPassTableEnd;
+  using CFImport::OnHdrFtrRoot;
+  using CFImport::OnTxbxContentRoot;
+  using CFImport::OpenDocument;
+  using CFImport::ReadContentTypes;
+  using CFImport::ReadDocumentProperties;
+  using CFImport::ReadFontTable;
+  using CFImport::ReadPackageRelationships;
+  using CFImport::ReadPartRelationships;
+  using CFImport::ReadSettings;
+  using CFImport::ReadTheme;
+  using CFImport::ResolveTargetPath;
+  using CFImport::RestoreStartHandler;
+  using CFImport::SelectFontForChar;
+  using CFImport::SetDefaultTabInterval;
+  using CFImport::WriteBackToCaller;
+
   // The state of each concern.
   XmlState& xmlState() { return m_xmlState; }
   const XmlState& xmlState() const { return m_xmlState; }

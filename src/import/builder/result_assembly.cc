@@ -145,7 +145,6 @@ void CFImport::BuildResult() {
   }
   const uint64_t record_size = m_builderState.documentRecord.size();
   const uint64_t section_bytes = MeasureSections();
-  // (The OLE references are cleared here once they exist.)
   ClearDrawingLists();
   if (m_builderState.mainBlocks.size() > std::numeric_limits<uint16_t>::max() ||
       m_sectionState.sections.size() > std::numeric_limits<uint16_t>::max()) {
@@ -175,10 +174,4 @@ void CFImport::BuildResult() {
   if (section_bytes != 0) p = WriteSections(p);
   if (static_cast<uint64_t>(p - base) != total) ThrowCFError(FilterError::Internal);
   m_builderState.result.Unlock();
-}
-
-void CFImport::PlaceBlockAnchors(StreamBlock& block) {
-  // Anchored objects are placed by the drawing code; without it a block has
-  // none to place.
-  block.m_anchors.clear();
 }

@@ -28,8 +28,7 @@ void CFImport::OnDocumentChild() {
       PushHandlers(&CFImport::OnBodyChild, &CFImport::OnStoryEnd);
     }
   }
-  // w:background is read with the background handlers once they exist;
-  // until then it is skipped like every other child.
+  // w:background and every other child are skipped.
 }
 
 void CFImport::OnHdrFtrRoot() {

@@ -18,7 +18,7 @@
 #include "runtime/com/scoped_variant.h"
 
 struct XmlState {
-  // -1 none yet, 0 for 6.0, 1 for 4.0, 2 for 3.0.
+  // -1 none chosen, 0 for 6.0, 1 for 4.0, 2 for 3.0.
   int32_t msxmlVersion = -1;
 
   // The capture objects of the chosen version.

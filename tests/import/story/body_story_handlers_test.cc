@@ -109,12 +109,12 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
   ASSERT_EQ(probe.FirstPass(), 0);
   const std::u16string w(kW.begin(), kW.end());
   EXPECT_EQ(CodeOf([&] {
-              probe.ParseWide(u"<w:p xmlns:w=\"" + w + u"\"/>", &CFImport::OnTxbxContentRoot);
+              probe.ParseWide(u"<w:p xmlns:w=\"" + w + u"\"/>", &ImportProbe::OnTxbxContentRoot);
             }),
             2);
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:txbxContent xmlns:w=\"" + w + u"\"><w:p/></w:txbxContent>",
-                              &CFImport::OnTxbxContentRoot);
+                              &ImportProbe::OnTxbxContentRoot);
             }),
             0);
   // A header root where a footer is expected is ignored without error.
@@ -122,7 +122,7 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
   probe.storyState().headerFooterSlot = 3;
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:hdr xmlns:w=\"" + w + u"\"><w:p/></w:hdr>",
-                              &CFImport::OnHdrFtrRoot);
+                              &ImportProbe::OnHdrFtrRoot);
             }),
             0);
   EXPECT_EQ(probe.xmlState().parseFlags & RootSeen, 0u);

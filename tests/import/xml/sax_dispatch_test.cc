@@ -114,7 +114,7 @@ class DispatchProbe : public ImportProbe {
   void OnThrowingChild() {
     log.push_back(Name());
     if (m_xmlState.context->element_id == 286) {  // w:t
-      m_xmlState.textHandler = &CFImport::AppendCollectedText;
+      m_xmlState.textHandler = &ImportProbe::AppendCollectedText;
       ThrowCFError(FilterError::ReadFailed);
     }
     PushStartHandler(AsHandler(&DispatchProbe::OnThrowingChild));

@@ -127,7 +127,7 @@ class CaptureProbe : public ImportProbe {
     if (m_xmlState.context->element_id == kElementTxbxContent && !m_xmlState.capturing) {
       log.push_back("capture");
       m_xmlState.parseFlags |= CaptureRequested;
-      SetEndHandler(&CFImport::RestoreStartHandler);
+      SetEndHandler(&ImportProbe::RestoreStartHandler);
       return;
     }
     log.push_back(std::to_string(m_xmlState.context->element_id));
