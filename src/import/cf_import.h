@@ -165,6 +165,13 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void AcceptChildrenWithCurrentHandler();
   // The standard end handler: reinstalls the saved start handler.
   void RestoreStartHandler();
+  // For a wrapper element (w:customXml, w:sdt): its children are read by
+  // `wrapper_child`, which hands them on to `content`, the forward handler
+  // of the frame; the previous forward handler returns when it ends.
+  void PushWrapperHandlers(ElementHandler wrapper_child, ElementHandler content);
+  // The end handler of a wrapper: reinstalls the saved forward and start
+  // handlers.
+  void EndWrapper();
   // The key of the element being started or ended.
   ElementKey CurrentElementKey() const {
     return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
@@ -350,8 +357,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnStoryContent();
   // Block-level content of a body, a story, a cell or a wrapper.
   void OnBlockContent();
-  void OnCustomXmlBlockChild();
-  void OnSdtBlockChild();
   void OnPStart();
   void OnPChild();
   // The paragraph's properties are completed once, before its first
@@ -361,8 +366,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnParagraphContent();
   void OnSmartTagChild();
   void OnRunLevelContent();
-  void OnCustomXmlRunChild();
-  void OnSdtRunChild();
   void OnRStart();
   void OnRChild();
   // False while the run's text is not to be written.
@@ -398,8 +401,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();
-  void OnFirstPassCustomXmlBlockChild();
-  void OnFirstPassSdtBlockChild();
   void OnFirstPassPStart();
   void OnFirstPassPChild();
   void OnFirstPassPPrChild();
@@ -422,13 +423,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassTblStart();
   void OnFirstPassTblChild();
   void OnFirstPassTableContent();
-  void OnFirstPassCustomXmlTableChild();
-  void OnFirstPassSdtTableChild();
   void OnFirstPassTrStart();
   void OnFirstPassTrChild();
   void OnFirstPassRowContent();
-  void OnFirstPassCustomXmlRowChild();
-  void OnFirstPassSdtRowChild();
   void OnFirstPassTcStart();
   void OnFirstPassTcChild();
   void OnFirstPassCellEnd();
@@ -438,12 +435,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassTableEnd();
 
   // ---- Pass-through and run-level handling (story/pass_through_handlers.cc) ---------------------
-  // For a child of w:customXml: w:customXmlPr is skipped, any other element
-  // is handled by `content` as if the wrapper were not there.
-  void PassCustomXmlChild(ElementHandler content);
-  // For a child of w:sdt: only w:sdtContent is read, its children by
-  // `content`; w:sdtPr, w:sdtEndPr and everything else are skipped.
-  void PassSdtChild(ElementHandler content);
+  // The start handler of a w:customXml's children: w:customXmlPr is skipped,
+  // any other element goes to the wrapper's forward handler as if the
+  // wrapper were not there.
+  void OnCustomXmlChild();
+  // The start handler of a w:sdt's children: only w:sdtContent is read, its
+  // children by the wrapper's forward handler; w:sdtPr, w:sdtEndPr and
+  // everything else are skipped.
+  void OnSdtChild();
   // For block, paragraph, table and row children their handler does not
   // take: tracked changes, permissions and proofing marks are consumed
   // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
@@ -496,11 +495,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   bool IsLastParagraphOfCell() const;
   void OnTblStart();
   void OnPlainTableChild();
-  void OnPlainTableSdtChild();
-  void OnPlainTableCustomXmlChild();
   void OnPlainRowChild();
-  void OnPlainRowSdtChild();
-  void OnPlainRowCustomXmlChild();
   void OnPlainCellChild();
 
   // ==== graphics/ ====

@@ -71,8 +71,10 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
   using CFImport::FontAt;
   using CFImport::GetPartContentType;
   using CFImport::NormalizeFontEntry;
+  using CFImport::OnCustomXmlChild;
   using CFImport::OnFirstPassTableEnd;
   using CFImport::OnHdrFtrRoot;
+  using CFImport::OnSdtChild;
   using CFImport::OnTxbxContentRoot;
   using CFImport::OpenDocument;
   using CFImport::ReadContentTypes;

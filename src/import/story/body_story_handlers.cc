@@ -56,13 +56,13 @@ void CFImport::OnBlockContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnCustomXmlBlockChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnBlockContent);
   } else if (key == W(kP)) {
     m_xmlState.parseFlags |= Consumed;
     OnPStart();
   } else if (key == W(kSdt)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnSdtBlockChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnBlockContent);
   } else if (key == W(kTbl)) {
     m_xmlState.parseFlags |= Consumed;
     OnTblStart();
@@ -70,10 +70,6 @@ void CFImport::OnBlockContent() {
     HandleRunLevelElement();
   }
 }
-
-void CFImport::OnCustomXmlBlockChild() { PassCustomXmlChild(&CFImport::OnBlockContent); }
-
-void CFImport::OnSdtBlockChild() { PassSdtChild(&CFImport::OnBlockContent); }
 
 void CFImport::OnPStart() {
   // The same number the first pass gave this paragraph.
@@ -127,13 +123,13 @@ void CFImport::OnRunLevelContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnCustomXmlRunChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnParagraphContent);
   } else if (key == W(kR)) {
     m_xmlState.parseFlags |= Consumed;
     OnRStart();
   } else if (key == W(kSdt)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnSdtRunChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnParagraphContent);
   } else if (key == W(kSmartTag)) {
     m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnSmartTagChild);
@@ -141,10 +137,6 @@ void CFImport::OnRunLevelContent() {
     HandleRunLevelElement();
   }
 }
-
-void CFImport::OnCustomXmlRunChild() { PassCustomXmlChild(&CFImport::OnParagraphContent); }
-
-void CFImport::OnSdtRunChild() { PassSdtChild(&CFImport::OnParagraphContent); }
 
 void CFImport::OnRStart() {
   BeginRun();

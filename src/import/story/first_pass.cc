@@ -71,24 +71,18 @@ void CFImport::OnFirstPassBlockContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlBlockChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassBlockContent);
   } else if (key == W(kP)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassPStart();
   } else if (key == W(kSdt)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtBlockChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassBlockContent);
   } else if (key == W(kTbl)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTblStart();
   }
 }
-
-void CFImport::OnFirstPassCustomXmlBlockChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassBlockContent);
-}
-
-void CFImport::OnFirstPassSdtBlockChild() { PassSdtChild(&CFImport::OnFirstPassBlockContent); }
 
 void CFImport::OnFirstPassPStart() {
   m_storyState.paragraphNumber = m_xmlState.elementCounter;
@@ -324,21 +318,15 @@ void CFImport::OnFirstPassTableContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlTableChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassTableContent);
   } else if (key == W(kSdt)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtTableChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassTableContent);
   } else if (key == W(kTr)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTrStart();
   }
 }
-
-void CFImport::OnFirstPassCustomXmlTableChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassTableContent);
-}
-
-void CFImport::OnFirstPassSdtTableChild() { PassSdtChild(&CFImport::OnFirstPassTableContent); }
 
 void CFImport::OnFirstPassTrStart() {
   TableOutline& outline = CurrentOutline();
@@ -357,21 +345,15 @@ void CFImport::OnFirstPassRowContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlRowChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassRowContent);
   } else if (key == W(kSdt)) {
     m_xmlState.parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtRowChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassRowContent);
   } else if (key == W(kTc)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTcStart();
   }
 }
-
-void CFImport::OnFirstPassCustomXmlRowChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassRowContent);
-}
-
-void CFImport::OnFirstPassSdtRowChild() { PassSdtChild(&CFImport::OnFirstPassRowContent); }
 
 void CFImport::OnFirstPassTcStart() {
   ++CurrentOutline().cells_in_row;

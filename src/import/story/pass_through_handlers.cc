@@ -4,14 +4,14 @@
 #include "import/cf_import.h"
 #include "import/xml/import_element_ids.h"
 
-void CFImport::PassCustomXmlChild(ElementHandler content) {
+void CFImport::OnCustomXmlChild() {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementCustomXmlPr)) return;
-  (this->*content)();
+  (this->*m_xmlState.forwardHandler)();
 }
 
-void CFImport::PassSdtChild(ElementHandler content) {
+void CFImport::OnSdtChild() {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementSdtContent)) {
-    PushStartHandler(content);
+    PushStartHandler(m_xmlState.forwardHandler);
   }
 }
 
@@ -33,7 +33,6 @@ void CFImport::HandleRunLevelElement() {
         break;
     }
   }
+  // The range markup (bookmarks, comments and the like) is skipped.
   m_xmlState.parseFlags |= PassedOn;
-  // The range markup (bookmarks, comments and the like) is handed on from
-  // here to its handler once that exists; until then it is skipped.
 }

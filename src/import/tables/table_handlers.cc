@@ -18,30 +18,22 @@ void CFImport::OnPlainTableChild() {
   if (key == W(kTr)) {
     PushStartHandler(&CFImport::OnPlainRowChild);
   } else if (key == W(kSdt)) {
-    PushStartHandler(&CFImport::OnPlainTableSdtChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainTableChild);
   } else if (key == W(kCustomXml)) {
-    PushStartHandler(&CFImport::OnPlainTableCustomXmlChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainTableChild);
   }
 }
-
-void CFImport::OnPlainTableSdtChild() { PassSdtChild(&CFImport::OnPlainTableChild); }
-
-void CFImport::OnPlainTableCustomXmlChild() { PassCustomXmlChild(&CFImport::OnPlainTableChild); }
 
 void CFImport::OnPlainRowChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kTc)) {
     PushStartHandler(&CFImport::OnPlainCellChild);
   } else if (key == W(kSdt)) {
-    PushStartHandler(&CFImport::OnPlainRowSdtChild);
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainRowChild);
   } else if (key == W(kCustomXml)) {
-    PushStartHandler(&CFImport::OnPlainRowCustomXmlChild);
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainRowChild);
   }
 }
-
-void CFImport::OnPlainRowSdtChild() { PassSdtChild(&CFImport::OnPlainRowChild); }
-
-void CFImport::OnPlainRowCustomXmlChild() { PassCustomXmlChild(&CFImport::OnPlainRowChild); }
 
 void CFImport::OnPlainCellChild() {
   const ElementKey key = CurrentElementKey();

@@ -166,6 +166,20 @@ void CFImport::AcceptChildrenWithCurrentHandler() {
   m_xmlState.skipDepth = 0;
 }
 
+void CFImport::PushWrapperHandlers(ElementHandler wrapper_child, ElementHandler content) {
+  PushHandlers(wrapper_child, &CFImport::EndWrapper);
+  HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
+  frame.saved_forward_handler = m_xmlState.forwardHandler;
+  m_xmlState.forwardHandler = content;
+}
+
+void CFImport::EndWrapper() {
+  HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
+  m_xmlState.forwardHandler = frame.saved_forward_handler;
+  frame.saved_forward_handler = nullptr;
+  RestoreStartHandler();
+}
+
 void CFImport::RestoreStartHandler() {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
   if (frame.saved_start_handler == nullptr) return;

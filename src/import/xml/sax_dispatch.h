@@ -47,6 +47,8 @@ struct HandlerFrame {
   ElementHandler saved_start_handler = nullptr;
   // Runs when the element ends; null for none.
   ElementHandler end_handler = nullptr;
+  // The forward handler current before a wrapper element changed it.
+  ElementHandler saved_forward_handler = nullptr;
 };
 
 // Per-parse bits, cleared when a parse starts.

@@ -66,6 +66,9 @@ struct XmlState {
   ElementHandler startHandler = nullptr;
   ElementHandler runningEndHandler = nullptr;
   TextHandler textHandler = nullptr;
+  // The handler the children of the innermost open wrapper (w:customXml,
+  // w:sdt) are handed on to.
+  ElementHandler forwardHandler = nullptr;
 
   // Brings the dispatch to its state before a parse: no element open, no
   // skip, no capture, no AlternateContent, no text collection. Frames above
@@ -78,6 +81,7 @@ struct XmlState {
     skipDepth = 0;
     for (size_t i = 1; i < frames.size(); ++i) frames[i] = HandlerFrame{};
     runningEndHandler = nullptr;
+    forwardHandler = nullptr;
     textHandler = nullptr;
     textTarget = nullptr;
     alternateContentNesting = 0;

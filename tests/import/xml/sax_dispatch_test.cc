@@ -80,17 +80,28 @@ class DispatchProbe : public ImportProbe {
     if (key == MakeElementKey(kNsWordprocessingMain, 235)) {  // w:r
       PushStartHandler(AsHandler(&DispatchProbe::OnRunChild));
     } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
-      PushStartHandler(AsHandler(&DispatchProbe::OnCustomXmlChild));
+      PushWrapperHandlers(&ImportProbe::OnCustomXmlChild,
+                          AsHandler(&DispatchProbe::OnParagraphChild));
     } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
-      PushStartHandler(AsHandler(&DispatchProbe::OnSdtChild));
+      PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnParagraphChild));
     } else {
       HandleRunLevelElement();
       if ((m_xmlState.parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
       if ((m_xmlState.parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
     }
   }
-  void OnCustomXmlChild() { PassCustomXmlChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
-  void OnSdtChild() { PassSdtChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
+  // Block content: paragraphs are read, the wrappers seen through.
+  void OnBlockRoot() { PushStartHandler(AsHandler(&DispatchProbe::OnBlockChild)); }
+  void OnBlockChild() {
+    const ElementKey key = CurrentElementKey();
+    if (key == MakeElementKey(kNsWordprocessingMain, 210)) {  // w:p
+      PushStartHandler(AsHandler(&DispatchProbe::OnParagraphChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
+      PushWrapperHandlers(&ImportProbe::OnCustomXmlChild, AsHandler(&DispatchProbe::OnBlockChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
+      PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnBlockChild));
+    }
+  }
   void OnRunChild() {
     if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, 286)) {  // w:t
       CaptureElementText(&piece, AsHandler(&DispatchProbe::OnTextEnd));
@@ -242,6 +253,25 @@ TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
   EXPECT_EQ(Join(probe.log),
             "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
             "consumed w:permStart passed w:bookmarkStart");
+}
+
+TEST(DispatchTest, NestedWrappersForwardToTheirOwnHandlers) {
+  // The inner wrappers forward to the paragraph handler; when they end, the
+  // outer ones forward to the block handler again.
+  DispatchProbe probe;
+  probe.ParseText(Root("w:body",
+                       "<w:customXml><w:p><w:customXml><w:r><w:t>a</w:t></w:r></w:customXml>"
+                       "<w:sdt><w:sdtContent><w:r><w:t>b</w:t></w:r></w:sdtContent></w:sdt></w:p>"
+                       "<w:p><w:r><w:t>c</w:t></w:r></w:p>"
+                       "<w:sdt><w:sdtContent><w:p><w:r><w:t>d</w:t></w:r></w:p>"
+                       "<w:customXml><w:p><w:r><w:t>e</w:t></w:r></w:p></w:customXml>"
+                       "</w:sdtContent></w:sdt>"
+                       "<w:p><w:r><w:t>f</w:t></w:r></w:p></w:customXml>"
+                       "<w:p><w:r><w:t>g</w:t></w:r></w:p>"),
+                  AsHandler(&DispatchProbe::OnBlockRoot));
+  EXPECT_EQ(probe.text, u"abcdefg");
+  EXPECT_EQ(Join(probe.log), "");
+  EXPECT_EQ(probe.xmlState().forwardHandler, nullptr);
 }
 
 TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
