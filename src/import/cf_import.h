@@ -387,12 +387,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // ClosePara with the current host paragraph format and style.
   void CloseParagraph();
 
-  // ---- First pass: sections and table outlines (story/first_pass.cc) ----------------------------
-  // More sections than this ends the import with CFError 2: section numbers
-  // and links are 16-bit in the host image.
-  static constexpr size_t kMaxSections = 65535;
-  // The section under the cursor; CFError 9 when there is none.
-  SectionRecord& CurrentSection();
+  // ---- First pass: paragraphs and table outlines (story/first_pass.cc) --------------------------
   // The innermost open table's outline; CFError 9 when there is none.
   TableOutline& CurrentOutline();
   // Drops the outlines an earlier story left untaken; called when a story's
@@ -408,13 +403,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassRunText(const WCHAR* chars, int count);
   void OnFirstPassTEnd();
   void OnFirstPassPEnd();
-  void OnFirstPassSectPrStart();
-  void OnFirstPassSectPrEnd();
-  // Appends a section with the defaults and the previous section's header
-  // and footer references, makes it current and sets SectionBoundary.
-  void AddSection();
-  void OnSectPrChild();
-  void OnColsChild();
   // Ends a story's first pass: notes the last paragraph number; in the main
   // story fixes the section count (a default section when there is none)
   // and gives the document record the first section's page values.
@@ -466,7 +454,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // paragraphs and writes it as blocks into the list of its story mode.
   void FinishStory();
   // After a block was written: unless `keep`, clears the paragraph-numbering
-  // block flag and StoryEnded and empties the builder.
+  // block flag and storyEnded and empties the builder.
   void ResetBuilderForNextBlock(bool keep);
 
   // ---- Story roots (story/story_roots.cc) -------------------------------------------------------
@@ -481,6 +469,34 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnTxbxContentRoot();
   // The handlers of a header, footer or text-box story for the part phase.
   void InstallStoryHandlers();
+
+  // ==== sections/ ====
+  // ---- Section properties (sections/section_properties.cc) --------------------------------------
+  // More sections than this ends the import with CFError 2: section numbers
+  // and links are 16-bit in the host image.
+  static constexpr size_t kMaxSections = 65535;
+  // The section under the cursor; CFError 9 when there is none.
+  SectionRecord& CurrentSection();
+  void OnFirstPassSectPrStart();
+  void OnFirstPassSectPrEnd();
+  // Appends a section with the defaults and the previous section's header
+  // and footer references, makes it current and sets sectionBoundary.
+  void AddSection();
+  // A child of w:sectPr, into the current section: each child has its
+  // handler below.
+  void OnSectPrChild();
+  void OnPgSz(SectionRecord& section);
+  void OnPgMar(SectionRecord& section);
+  // Equal columns, else the widths and spaces of the w:col children.
+  void OnCols(SectionRecord& section);
+  // The part of a w:headerReference (`header`) or w:footerReference, when
+  // its relationship is an internal one of the right type, into its slot.
+  void OnHeaderFooterReference(SectionRecord& section, bool header);
+  void OnPgNumType(SectionRecord& section);
+  void OnTitlePg(SectionRecord& section);
+  // w:type: how the section starts.
+  void OnSectionType(SectionRecord& section);
+  void OnColsChild();
 
   // ==== fields/ ====
   // ---- Fields and hyperlinks (fields/fields.cc) -------------------------------------------------
