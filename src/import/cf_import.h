@@ -192,7 +192,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // replacing farther ones of the same qualified name.
   void CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const;
   // Ends the running capture and stores its text with the current drawing
-  // object (story modes 0 and 2 only).
+  // object (in the main and header or footer stories only).
   void EndCapture();
   // Moves the captured text (`text`, a VT_BSTR) into the captured-content
   // VARIANT of the current drawing object and marks the object as holding
@@ -461,7 +461,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The root of the main document part: w:document, else CFError 1.
   void OnDocumentRoot();
   void OnDocumentChild();
-  // The root of a header or footer part: taken only in story mode 2 when it
+  // The root of a header or footer part: taken only in a header or footer story when it
   // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
   // and 5); any other root yields an empty story without error.
   void OnHdrFtrRoot();
@@ -520,12 +520,12 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void PlaceBlockAnchors(StreamBlock& block);
 
   // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
-  // Reads as stories of their own, in story mode `story_mode` (6 or 7), the
+  // Reads as stories of their own, in story mode `story_mode` (a text frame's), the
   // captured text boxes that the anchors of blocks[first, end) name, in the
   // order of the blocks and their anchors; a group's members are read in
   // list order. Each text box's content is cleared once read.
-  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
-                          size_t end);
+  void ReadTextBoxStories(StoryMode story_mode, const std::vector<StreamBlock>& blocks,
+                          size_t first, size_t end);
   // The text boxes of one anchor: the object `number`, or the members of
   // the group it names.
   void ReadTextBoxesOfAnchor(int32_t number);

@@ -17,7 +17,7 @@ void CFImport::FinishParagraphFormat() {}
 void CFImport::OnPPrChild() {
   // A w:sectPr in a paragraph of the main story ends a section unless it is
   // the last one (the body's own w:sectPr describes that).
-  if (CurrentElementKey() != W(kSectPr) || m_storyState.storyMode != 0) return;
+  if (CurrentElementKey() != W(kSectPr) || m_storyState.storyMode != StoryMode::kMain) return;
   if (m_sectionState.sectionIndex + 1 < m_sectionState.sectionCount)
     m_sectionState.sectionBoundary = true;
 }

@@ -15,9 +15,9 @@ DrawingObject* CFImport::CurrentDrawingObject() {
   return &m_drawingState.drawingObjects[static_cast<size_t>(number) - 1];
 }
 
-void CFImport::ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
+void CFImport::ReadTextBoxStories(StoryMode story_mode, const std::vector<StreamBlock>& blocks,
                                   size_t first, size_t end) {
-  const int32_t saved_mode = m_storyState.storyMode;
+  const StoryMode saved_mode = m_storyState.storyMode;
   m_storyState.storyMode = story_mode;
   m_drawingState.drawingObjectNumber = 0;
   m_drawingState.savedDrawingObjectNumber = 0;

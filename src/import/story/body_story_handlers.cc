@@ -232,7 +232,8 @@ void CFImport::OnPEnd() {
   EnsureParagraphFormatted();
   const int32_t length = m_builder->TextLength();
   const bool nothing_added = length == m_builder->m_lastParaEnd;
-  const bool boundary = m_sectionState.sectionBoundary && m_storyState.storyMode == 0 &&
+  const bool boundary = m_sectionState.sectionBoundary &&
+                        m_storyState.storyMode == StoryMode::kMain &&
                         m_xmlState.partPhase == PartPhase::SecondPass;
   if (!boundary && nothing_added && (RunIsHidden() || FieldSuppressesText()) &&
       !IsLastParagraphOfCell()) {
@@ -256,9 +257,7 @@ void CFImport::OnPEnd() {
     m_formattingState.hostParagraphFormat.list = HostListBytes{};
     NextSection(false);
   } else {
-    const bool story_last = m_storyState.storyMode == 2 || m_storyState.storyMode == 6 ||
-                            m_storyState.storyMode == 7 ||
-                            (m_storyState.storyMode == 0 && nothing_added);
+    const bool story_last = m_storyState.storyMode != StoryMode::kMain || nothing_added;
     EndParagraph(last_paragraph && !InsideTable() && story_last);
   }
   m_formattingState.paragraphMarkProperties = false;
@@ -291,7 +290,8 @@ void CFImport::OnStoryEnd() {
     m_storyState.storyEnded = true;
     m_formattingState.hostParagraphFormat.list = HostListBytes{};
   }
-  if (m_storyState.storyMode == 0 && !m_sectionState.sections.empty()) NextSection(true);
+  if (m_storyState.storyMode == StoryMode::kMain && !m_sectionState.sections.empty())
+    NextSection(true);
 }
 
 void CFImport::ResetStoryState() {
@@ -308,16 +308,17 @@ void CFImport::ComputeTextWidth() {
   const int64_t base =
       static_cast<int64_t>(section.page_width) - section.margin_left - section.margin_right;
   int64_t width = 0;
-  if (m_storyState.storyMode == 2) {
+  if (m_storyState.storyMode == StoryMode::kHeaderFooter) {
     width = base;
-  } else if (m_storyState.storyMode == 0) {
+  } else if (m_storyState.storyMode == StoryMode::kMain) {
     const int64_t n = section.column_count;
     if (n <= 1) {
       width = base;
     } else if ((section.flags & kSectionEqualColumns) != 0) {
       width = (base - (n - 1) * section.column_spaces[0]) / n;
     }
-  } else if (m_storyState.storyMode == 6 || m_storyState.storyMode == 7) {
+  } else {
+    // A text frame's story: the frame's own width.
     if (const DrawingObject* frame = CurrentDrawingObject()) width = frame->text_width;
   }
   // A negative width counts as none.

@@ -28,7 +28,7 @@ void CFImport::BeginFirstPassStory() { m_tableState.Reset(); }
 void CFImport::OnFirstPassBodyChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kSectPr)) {
-    if (m_storyState.storyMode == 0) OnFirstPassSectPrStart();
+    if (m_storyState.storyMode == StoryMode::kMain) OnFirstPassSectPrStart();
     return;
   }
   if (key == W(kAltChunk)) return;
@@ -72,7 +72,8 @@ void CFImport::OnFirstPassPChild() {
 }
 
 void CFImport::OnFirstPassPPrChild() {
-  if (CurrentElementKey() == W(kSectPr) && m_storyState.storyMode == 0) OnFirstPassSectPrStart();
+  if (CurrentElementKey() == W(kSectPr) && m_storyState.storyMode == StoryMode::kMain)
+    OnFirstPassSectPrStart();
 }
 
 void CFImport::OnFirstPassRunChild() {
@@ -95,7 +96,7 @@ void CFImport::OnFirstPassPEnd() { m_sectionState.sectionBoundary = false; }
 
 void CFImport::OnFirstPassStoryEnd() {
   m_storyState.lastParagraphNumber = m_storyState.paragraphNumber;
-  if (m_storyState.storyMode != 0) return;
+  if (m_storyState.storyMode != StoryMode::kMain) return;
   m_sectionState.sectionCount = static_cast<int32_t>(m_sectionState.sections.size());
   if (m_sectionState.sections.empty()) {
     AddSection();

@@ -11,7 +11,7 @@
 
 void CFImport::ReadMainDocument(PartPhase pass) {
   RequireNoPartPhase();
-  m_storyState.storyMode = 0;
+  m_storyState.storyMode = StoryMode::kMain;
   if (pass == PartPhase::FirstPass) {
     ReadPartRelationships(m_packageState.mainPartName);
   } else {
@@ -28,7 +28,8 @@ void CFImport::ReadMainDocument(PartPhase pass) {
   if (pass != PartPhase::SecondPass) return;
   if (m_builder->TextLength() != 0) FinishStory();
   m_sectionState.sectionSpans.clear();
-  ReadTextBoxStories(6, m_builderState.mainBlocks, 0, m_builderState.mainBlocks.size());
+  ReadTextBoxStories(StoryMode::kFrameOfBody, m_builderState.mainBlocks, 0,
+                     m_builderState.mainBlocks.size());
 }
 
 void CFImport::FinishStory() {
@@ -40,16 +41,16 @@ void CFImport::FinishStory() {
     EmitCharFormat(true);
     m_builder->CloseLastPara();
   }
-  if (m_storyState.storyMode == 0) {
-    WriteFinishedStory(*m_builder, StoryKind::kMain, m_builderState.mainBlocks, nullptr);
-  } else if (m_storyState.storyMode == 2) {
+  if (m_storyState.storyMode == StoryMode::kMain) {
+    WriteFinishedStory(*m_builder, StoryMode::kMain, m_builderState.mainBlocks, nullptr);
+  } else if (m_storyState.storyMode == StoryMode::kHeaderFooter) {
     const auto slot = static_cast<size_t>(m_storyState.headerFooterSlot);
     if (slot >= SectionRecord::kSlotCount) ThrowCFError(FilterError::Internal);
-    WriteFinishedStory(*m_builder, StoryKind::kHeaderFooter, CurrentSection().blocks[slot],
+    WriteFinishedStory(*m_builder, StoryMode::kHeaderFooter, CurrentSection().blocks[slot],
                        nullptr);
   } else {
     // A text box's story goes to its text frame; without one it is dropped.
-    WriteFinishedStory(*m_builder, StoryKind::kTextFrame, m_drawingState.textFrameBlocks,
+    WriteFinishedStory(*m_builder, m_storyState.storyMode, m_drawingState.textFrameBlocks,
                        CurrentDrawingObject());
   }
   ResetBuilderForNextBlock(false);
@@ -139,7 +140,7 @@ bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
 
 void CFImport::ReadHeadersFooters() {
   RequireNoPartPhase();
-  m_storyState.storyMode = 2;
+  m_storyState.storyMode = StoryMode::kHeaderFooter;
   m_sectionState.sectionIndex = 0;
   m_sectionState.sectionCursor = m_sectionState.sections.empty() ? -1 : 0;
   // By slot, the nearest earlier section that names each part. Only that
@@ -195,5 +196,5 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   const uint16_t bit = kSlotHostBits[s];
   section.present_or_linked |= bit;
   section.fixed.content_flags |= bit;
-  ReadTextBoxStories(7, section.blocks[s], 0, 1);
+  ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, section.blocks[s], 0, 1);
 }

@@ -32,7 +32,8 @@ void CFImport::OnDocumentChild() {
 }
 
 void CFImport::OnHdrFtrRoot() {
-  if ((m_xmlState.parseFlags & RootSeen) != 0 || m_storyState.storyMode != 2) return;
+  if ((m_xmlState.parseFlags & RootSeen) != 0 || m_storyState.storyMode != StoryMode::kHeaderFooter)
+    return;
   const ElementKey key = CurrentElementKey();
   const bool header_root = key == W(kHdr) && (m_storyState.headerFooterSlot == kRefHeader ||
                                               m_storyState.headerFooterSlot == kRefFirstHeader);

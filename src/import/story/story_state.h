@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "hostimage/story_mode.h"
 #include "runtime/screen_com_services.h"
 
 struct StoryState {
   ScreenResolution screen;
   // The width available to text in the current story and section.
   int32_t textWidth = 0;
-  // 0 main document, 2 header or footer, 6 and 7 text boxes.
-  int32_t storyMode = 0;
+  StoryMode storyMode = StoryMode::kMain;
   int32_t headerFooterSlot = 0;
   // The running paragraph number of the first pass.
   int32_t paragraphNumber = 0;

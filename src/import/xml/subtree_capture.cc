@@ -107,10 +107,11 @@ void CFImport::EndCapture() {
   m_xmlState.parseFlags &= ~static_cast<uint32_t>(CaptureRequested);
   ThrowIfOutOfMemory(result);
   if (FAILED(result) || text.value().vt != VT_BSTR) return;
-  // A text box read as a story of its own (modes 6 and 7) keeps nothing of
+  // A text box read as a story of its own (a text frame's story mode) keeps nothing of
   // a text box inside it.
   if (m_drawingState.drawingObjectNumber != 0 &&
-      (m_storyState.storyMode == 0 || m_storyState.storyMode == 2)) {
+      (m_storyState.storyMode == StoryMode::kMain ||
+       m_storyState.storyMode == StoryMode::kHeaderFooter)) {
     StoreCapturedContent(text.get());
   }
 }

@@ -76,8 +76,11 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
   probe.Add(1, Content(u"skipped"), DrawingObject::kSkip);        // 6
   probe.Add(1, Content(u"anchor skipped"));                       // 7
   probe.Add(1, Content(u"not anchored"));                         // 8
-  probe.storyState().storyMode = 2;
-  ASSERT_EQ(CodeOf([&] { probe.ReadTextBoxStories(6, Anchoring({2, 6, 7, 1}, 7), 0, 1); }), 0);
+  probe.storyState().storyMode = StoryMode::kHeaderFooter;
+  ASSERT_EQ(CodeOf([&] {
+              probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({2, 6, 7, 1}, 7), 0, 1);
+            }),
+            0);
   EXPECT_EQ(probe.FrameTexts(),
             (std::vector<std::u16string>{u"first member", u"deep member", u"single"}));
   // Each frame knows its block; read content is cleared, other content kept.
@@ -94,7 +97,7 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
     EXPECT_NE(objects[i].flags & DrawingObject::kCapturedContent, 0u) << i;
   }
   // The story mode and current object are restored.
-  EXPECT_EQ(probe.storyState().storyMode, 2);
+  EXPECT_EQ(probe.storyState().storyMode, StoryMode::kHeaderFooter);
   EXPECT_EQ(probe.drawingState().drawingObjectNumber, 0);
 }
 
@@ -116,7 +119,10 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
     object.border_width = c.border;
     object.margin_left = c.margin_left;
     object.margin_right = c.margin_right;
-    ASSERT_EQ(CodeOf([&] { probe.ReadTextBoxStories(7, Anchoring({1}), 0, 1); }), 0);
+    ASSERT_EQ(CodeOf([&] {
+                probe.ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, Anchoring({1}), 0, 1);
+              }),
+              0);
     EXPECT_EQ(probe.drawingState().drawingObjects[0].text_width, c.width) << c.right;
     EXPECT_EQ(probe.FrameTexts(), std::vector<std::u16string>{u"box"});
   }
@@ -128,13 +134,16 @@ TEST(TextBoxStoriesTest, FaultsOfTheContent) {
   const std::u16string w(kW.begin(), kW.end());
   probe.Add(1, u"<w:p xmlns:w=\"" + w + u"\"/>");
   // A root other than w:txbxContent.
-  EXPECT_EQ(CodeOf([&] { probe.ReadTextBoxStories(6, Anchoring({1}), 0, 1); }), 2);
+  EXPECT_EQ(
+      CodeOf([&] { probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 2);
   // An anchor naming no object, an object of no section: internal faults.
   TextBoxProbe other(PackageBuilder::MinimalDocument("<w:p/>"));
   ASSERT_EQ(other.RunImport(), 0);
-  EXPECT_EQ(CodeOf([&] { other.ReadTextBoxStories(6, Anchoring({3}), 0, 1); }), 9);
+  EXPECT_EQ(
+      CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({3}), 0, 1); }), 9);
   other.Add(1, Content(u"box"), 0, 5);
-  EXPECT_EQ(CodeOf([&] { other.ReadTextBoxStories(6, Anchoring({1}), 0, 1); }), 9);
+  EXPECT_EQ(
+      CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 9);
 }
 
 TEST(TextBoxStoriesTest, CapturedContentMovesIntoTheCurrentObject) {

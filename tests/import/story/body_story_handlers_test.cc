@@ -118,7 +118,7 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
             }),
             0);
   // A header root where a footer is expected is ignored without error.
-  probe.storyState().storyMode = 2;
+  probe.storyState().storyMode = StoryMode::kHeaderFooter;
   probe.storyState().headerFooterSlot = 3;
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:hdr xmlns:w=\"" + w + u"\"><w:p/></w:hdr>",
@@ -137,25 +137,28 @@ TEST(BodyStoryTest, TextWidth) {
   ASSERT_EQ(probe.FirstPass(), 0);
   SectionRecord& s = probe.sectionState().sections.at(0);
   struct Case {
-    int32_t mode;
+    StoryMode mode;
     int32_t columns;
     uint32_t flags;
     int32_t space;
     int32_t width;
   };
   // 12240 - 1440 - 1440 = 9360 between the margins.
-  for (const Case& c : std::vector<Case>{{0, 1, 1, 720, 9360},
-                                         {0, 3, 1, 720, (9360 - 2 * 720) / 3},
-                                         {0, 2, 0, 720, 0},
-                                         {0, 3, 1, 9000, 0},
-                                         {2, 3, 0, 720, 9360},
-                                         {5, 1, 1, 720, 0}}) {
+  constexpr StoryMode kMain = StoryMode::kMain;
+  // A text frame's story without a current frame has no width.
+  for (const Case& c : std::vector<Case>{{kMain, 1, 1, 720, 9360},
+                                         {kMain, 3, 1, 720, (9360 - 2 * 720) / 3},
+                                         {kMain, 2, 0, 720, 0},
+                                         {kMain, 3, 1, 9000, 0},
+                                         {StoryMode::kHeaderFooter, 3, 0, 720, 9360},
+                                         {StoryMode::kFrameOfBody, 1, 1, 720, 0}}) {
     probe.storyState().storyMode = c.mode;
     s.column_count = c.columns;
     s.flags = c.flags;
     s.column_spaces[0] = c.space;
     probe.ComputeTextWidth();
-    EXPECT_EQ(probe.storyState().textWidth, c.width) << c.mode << " " << c.columns;
+    EXPECT_EQ(probe.storyState().textWidth, c.width)
+        << static_cast<int>(c.mode) << " " << c.columns;
   }
 }
 

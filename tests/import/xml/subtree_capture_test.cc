@@ -215,11 +215,11 @@ TEST(SubtreeCaptureTest, NestedTextBoxIsWrittenIntoTheOuterCapture) {
 }
 
 TEST(SubtreeCaptureTest, TextBoxInsideATextBoxStoryKeepsNothing) {
-  for (const int32_t mode : {6, 7}) {
+  for (const StoryMode mode : {StoryMode::kFrameOfBody, StoryMode::kFrameOfHeaderFooter}) {
     CaptureProbe probe;
     probe.storyState().storyMode = mode;
     probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
-    EXPECT_TRUE(probe.captured.empty()) << mode;
+    EXPECT_TRUE(probe.captured.empty()) << static_cast<int>(mode);
     EXPECT_EQ(probe.log.back(), "210");
   }
 }
