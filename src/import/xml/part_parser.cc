@@ -42,6 +42,14 @@ VARIANT BorrowedBytes(SAFEARRAY* bytes) {
 
 }  // namespace
 
+// Gives `reader` the import's element-depth limit.
+HRESULT LimitElementDepth(ISAXXMLReader& reader) {
+  VARIANT depth{};
+  depth.vt = VT_I4;
+  depth.lVal = kMaxElementDepth;
+  return reader.putProperty(WTEXT("max-element-depth"), depth);
+}
+
 int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
   if ((parse_flags & Aborted) != 0) return static_cast<int32_t>(FilterError::InvalidContent);
   if ((parse_flags & DispatchStopped) != 0) return 0;
@@ -97,6 +105,7 @@ void CFImport::ParseXml(const VARIANT& source) {
     if (SUCCEEDED(result)) result = OleRun(object.get());
     if (SUCCEEDED(result)) result = object->QueryInterface(IID_ISAXXMLReader, reader.ReceiveVoid());
   }
+  if (SUCCEEDED(result)) result = LimitElementDepth(*reader.get());
   if (SUCCEEDED(result)) result = reader->putContentHandler(static_cast<ISAXContentHandler*>(this));
   if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
   if (SUCCEEDED(result)) result = reader->parse(source);

@@ -32,6 +32,10 @@ HRESULT CFImport::startElement(const WCHAR* uri, int uri_length, const WCHAR* lo
                                ISAXAttributes* attributes) {
   ++m_xmlState.elementCounter;
   ++m_xmlState.depth;
+  if (m_xmlState.depth > kMaxElementDepth) {
+    m_xmlState.parseFlags |= Aborted;
+    return E_FAIL;
+  }
   if (static_cast<size_t>(m_xmlState.depth) >= m_xmlState.contexts.size()) GrowStacks();
   m_xmlState.context = &m_xmlState.contexts[static_cast<size_t>(m_xmlState.depth)];
 

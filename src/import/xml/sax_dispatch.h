@@ -62,6 +62,13 @@ enum ParseFlags : uint32_t {
   DispatchStopped = 0x40,  // the dispatch itself stopped the reader: no error
 };
 
+// The deepest element nesting a part may have, the root at depth 1: the
+// reader is given it as its "max-element-depth" property, reports a deeper
+// element as a fatal error (CFError 2), and the dispatch refuses one as
+// well. The element and handler stacks thus hold at most
+// kMaxElementDepth + kStackGrowth entries.
+inline constexpr int32_t kMaxElementDepth = 256;
+
 // Both stacks start with this many entries and grow by kStackGrowth past
 // the deepest element.
 inline constexpr size_t kInitialStackDepth = 20;

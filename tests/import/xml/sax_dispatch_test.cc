@@ -227,6 +227,34 @@ TEST(DispatchTest, DeepNestingGrowsTheStacks) {
   EXPECT_EQ(probe.xmlState().elementCounter, 61);
 }
 
+TEST(DispatchTest, ElementsDeeperThanTheDepthLimitGiveInvalidContent) {
+  // The root and its nested paragraphs, `depth` elements in all.
+  const auto nested = [](int32_t depth) {
+    std::string open;
+    std::string close;
+    for (int32_t i = 1; i < depth; ++i) {
+      open += "<w:p>";
+      close += "</w:p>";
+    }
+    return Root("w:document", open + close);
+  };
+  DispatchProbe deepest;
+  EXPECT_EQ(CodeOf([&] {
+              deepest.ParseText(nested(kMaxElementDepth), AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            0);
+  EXPECT_EQ(deepest.xmlState().elementCounter, kMaxElementDepth);
+  EXPECT_LE(deepest.xmlState().contexts.size(),
+            static_cast<size_t>(kMaxElementDepth) + kStackGrowth);
+
+  DispatchProbe too_deep;
+  EXPECT_EQ(CodeOf([&] {
+              too_deep.ParseText(nested(kMaxElementDepth + 1),
+                                 AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            2);
+}
+
 TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
   DispatchProbe probe;
   probe.ParseText(Root("w:t", "a<w:r>b<x:y>c</x:y></w:r>d"),
