@@ -32,15 +32,11 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
     return *story_mode_ == StoryMode::kMain ? spans_ : nullptr;
   }
   const StringPool& DocumentNames() const override { return *names_; }
-  // Inline pictures are written by the picture code; until a story holds
-  // pictures there is nothing to measure or write.
-  uint64_t MeasurePictureObjects(std::span<const PictureRecord>, bool, bool* has_names) override {
-    if (has_names != nullptr) *has_names = false;
-    return 0;
-  }
-  uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord>, bool) override {
-    return out;
-  }
+  // Defined in graphics/picture_objects.cc.
+  uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
+                                 bool* has_names) override;
+  uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord> pictures,
+                               bool anchored) override;
 
  private:
   const uint16_t* block_flags_;
