@@ -5,8 +5,11 @@
 // The object is the SAX content handler (first base) and error handler
 // (second base) of every parse: the reader's events are dispatched to member
 // handlers through the element-handler stack. Its member functions are
-// defined in the file of the concern they belong to (sax_dispatch.cc,
-// attribute_cursor.cc, part_parser.cc, package_directory.cc and so on).
+// declared below in one block per concern folder, each headed by the file
+// that defines them; its data lives in one state struct per folder
+// (XmlState, PackageState, ... BuilderState). Only construction, Run and
+// the SAX interface are public; tests reach the state structs through a
+// probe.
 #ifndef ZR_IMPORT_CF_IMPORT_H_
 #define ZR_IMPORT_CF_IMPORT_H_
 
@@ -550,8 +553,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Empties the builder's paragraph, format, run and font lists.
   void ClearBuilderScratch();
 
-  // ==== Data ====
-  // ---- Call arguments and caller's parameters -----------------------------
+  // Data. The call's arguments and the caller's parameters (cf_import.cc):
   HGLOBAL m_inputBlock;
   HANDLE m_file;
   const void* m_inputAddress;
@@ -573,7 +575,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The bytes read from a file input.
   SharedBuffer m_inputBuffer;
 
-  // ---- The state of each concern -------------------------------------------
+  // The state of each concern, one struct per folder, in folder order.
   XmlState m_xmlState;
   PackageState m_packageState;
   FontState m_fontState;
@@ -585,7 +587,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   DrawingState m_drawingState;
   BuilderState m_builderState;
 
-  // ---- Document builder ----------------------------------------------------
+  // The document builder, reading the builder, section and story state
+  // through its owner: declared after them.
   ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags, &m_builderState.featureMask,
                                     &m_sectionState.sectionSpans, &m_storyState.storyMode,
                                     &m_builderState.documentNames};

@@ -111,6 +111,8 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
   const DrawingState& drawingState() const { return m_drawingState; }
   BuilderState& builderState() { return m_builderState; }
   const BuilderState& builderState() const { return m_builderState; }
+
+  // The caller's parameters, which the class holds itself.
   using CFImport::m_documentLocation;
   using CFImport::m_firstLocation;
   using CFImport::m_hostFlags;
