@@ -24,46 +24,40 @@ CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, 
       m_resultSlot(static_cast<uint8_t*>(result_slot)),
       m_reserved(reserved),
       m_params(static_cast<uint8_t*>(params)) {
-  m_importFlags = 0;
-  if (m_com.initialized()) m_importFlags |= ImportComInitialized;
-  m_ansiCodePage = GetACP();
-  m_windowColor = GetSysColor(COLOR_WINDOW);
-  m_windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
+  m_fontState.ansiCodePage = GetACP();
+  m_styleState.windowColor = GetSysColor(COLOR_WINDOW);
+  m_styleState.windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
   // The document record starts with its empty head: no page size, margins
   // unset, no background, total size 48.
-  // (The document builder is set up here by its own code.)
   SetDefaultTabInterval(kInitialTabInterval);
   InitCodePages();
-  m_contexts.resize(kInitialStackDepth);
-  m_frames.resize(kInitialStackDepth);
-  m_context = &m_contexts[0];
+  m_xmlState.contexts.resize(kInitialStackDepth);
+  m_xmlState.frames.resize(kInitialStackDepth);
+  m_xmlState.context = &m_xmlState.contexts[0];
 }
 
 CFImport::~CFImport() {
   ClearDrawingLists();
-  m_captureHandler.Reset();
-  m_captureWriter.Reset();
-  m_captureAttributeList.Reset();
-  m_captureAttributes.Reset();
-  m_captureOutput.Clear();
+  m_xmlState.captureHandler.Reset();
+  m_xmlState.captureWriter.Reset();
+  m_xmlState.captureAttributeList.Reset();
+  m_xmlState.captureAttributes.Reset();
+  m_xmlState.captureOutput.Clear();
   if (m_inputLocked != nullptr) {
     GlobalUnlock(m_inputBlock);
     m_inputLocked = nullptr;
   }
   // COM is uninitialised by m_com once the members after it are gone; a
-  // result block still held is freed by m_result.
+  // result block still held is freed by m_builderState.result.
 }
 
 void CFImport::Run() {
   OpenDocument();
   ReadDocumentProperties();
-  // (The document's base location is computed here by its own code.)
   ReadMainDocument(PartPhase::FirstPass);
   ReadFontTable();
   ReadTheme();
   ReadSettings();
-  // (The numbering definitions and the styles are read here by their own
-  // readers.)
   ReadMainDocument(PartPhase::SecondPass);
   ReadHeadersFooters();
   BuildResult();
@@ -71,11 +65,11 @@ void CFImport::Run() {
 }
 
 void CFImport::OpenDocument() {
-  m_hostVersion = GetU16(m_resultSlot + import_result_slot::kHostVersion);
+  m_builderState.hostVersion = GetU16(m_resultSlot + import_result_slot::kHostVersion);
   if (m_params != nullptr) ReadFilterParams();
-  if (m_hostVersion > kHighestHostVersion) m_hostVersion = kHighestHostVersion;
-  if (m_hostVersion < kLowestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  m_featureMask = HostFeatureMaskOf(m_hostVersion);
+  if (m_builderState.hostVersion > kHighestHostVersion) m_builderState.hostVersion = kHighestHostVersion;
+  if (m_builderState.hostVersion < kLowestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  m_builderState.featureMask = HostFeatureMaskOf(m_builderState.hostVersion);
 
   if (m_inputBlock != nullptr) {
     const SIZE_T size = GlobalSize(m_inputBlock);
@@ -95,15 +89,13 @@ void CFImport::OpenDocument() {
 
   // The element-context and handler stacks have their 20 entries from the
   // constructor. (The field stack's capacity is set here by its reader.)
-  m_fonts.reserve(kInitialFontCapacity);
+  m_fontState.fonts.reserve(kInitialFontCapacity);
   CreateCaptureObjects();
   ReadContentTypes();
   ReadPackageRelationships();
   SelectMainPart();
-  GetScreenDpi(&m_screen);
+  GetScreenDpi(&m_storyState.screen);
   m_builder->Reserve();
-  // (The host's field list and the default text-frame block are set up
-  // here by their own code.)
 }
 
 void CFImport::ReadFilterParams() {
@@ -112,7 +104,7 @@ void CFImport::ReadFilterParams() {
     m_params = nullptr;
     return;
   }
-  m_hostVersion = GetU16(m_params + filter_params::kHostVersion);
+  m_builderState.hostVersion = GetU16(m_params + filter_params::kHostVersion);
   auto* window = static_cast<HWND>(GetPointerField(m_params, filter_params::kHostWindow));
   if (window != nullptr && IsWindow(window)) m_hostWindow = window;
   // The location strings are the host's: each is read only as far as its
@@ -164,30 +156,30 @@ void CFImport::LoadInputFromFile() {
 
 void CFImport::OpenPackage(const uint8_t* bytes, size_t size) {
   if (IsCompoundFile(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
-  if (!m_package.Open({bytes, size})) ThrowCFError(FilterError::InvalidFormat);
+  if (!m_packageState.package.Open({bytes, size})) ThrowCFError(FilterError::InvalidFormat);
 }
 
 void CFImport::WriteBackToCaller() {
-  if (m_result.handle() == nullptr) ThrowCFError(FilterError::Internal);
+  if (m_builderState.result.handle() == nullptr) ThrowCFError(FilterError::Internal);
   if (m_params != nullptr) {
     // The new title block is made first, so that running out of memory
     // leaves the caller's block as it was.
     const bool exchange_title = (m_hostFlags & FilterFlagTitle) != 0;
     HGLOBAL new_title = nullptr;
     if (exchange_title) {
-      const std::u16string& title = m_documentRecord.title();
+      const std::u16string& title = m_builderState.documentRecord.title();
       if (!title.empty()) {
         new_title = WideStringToGlobal(title.c_str(), title.size());
         if (new_title == nullptr) throw std::bad_alloc();
       }
     }
-    PutI32(m_params + filter_params::kPageWidth, m_documentRecord.page_width);
-    PutI32(m_params + filter_params::kPageHeight, m_documentRecord.page_height);
-    PutI16(m_params + filter_params::kMarginLeft, m_documentRecord.margin_left);
-    PutI16(m_params + filter_params::kMarginTop, m_documentRecord.margin_top);
-    PutI16(m_params + filter_params::kMarginRight, m_documentRecord.margin_right);
-    PutI16(m_params + filter_params::kMarginBottom, m_documentRecord.margin_bottom);
-    PutI32(m_params + filter_params::kBackground, m_documentRecord.background);
+    PutI32(m_params + filter_params::kPageWidth, m_builderState.documentRecord.page_width);
+    PutI32(m_params + filter_params::kPageHeight, m_builderState.documentRecord.page_height);
+    PutI16(m_params + filter_params::kMarginLeft, m_builderState.documentRecord.margin_left);
+    PutI16(m_params + filter_params::kMarginTop, m_builderState.documentRecord.margin_top);
+    PutI16(m_params + filter_params::kMarginRight, m_builderState.documentRecord.margin_right);
+    PutI16(m_params + filter_params::kMarginBottom, m_builderState.documentRecord.margin_bottom);
+    PutI32(m_params + filter_params::kBackground, m_builderState.documentRecord.background);
     PutI32(m_params + filter_params::kCleared, 0);
     if (exchange_title) {
       auto* old_title = static_cast<HGLOBAL>(GetPointerField(m_params, filter_params::kTitleBlock));
@@ -200,7 +192,7 @@ void CFImport::WriteBackToCaller() {
       PutPointerField(m_params, filter_params::kTitleBlock, new_title);
     }
   }
-  PutPointerField(m_resultSlot, import_result_slot::kResultHandle, m_result.handle());
-  m_result.set_flags(m_result.flags() | GlobalBlock::Borrowed);
-  m_result.Release();
+  PutPointerField(m_resultSlot, import_result_slot::kResultHandle, m_builderState.result.handle());
+  m_builderState.result.set_flags(m_builderState.result.flags() | GlobalBlock::Borrowed);
+  m_builderState.result.Release();
 }

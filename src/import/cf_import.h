@@ -5,12 +5,14 @@
 // The object is the SAX content handler (first base) and error handler
 // (second base) of every parse: the reader's events are dispatched to member
 // handlers through the element-handler stack. Its member functions are
-// defined in the file of the concern they belong to (sax_dispatch.cc,
-// attribute_cursor.cc, part_parser.cc, package_directory.cc and so on).
+// declared below in one block per concern folder, each headed by the file
+// that defines them; its data lives in one state struct per folder
+// (XmlState, PackageState, ... BuilderState). Only construction, Run and
+// the SAX interface are public; tests reach the state structs through a
+// probe.
 #ifndef ZR_IMPORT_CF_IMPORT_H_
 #define ZR_IMPORT_CF_IMPORT_H_
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,49 +20,29 @@
 #include <vector>
 
 #include "com.h"
-#include "hostimage/host_block_records.h"
-#include "hostimage/host_document_record.h"
-#include "hostimage/string_pool.h"
+#include "import/builder/builder_state.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/import_builder_owner.h"
-#include "import/fonts/font_choice.h"
-#include "import/fonts/font_table_entry.h"
-#include "import/import_flags.h"
-#include "import/package/package_directory.h"
-#include "import/sections/section_records.h"
-#include "import/sections/section_span.h"
-#include "import/tables/table_outline.h"
-#include "import/xml/attribute_cursor.h"
-#include "import/xml/extracted_part.h"
+#include "import/fonts/font_state.h"
+#include "import/formatting/formatting_state.h"
+#include "import/graphics/drawing_state.h"
+#include "import/package/package_state.h"
+#include "import/sections/section_state.h"
+#include "import/story/story_state.h"
+#include "import/styles/style_state.h"
+#include "import/tables/table_state.h"
 #include "import/xml/sax_content_handler_impl.h"
-#include "import/xml/sax_dispatch.h"
 #include "import/xml/sax_error_handler_impl.h"
+#include "import/xml/xml_state.h"
 #include "msxml.h"
 #include "runtime/com/com_apartment.h"
-#include "runtime/com/com_ptr.h"
-#include "runtime/com/msxml_version.h"
-#include "runtime/com/scoped_variant.h"
-#include "runtime/global_block.h"
-#include "runtime/names/name_tables.h"
-#include "runtime/screen_resolution.h"
 #include "runtime/shared_buffer.h"
-#include "user.h"
 #include "win32.h"
-#include "zip/zip_package.h"
-
-// Bits of CFImport's compatibility flags.
-enum CompatFlags : uint32_t {
-  // A paragraph with a positive left indent gets an implicit tab stop there.
-  HangingIndentTab = 0x1,
-  // A table cell's left margin is at least half its left border's width.
-  HalfBorderCellMargin = 0x2,
-};
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
  public:
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
-  static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
 
   // Stores the arguments of ZR_Import: the input block (null for none), the
   // file handle (INVALID_HANDLE_VALUE for none), the input address, the
@@ -76,12 +58,28 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   CFImport(const CFImport&) = delete;
   CFImport& operator=(const CFImport&) = delete;
 
-  // ---- The import as a whole (cf_import.cc) --------------------------------
+  // ---- The import as a whole (cf_import.cc) -----------------------------------------------------
   // Performs the whole import. On success the result block belongs to the
   // caller and its handle stands in the ImportResultSlot; failures are
   // thrown (CFError, std::bad_alloc, ComError) and leave the caller's
   // records unchanged.
   void Run();
+
+  // ---- ISAXContentHandler (xml/sax_dispatch.cc) -------------------------------------------------
+  HRESULT startDocument() override;
+  HRESULT endDocument() override;
+  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
+                       int local_name_length, const WCHAR* qname, int qname_length,
+                       ISAXAttributes* attributes) override;
+  HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
+                     int local_name_length, const WCHAR* qname, int qname_length) override;
+  HRESULT characters(const WCHAR* chars, int length) override;
+
+  // ---- ISAXErrorHandler (xml/sax_dispatch.cc) ---------------------------------------------------
+  HRESULT fatalError(ISAXLocator* locator, const WCHAR* message, HRESULT code) override;
+
+ protected:
+  // ---- The import as a whole (cf_import.cc) -----------------------------------------------------
   // Takes the host parameters and the input, opens the package, creates the
   // XML objects and reads the package directory. Throws CFError 10 for a
   // host version below 1400, 1 and 4 for unusable or missing input.
@@ -94,62 +92,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // result block's handle into the ImportResultSlot; the block then belongs
   // to the caller. REQUIRES: the result block has been built.
   void WriteBackToCaller();
+  // Takes the host version, window, locations and flags from FilterParams,
+  // or drops the block when it is not readable and writable.
+  void ReadFilterParams();
+  // Rejects a compound file and opens the package over the bytes; throws
+  // CFError 1.
+  void OpenPackage(const uint8_t* bytes, size_t size);
 
-  // ---- ISAXContentHandler (sax_dispatch.cc) --------------------------------
-  HRESULT startDocument() override;
-  HRESULT endDocument() override;
-  HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
-                       int local_name_length, const WCHAR* qname, int qname_length,
-                       ISAXAttributes* attributes) override;
-  HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
-                     int local_name_length, const WCHAR* qname, int qname_length) override;
-  HRESULT characters(const WCHAR* chars, int length) override;
-
-  // ---- ISAXErrorHandler (sax_dispatch.cc) ----------------------------------
-  HRESULT fatalError(ISAXLocator* locator, const WCHAR* message, HRESULT code) override;
-
-  // ---- Element-handler stack (sax_dispatch.cc) -----------------------------
-  // Each acts on the frame of the element being started.
-  // The children are read by `child_start`; `end` runs when the element ends.
-  void PushHandlers(ElementHandler child_start, ElementHandler end);
-  // PushHandlers with RestoreStartHandler as the end handler.
-  void PushStartHandler(ElementHandler child_start);
-  // The children are skipped; `end` still runs when the element ends.
-  void SetEndHandler(ElementHandler end);
-  // The children go to the handler that received the element itself.
-  void AcceptChildrenWithCurrentHandler();
-  // The standard end handler: reinstalls the saved start handler.
-  void RestoreStartHandler();
-  // The key of the element being started or ended.
-  ElementKey CurrentElementKey() const {
-    return MakeElementKey(m_context->namespace_id, m_context->element_id);
-  }
-
-  // ---- Text collection (text_collection.cc) --------------------------------
-  // Text handler: appends the units to the text target, when one is set.
-  void AppendCollectedText(const WCHAR* chars, int count);
-  // End handler pairing with it: no text target, no text handler.
-  void EndTextCollection();
-  // The current element's character data, its children's included, goes
-  // into `target` (emptied first); its child elements are skipped.
-  void CollectTextInto(std::u16string* target);
-  // CollectTextInto with `end` as the end handler, which must call
-  // EndTextCollection before it acts on the text.
-  void CaptureElementText(std::u16string* target, ElementHandler end);
-
-  // ---- Pass-through and run-level handling (pass_through_handlers.cc) ------
-  // For a child of w:customXml: w:customXmlPr is skipped, any other element
-  // is handled by `content` as if the wrapper were not there.
-  void PassCustomXmlChild(ElementHandler content);
-  // For a child of w:sdt: only w:sdtContent is read, its children by
-  // `content`; w:sdtPr, w:sdtEndPr and everything else are skipped.
-  void PassSdtChild(ElementHandler content);
-  // For block, paragraph, table and row children their handler does not
-  // take: tracked changes, permissions and proofing marks are consumed
-  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
-  void HandleRunLevelElement();
-
-  // ---- Attributes (attribute_cursor.cc) ------------------------------------
+  // ==== xml/ ====
+  // ---- Attributes (xml/attribute_cursor.cc) -----------------------------------------------------
   // The next ordinary attribute of the current element into the cursor:
   // namespace declarations, markup-compatibility attributes, attributes of
   // unlisted namespaces and attributes without a local name are passed over.
@@ -167,14 +118,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // markup-compatibility wrappers are passed over. -1 at the root.
   ElementId GetParentElementId(bool immediate) const;
 
-  // ---- Markup compatibility (markup_compatibility.cc) ----------------------
+  // ---- Markup compatibility (xml/markup_compatibility.cc) ---------------------------------------
   // Every element of the markup-compatibility namespace comes here instead
   // of to the current start handler: the first Fallback of a top-level
   // AlternateContent is read with the surrounding handler, the rest skipped.
   void HandleMarkupCompatibility();
   void OnAlternateContentEnd();
 
-  // ---- Part parsing (part_parser.cc) ---------------------------------------
+  // ---- Part parsing (xml/part_parser.cc) --------------------------------------------------------
   // Chooses the MSXML version (the first of 6.0, 4.0, 3.0 whose attributes
   // object can be created) and creates the capture objects of it.
   void CreateCaptureObjects();
@@ -197,8 +148,40 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Sets `phase` and installs `root` as the start handler at the document
   // level, for the parse that follows.
   void InstallRootHandler(PartPhase phase, ElementHandler root);
+  // Parses captured content (a VT_BSTR) as a story pass with `root` as the
+  // root handler.
+  void ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root);
 
-  // ---- Subtree capture (subtree_capture.cc) --------------------------------
+  // ---- SAX dispatch and element-handler stack (xml/sax_dispatch.cc) -----------------------------
+  // Each acts on the frame of the element being started.
+  // The children are read by `child_start`; `end` runs when the element ends.
+  void PushHandlers(ElementHandler child_start, ElementHandler end);
+  // PushHandlers with RestoreStartHandler as the end handler.
+  void PushStartHandler(ElementHandler child_start);
+  // The children are skipped; `end` still runs when the element ends.
+  void SetEndHandler(ElementHandler end);
+  // The children go to the handler that received the element itself.
+  void AcceptChildrenWithCurrentHandler();
+  // The standard end handler: reinstalls the saved start handler.
+  void RestoreStartHandler();
+  // For a wrapper element (w:customXml, w:sdt): its children are read by
+  // `wrapper_child`, which hands them on to `content`, the forward handler
+  // of the frame; the previous forward handler returns when it ends.
+  void PushWrapperHandlers(ElementHandler wrapper_child, ElementHandler content);
+  // The end handler of a wrapper: reinstalls the saved forward and start
+  // handlers.
+  void EndWrapper();
+  // The key of the element being started or ended.
+  ElementKey CurrentElementKey() const {
+    return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
+  }
+  // Brings the dispatch to its state before a parse: no element open, no
+  // skip, no capture, no AlternateContent, no text collection.
+  void ResetDispatchState();
+  // Grows both stacks to depth + kStackGrowth entries.
+  void GrowStacks();
+
+  // ---- Subtree capture (xml/subtree_capture.cc) -------------------------------------------------
   // Starts writing the element being started, with its subtree, as XML text.
   void BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local_name,
                     int local_name_length, const WCHAR* qname, int qname_length);
@@ -208,7 +191,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // replacing farther ones of the same qualified name.
   void CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const;
   // Ends the running capture and stores its text with the current drawing
-  // object (story modes 0 and 2 only).
+  // object (in the main and header or footer stories only).
   void EndCapture();
   // Moves the captured text (`text`, a VT_BSTR) into the captured-content
   // VARIANT of the current drawing object and marks the object as holding
@@ -216,7 +199,31 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // dropped. The drawing-object list provides this.
   virtual bool StoreCapturedContent(VARIANT* text);
 
-  // ---- Package directory (package_directory.cc) ----------------------------
+  // ---- Text collection (xml/text_collection.cc) -------------------------------------------------
+  // Text handler: appends the units to the text target, when one is set.
+  void AppendCollectedText(const WCHAR* chars, int count);
+  // End handler pairing with it: no text target, no text handler.
+  void EndTextCollection();
+  // The current element's character data, its children's included, goes
+  // into `target` (emptied first); its child elements are skipped.
+  void CollectTextInto(std::u16string* target);
+  // CollectTextInto with `end` as the end handler, which must call
+  // EndTextCollection before it acts on the text.
+  void CaptureElementText(std::u16string* target, ElementHandler end);
+
+  // ==== package/ ====
+  // ---- Document properties (package/document_properties.cc) -------------------------------------
+  // Reads the core properties part, then the extended properties part.
+  void ReadDocumentProperties();
+  void OnCorePropertiesStart();
+  void OnCorePropertiesChild();
+  void OnTitleEnd();
+  void OnPropertiesStart();
+  void OnPropertiesChild();
+  void OnApplicationEnd();
+  void OnHyperlinkBaseEnd();
+
+  // ---- Package directory (package/package_directory.cc) -----------------------------------------
   void ReadContentTypes();
   void ReadPackageRelationships();
   void SelectMainPart();
@@ -232,34 +239,34 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnRelationshipsStart();
   void OnRelationshipsChild();
 
-  // ---- Document properties (document_properties.cc) ------------------------
-  // Reads the core properties part, then the extended properties part.
-  void ReadDocumentProperties();
-  void OnCorePropertiesStart();
-  void OnCorePropertiesChild();
-  void OnTitleEnd();
-  void OnPropertiesStart();
-  void OnPropertiesChild();
-  void OnApplicationEnd();
-  void OnHyperlinkBaseEnd();
-
-  // ---- Settings (settings_reader.cc) ---------------------------------------
+  // ---- Settings (package/settings_reader.cc) ----------------------------------------------------
   void ReadSettings();
   void OnSettingsStart();
   void OnSettingsChild();
   void OnCompatChild();
 
-  // ---- Font table (font_table_reader.cc) -----------------------------------
-  // Reads the font table part into the registry when the package has one,
-  // then registers the default "Times New Roman" entry and gives it to the
-  // document's default run fonts. CFError 9 while another part is read.
-  void ReadFontTable();
-  void OnFontsStart();
-  void OnFontStart();
-  void OnFontChild();
-  void OnFontEnd();
+  // ==== fonts/ ====
+  // ---- Code pages and font choice (fonts/font_choice.cc) ----------------------------------------
+  // Records the code-page bits of the code pages the system has, and the
+  // bit of the system code page. Called once at construction.
+  void InitCodePages();
+  // Fills the code page and bit of `choice` for its (non-ANSI) character
+  // set, through the character-set cache.
+  void ChooseCodePageForCharset(FontChoice& choice);
+  // Chooses the font slot, font and character set for `character` from the
+  // current run fonts and makes the choice current. A change of font or
+  // character set ends the pending character run.
+  void SelectFontForChar(WCHAR character);
+  // Clears the current choice so that the next character counts as a change.
+  void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
 
-  // ---- Font registry (font_registry.cc) ------------------------------------
+  // ---- Font normalisation (fonts/font_normalisation.cc) -----------------------------------------
+  // Repairs the character set (255 -> 0, 78 -> 128) and weight (outside
+  // 0..900 -> 0), applies the special-face rules and turns one
+  // character-set suffix of the face into the character set.
+  static void NormalizeFontEntry(FontTableEntry& entry);
+
+  // ---- Font registry (fonts/font_registry.cc) ---------------------------------------------------
   // The 0-based index of the first entry whose face equals `name` cut to 31
   // units; otherwise a new entry of that face, normalised and checked
   // against the graphics service, is appended. The current record is kept.
@@ -279,27 +286,17 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // index.
   int32_t AppendFont(FontTableEntry entry);
 
-  // ---- Font normalisation (font_normalisation.cc) --------------------------
-  // Repairs the character set (255 -> 0, 78 -> 128) and weight (outside
-  // 0..900 -> 0), applies the special-face rules and turns one
-  // character-set suffix of the face into the character set.
-  static void NormalizeFontEntry(FontTableEntry& entry);
+  // ---- Font table (fonts/font_table_reader.cc) --------------------------------------------------
+  // Reads the font table part into the registry when the package has one,
+  // then registers the default "Times New Roman" entry and gives it to the
+  // document's default run fonts. CFError 9 while another part is read.
+  void ReadFontTable();
+  void OnFontsStart();
+  void OnFontStart();
+  void OnFontChild();
+  void OnFontEnd();
 
-  // ---- Code pages and font choice (font_choice.cc) -------------------------
-  // Records the code-page bits of the code pages the system has, and the
-  // bit of the system code page. Called once at construction.
-  void InitCodePages();
-  // Fills the code page and bit of `choice` for its (non-ANSI) character
-  // set, through the character-set cache.
-  void ChooseCodePageForCharset(FontChoice& choice);
-  // Chooses the font slot, font and character set for `character` from the
-  // current run fonts and makes the choice current. A change of font or
-  // character set ends the pending character run.
-  void SelectFontForChar(WCHAR character);
-  // Clears the current choice so that the next character counts as a change.
-  void ClearFontChoice() { m_fontChoice = FontChoice::Cleared(); }
-
-  // ---- Symbols and run-property ends (symbol_chars.cc) ---------------------
+  // ---- Symbols and run-property ends (fonts/symbol_chars.cc) ------------------------------------
   // End of a run's w:rPr: a change of the run's fonts closes the previous
   // character run before the run's text arrives.
   void OnRunPropertiesEnd();
@@ -312,7 +309,12 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // w:sym: the character w:char (four hexadecimal digits) in the face w:font.
   void OnSymStart();
 
-  // ---- Theme (theme_reader.cc) ---------------------------------------------
+  // ==== styles/ ====
+  // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
+  void ApplyParagraphStyleLists();
+  uint16_t ParagraphHostStyle() const;
+
+  // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
   // slots; without a theme part every slot holds the default font. CFError
   // 9 while another part is read.
@@ -325,90 +327,35 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnClrSchemeChild();
   void OnClrSchemeColorChild();
 
-  // ---- Default tab stops (default_tab_stops.cc) ----------------------------
+  // ==== formatting/ ====
+  // ---- Default tab stops (formatting/default_tab_stops.cc) --------------------------------------
   // Stores the default tab interval and lays out the 14 default tab slots:
   // slot k is {1, (k + 1) x interval} while that lies between 1 and 0x7FFE,
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
 
-  // ---- Story passes (story_passes.cc) --------------------------------------
-  // One pass (FirstPass or SecondPass) over the main document. CFError 9
-  // while another part is read or without the main part, 1 without a
-  // w:document root or a w:body.
-  void ReadMainDocument(PartPhase pass);
+  // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
+  void BeginParagraph();
+  void FinishParagraphFormat();
+  void OnPPrChild();
+  void UseParagraphMarkProperties();
+
+  // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
+  void BeginRun();
+  bool RunIsHidden() const;
+  bool RunHasCaps() const;
+  // Ends the pending character run at the builder's text length (with
+  // `force` also when no text was added).
+  void EmitCharFormat(bool force);
+
+  // ==== story/ ====
+  // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
   // The width available to text in the current story and section.
   void ComputeTextWidth();
-  // Reads the header and footer parts of every section, linking a slot to
-  // an earlier section that uses the same part.
-  void ReadHeadersFooters();
-  // Links slot `slot` of section `index` to the block of the section
-  // `earlier`, which names the same part: a link, the inherit bit or both.
-  // False when that section gives none.
-  bool LinkHeaderFooter(size_t index, int32_t slot, size_t earlier);
-  // Both passes over the part of slot `slot` of section `index`.
-  void ReadHeaderFooterPart(size_t index, int32_t slot);
-  // Ends the story held by the builder: closes its open and final
-  // paragraphs and writes it as blocks into the list of its story mode.
-  void FinishStory();
-  // After a block was written: unless `keep`, clears the paragraph-numbering
-  // block flag and StoryEnded and empties the builder.
-  void ResetBuilderForNextBlock(bool keep);
-
-  // ---- Result assembly (result_assembly.cc) --------------------------------
-  // Assembles the result image into the result block.
-  void BuildResult();
-  // Completes the section records for the host; returns their byte total.
-  uint64_t MeasureSections();
-  // Writes the section records at `destination`; returns the address after
-  // them. REQUIRES: MeasureSections has run and its total is writable.
-  uint8_t* WriteSections(uint8_t* destination);
-  // Empties the builder's paragraph, format, run and font lists.
-  void ClearBuilderScratch();
-  // Places the anchored objects of `block` into its bytes.
-  void PlaceBlockAnchors(StreamBlock& block);
-
-  // ---- Story roots (story_roots.cc) ----------------------------------------
-  // The root of the main document part: w:document, else CFError 1.
-  void OnDocumentRoot();
-  void OnDocumentChild();
-  // The root of a header or footer part: taken only in story mode 2 when it
-  // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
-  // and 5); any other root yields an empty story without error.
-  void OnHdrFtrRoot();
-  // ---- Text-box stories (text_box_stories.cc) ------------------------------
-  // Reads as stories of their own, in story mode `story_mode` (6 or 7), the
-  // captured text boxes that the anchors of blocks[first, end) name, in the
-  // order of the blocks and their anchors; a group's members are read in
-  // list order. Each text box's content is cleared once read.
-  void ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks, size_t first,
-                          size_t end);
-  // The text boxes of one anchor: the object `number`, or the members of
-  // the group it names.
-  void ReadTextBoxesOfAnchor(int32_t number);
-  // Both passes over the captured content of the current object, finished
-  // into the text-frame block list.
-  void ReadTextBoxStory();
-  // The current drawing object; null when there is none.
-  DrawingObject* CurrentDrawingObject();
-  // Empties the drawing-object list, the builder's pictures and anchors and
-  // the text-frame blocks; nothing happens while the list is empty.
-  void ClearDrawingLists();
-  // Parses captured content (a VT_BSTR) as a story pass with `root` as the
-  // root handler.
-  void ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root);
-
-  // The root of a text box's captured content: w:txbxContent, else CFError 2.
-  void OnTxbxContentRoot();
-  // The handlers of a header, footer or text-box story for the part phase.
-  void InstallStoryHandlers();
-
-  // ---- Body story handlers (body_story_handlers.cc) ------------------------
   void OnBodyChild();
   void OnStoryContent();
   // Block-level content of a body, a story, a cell or a wrapper.
   void OnBlockContent();
-  void OnCustomXmlBlockChild();
-  void OnSdtBlockChild();
   void OnPStart();
   void OnPChild();
   // The paragraph's properties are completed once, before its first
@@ -418,8 +365,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnParagraphContent();
   void OnSmartTagChild();
   void OnRunLevelContent();
-  void OnCustomXmlRunChild();
-  void OnSdtRunChild();
   void OnRStart();
   void OnRChild();
   // False while the run's text is not to be written.
@@ -438,44 +383,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnStoryEnd();
   // Resets the per-story formatting state before a header or footer story.
   void ResetStoryState();
-  void ClearParagraphBits();
   // ClosePara with the current host paragraph format and style.
   void CloseParagraph();
 
-  // ---- Plain text formats (plain_text_formats.cc) --------------------------
-  void BeginParagraph();
-  void FinishParagraphFormat();
-  void ApplyParagraphStyleLists();
-  void OnPPrChild();
-  void BeginRun();
-  bool RunIsHidden() const;
-  bool RunHasCaps() const;
-  bool FieldSuppressesText() const;
-  bool InsideTable() const;
-  bool IsLastParagraphOfCell() const;
-  void UseParagraphMarkProperties();
-  uint16_t ParagraphHostStyle() const;
-  void AbandonOpenFields();
-  // Ends the pending character run at the builder's text length (with
-  // `force` also when no text was added).
-  void EmitCharFormat(bool force);
-  void OnFldSimpleStart();
-  void OnHyperlinkStart();
-  void OnTblStart();
-  void OnPlainTableChild();
-  void OnPlainTableSdtChild();
-  void OnPlainTableCustomXmlChild();
-  void OnPlainRowChild();
-  void OnPlainRowSdtChild();
-  void OnPlainRowCustomXmlChild();
-  void OnPlainCellChild();
-
-  // ---- First pass: sections and table outlines (first_pass.cc) -------------
-  // More sections than this ends the import with CFError 2: section numbers
-  // and links are 16-bit in the host image.
-  static constexpr size_t kMaxSections = 65535;
-  // The section under the cursor; CFError 9 when there is none.
-  SectionRecord& CurrentSection();
+  // ---- First pass: paragraphs and table outlines (story/first_pass.cc) --------------------------
   // The innermost open table's outline; CFError 9 when there is none.
   TableOutline& CurrentOutline();
   // Drops the outlines an earlier story left untaken; called when a story's
@@ -484,8 +395,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();
-  void OnFirstPassCustomXmlBlockChild();
-  void OnFirstPassSdtBlockChild();
   void OnFirstPassPStart();
   void OnFirstPassPChild();
   void OnFirstPassPPrChild();
@@ -493,13 +402,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassRunText(const WCHAR* chars, int count);
   void OnFirstPassTEnd();
   void OnFirstPassPEnd();
-  void OnFirstPassSectPrStart();
-  void OnFirstPassSectPrEnd();
-  // Appends a section with the defaults and the previous section's header
-  // and footer references, makes it current and sets SectionBoundary.
-  void AddSection();
-  void OnSectPrChild();
-  void OnColsChild();
   // Ends a story's first pass: notes the last paragraph number; in the main
   // story fixes the section count (a default section when there is none)
   // and gives the document record the first section's page values.
@@ -508,13 +410,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFirstPassTblStart();
   void OnFirstPassTblChild();
   void OnFirstPassTableContent();
-  void OnFirstPassCustomXmlTableChild();
-  void OnFirstPassSdtTableChild();
   void OnFirstPassTrStart();
   void OnFirstPassTrChild();
   void OnFirstPassRowContent();
-  void OnFirstPassCustomXmlRowChild();
-  void OnFirstPassSdtRowChild();
   void OnFirstPassTcStart();
   void OnFirstPassTcChild();
   void OnFirstPassCellEnd();
@@ -523,8 +421,135 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // one is not in the list.
   void OnFirstPassTableEnd();
 
- protected:
-  // ---- Call arguments ------------------------------------------------------
+  // ---- Pass-through and run-level handling (story/pass_through_handlers.cc) ---------------------
+  // The start handler of a w:customXml's children: w:customXmlPr is skipped,
+  // any other element goes to the wrapper's forward handler as if the
+  // wrapper were not there.
+  void OnCustomXmlChild();
+  // The start handler of a w:sdt's children: only w:sdtContent is read, its
+  // children by the wrapper's forward handler; w:sdtPr, w:sdtEndPr and
+  // everything else are skipped.
+  void OnSdtChild();
+  // For block, paragraph, table and row children their handler does not
+  // take: tracked changes, permissions and proofing marks are consumed
+  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
+  void HandleRunLevelElement();
+
+  // ---- Story passes (story/story_passes.cc) -----------------------------------------------------
+  // One pass (FirstPass or SecondPass) over the main document. CFError 9
+  // while another part is read or without the main part, 1 without a
+  // w:document root or a w:body.
+  void ReadMainDocument(PartPhase pass);
+  // Reads the header and footer parts of every section, linking a slot to
+  // an earlier section that uses the same part.
+  void ReadHeadersFooters();
+  // Links slot `slot` of section `index` to the block of the section
+  // `earlier`, which names the same part: a link, the inherit bit or both.
+  // False when that section gives none.
+  bool LinkHeaderFooter(size_t index, int32_t slot, size_t earlier);
+  // Both passes over the part of slot `slot` of section `index`.
+  void ReadHeaderFooterPart(size_t index, int32_t slot);
+  // Ends the story held by the builder: closes its open and final
+  // paragraphs and writes it as blocks into the list of its story mode.
+  void FinishStory();
+  // After a block was written: unless `keep`, clears the paragraph-numbering
+  // block flag and storyEnded and empties the builder.
+  void ResetBuilderForNextBlock(bool keep);
+
+  // ---- Story roots (story/story_roots.cc) -------------------------------------------------------
+  // The root of the main document part: w:document, else CFError 1.
+  void OnDocumentRoot();
+  void OnDocumentChild();
+  // The root of a header or footer part: taken only in a header or footer story when it
+  // matches the header/footer slot (w:hdr for slots 1 and 4, w:ftr for 3
+  // and 5); any other root yields an empty story without error.
+  void OnHdrFtrRoot();
+  // The root of a text box's captured content: w:txbxContent, else CFError 2.
+  void OnTxbxContentRoot();
+  // The handlers of a header, footer or text-box story for the part phase.
+  void InstallStoryHandlers();
+
+  // ==== sections/ ====
+  // ---- Section properties (sections/section_properties.cc) --------------------------------------
+  // More sections than this ends the import with CFError 2: section numbers
+  // and links are 16-bit in the host image.
+  static constexpr size_t kMaxSections = 65535;
+  // The section under the cursor; CFError 9 when there is none.
+  SectionRecord& CurrentSection();
+  void OnFirstPassSectPrStart();
+  void OnFirstPassSectPrEnd();
+  // Appends a section with the defaults and the previous section's header
+  // and footer references, makes it current and sets sectionBoundary.
+  void AddSection();
+  // A child of w:sectPr, into the current section: each child has its
+  // handler below.
+  void OnSectPrChild();
+  void OnPgSz(SectionRecord& section);
+  void OnPgMar(SectionRecord& section);
+  // Equal columns, else the widths and spaces of the w:col children.
+  void OnCols(SectionRecord& section);
+  // The part of a w:headerReference (`header`) or w:footerReference, when
+  // its relationship is an internal one of the right type, into its slot.
+  void OnHeaderFooterReference(SectionRecord& section, bool header);
+  void OnPgNumType(SectionRecord& section);
+  void OnTitlePg(SectionRecord& section);
+  // w:type: how the section starts.
+  void OnSectionType(SectionRecord& section);
+  void OnColsChild();
+
+  // ==== fields/ ====
+  // ---- Fields and hyperlinks (fields/fields.cc) -------------------------------------------------
+  bool FieldSuppressesText() const;
+  void AbandonOpenFields();
+  void OnFldSimpleStart();
+  void OnHyperlinkStart();
+
+  // ==== tables/ ====
+  // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
+  bool InsideTable() const;
+  bool IsLastParagraphOfCell() const;
+  void OnTblStart();
+  void OnPlainTableChild();
+  void OnPlainRowChild();
+  void OnPlainCellChild();
+
+  // ==== graphics/ ====
+  // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
+  // Places the anchored objects of `block` into its bytes.
+  void PlaceBlockAnchors(StreamBlock& block);
+
+  // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
+  // Reads as stories of their own, in story mode `story_mode` (a text frame's), the
+  // captured text boxes that the anchors of blocks[first, end) name, in the
+  // order of the blocks and their anchors; a group's members are read in
+  // list order. Each text box's content is cleared once read.
+  void ReadTextBoxStories(StoryMode story_mode, const std::vector<StreamBlock>& blocks,
+                          size_t first, size_t end);
+  // The text boxes of one anchor: the object `number`, or the members of
+  // the group it names.
+  void ReadTextBoxesOfAnchor(int32_t number);
+  // Both passes over the captured content of the current object, finished
+  // into the text-frame block list.
+  void ReadTextBoxStory();
+  // The current drawing object; null when there is none.
+  DrawingObject* CurrentDrawingObject();
+  // Empties the drawing-object list, the builder's pictures and anchors and
+  // the text-frame blocks; nothing happens while the list is empty.
+  void ClearDrawingLists();
+
+  // ==== builder/ ====
+  // ---- Result assembly (builder/result_assembly.cc) ---------------------------------------------
+  // Assembles the result image into the result block.
+  void BuildResult();
+  // Completes the section records for the host; returns their byte total.
+  uint64_t MeasureSections();
+  // Writes the section records at `destination`; returns the address after
+  // them. REQUIRES: MeasureSections has run and its total is writable.
+  uint8_t* WriteSections(uint8_t* destination);
+  // Empties the builder's paragraph, format, run and font lists.
+  void ClearBuilderScratch();
+
+  // Data. The call's arguments and the caller's parameters (cf_import.cc):
   HGLOBAL m_inputBlock;
   HANDLE m_file;
   const void* m_inputAddress;
@@ -535,229 +560,36 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // COM for the calling thread, released with the object (also when the
   // constructor throws after it).
   ComApartment m_com;
-
-  // ---- Host flags ----------------------------------------------------------
   uint32_t m_hostFlags = 0;
-
-  // ---- Location strings ----------------------------------------------------
   std::u16string m_firstLocation;
   std::u16string m_documentLocation;
   std::u16string m_thirdLocation;
-
-  // ---- Input pointer -------------------------------------------------------
-  // Where the input block is locked (null while it is not).
-  const uint8_t* m_inputLocked = nullptr;
-
-  // ---- MSXML version -------------------------------------------------------
-  // The version whose classes the parse and the capture use.
-  MsxmlVersion m_msxmlVersion = MsxmlVersion::None;
-
-  // ---- Capture -------------------------------------------------------------
-  ComPtr<IMXAttributes> m_captureAttributes;
-  ComPtr<ISAXAttributes> m_captureAttributeList;
-  ComPtr<IMXWriter> m_captureWriter;
-  ComPtr<ISAXContentHandler> m_captureHandler;
-  ScopedVariant m_captureOutput;
-
-  // ---- Styles, fonts, code pages, theme fonts, background ------------------
-  // (The style list and background shading come with the readers of those
-  // parts.)
-  // The font registry; run fonts are 0-based indexes into it.
-  std::vector<FontTableEntry> m_fonts;
-  // The system ANSI code page and its code-page bit.
-  UINT m_ansiCodePage = 0;
-  uint32_t m_systemCodePageBit = 0;
-  // The code-page bits of the code pages the system has.
-  uint32_t m_installedCodePages = 0;
-  // The Macintosh code page: 2 until a Macintosh character set is met and
-  // 10000 turns out valid.
-  UINT m_macCodePage = 2;
-  bool m_macCodePageProbed = false;
-  std::vector<CharsetCacheEntry> m_charsetCache;
-  // Index of the registered "Times New Roman" entry.
-  int32_t m_defaultFont = 0;
-  // The font chosen for the last character.
-  FontChoice m_fontChoice;
-  // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
-  std::array<int32_t, kThemeFontSlotCount> m_themeFonts{};
-  DWORD m_windowColor = 0;
-  DWORD m_windowTextColor = 0;
-
-  // ---- Drawings ------------------------------------------------------------
-  // (Pictures, the shape-type template and OLE references come with the
-  // drawing handlers.)
-  // Every drawing object of the stories read so far, in document order.
-  std::vector<DrawingObject> m_drawingObjects;
-  // 1-based number of the current drawing object; 0 for none.
-  int32_t m_drawingObjectNumber = 0;
-  // Number of the text frame whose story is being read; 0 otherwise.
-  int32_t m_savedDrawingObjectNumber = 0;
-  // The written stories of text frames.
-  std::vector<StreamBlock> m_textFrameBlocks;
-
-  // ---- Properties and numbering --------------------------------------------
-  // (Token streams, numbering definitions and the rest of the run-property
-  // scratch come with the property and numbering readers.)
-  // The font slots of the current run and of the document's default run
-  // properties, as the font choice reads them.
-  RunFontSlots m_runFonts;
-  RunFontSlots m_defaultRunFonts;
-  // The current run's size and complex-script size in half points; 0 keeps
-  // the font's own height.
-  int32_t m_runSize = 0;
-  int32_t m_runComplexSize = 0;
-
-  // ---- Builder -------------------------------------------------------------
-  // (The embedded HostImageBuilder is declared with the written stories
-  // below, after the members its owner reads.)
-
-  // ---- Host ----------------------------------------------------------------
-  int32_t m_hostVersion = 0;
-  uint32_t m_featureMask = 0;
-  GlobalBlock m_result;
-  // Block flags of the block being built: font names, character styles and
-  // paragraph styles.
-  uint16_t m_blockFlags = 0x19;
   // The host window from FilterParams, kept when it names a window.
   HWND m_hostWindow = nullptr;
-
-  // ---- Main story ----------------------------------------------------------
-  // (The main story's written blocks are declared with the builder below.)
-
-  // ---- Story context -------------------------------------------------------
-  ScreenResolution m_screen;
-  int32_t m_textWidth = 0;
-  // 0 main document, 2 header or footer, 6 and 7 text boxes.
-  int32_t m_storyMode = 0;
-  int32_t m_headerFooterSlot = 0;
-
-  // ---- Sections ------------------------------------------------------------
-  // (Section records, spans and table outlines are declared below, after
-  // the property blocks.)
-
-  // ---- Document properties -------------------------------------------------
-  std::u16string m_titleText;
-  std::u16string m_applicationText;
-
-  // ---- Text collection -----------------------------------------------------
-  std::u16string* m_textTarget = nullptr;
-
-  // ---- Document record -----------------------------------------------------
-  HostDocumentRecord m_documentRecord;
-
-  // ---- Import flags --------------------------------------------------------
-  uint32_t m_importFlags = 0;
-
-  // ---- Fields --------------------------------------------------------------
-  // (The field stack, field enable table and form-field data come with the
-  // field handlers.)
-  std::u16string m_hyperlinkBase;
-
-  // ---- Document versions ---------------------------------------------------
-  std::array<int32_t, 4> m_writerVersion{};
-  uint32_t m_compatFlags = HangingIndentTab | HalfBorderCellMargin;
-  int32_t m_defaultTabInterval = 0;
-  std::array<HostTabStop, kDefaultTabCount> m_defaultTabs{};
-
-  // ---- Input buffer --------------------------------------------------------
+  // Where the input block is locked (null while it is not).
+  const uint8_t* m_inputLocked = nullptr;
   // The bytes read from a file input.
   SharedBuffer m_inputBuffer;
 
-  // ---- Package -------------------------------------------------------------
-  ZipPackage m_package;
+  // The state of each concern, one struct per folder, in folder order.
+  XmlState m_xmlState;
+  PackageState m_packageState;
+  FontState m_fontState;
+  StyleState m_styleState;
+  FormattingState m_formattingState;
+  StoryState m_storyState;
+  SectionState m_sectionState;
+  TableState m_tableState;
+  DrawingState m_drawingState;
+  BuilderState m_builderState;
 
-  // ---- Dispatch ------------------------------------------------------------
-  PartPhase m_partPhase = PartPhase::None;
-  uint32_t m_parseFlags = 0;
-  // Indexed by depth; entry 0 is the document level.
-  std::vector<ElementContext> m_contexts;
-  ElementContext* m_context = nullptr;
-  int32_t m_depth = 0;
-  int32_t m_skipDepth = 0;
-  int32_t m_captureDepth = 0;
-  int32_t m_alternateContentNesting = 0;
-  // Elements started in the current parse (1 for the root).
-  int32_t m_elementCounter = 0;
-  // The running paragraph number of the first pass.
-  int32_t m_paragraphNumber = 0;
-
-  // ---- Attributes ----------------------------------------------------------
-  AttributeCursor m_attributes;
-
-  // ---- Parse caches --------------------------------------------------------
-  // Recent namespace names and their ids, for the element and attribute
-  // lookups of the dispatch.
-  NamespaceIdCache m_namespaceIds;
-  // The story part extracted for its first pass, kept for its second.
-  ExtractedPart m_keptStoryPart;
-
-  // ---- Package directory ---------------------------------------------------
-  std::vector<ContentTypeEntry> m_overrides;
-  std::vector<ContentTypeEntry> m_defaults;
-  std::u16string m_mainPartName;
-  ContentTypeId m_mainPartContentType = -1;
-  std::u16string m_relationshipSuffix = u".rels";
-  std::vector<RelationshipEntry> m_packageRelationships;
-  std::vector<RelationshipEntry> m_partRelationships;
-  std::u16string m_currentPartName;
-  std::u16string m_currentPartFolder;
-
-  // ---- Font record ---------------------------------------------------------
-  // The record being read or assembled before it is registered.
-  FontTableEntry m_currentFont;
-
-  // ---- Handler stack -------------------------------------------------------
-  // Indexed by depth, as long as the context stack.
-  std::vector<HandlerFrame> m_frames;
-  ElementHandler m_startHandler = nullptr;
-  ElementHandler m_runningEndHandler = nullptr;
-  TextHandler m_textHandler = nullptr;
-
-  // ---- Property blocks -----------------------------------------------------
-  // (Paragraph and run properties come with the property handlers.)
-
-  // ---- Sections and table outlines -----------------------------------------
-  std::vector<SectionRecord> m_sections;
-  // Index of the current SectionRecord; -1 for none.
-  int32_t m_sectionCursor = -1;
-  // Set at the end of the main story's first pass.
-  int32_t m_sectionCount = 0;
-  // 0-based, second pass.
-  int32_t m_sectionIndex = 0;
-  std::vector<SectionSpan> m_sectionSpans;
-  std::vector<TableOutline> m_tableOutlines;
-  // Index of the innermost open table's outline; -1 for none.
-  int32_t m_currentOutline = -1;
-  // Indexes of the outlines of the open tables, outermost first.
-  std::vector<int32_t> m_openOutlines;
-  int32_t m_tableNesting = 0;
-  // The story's last paragraph number, from its first pass.
-  int32_t m_lastParagraphNumber = 0;
-
-  // ---- Document builder and written stories --------------------------------
-  // The document-wide name pool that list texts and object names name.
-  StringPool m_documentNames;
-  ImportBuilderOwner m_builderOwner{&m_blockFlags, &m_featureMask, &m_sectionSpans, &m_storyMode,
-                                    &m_documentNames};
+  // The document builder, reading the builder, section and story state
+  // through its owner: declared after them.
+  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags, &m_builderState.featureMask,
+                                    &m_sectionState.sectionSpans, &m_storyState.storyMode,
+                                    &m_builderState.documentNames};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
-  // The main story's written blocks.
-  std::vector<StreamBlock> m_mainBlocks;
-  // The host paragraph format of the current paragraph, with its list bytes.
-  ParagraphFormatRecord m_hostParagraphFormat;
-
- private:
-  // Takes the host version, window, locations and flags from FilterParams,
-  // or drops the block when it is not readable and writable.
-  void ReadFilterParams();
-  // Rejects a compound file and opens the package over the bytes; throws
-  // CFError 1.
-  void OpenPackage(const uint8_t* bytes, size_t size);
-  // Brings the dispatch to its state before a parse: no element open, no
-  // skip, no capture, no AlternateContent, no text collection.
-  void ResetDispatchState();
-  // Grows both stacks to depth + kStackGrowth entries.
-  void GrowStacks();
 };
 
 #endif  // ZR_IMPORT_CF_IMPORT_H_

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/cf_error_code.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
+#include "support/cf_error_code.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
 
@@ -23,12 +23,18 @@ class CorpusImport : public CFImport {
  public:
   CorpusImport(HGLOBAL input, uint8_t* slot)
       : CFImport(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0) {}
-  const std::u16string& main_part() const { return m_mainPartName; }
-  size_t content_type_count() const { return m_overrides.size() + m_defaults.size(); }
-  size_t package_relationship_count() const { return m_packageRelationships.size(); }
+  using CFImport::OpenDocument;
+  using CFImport::ReadDocumentProperties;
+  using CFImport::ReadPartRelationships;
+  using CFImport::ReadSettings;
+  const std::u16string& main_part() const { return m_packageState.mainPartName; }
+  size_t content_type_count() const {
+    return m_packageState.overrides.size() + m_packageState.defaults.size();
+  }
+  size_t package_relationship_count() const { return m_packageState.packageRelationships.size(); }
   bool HasPart(std::u16string_view name) const {
     Part part;
-    return m_package.GetPart(name, &part);
+    return m_packageState.package.GetPart(name, &part);
   }
 };
 

@@ -64,7 +64,7 @@ class MainPartReader : public CFImport {
   std::vector<uint8_t> MainPart() {
     OpenDocument();
     Part part;
-    if (!m_package.GetPart(m_mainPartName, &part)) return {};
+    if (!m_packageState.package.GetPart(m_packageState.mainPartName, &part)) return {};
     SAFEARRAY* array = nullptr;
     if (part.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
     void* data = nullptr;

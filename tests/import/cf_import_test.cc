@@ -76,8 +76,8 @@ TEST_P(HostVersionTest, VersionIsClampedAndGivesItsFeatureMask) {
   ImportProbe probe(input.handle, GetParam().version);
   EXPECT_EQ(CodeOf([&] { probe.OpenDocument(); }), GetParam().code);
   if (GetParam().code == 0) {
-    EXPECT_EQ(probe.m_hostVersion, GetParam().imported_as);
-    EXPECT_EQ(probe.m_featureMask, GetParam().mask);
+    EXPECT_EQ(probe.builderState().hostVersion, GetParam().imported_as);
+    EXPECT_EQ(probe.builderState().featureMask, GetParam().mask);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(InputSourceTest, FileIsReadFromItsCurrentPositionToItsEnd) {
       ImportProbe probe(nullptr, 1510, nullptr, file);
       EXPECT_EQ(CodeOf([&] { probe.OpenDocument(); }), c.code) << c.name;
       if (c.code == 0) {
-        EXPECT_EQ(probe.m_mainPartName, u"/word/document.xml");
+        EXPECT_EQ(probe.packageState().mainPartName, u"/word/document.xml");
         EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), static_cast<DWORD>(size));
       }
     }
@@ -232,8 +232,8 @@ TEST(FilterParamsTest, UsableBlockGivesVersionWindowLocationsAndFlags) {
   ImportProbe probe(input.handle, 1510, params);
   ASSERT_EQ(CodeOf([&] { probe.OpenDocument(); }), 0);
   EXPECT_EQ(probe.m_params, params);
-  EXPECT_EQ(probe.m_hostVersion, 1500);
-  EXPECT_EQ(probe.m_featureMask, 127u);
+  EXPECT_EQ(probe.builderState().hostVersion, 1500);
+  EXPECT_EQ(probe.builderState().featureMask, 127u);
   EXPECT_EQ(probe.m_hostWindow, window);
   EXPECT_EQ(probe.m_firstLocation, u"C:\\first");
   EXPECT_EQ(probe.m_documentLocation, u"C:\\doc.docx");
@@ -273,13 +273,13 @@ TEST(FilterParamsTest, BlockNotReadableAndWritableIsIgnoredEntirely) {
     ImportProbe probe(input.handle, 1510, params);
     ASSERT_EQ(CodeOf([&] { probe.OpenDocument(); }), 0) << protect;
     EXPECT_EQ(probe.m_params, nullptr);
-    EXPECT_EQ(probe.m_hostVersion, 1510);
+    EXPECT_EQ(probe.builderState().hostVersion, 1510);
     EXPECT_EQ(probe.m_hostFlags, 0u);
     EXPECT_EQ(probe.m_firstLocation, u"");
 
     // Nothing is written back into it.
     const std::vector<uint8_t> before = buffer.Copy();
-    probe.m_result.Allocate(16, GMEM_MOVEABLE);
+    probe.builderState().result.Allocate(16, GMEM_MOVEABLE);
     probe.WriteBackToCaller();
     EXPECT_EQ(buffer.Copy(), before);
     GlobalFree(reinterpret_cast<HGLOBAL>(GetPointerField(probe.result_slot(), 0)));
@@ -302,14 +302,14 @@ class WriteBackTest : public testing::Test {
     map_.Add(buffer_.bytes.data(), buffer_.bytes.size(), PAGE_READWRITE);
     probe_ = std::make_unique<ImportProbe>(input_.handle, 1510, params_);
     ASSERT_EQ(CodeOf([&] { probe_->OpenDocument(); }), 0);
-    probe_->m_documentRecord.page_width = 12240;
-    probe_->m_documentRecord.page_height = 15840;
-    probe_->m_documentRecord.margin_left = 1440;
-    probe_->m_documentRecord.margin_top = 1441;
-    probe_->m_documentRecord.margin_right = -1;
-    probe_->m_documentRecord.margin_bottom = 1443;
-    probe_->m_documentRecord.background = 0x00C0FFEE;
-    probe_->m_documentRecord.SetTitle(title);
+    probe_->builderState().documentRecord.page_width = 12240;
+    probe_->builderState().documentRecord.page_height = 15840;
+    probe_->builderState().documentRecord.margin_left = 1440;
+    probe_->builderState().documentRecord.margin_top = 1441;
+    probe_->builderState().documentRecord.margin_right = -1;
+    probe_->builderState().documentRecord.margin_bottom = 1443;
+    probe_->builderState().documentRecord.background = 0x00C0FFEE;
+    probe_->builderState().documentRecord.SetTitle(title);
   }
 
   void TearDown() override {
@@ -327,8 +327,8 @@ class WriteBackTest : public testing::Test {
 
 TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
   Open(FilterFlagTitle, u"Imported");
-  probe_->m_result.Allocate(16, GMEM_MOVEABLE);
-  HGLOBAL result = probe_->m_result.handle();
+  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
+  HGLOBAL result = probe_->builderState().result.handle();
   probe_->WriteBackToCaller();
 
   EXPECT_EQ(GetI32(params_ + 20), 12240);
@@ -358,7 +358,7 @@ TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
 
 TEST_F(WriteBackTest, EmptyTitleFreesTheHostBlockAndLeavesNull) {
   Open(FilterFlagTitle, u"");
-  probe_->m_result.Allocate(16, GMEM_MOVEABLE);
+  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
   probe_->WriteBackToCaller();
   EXPECT_EQ(GlobalFlags(old_title_), GMEM_INVALID_HANDLE);
   EXPECT_EQ(GetPointerField(params_, filter_params::kTitleBlock), nullptr);
@@ -367,7 +367,7 @@ TEST_F(WriteBackTest, EmptyTitleFreesTheHostBlockAndLeavesNull) {
 
 TEST_F(WriteBackTest, WithoutTheTitleFlagTheTitleBlockIsLeftAlone) {
   Open(0, u"Imported");
-  probe_->m_result.Allocate(16, GMEM_MOVEABLE);
+  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
   probe_->WriteBackToCaller();
   EXPECT_EQ(GetPointerField(params_, filter_params::kTitleBlock), old_title_);
   EXPECT_EQ(GlobalSize(old_title_), 8u);
@@ -399,7 +399,7 @@ TEST(PartPhaseTest, PartReaderStartedWhileAPartIsReadGivesInternal) {
       {"settings", [&] { probe.ReadSettings(); }},
   };
   for (const auto& [name, read] : readers) {
-    probe.m_partPhase = PartPhase::Styles;
+    probe.xmlState().partPhase = PartPhase::Styles;
     EXPECT_EQ(CodeOf(read), 9) << name;
   }
 }

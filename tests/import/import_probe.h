@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "support/cf_error_code.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
+#include "support/cf_error_code.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.
 struct ResultSlotHolder {
@@ -57,56 +57,74 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
     ParseXml(source.value());
   }
 
-  using CFImport::m_alternateContentNesting;
-  using CFImport::m_applicationText;
-  using CFImport::m_attributes;
-  using CFImport::m_compatFlags;
-  using CFImport::m_context;
-  using CFImport::m_contexts;
-  using CFImport::m_currentPartFolder;
-  using CFImport::m_currentPartName;
-  using CFImport::m_defaults;
-  using CFImport::m_defaultTabInterval;
-  using CFImport::m_defaultTabs;
-  using CFImport::m_depth;
+  // The members the tests call from outside.
+  using CFImport::AddSection;
+  using CFImport::AppendCollectedText;
+  using CFImport::ChooseCodePageForCharset;
+  using CFImport::ClearFontChoice;
+  using CFImport::ComputeTextWidth;
+  using CFImport::FindOrAddCurrentFont;
+  using CFImport::FindOrAddFont;
+  using CFImport::FindOrAddFontPreferCharset;
+  using CFImport::FindPartByContentType;
+  using CFImport::FindRelationshipById;
+  using CFImport::FontAt;
+  using CFImport::GetPartContentType;
+  using CFImport::NormalizeFontEntry;
+  using CFImport::OnCustomXmlChild;
+  using CFImport::OnFirstPassTableEnd;
+  using CFImport::OnHdrFtrRoot;
+  using CFImport::OnSdtChild;
+  using CFImport::OnTxbxContentRoot;
+  using CFImport::OpenDocument;
+  using CFImport::ReadContentTypes;
+  using CFImport::ReadDocumentProperties;
+  using CFImport::ReadFontTable;
+  using CFImport::ReadPackageRelationships;
+  using CFImport::ReadPartRelationships;
+  using CFImport::ReadSettings;
+  using CFImport::ReadTheme;
+  using CFImport::ResolveTargetPath;
+  using CFImport::RestoreStartHandler;
+  using CFImport::SelectFontForChar;
+  using CFImport::SetDefaultTabInterval;
+  using CFImport::WriteBackToCaller;
+
+  // The state of each concern.
+  XmlState& xmlState() { return m_xmlState; }
+  const XmlState& xmlState() const { return m_xmlState; }
+  PackageState& packageState() { return m_packageState; }
+  const PackageState& packageState() const { return m_packageState; }
+  FontState& fontState() { return m_fontState; }
+  const FontState& fontState() const { return m_fontState; }
+  StyleState& styleState() { return m_styleState; }
+  const StyleState& styleState() const { return m_styleState; }
+  FormattingState& formattingState() { return m_formattingState; }
+  const FormattingState& formattingState() const { return m_formattingState; }
+  StoryState& storyState() { return m_storyState; }
+  const StoryState& storyState() const { return m_storyState; }
+  SectionState& sectionState() { return m_sectionState; }
+  const SectionState& sectionState() const { return m_sectionState; }
+  TableState& tableState() { return m_tableState; }
+  const TableState& tableState() const { return m_tableState; }
+  DrawingState& drawingState() { return m_drawingState; }
+  const DrawingState& drawingState() const { return m_drawingState; }
+  BuilderState& builderState() { return m_builderState; }
+  const BuilderState& builderState() const { return m_builderState; }
+
+  // The caller's parameters, which the class holds itself.
   using CFImport::m_documentLocation;
-  using CFImport::m_documentRecord;
-  using CFImport::m_drawingObjectNumber;
-  using CFImport::m_elementCounter;
-  using CFImport::m_featureMask;
   using CFImport::m_firstLocation;
-  using CFImport::m_frames;
   using CFImport::m_hostFlags;
-  using CFImport::m_hostVersion;
   using CFImport::m_hostWindow;
-  using CFImport::m_hyperlinkBase;
-  using CFImport::m_importFlags;
-  using CFImport::m_mainPartContentType;
-  using CFImport::m_mainPartName;
-  using CFImport::m_msxmlVersion;
-  using CFImport::m_overrides;
-  using CFImport::m_package;
-  using CFImport::m_packageRelationships;
   using CFImport::m_params;
-  using CFImport::m_parseFlags;
-  using CFImport::m_partPhase;
-  using CFImport::m_partRelationships;
-  using CFImport::m_relationshipSuffix;
-  using CFImport::m_result;
-  using CFImport::m_screen;
-  using CFImport::m_skipDepth;
-  using CFImport::m_startHandler;
-  using CFImport::m_storyMode;
-  using CFImport::m_textHandler;
   using CFImport::m_thirdLocation;
-  using CFImport::m_titleText;
-  using CFImport::m_writerVersion;
 
  private:
   void Install(ElementHandler root) {
-    m_frames.at(0) = HandlerFrame{};
-    m_startHandler = root;
-    m_partPhase = PartPhase::FirstPass;
+    m_xmlState.frames.at(0) = HandlerFrame{};
+    m_xmlState.startHandler = root;
+    m_xmlState.partPhase = PartPhase::FirstPass;
   }
 };
 

@@ -26,13 +26,13 @@
 
 #include "hostimage/host_block_plan.h"
 #include "import/builder/builder_records.h"
-#include "import/tables/cell_props_key.h"
 #include "import/builder/host_image_builder_owner.h"
-#include "import/graphics/object_anchor.h"
-#include "import/graphics/picture_record.h"
 #include "import/builder/record_buffer.h"
 #include "import/builder/stream_block.h"
 #include "import/builder/tagged_records.h"
+#include "import/graphics/object_anchor.h"
+#include "import/graphics/picture_record.h"
+#include "import/tables/cell_props_key.h"
 #include "win32.h"
 
 class HostImageBuilder {
@@ -63,7 +63,7 @@ class HostImageBuilder {
   void ClosePara(ParagraphRecord& record, const ParagraphFormatRecord& format);
   // Appends the terminating 0 and closes the final paragraph with the last
   // paragraph's style and a copy of its format without borders and list
-  // numbering. False (the 0 appended, no paragraph) when there is none yet.
+  // numbering. False (the 0 appended, no paragraph) when there is none.
   bool CloseLastPara();
   // Closes the run that ends at the current text length: extends the last
   // run when `run` has its attributes, else sets run's start and length and

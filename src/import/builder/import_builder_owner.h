@@ -8,13 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "hostimage/story_mode.h"
 #include "import/builder/host_image_builder_owner.h"
 
 class ImportBuilderOwner final : public HostImageBuilderOwner {
  public:
   // Every pointer names a member of the import, which outlives this object.
   ImportBuilderOwner(const uint16_t* block_flags, const uint32_t* feature_mask,
-                     std::vector<SectionSpan>* spans, const int32_t* story_mode,
+                     std::vector<SectionSpan>* spans, const StoryMode* story_mode,
                      const StringPool* names)
       : block_flags_(block_flags),
         feature_mask_(feature_mask),
@@ -26,26 +27,22 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
 
   uint16_t BlockFlags() const override { return *block_flags_; }
   uint32_t FeatureMask() const override { return *feature_mask_; }
-  // The spans only while the main story (story mode 0) is written.
+  // The spans only while the main story is written.
   std::vector<SectionSpan>* MainStorySectionSpans() override {
-    return *story_mode_ == 0 ? spans_ : nullptr;
+    return *story_mode_ == StoryMode::kMain ? spans_ : nullptr;
   }
   const StringPool& DocumentNames() const override { return *names_; }
-  // Inline pictures are written by the picture code; until a story holds
-  // pictures there is nothing to measure or write.
-  uint64_t MeasurePictureObjects(std::span<const PictureRecord>, bool, bool* has_names) override {
-    if (has_names != nullptr) *has_names = false;
-    return 0;
-  }
-  uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord>, bool) override {
-    return out;
-  }
+  // Defined in graphics/picture_objects.cc.
+  uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
+                                 bool* has_names) override;
+  uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord> pictures,
+                               bool anchored) override;
 
  private:
   const uint16_t* block_flags_;
   const uint32_t* feature_mask_;
   std::vector<SectionSpan>* spans_;
-  const int32_t* story_mode_;
+  const StoryMode* story_mode_;
   const StringPool* names_;
 };
 

@@ -46,8 +46,8 @@ void CFImport::ClearBuilderScratch() {
 
 uint64_t CFImport::MeasureSections() {
   uint64_t total = 0;
-  const bool tail = m_hostVersion >= kHostVersionColumns;
-  for (SectionRecord& section : m_sections) {
+  const bool tail = m_builderState.hostVersion >= kHostVersionColumns;
+  for (SectionRecord& section : m_sectionState.sections) {
     uint64_t size = HostSectionFixedPart::kSize;
     section.fixed.fixed_size = HostSectionFixedPart::kSize;
     // The even-page lists stay empty: their references are dropped when a
@@ -102,9 +102,9 @@ uint64_t CFImport::MeasureSections() {
 }
 
 uint8_t* CFImport::WriteSections(uint8_t* destination) {
-  const bool tail = m_hostVersion >= kHostVersionColumns;
+  const bool tail = m_builderState.hostVersion >= kHostVersionColumns;
   uint8_t* p = destination;
-  for (const SectionRecord& section : m_sections) {
+  for (const SectionRecord& section : m_sectionState.sections) {
     section.fixed.Write(p);
     p += HostSectionFixedPart::kSize;
     for (const auto& [flag, slot] : kWrittenSlots) {
@@ -138,45 +138,38 @@ uint8_t* CFImport::WriteSections(uint8_t* destination) {
 void CFImport::BuildResult() {
   ClearBuilderScratch();
   uint64_t main_size = HostImageHeader::kSize;
-  for (StreamBlock& block : m_mainBlocks) {
+  for (StreamBlock& block : m_builderState.mainBlocks) {
     PlaceBlockAnchors(block);
     main_size += block.m_bytes.size();
   }
-  const uint64_t record_size = m_documentRecord.size();
+  const uint64_t record_size = m_builderState.documentRecord.size();
   const uint64_t section_bytes = MeasureSections();
-  // (The OLE references are cleared here once they exist.)
   ClearDrawingLists();
-  if (m_mainBlocks.size() > std::numeric_limits<uint16_t>::max() ||
-      m_sections.size() > std::numeric_limits<uint16_t>::max()) {
+  if (m_builderState.mainBlocks.size() > std::numeric_limits<uint16_t>::max() ||
+      m_sectionState.sections.size() > std::numeric_limits<uint16_t>::max()) {
     ThrowCFError(FilterError::InvalidContent);
   }
   const uint64_t total = main_size + record_size + section_bytes + kTrailerFixedBytes;
   if (total > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
 
-  m_result.Allocate(static_cast<SIZE_T>(total), GMEM_MOVEABLE);
-  auto* base = static_cast<uint8_t*>(m_result.Lock());
+  m_builderState.result.Allocate(static_cast<SIZE_T>(total), GMEM_MOVEABLE);
+  auto* base = static_cast<uint8_t*>(m_builderState.result.Lock());
   if (base == nullptr) throw std::bad_alloc();
   uint8_t* p = base;
   HostImageHeader header;
-  header.version = static_cast<uint16_t>(m_hostVersion);
-  header.block_count = static_cast<uint16_t>(m_mainBlocks.size());
+  header.version = static_cast<uint16_t>(m_builderState.hostVersion);
+  header.block_count = static_cast<uint16_t>(m_builderState.mainBlocks.size());
   header.Write(p);
   p += HostImageHeader::kSize;
-  for (const StreamBlock& block : m_mainBlocks) {
+  for (const StreamBlock& block : m_builderState.mainBlocks) {
     if (block.m_bytes.size() != 0) std::memcpy(p, block.m_bytes.data(), block.m_bytes.size());
     p += block.m_bytes.size();
   }
   PutU32(p, 0);
-  p = m_documentRecord.Write(p + 4);
-  PutU16(p, static_cast<uint16_t>(section_bytes == 0 ? 0 : m_sections.size()));
+  p = m_builderState.documentRecord.Write(p + 4);
+  PutU16(p, static_cast<uint16_t>(section_bytes == 0 ? 0 : m_sectionState.sections.size()));
   p += 2;
   if (section_bytes != 0) p = WriteSections(p);
   if (static_cast<uint64_t>(p - base) != total) ThrowCFError(FilterError::Internal);
-  m_result.Unlock();
-}
-
-void CFImport::PlaceBlockAnchors(StreamBlock& block) {
-  // Anchored objects are placed by the drawing code; without it a block has
-  // none to place.
-  block.m_anchors.clear();
+  m_builderState.result.Unlock();
 }

@@ -1,9 +1,9 @@
 #include "import/builder/story_output.h"
 
-#include "runtime/filter_error.h"
 #include "import/builder/story_splitting.h"
+#include "runtime/filter_error.h"
 
-void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
+void WriteFinishedStory(HostImageBuilder& builder, StoryMode mode,
                         std::vector<StreamBlock>& destination, DrawingObject* frame) {
   builder.DropEmptyCharFormats();
   if (builder.m_charFormats.empty() || builder.m_fonts.empty() || builder.m_paragraphs.empty() ||
@@ -11,13 +11,13 @@ void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
     ThrowCFError(FilterError::Internal);
   }
   std::vector<StreamBlock> blocks;
-  if (kind == StoryKind::kHeaderFooter) {
+  if (mode == StoryMode::kHeaderFooter) {
     builder.Truncate(kMaxBlockContent);
     builder.WriteBlock(blocks, true);
   } else {
     builder.WriteChunks(blocks);
   }
-  if (kind != StoryKind::kTextFrame) {
+  if (mode == StoryMode::kMain || mode == StoryMode::kHeaderFooter) {
     destination.insert(destination.end(), blocks.begin(), blocks.end());
     return;
   }

@@ -5,15 +5,10 @@
 
 #include <vector>
 
-#include "import/graphics/drawing_object.h"
+#include "hostimage/story_mode.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/stream_block.h"
-
-enum class StoryKind {
-  kMain,
-  kHeaderFooter,
-  kTextFrame,  // a text box's content, in the main text or in a header or footer
-};
+#include "import/graphics/drawing_object.h"
 
 // Drops the redundant empty runs, refuses an empty story (no run, font,
 // paragraph or paragraph format: CFError 9), writes a header or footer story
@@ -25,7 +20,7 @@ enum class StoryKind {
 // blocks and records the 1-based index in the text-frame list of its first
 // one (a frame marked DrawingObject::kKeepContentBlock starts counting
 // afresh). The builder is left empty.
-void WriteFinishedStory(HostImageBuilder& builder, StoryKind kind,
+void WriteFinishedStory(HostImageBuilder& builder, StoryMode mode,
                         std::vector<StreamBlock>& destination, DrawingObject* frame);
 
 #endif  // ZR_IMPORT_BUILDER_STORY_OUTPUT_H_

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "import/builder/host_image_builder.h"
 #include "runtime/checked_math.h"
 #include "runtime/filter_error.h"
-#include "import/builder/host_image_builder.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -243,7 +243,7 @@ uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
 
 uint32_t HostImageBuilder::RenumberTaggedRecords(uint32_t a) {
   constexpr uint32_t kLastId = 65535;
-  // New ids by old id (0: none yet), as far as the highest old id met: a
+  // New ids by old id (0: none assigned), as far as the highest old id met: a
   // story has few tags, and a table of all 65536 costs more than the rest.
   std::vector<uint32_t> new_id;
   const auto give = [&](uint16_t old_id) {

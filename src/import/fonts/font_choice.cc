@@ -3,11 +3,11 @@
 // text.
 #include <array>
 
+#include "gdi.h"
 #include "import/cf_import.h"
 #include "import/fonts/code_page_masks.h"
 #include "import/fonts/code_page_table.h"
 #include "runtime/filter_error.h"
-#include "gdi.h"
 
 namespace {
 
@@ -71,33 +71,33 @@ FontSlotClass FontSlotClassOf(WCHAR character) {
 void CFImport::InitCodePages() {
   for (const CodePageRow& row : kCodePageTable) {
     if (!IsValidCodePage(row.code_page)) continue;
-    m_installedCodePages |= row.bit;
-    if (row.code_page == m_ansiCodePage) m_systemCodePageBit = row.bit;
+    m_fontState.installedCodePages |= row.bit;
+    if (row.code_page == m_fontState.ansiCodePage) m_fontState.systemCodePageBit = row.bit;
   }
 }
 
 void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
-  for (const CharsetCacheEntry& cached : m_charsetCache) {
+  for (const CharsetCacheEntry& cached : m_fontState.charsetCache) {
     if (cached.charset == choice.charset && cached.code_page != 0) {
       choice.code_page = cached.code_page;
       choice.code_page_bit = cached.code_page_bit;
       return;
     }
   }
-  UINT code_page = m_ansiCodePage;
+  UINT code_page = m_fontState.ansiCodePage;
   uint32_t bit = 0;
   CHARSETINFO info{};
   if (choice.charset == kSymbolCharset) {
     code_page = kAnsiCodePage;
   } else if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(choice.charset)),
                                   &info, TCI_SRCCHARSET)) {
-    code_page = IsValidCodePage(info.ciACP) ? info.ciACP : m_ansiCodePage;
+    code_page = IsValidCodePage(info.ciACP) ? info.ciACP : m_fontState.ansiCodePage;
   } else if (choice.charset == kMacCharset) {
-    if (!m_macCodePageProbed) {
-      m_macCodePageProbed = true;
-      if (IsValidCodePage(kMacintoshCodePage)) m_macCodePage = kMacintoshCodePage;
+    if (!m_fontState.macCodePageProbed) {
+      m_fontState.macCodePageProbed = true;
+      if (IsValidCodePage(kMacintoshCodePage)) m_fontState.macCodePage = kMacintoshCodePage;
     }
-    code_page = m_macCodePage;
+    code_page = m_fontState.macCodePage;
     bit = kMacintoshBit;
   }
   if (const CodePageRow* row = FindCodePageRow(code_page)) bit = row->bit;
@@ -105,36 +105,37 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
   choice.code_page_bit = bit;
   const CharsetCacheEntry entry{code_page, bit, choice.charset};
   if (choice.charset == kSymbolCharset) {
-    m_charsetCache.insert(m_charsetCache.begin(), entry);
+    m_fontState.charsetCache.insert(m_fontState.charsetCache.begin(), entry);
   } else {
-    m_charsetCache.push_back(entry);
+    m_fontState.charsetCache.push_back(entry);
   }
 }
 
 void CFImport::SelectFontForChar(WCHAR character) {
   const int32_t slot_class =
-      m_runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
+      m_formattingState.runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
   const size_t slot = static_cast<size_t>(slot_class);
-  const int32_t theme = m_runFonts.theme_fonts[slot];
+  const int32_t theme = m_formattingState.runFonts.theme_fonts[slot];
   int32_t font_index = 0;
   if (theme == kNoThemeFont) {
-    font_index = m_runFonts.fonts[slot];
+    font_index = m_formattingState.runFonts.fonts[slot];
   } else if (theme >= 0 && static_cast<size_t>(theme) < kThemeFontSlotCount) {
-    font_index = m_themeFonts[static_cast<size_t>(theme)];
+    font_index = m_styleState.themeFonts[static_cast<size_t>(theme)];
   } else {
     ThrowCFError(FilterError::Internal);
   }
   const FontTableEntry& font = FontAt(font_index);
-  if (font_index == m_fontChoice.font && font.charset == m_fontChoice.font_charset &&
+  if (font_index == m_fontState.fontChoice.font &&
+      font.charset == m_fontState.fontChoice.font_charset &&
       (font.charset != 0 || character < 0xA0)) {
     // The common case: the current font, code page and character set go
     // on and no run closes; only the slot class changes. (Storing just that
     // field, not the whole record, matters: this runs once per character.)
-    m_fontChoice.slot_class = slot_class;
+    m_fontState.fontChoice.slot_class = slot_class;
     return;
   }
 
-  FontChoice next = m_fontChoice;
+  FontChoice next = m_fontState.fontChoice;
   next.slot_class = slot_class;
   next.font = font_index;
   next.font_charset = font.charset;
@@ -146,16 +147,18 @@ void CFImport::SelectFontForChar(WCHAR character) {
     next.code_page_bit = kAnsiBit;
     next.charset = 0;
     if (font.has_signature != 0 && character >= 0xA0) {
-      const uint32_t m =
-          m_installedCodePages & font.signature.fsCsb[0] & CharacterCodePageMask(character);
+      const uint32_t m = m_fontState.installedCodePages & font.signature.fsCsb[0] &
+                         CharacterCodePageMask(character);
       if (m == 0) {
         // No code page of the font has the character: 1252.
-      } else if ((m & m_fontChoice.code_page_bit) != 0 && next.font == m_fontChoice.font) {
-        next.code_page = m_fontChoice.code_page;
-        next.code_page_bit = m_fontChoice.code_page_bit;
-        next.charset = m_fontChoice.charset;
+      } else if ((m & m_fontState.fontChoice.code_page_bit) != 0 &&
+                 next.font == m_fontState.fontChoice.font) {
+        next.code_page = m_fontState.fontChoice.code_page;
+        next.code_page_bit = m_fontState.fontChoice.code_page_bit;
+        next.charset = m_fontState.fontChoice.charset;
       } else if ((m & kAnsiBit) == 0) {
-        const uint32_t s = (m & m_systemCodePageBit) != 0 ? m_systemCodePageBit : m;
+        const uint32_t s =
+            (m & m_fontState.systemCodePageBit) != 0 ? m_fontState.systemCodePageBit : m;
         for (const CodePageRow& row : kCodePageTable) {
           if ((row.bit & s) == 0) continue;
           next.code_page = row.code_page;
@@ -168,8 +171,8 @@ void CFImport::SelectFontForChar(WCHAR character) {
   }
   // Characters in different fonts or character sets never share a
   // character format: a change closes the pending run first.
-  if (next.font != m_fontChoice.font || next.charset != m_fontChoice.charset) {
+  if (next.font != m_fontState.fontChoice.font || next.charset != m_fontState.fontChoice.charset) {
     EmitCharFormat(false);
   }
-  m_fontChoice = next;
+  m_fontState.fontChoice = next;
 }

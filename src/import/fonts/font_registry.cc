@@ -6,25 +6,25 @@
 #include "runtime/filter_error.h"
 
 const FontTableEntry& CFImport::FontAt(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= m_fonts.size()) {
+  if (index < 0 || static_cast<size_t>(index) >= m_fontState.fonts.size()) {
     ThrowCFError(FilterError::Internal);
   }
-  return m_fonts[static_cast<size_t>(index)];
+  return m_fontState.fonts[static_cast<size_t>(index)];
 }
 
 int32_t CFImport::AppendFont(FontTableEntry entry) {
   NormalizeFontEntry(entry);
   entry.UpdateHasSignature();
-  if (entry.has_signature == 0) entry.MatchWithGdi(m_ansiCodePage);
-  m_fonts.push_back(entry);
-  return static_cast<int32_t>(m_fonts.size() - 1);
+  if (entry.has_signature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
+  m_fontState.fonts.push_back(entry);
+  return static_cast<int32_t>(m_fontState.fonts.size() - 1);
 }
 
 int32_t CFImport::FindOrAddFont(std::u16string_view name) {
   // Stored faces hold at most 31 units, so a longer name is compared cut to
   // that: the same long name finds the entry it added.
-  for (size_t i = 0; i < m_fonts.size(); ++i) {
-    if (m_fonts[i].FaceEquals(name)) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < m_fontState.fonts.size(); ++i) {
+    if (m_fontState.fonts[i].FaceEquals(name)) return static_cast<int32_t>(i);
   }
   FontTableEntry entry;
   entry.SetFaceName(name);
@@ -32,13 +32,16 @@ int32_t CFImport::FindOrAddFont(std::u16string_view name) {
 }
 
 int32_t CFImport::FindOrAddCurrentFont() {
-  for (size_t i = 0; i < m_fonts.size(); ++i) {
-    FontTableEntry& entry = m_fonts[i];
-    if (entry.face != m_currentFont.face || entry.charset != m_currentFont.charset) continue;
-    if (entry.pitch_and_family == 0) entry.pitch_and_family = m_currentFont.pitch_and_family;
+  for (size_t i = 0; i < m_fontState.fonts.size(); ++i) {
+    FontTableEntry& entry = m_fontState.fonts[i];
+    if (entry.face != m_fontState.currentFont.face ||
+        entry.charset != m_fontState.currentFont.charset)
+      continue;
+    if (entry.pitch_and_family == 0)
+      entry.pitch_and_family = m_fontState.currentFont.pitch_and_family;
     return static_cast<int32_t>(i);
   }
-  return AppendFont(m_currentFont);
+  return AppendFont(m_fontState.currentFont);
 }
 
 int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
@@ -47,8 +50,8 @@ int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
   NormalizeFontEntry(wanted);
 
   int32_t fallback = -1;
-  for (size_t i = 0; i < m_fonts.size(); ++i) {
-    const FontTableEntry& entry = m_fonts[i];
+  for (size_t i = 0; i < m_fontState.fonts.size(); ++i) {
+    const FontTableEntry& entry = m_fontState.fonts[i];
     if (entry.face != wanted.face) continue;
     if (entry.charset == 2 || entry.charset == wanted.charset) return static_cast<int32_t>(i) + 1;
     if (entry.charset == 0 || fallback < 0) fallback = static_cast<int32_t>(i);
@@ -56,7 +59,7 @@ int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
   if (fallback >= 0) return fallback + 1;
   // Already normalised: appended as it is after the signature check.
   wanted.UpdateHasSignature();
-  if (wanted.has_signature == 0) wanted.MatchWithGdi(m_ansiCodePage);
-  m_fonts.push_back(wanted);
-  return static_cast<int32_t>(m_fonts.size());
+  if (wanted.has_signature == 0) wanted.MatchWithGdi(m_fontState.ansiCodePage);
+  m_fontState.fonts.push_back(wanted);
+  return static_cast<int32_t>(m_fontState.fonts.size());
 }

@@ -42,24 +42,26 @@ void CFImport::ReadFontTable() {
     const std::u16string name = table->name;
     ReadPart(name, PartPhase::FontTable, &CFImport::OnFontsStart);
   }
-  m_currentFont.Reset();
-  m_currentFont.SetFaceName(u"Times New Roman");
-  m_currentFont.pitch_and_family = 0x12;
-  m_defaultFont = FindOrAddCurrentFont();
-  m_defaultRunFonts.fonts.fill(m_defaultFont);
+  m_fontState.currentFont.Reset();
+  m_fontState.currentFont.SetFaceName(u"Times New Roman");
+  m_fontState.currentFont.pitch_and_family = 0x12;
+  m_fontState.defaultFont = FindOrAddCurrentFont();
+  m_styleState.defaultRunFonts.fonts.fill(m_fontState.defaultFont);
 }
 
 void CFImport::OnFontsStart() {
-  if (CurrentElementKey() != WordKey(kElementFonts) || (m_parseFlags & RootSeen) != 0) return;
-  m_parseFlags |= RootSeen;
+  if (CurrentElementKey() != WordKey(kElementFonts) || (m_xmlState.parseFlags & RootSeen) != 0)
+    return;
+  m_xmlState.parseFlags |= RootSeen;
   PushStartHandler(&CFImport::OnFontStart);
 }
 
 void CFImport::OnFontStart() {
   if (CurrentElementKey() != WordKey(kElementFont)) return;
-  m_currentFont.Reset();
-  if (FindAttribute(kAttributeName)) m_currentFont.SetFaceName(m_attributes.value);
-  if (m_currentFont.face[0] == 0) return;
+  m_fontState.currentFont.Reset();
+  if (FindAttribute(kAttributeName))
+    m_fontState.currentFont.SetFaceName(m_xmlState.attributes.value);
+  if (m_fontState.currentFont.face[0] == 0) return;
   PushHandlers(&CFImport::OnFontChild, &CFImport::OnFontEnd);
 }
 
@@ -67,32 +69,33 @@ void CFImport::OnFontChild() {
   const ElementKey key = CurrentElementKey();
   if (key == WordKey(kElementCharset)) {
     int32_t charset = 0;
-    if (FindAttribute(kAttributeVal) && ParseHexDigits(m_attributes.value.c_str(), &charset, 2)) {
-      m_currentFont.charset = static_cast<uint8_t>(charset);
+    if (FindAttribute(kAttributeVal) &&
+        ParseHexDigits(m_xmlState.attributes.value.c_str(), &charset, 2)) {
+      m_fontState.currentFont.charset = static_cast<uint8_t>(charset);
     }
   } else if (key == WordKey(kElementFamily)) {
     if (!FindAttribute(kAttributeVal)) return;
-    const int32_t family = FamilyBits(m_attributes.value);
+    const int32_t family = FamilyBits(m_xmlState.attributes.value);
     if (family < 0) return;
-    m_currentFont.pitch_and_family =
-        static_cast<uint8_t>((m_currentFont.pitch_and_family & kPitchBits) | family);
+    m_fontState.currentFont.pitch_and_family =
+        static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kPitchBits) | family);
   } else if (key == WordKey(kElementPitch)) {
     if (!FindAttribute(kAttributeVal)) return;
-    const int32_t pitch = PitchBits(m_attributes.value);
+    const int32_t pitch = PitchBits(m_xmlState.attributes.value);
     if (pitch < 0) return;
-    m_currentFont.pitch_and_family =
-        static_cast<uint8_t>((m_currentFont.pitch_and_family & kFamilyBits) | pitch);
+    m_fontState.currentFont.pitch_and_family =
+        static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kFamilyBits) | pitch);
   } else if (key == WordKey(kElementSig)) {
     while (NextAttribute()) {
       DWORD* word = nullptr;
-      const AttributeId id = m_attributes.attribute_id;
+      const AttributeId id = m_xmlState.attributes.attribute_id;
       if (id >= kAttributeUsb0 && id <= kAttributeUsb3) {
-        word = &m_currentFont.signature.fsUsb[id - kAttributeUsb0];
+        word = &m_fontState.currentFont.signature.fsUsb[id - kAttributeUsb0];
       } else if (id == kAttributeCsb0 || id == kAttributeCsb1) {
-        word = &m_currentFont.signature.fsCsb[id - kAttributeCsb0];
+        word = &m_fontState.currentFont.signature.fsCsb[id - kAttributeCsb0];
       }
       int32_t value = 0;
-      if (word != nullptr && ParseHexDigits(m_attributes.value.c_str(), &value, 8)) {
+      if (word != nullptr && ParseHexDigits(m_xmlState.attributes.value.c_str(), &value, 8)) {
         *word = static_cast<DWORD>(value);
       }
     }
@@ -101,9 +104,9 @@ void CFImport::OnFontChild() {
 
 void CFImport::OnFontEnd() {
   // Entries of the font table are never merged: equal names give two.
-  m_fonts.push_back(m_currentFont);
-  FontTableEntry& entry = m_fonts.back();
+  m_fontState.fonts.push_back(m_fontState.currentFont);
+  FontTableEntry& entry = m_fontState.fonts.back();
   NormalizeFontEntry(entry);
   entry.UpdateHasSignature();
-  if (entry.has_signature == 0) entry.MatchWithGdi(m_ansiCodePage);
+  if (entry.has_signature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
 }

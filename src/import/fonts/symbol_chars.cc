@@ -16,14 +16,14 @@ constexpr uint8_t kSymbolCharset = 2;
 void CFImport::OnRunPropertiesEnd() { SelectFontForChar(13); }
 
 void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
-  const RunFontSlots saved_fonts = m_runFonts;
-  const int32_t saved_size = m_runSize;
-  const int32_t saved_complex_size = m_runComplexSize;
+  const RunFontSlots saved_fonts = m_formattingState.runFonts;
+  const int32_t saved_size = m_formattingState.runSize;
+  const int32_t saved_complex_size = m_formattingState.runComplexSize;
 
-  const bool has_font = font > 0 && static_cast<size_t>(font) <= m_fonts.size();
+  const bool has_font = font > 0 && static_cast<size_t>(font) <= m_fontState.fonts.size();
   if (has_font) {
-    m_runFonts.fonts.fill(font - 1);
-    m_runFonts.theme_fonts.fill(kNoThemeFont);
+    m_formattingState.runFonts.fonts.fill(font - 1);
+    m_formattingState.runFonts.theme_fonts.fill(kNoThemeFont);
   }
   if (character >= 0xF020 && character <= 0xF0FF) {
     character = kWindows1252[character - 0xF000];
@@ -31,29 +31,29 @@ void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
     character = kWindows1252[character];
   }
   if (size != 0) {
-    m_runSize = size;
-    m_runComplexSize = size;
+    m_formattingState.runSize = size;
+    m_formattingState.runComplexSize = size;
   }
 
   EmitCharFormat(false);
   AppendText(&character, 1);
   EmitCharFormat(false);
 
-  m_runFonts = saved_fonts;
-  m_runSize = saved_size;
-  m_runComplexSize = saved_complex_size;
+  m_formattingState.runFonts = saved_fonts;
+  m_formattingState.runSize = saved_size;
+  m_formattingState.runComplexSize = saved_complex_size;
 }
 
 void CFImport::OnSymStart() {
   int32_t character = 0;
   std::u16string face;
   while (NextAttribute()) {
-    if (m_attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_attributes.attribute_id == kAttrChar) {
+    if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
+    if (m_xmlState.attributes.attribute_id == kAttrChar) {
       // A shorter value or a non-hexadecimal digit reads as 0.
-      if (!ParseHexDigits(m_attributes.value.c_str(), &character, 4)) character = 0;
-    } else if (m_attributes.attribute_id == kAttrFont) {
-      face = m_attributes.value;
+      if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &character, 4)) character = 0;
+    } else if (m_xmlState.attributes.attribute_id == kAttrFont) {
+      face = m_xmlState.attributes.value;
     }
   }
   if (character == 0 || face.empty()) return;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "com.h"
+#include "hostimage/story_mode.h"
 
 struct DrawingObject {
   enum Flags : uint32_t {
@@ -79,8 +80,8 @@ struct DrawingObject {
   int32_t coord_origin_y = 0;
   int32_t coord_size_x = 1000;
   int32_t coord_size_y = 1000;
-  VARIANT captured_content;  // the re-serialised w:txbxContent of a text box
-  int32_t story_mode = 0;    // 0 main body, 2 header or footer, 6 or 7 text-box content
+  VARIANT captured_content;                 // the re-serialised w:txbxContent of a text box
+  StoryMode story_mode = StoryMode::kMain;  // the story the object is anchored in
   int32_t header_footer_kind = 0;
   int32_t section = 0;          // 0-based
   int32_t anchor_position = 0;  // 1-based text position in the story

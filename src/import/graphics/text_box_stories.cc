@@ -5,21 +5,22 @@
 #include <cstdint>
 
 #include "import/cf_import.h"
-#include "runtime/filter_error.h"
 #include "runtime/com/scoped_variant.h"
+#include "runtime/filter_error.h"
 
 DrawingObject* CFImport::CurrentDrawingObject() {
-  const int32_t number = m_drawingObjectNumber;
-  if (number < 1 || static_cast<size_t>(number) > m_drawingObjects.size()) return nullptr;
-  return &m_drawingObjects[static_cast<size_t>(number) - 1];
+  const int32_t number = m_drawingState.drawingObjectNumber;
+  if (number < 1 || static_cast<size_t>(number) > m_drawingState.drawingObjects.size())
+    return nullptr;
+  return &m_drawingState.drawingObjects[static_cast<size_t>(number) - 1];
 }
 
-void CFImport::ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBlock>& blocks,
+void CFImport::ReadTextBoxStories(StoryMode story_mode, const std::vector<StreamBlock>& blocks,
                                   size_t first, size_t end) {
-  const int32_t saved_mode = m_storyMode;
-  m_storyMode = story_mode;
-  m_drawingObjectNumber = 0;
-  m_savedDrawingObjectNumber = 0;
+  const StoryMode saved_mode = m_storyState.storyMode;
+  m_storyState.storyMode = story_mode;
+  m_drawingState.drawingObjectNumber = 0;
+  m_drawingState.savedDrawingObjectNumber = 0;
   // The anchors are taken first: the stories read below add blocks only to
   // the text-frame list, but nothing here relies on that.
   std::vector<ObjectAnchor> anchors;
@@ -31,23 +32,23 @@ void CFImport::ReadTextBoxStories(int32_t story_mode, const std::vector<StreamBl
     }
   }
   for (const ObjectAnchor& anchor : anchors) ReadTextBoxesOfAnchor(anchor.object);
-  m_drawingObjectNumber = 0;
-  m_savedDrawingObjectNumber = 0;
-  m_storyMode = saved_mode;
+  m_drawingState.drawingObjectNumber = 0;
+  m_drawingState.savedDrawingObjectNumber = 0;
+  m_storyState.storyMode = saved_mode;
 }
 
 void CFImport::ReadTextBoxesOfAnchor(int32_t number) {
-  m_drawingObjectNumber = number;
+  m_drawingState.drawingObjectNumber = number;
   const DrawingObject* anchored = CurrentDrawingObject();
   if (anchored == nullptr) ThrowCFError(FilterError::Internal);
   if ((anchored->flags & DrawingObject::kSkip) != 0) return;
   // A group's members are the objects after it with a deeper level.
   const bool group = (anchored->flags & DrawingObject::kGroup) != 0;
   const int32_t range_level = group ? anchored->level + 1 : anchored->level;
-  if (group) ++m_drawingObjectNumber;
+  if (group) ++m_drawingState.drawingObjectNumber;
   for (DrawingObject* object = CurrentDrawingObject();
        object != nullptr && object->level >= range_level; object = CurrentDrawingObject()) {
-    m_savedDrawingObjectNumber = m_drawingObjectNumber;
+    m_drawingState.savedDrawingObjectNumber = m_drawingState.drawingObjectNumber;
     if ((object->flags & DrawingObject::kCapturedContent) != 0) {
       if ((object->flags & (DrawingObject::kGroup | DrawingObject::kSkip)) == 0) {
         ReadTextBoxStory();
@@ -56,7 +57,7 @@ void CFImport::ReadTextBoxesOfAnchor(int32_t number) {
         object->flags &= ~static_cast<uint32_t>(DrawingObject::kCapturedContent);
       }
     }
-    ++m_drawingObjectNumber;
+    ++m_drawingState.drawingObjectNumber;
     if (!group) break;
   }
 }
@@ -77,30 +78,28 @@ void CFImport::ReadTextBoxStory() {
                         object->margin_left - object->left;
   object->text_width = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
   // The object's section: one of this import's, as its opening recorded it.
-  if (!m_sections.empty() &&
-      (object->section < 0 || static_cast<size_t>(object->section) >= m_sections.size())) {
+  if (!m_sectionState.sections.empty() &&
+      (object->section < 0 ||
+       static_cast<size_t>(object->section) >= m_sectionState.sections.size())) {
     ThrowCFError(FilterError::Internal);
   }
-  m_sectionIndex = object->section;
-  m_sectionCursor = m_sections.empty() ? -1 : object->section;
+  m_sectionState.sectionIndex = object->section;
+  m_sectionState.sectionCursor = m_sectionState.sections.empty() ? -1 : object->section;
   ComputeTextWidth();
 
-  const int32_t number = m_savedDrawingObjectNumber;
+  const int32_t number = m_drawingState.savedDrawingObjectNumber;
   ParseCapturedContent(content.value(), PartPhase::FirstPass, &CFImport::OnTxbxContentRoot);
-  m_drawingObjectNumber = number;
+  m_drawingState.drawingObjectNumber = number;
   ComputeTextWidth();
   ParseCapturedContent(content.value(), PartPhase::SecondPass, &CFImport::OnTxbxContentRoot);
-  m_drawingObjectNumber = number;
+  m_drawingState.drawingObjectNumber = number;
   content.Clear();
   if (m_builder->TextLength() != 0) FinishStory();
 }
 
 void CFImport::ClearDrawingLists() {
-  if (m_drawingObjects.empty()) return;
-  m_drawingObjects.clear();
+  if (m_drawingState.drawingObjects.empty()) return;
+  m_drawingState.Reset();
   m_builder->m_pictures.clear();
   m_builder->m_anchors.clear();
-  m_textFrameBlocks.clear();
-  m_drawingObjectNumber = 0;
-  m_savedDrawingObjectNumber = 0;
 }

@@ -1,8 +1,8 @@
 // The document property parts: the title of the core properties, and the
 // writing application and hyperlink base of the extended properties.
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
 #include "import/package/own_writer_check.h"
+#include "import/xml/import_element_ids.h"
 #include "runtime/wide_string_helpers.h"
 
 namespace {
@@ -32,13 +32,14 @@ void CFImport::OnCorePropertiesStart() {
 
 void CFImport::OnCorePropertiesChild() {
   if (CurrentElementKey() != MakeElementKey(kNsDcElements, kElementTitle)) return;
-  CaptureElementText(&m_titleText, &CFImport::OnTitleEnd);
+  CaptureElementText(&m_packageState.titleText, &CFImport::OnTitleEnd);
 }
 
 void CFImport::OnTitleEnd() {
   EndTextCollection();
-  if (m_titleText.size() > kMaxPropertyText) m_titleText.resize(kMaxPropertyText);
-  m_documentRecord.SetTitle(m_titleText);
+  if (m_packageState.titleText.size() > kMaxPropertyText)
+    m_packageState.titleText.resize(kMaxPropertyText);
+  m_builderState.documentRecord.SetTitle(m_packageState.titleText);
 }
 
 void CFImport::OnPropertiesStart() {
@@ -49,25 +50,26 @@ void CFImport::OnPropertiesStart() {
 void CFImport::OnPropertiesChild() {
   const ElementKey key = CurrentElementKey();
   if (key == MakeElementKey(kNsExtendedProperties, kElementApplication)) {
-    CaptureElementText(&m_applicationText, &CFImport::OnApplicationEnd);
+    CaptureElementText(&m_packageState.applicationText, &CFImport::OnApplicationEnd);
   } else if (key == MakeElementKey(kNsExtendedProperties, kElementHyperlinkBase)) {
-    CaptureElementText(&m_hyperlinkBase, &CFImport::OnHyperlinkBaseEnd);
+    CaptureElementText(&m_packageState.hyperlinkBase, &CFImport::OnHyperlinkBaseEnd);
   }
 }
 
 void CFImport::OnApplicationEnd() {
   EndTextCollection();
-  TrimBlanks(m_applicationText);
-  if (!m_applicationText.empty()) {
-    if (ReadOwnWriterVersion(m_applicationText, &m_writerVersion) &&
-        m_writerVersion == kHalfBorderMarginWriterVersion) {
-      m_compatFlags &= ~static_cast<uint32_t>(HalfBorderCellMargin);
+  TrimBlanks(m_packageState.applicationText);
+  if (!m_packageState.applicationText.empty()) {
+    if (ReadOwnWriterVersion(m_packageState.applicationText, &m_packageState.writerVersion) &&
+        m_packageState.writerVersion == kHalfBorderMarginWriterVersion) {
+      m_tableState.halfBorderCellMargin = false;
     }
   }
-  m_applicationText.clear();
+  m_packageState.applicationText.clear();
 }
 
 void CFImport::OnHyperlinkBaseEnd() {
   EndTextCollection();
-  if (m_hyperlinkBase.size() > kMaxPropertyText) m_hyperlinkBase.resize(kMaxPropertyText);
+  if (m_packageState.hyperlinkBase.size() > kMaxPropertyText)
+    m_packageState.hyperlinkBase.resize(kMaxPropertyText);
 }

@@ -57,54 +57,54 @@ void CFImport::OnTypesChild() {
   bool name_seen = false;
   bool type_seen = false;
   while (NextAttribute()) {
-    if (m_attributes.attribute_id == name_attribute && !name_seen) {
+    if (m_xmlState.attributes.attribute_id == name_attribute && !name_seen) {
       name_seen = true;
-      entry.name = m_attributes.value;
-    } else if (m_attributes.attribute_id == kAttributeContentType && !type_seen) {
+      entry.name = m_xmlState.attributes.value;
+    } else if (m_xmlState.attributes.attribute_id == kAttributeContentType && !type_seen) {
       type_seen = true;
-      entry.content_type = FindContentTypeId(m_attributes.value.c_str());
+      entry.content_type = FindContentTypeId(m_xmlState.attributes.value.c_str());
     }
   }
   if (entry.content_type < 0 || entry.name.empty()) return;
-  (is_default ? m_defaults : m_overrides).push_back(std::move(entry));
+  (is_default ? m_packageState.defaults : m_packageState.overrides).push_back(std::move(entry));
 }
 
 void CFImport::ReadPackageRelationships() {
   RequireNoPartPhase();
   std::u16string name(kRelationshipsFolder);
-  name += m_relationshipSuffix;
+  name += m_packageState.relationshipSuffix;
   if (ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart)) return;
 
-  std::u16string alternative = m_relationshipSuffix;
-  for (const ContentTypeEntry& entry : m_defaults) {
+  std::u16string alternative = m_packageState.relationshipSuffix;
+  for (const ContentTypeEntry& entry : m_packageState.defaults) {
     if (entry.content_type == kContentTypeRelationships) {
       alternative = u".";
       alternative += entry.name;
       break;
     }
   }
-  if (alternative == m_relationshipSuffix) return;
+  if (alternative == m_packageState.relationshipSuffix) return;
   name.assign(kRelationshipsFolder);
   name += alternative;
   Part part;
-  if (!m_package.GetPart(name, &part)) return;
+  if (!m_packageState.package.GetPart(name, &part)) return;
   // From here on the alternative also names the relationship parts of all
   // other parts.
-  m_relationshipSuffix = alternative;
+  m_packageState.relationshipSuffix = alternative;
   ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart);
 }
 
 void CFImport::ReadPartRelationships(std::u16string_view part_name) {
   RequireNoPartPhase();
-  m_partRelationships.clear();
-  m_currentPartName.assign(part_name);
+  m_packageState.partRelationships.clear();
+  m_packageState.currentPartName.assign(part_name);
   const size_t slash = part_name.rfind(u'/');
   const size_t file_start = slash == std::u16string_view::npos ? 0 : slash + 1;
-  m_currentPartFolder.assign(part_name.substr(0, file_start));
-  std::u16string name = m_currentPartFolder;
+  m_packageState.currentPartFolder.assign(part_name.substr(0, file_start));
+  std::u16string name = m_packageState.currentPartFolder;
   name += kRelationshipsFolder;
   name += part_name.substr(file_start);
-  name += m_relationshipSuffix;
+  name += m_packageState.relationshipSuffix;
   ReadPart(name, PartPhase::PartRelationships, &CFImport::OnRelationshipsStart);
 }
 
@@ -121,8 +121,8 @@ void CFImport::OnRelationshipsChild() {
   }
   RelationshipEntry entry;
   while (NextAttribute()) {
-    const std::u16string& value = m_attributes.value;
-    switch (m_attributes.attribute_id) {
+    const std::u16string& value = m_xmlState.attributes.value;
+    switch (m_xmlState.attributes.attribute_id) {
       case kAttributeId:
         entry.id = value;
         break;
@@ -142,10 +142,10 @@ void CFImport::OnRelationshipsChild() {
     }
   }
   if (entry.type < 0 || entry.id.empty()) return;
-  if (m_partPhase == PartPhase::PackageRelationships) {
-    m_packageRelationships.push_back(std::move(entry));
-  } else if (m_partPhase == PartPhase::PartRelationships) {
-    m_partRelationships.push_back(std::move(entry));
+  if (m_xmlState.partPhase == PartPhase::PackageRelationships) {
+    m_packageState.packageRelationships.push_back(std::move(entry));
+  } else if (m_xmlState.partPhase == PartPhase::PartRelationships) {
+    m_packageState.partRelationships.push_back(std::move(entry));
   }
 }
 
@@ -153,17 +153,17 @@ void CFImport::SelectMainPart() {
   for (const ContentTypeId type :
        {kContentTypeDocumentMain, kContentTypeTemplateMain, kContentTypeMacroEnabledTemplate}) {
     if (const ContentTypeEntry* entry = FindPartByContentType(type)) {
-      m_mainPartName = entry->name;
-      m_mainPartContentType = entry->content_type;
+      m_packageState.mainPartName = entry->name;
+      m_packageState.mainPartContentType = entry->content_type;
       return;
     }
   }
-  for (const RelationshipEntry& entry : m_packageRelationships) {
+  for (const RelationshipEntry& entry : m_packageState.packageRelationships) {
     if (entry.target_mode == kTargetModeInternal && entry.type == kRelationshipOfficeDocument &&
         !entry.target.empty()) {
       // Taken exactly as stored, not resolved against any folder.
-      m_mainPartName = entry.target;
-      m_mainPartContentType = kContentTypeDocumentMain;
+      m_packageState.mainPartName = entry.target;
+      m_packageState.mainPartContentType = kContentTypeDocumentMain;
       return;
     }
   }
@@ -171,14 +171,14 @@ void CFImport::SelectMainPart() {
 }
 
 const ContentTypeEntry* CFImport::FindPartByContentType(ContentTypeId type) const {
-  for (const ContentTypeEntry& entry : m_overrides) {
+  for (const ContentTypeEntry& entry : m_packageState.overrides) {
     if (entry.content_type == type) return &entry;
   }
   return nullptr;
 }
 
 const ContentTypeEntry* CFImport::FindOverrideByPartName(std::u16string_view part_name) const {
-  for (const ContentTypeEntry& entry : m_overrides) {
+  for (const ContentTypeEntry& entry : m_packageState.overrides) {
     if (entry.name == part_name) return &entry;
   }
   return nullptr;
@@ -187,7 +187,7 @@ const ContentTypeEntry* CFImport::FindOverrideByPartName(std::u16string_view par
 const ContentTypeEntry* CFImport::FindDefaultByExtension(std::u16string_view part_name) const {
   const std::u16string_view extension = ExtensionOf(part_name);
   if (extension.empty()) return nullptr;
-  for (const ContentTypeEntry& entry : m_defaults) {
+  for (const ContentTypeEntry& entry : m_packageState.defaults) {
     if (entry.name == extension) return &entry;
   }
   return nullptr;
@@ -205,7 +205,7 @@ ContentTypeId CFImport::GetPartContentType(std::u16string_view part_name) const 
 }
 
 const RelationshipEntry* CFImport::FindRelationshipById(std::u16string_view id) const {
-  for (const RelationshipEntry& entry : m_partRelationships) {
+  for (const RelationshipEntry& entry : m_packageState.partRelationships) {
     if (entry.id == id) return &entry;
   }
   return nullptr;
@@ -213,6 +213,6 @@ const RelationshipEntry* CFImport::FindRelationshipById(std::u16string_view id) 
 
 void CFImport::ResolveTargetPath(std::u16string& target) const {
   if (target.empty() || target.front() == u'/') return;
-  target.insert(0, m_currentPartFolder);
+  target.insert(0, m_packageState.currentPartFolder);
   RemoveDotSegments(target);
 }

@@ -23,12 +23,12 @@ void CFImport::OnSettingsChild() {
     PushStartHandler(&CFImport::OnCompatChild);
   } else if (key == MakeElementKey(kNsWordprocessingMain, kElementDefaultTabStop)) {
     if (FindAttribute(kAttributeVal)) {
-      SetDefaultTabInterval(ParseInt32(m_attributes.value.c_str(), false));
+      SetDefaultTabInterval(ParseInt32(m_xmlState.attributes.value.c_str(), false));
     }
   }
 }
 
 void CFImport::OnCompatChild() {
   if (CurrentElementKey() != MakeElementKey(kNsWordprocessingMain, kElementNoTabHangInd)) return;
-  if (ReadValOnOff()) m_compatFlags &= ~static_cast<uint32_t>(HangingIndentTab);
+  if (ReadValOnOff()) m_formattingState.hangingIndentTab = false;
 }

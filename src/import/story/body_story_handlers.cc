@@ -32,7 +32,7 @@ void CFImport::OnBodyChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kSectPr)) return;
   if (key == W(kAltChunk)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     return;
   }
   OnBlockContent();
@@ -40,7 +40,7 @@ void CFImport::OnBodyChild() {
 
 void CFImport::OnStoryContent() {
   if (CurrentElementKey() == W(kAltChunk)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     return;
   }
   OnBlockContent();
@@ -49,29 +49,25 @@ void CFImport::OnStoryContent() {
 void CFImport::OnBlockContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnCustomXmlBlockChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnBlockContent);
   } else if (key == W(kP)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnPStart();
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnSdtBlockChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnBlockContent);
   } else if (key == W(kTbl)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnTblStart();
   } else {
     HandleRunLevelElement();
   }
 }
 
-void CFImport::OnCustomXmlBlockChild() { PassCustomXmlChild(&CFImport::OnBlockContent); }
-
-void CFImport::OnSdtBlockChild() { PassSdtChild(&CFImport::OnBlockContent); }
-
 void CFImport::OnPStart() {
   // The same number the first pass gave this paragraph.
-  m_paragraphNumber = m_elementCounter;
+  m_storyState.paragraphNumber = m_xmlState.elementCounter;
   BeginParagraph();
   PushHandlers(&CFImport::OnPChild, &CFImport::OnPEnd);
 }
@@ -80,11 +76,11 @@ void CFImport::OnPChild() {
   if (CurrentElementKey() == W(kPPr)) {
     // A w:pPr after other children finds the paragraph formatted already:
     // it is read (for its section break) without formatting it again.
-    if ((m_importFlags & ParagraphFormatted) != 0) {
+    if (m_formattingState.paragraphFormatted) {
       PushStartHandler(&CFImport::OnPPrChild);
       return;
     }
-    m_importFlags |= ParagraphFormatted;
+    m_formattingState.paragraphFormatted = true;
     PushHandlers(&CFImport::OnPPrChild, &CFImport::FinishParagraphFormat);
     return;
   }
@@ -93,8 +89,8 @@ void CFImport::OnPChild() {
 }
 
 void CFImport::EnsureParagraphFormatted() {
-  if ((m_importFlags & ParagraphFormatted) != 0) return;
-  m_importFlags |= ParagraphFormatted;
+  if (m_formattingState.paragraphFormatted) return;
+  m_formattingState.paragraphFormatted = true;
   ApplyParagraphStyleLists();
   FinishParagraphFormat();
 }
@@ -106,7 +102,7 @@ void CFImport::OnParagraphContent() {
   } else if (key == W(kHyperlink)) {
     OnHyperlinkStart();
   } else if (key == W(kSubDoc)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
   } else {
     OnRunLevelContent();
   }
@@ -120,25 +116,21 @@ void CFImport::OnSmartTagChild() {
 void CFImport::OnRunLevelContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnCustomXmlRunChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnParagraphContent);
   } else if (key == W(kR)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnRStart();
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnSdtRunChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnParagraphContent);
   } else if (key == W(kSmartTag)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnSmartTagChild);
   } else {
     HandleRunLevelElement();
   }
 }
-
-void CFImport::OnCustomXmlRunChild() { PassCustomXmlChild(&CFImport::OnParagraphContent); }
-
-void CFImport::OnSdtRunChild() { PassSdtChild(&CFImport::OnParagraphContent); }
 
 void CFImport::OnRStart() {
   BeginRun();
@@ -146,12 +138,12 @@ void CFImport::OnRStart() {
 }
 
 void CFImport::OnRChild() {
-  if (m_context->namespace_id != kNsWordprocessingMain) return;
+  if (m_xmlState.context->namespace_id != kNsWordprocessingMain) return;
   WCHAR single = 0;
-  switch (m_context->element_id) {
+  switch (m_xmlState.context->element_id) {
     case kT:
       if (CanAppendText()) {
-        m_textHandler = &CFImport::AppendText;
+        m_xmlState.textHandler = &CFImport::AppendText;
         SetEndHandler(&CFImport::EndTextCollection);
       }
       return;
@@ -163,12 +155,13 @@ void CFImport::OnRChild() {
       break;
     case kBr: {
       int32_t kind = kBreakTextWrapping;
-      if (FindAttribute(kAttrType)) kind = FindName(m_attributes.value.c_str(), kBreakKindNames);
+      if (FindAttribute(kAttrType))
+        kind = FindName(m_xmlState.attributes.value.c_str(), kBreakKindNames);
       if (kind == kBreakTextWrapping) {
         single = host_unit::kLineBreak;
       } else if (kind == kBreakPage) {
         single = host_unit::kPageBreak;
-      } else if (kind == kBreakColumn && HasHostFeature(m_featureMask, HostFeature::ColumnBreak)) {
+      } else if (kind == kBreakColumn && HasHostFeature(m_builderState.featureMask, HostFeature::ColumnBreak)) {
         single = host_unit::kColumnBreak;
       }
       break;
@@ -210,14 +203,10 @@ void CFImport::AppendText(const WCHAR* chars, int count) {
   EmitCharFormat(false);
 }
 
-void CFImport::ClearParagraphBits() {
-  m_importFlags &= ~static_cast<uint32_t>(ListLabelApplied | FrameAlignment);
-}
-
 void CFImport::CloseParagraph() {
   ParagraphRecord record;
   record.style = ParagraphHostStyle();
-  m_builder->ClosePara(record, m_hostParagraphFormat);
+  m_builder->ClosePara(record, m_formattingState.hostParagraphFormat);
 }
 
 void CFImport::EndParagraph(bool last) {
@@ -229,103 +218,106 @@ void CFImport::EndParagraph(bool last) {
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();
-    m_importFlags |= StoryEnded;
+    m_storyState.storyEnded = true;
   }
-  ClearParagraphBits();
-  m_hostParagraphFormat.list = HostListBytes{};
+  m_formattingState.ClearParagraphBits();
+  m_formattingState.hostParagraphFormat.list = HostListBytes{};
 }
 
 void CFImport::OnPEnd() {
   EnsureParagraphFormatted();
   const int32_t length = m_builder->TextLength();
   const bool nothing_added = length == m_builder->m_lastParaEnd;
-  const bool boundary = (m_importFlags & SectionBoundary) != 0 && m_storyMode == 0 &&
-                        m_partPhase == PartPhase::SecondPass;
+  const bool boundary = m_sectionState.sectionBoundary &&
+                        m_storyState.storyMode == StoryMode::kMain &&
+                        m_xmlState.partPhase == PartPhase::SecondPass;
   if (!boundary && nothing_added && (RunIsHidden() || FieldSuppressesText()) &&
       !IsLastParagraphOfCell()) {
-    m_importFlags &= ~static_cast<uint32_t>(ParagraphMarkProperties);
+    m_formattingState.paragraphMarkProperties = false;
     return;
   }
   UseParagraphMarkProperties();
   SelectFontForChar(13);
-  const bool last_paragraph = m_paragraphNumber == m_lastParagraphNumber;
+  const bool last_paragraph = m_storyState.paragraphNumber == m_storyState.lastParagraphNumber;
   if (boundary) {
     if (length == 0) {
       EndParagraph(last_paragraph);
     } else if (!nothing_added) {
       EndParagraph(false);
-    } else if (m_sectionIndex != 0 && m_sectionSpans.size() >= 2 &&
-               m_sectionSpans[m_sectionSpans.size() - 2].end == length) {
+    } else if (m_sectionState.sectionIndex != 0 && m_sectionState.sectionSpans.size() >= 2 &&
+               m_sectionState.sectionSpans[m_sectionState.sectionSpans.size() - 2].end == length) {
       // The section would otherwise hold nothing.
       EndParagraph(false);
     }
-    ClearParagraphBits();
-    m_hostParagraphFormat.list = HostListBytes{};
+    m_formattingState.ClearParagraphBits();
+    m_formattingState.hostParagraphFormat.list = HostListBytes{};
     NextSection(false);
   } else {
-    const bool story_last = m_storyMode == 2 || m_storyMode == 6 || m_storyMode == 7 ||
-                            (m_storyMode == 0 && nothing_added);
+    const bool story_last = m_storyState.storyMode != StoryMode::kMain || nothing_added;
     EndParagraph(last_paragraph && !InsideTable() && story_last);
   }
-  m_importFlags &= ~static_cast<uint32_t>(ParagraphMarkProperties);
+  m_formattingState.paragraphMarkProperties = false;
 }
 
 int32_t CFImport::NextSection(bool at_story_end) {
-  m_importFlags &= ~static_cast<uint32_t>(SectionBoundary);
+  m_sectionState.sectionBoundary = false;
   const int32_t b = m_builder->TextLength();
-  if (!m_sectionSpans.empty()) m_sectionSpans.back().end = b;
+  if (!m_sectionState.sectionSpans.empty()) m_sectionState.sectionSpans.back().end = b;
   if (at_story_end) return 0;
-  if (m_sectionIndex + 1 >= m_sectionCount) return 0;
-  ++m_sectionIndex;
-  m_sectionCursor = m_sectionIndex;
+  if (m_sectionState.sectionIndex + 1 >= m_sectionState.sectionCount) return 0;
+  ++m_sectionState.sectionIndex;
+  m_sectionState.sectionCursor = m_sectionState.sectionIndex;
   ComputeTextWidth();
-  m_sectionSpans.push_back(SectionSpan{m_sectionIndex + 1, b + 1, 0});
-  return m_sectionIndex + 1;
+  m_sectionState.sectionSpans.push_back(SectionSpan{m_sectionState.sectionIndex + 1, b + 1, 0});
+  return m_sectionState.sectionIndex + 1;
 }
 
 void CFImport::OnStoryEnd() {
   AbandonOpenFields();
-  if ((m_importFlags & StoryEnded) == 0) {
-    m_hostParagraphFormat.list = HostListBytes{};
-    m_hostParagraphFormat.format.border_flags = 0;
-    m_hostParagraphFormat.format.border_width = 0;
-    m_hostParagraphFormat.format.border_distance = 0;
+  if (!m_storyState.storyEnded) {
+    m_formattingState.hostParagraphFormat.list = HostListBytes{};
+    m_formattingState.hostParagraphFormat.format.border_flags = 0;
+    m_formattingState.hostParagraphFormat.format.border_width = 0;
+    m_formattingState.hostParagraphFormat.format.border_distance = 0;
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();
-    ClearParagraphBits();
-    m_importFlags |= StoryEnded;
-    m_hostParagraphFormat.list = HostListBytes{};
+    m_formattingState.ClearParagraphBits();
+    m_storyState.storyEnded = true;
+    m_formattingState.hostParagraphFormat.list = HostListBytes{};
   }
-  if (m_storyMode == 0 && !m_sections.empty()) NextSection(true);
+  if (m_storyState.storyMode == StoryMode::kMain && !m_sectionState.sections.empty())
+    NextSection(true);
 }
 
 void CFImport::ResetStoryState() {
-  ClearFontChoice();
-  ClearParagraphBits();
+  m_fontState.Reset();
+  m_formattingState.Reset();
   ComputeTextWidth();
 }
 
 void CFImport::ComputeTextWidth() {
-  m_textWidth = 0;
-  if (m_sections.empty() || m_sectionCursor < 0) return;
+  m_storyState.textWidth = 0;
+  if (m_sectionState.sections.empty() || m_sectionState.sectionCursor < 0) return;
   const SectionRecord& section = CurrentSection();
   // 64-bit intermediates: the values come from the document.
   const int64_t base =
       static_cast<int64_t>(section.page_width) - section.margin_left - section.margin_right;
   int64_t width = 0;
-  if (m_storyMode == 2) {
+  if (m_storyState.storyMode == StoryMode::kHeaderFooter) {
     width = base;
-  } else if (m_storyMode == 0) {
+  } else if (m_storyState.storyMode == StoryMode::kMain) {
     const int64_t n = section.column_count;
     if (n <= 1) {
       width = base;
     } else if ((section.flags & kSectionEqualColumns) != 0) {
       width = (base - (n - 1) * section.column_spaces[0]) / n;
     }
-  } else if (m_storyMode == 6 || m_storyMode == 7) {
+  } else {
+    // A text frame's story: the frame's own width.
     if (const DrawingObject* frame = CurrentDrawingObject()) width = frame->text_width;
   }
   // A negative width counts as none.
-  m_textWidth = width <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+  m_storyState.textWidth =
+      width <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
 }

@@ -6,59 +6,29 @@
 #include <span>
 
 #include "import/cf_import.h"
+#include "import/story/story_element_ids.h"
+#include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
 #include "runtime/number_text.h"
-#include "import/story/story_element_ids.h"
-#include "import/xml/value_parsers.h"
 #include "runtime/tables/value_tables.h"
 
 using namespace story_ids;
 
-namespace {
-
-// The reference slot of a header or footer reference of kind `kind` (a
-// position in kHeaderFooterKindNames: default, even, first); -1 for none.
-int32_t ReferenceSlot(bool header, int32_t kind) {
-  switch (kind) {
-    case 0:
-      return header ? kRefHeader : kRefFooter;
-    case 1:
-      return header ? kRefEvenHeader : kRefEvenFooter;
-    case 2:
-      return header ? kRefFirstHeader : kRefFirstFooter;
-    default:
-      return -1;
-  }
-}
-
-}  // namespace
-
-SectionRecord& CFImport::CurrentSection() {
-  if (m_sectionCursor < 0 || static_cast<size_t>(m_sectionCursor) >= m_sections.size()) {
-    ThrowCFError(FilterError::Internal);
-  }
-  return m_sections[static_cast<size_t>(m_sectionCursor)];
-}
-
 TableOutline& CFImport::CurrentOutline() {
-  if (m_currentOutline < 0 || static_cast<size_t>(m_currentOutline) >= m_tableOutlines.size()) {
+  if (m_tableState.currentOutline < 0 ||
+      static_cast<size_t>(m_tableState.currentOutline) >= m_tableState.tableOutlines.size()) {
     ThrowCFError(FilterError::Internal);
   }
-  return m_tableOutlines[static_cast<size_t>(m_currentOutline)];
+  return m_tableState.tableOutlines[static_cast<size_t>(m_tableState.currentOutline)];
 }
 
-void CFImport::BeginFirstPassStory() {
-  m_tableOutlines.clear();
-  m_openOutlines.clear();
-  m_currentOutline = -1;
-  m_tableNesting = 0;
-}
+void CFImport::BeginFirstPassStory() { m_tableState.Reset(); }
 
 void CFImport::OnFirstPassBodyChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kSectPr)) {
-    if (m_storyMode == 0) OnFirstPassSectPrStart();
+    if (m_storyState.storyMode == StoryMode::kMain) OnFirstPassSectPrStart();
     return;
   }
   if (key == W(kAltChunk)) return;
@@ -73,28 +43,22 @@ void CFImport::OnFirstPassStoryChild() {
 void CFImport::OnFirstPassBlockContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlBlockChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassBlockContent);
   } else if (key == W(kP)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassPStart();
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtBlockChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassBlockContent);
   } else if (key == W(kTbl)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTblStart();
   }
 }
 
-void CFImport::OnFirstPassCustomXmlBlockChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassBlockContent);
-}
-
-void CFImport::OnFirstPassSdtBlockChild() { PassSdtChild(&CFImport::OnFirstPassBlockContent); }
-
 void CFImport::OnFirstPassPStart() {
-  m_paragraphNumber = m_elementCounter;
+  m_storyState.paragraphNumber = m_xmlState.elementCounter;
   PushHandlers(&CFImport::OnFirstPassPChild, &CFImport::OnFirstPassPEnd);
 }
 
@@ -102,13 +66,14 @@ void CFImport::OnFirstPassPChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kPPr)) {
     PushStartHandler(&CFImport::OnFirstPassPPrChild);
-  } else if (key == W(kR) && (m_importFlags & SectionBoundary) != 0) {
+  } else if (key == W(kR) && m_sectionState.sectionBoundary) {
     PushStartHandler(&CFImport::OnFirstPassRunChild);
   }
 }
 
 void CFImport::OnFirstPassPPrChild() {
-  if (CurrentElementKey() == W(kSectPr) && m_storyMode == 0) OnFirstPassSectPrStart();
+  if (CurrentElementKey() == W(kSectPr) && m_storyState.storyMode == StoryMode::kMain)
+    OnFirstPassSectPrStart();
 }
 
 void CFImport::OnFirstPassRunChild() {
@@ -116,7 +81,7 @@ void CFImport::OnFirstPassRunChild() {
   if (key == W(kTab) || key == W(kCr) || key == W(kSoftHyphen) || key == W(kNoBreakHyphen)) {
     CurrentSection().flags |= kSectionEndingParagraphText;
   } else if (key == W(kT)) {
-    m_textHandler = &CFImport::OnFirstPassRunText;
+    m_xmlState.textHandler = &CFImport::OnFirstPassRunText;
     SetEndHandler(&CFImport::OnFirstPassTEnd);
   }
 }
@@ -125,188 +90,41 @@ void CFImport::OnFirstPassRunText(const WCHAR*, int count) {
   if (count > 0) CurrentSection().flags |= kSectionEndingParagraphText;
 }
 
-void CFImport::OnFirstPassTEnd() { m_textHandler = nullptr; }
+void CFImport::OnFirstPassTEnd() { m_xmlState.textHandler = nullptr; }
 
-void CFImport::OnFirstPassPEnd() { m_importFlags &= ~static_cast<uint32_t>(SectionBoundary); }
-
-void CFImport::OnFirstPassSectPrStart() {
-  AddSection();
-  PushHandlers(&CFImport::OnSectPrChild, &CFImport::OnFirstPassSectPrEnd);
-}
-
-void CFImport::OnFirstPassSectPrEnd() { CurrentSection().Normalize(); }
-
-void CFImport::AddSection() {
-  // Section numbers and links are 16-bit in the host image.
-  if (m_sections.size() >= kMaxSections) ThrowCFError(FilterError::InvalidContent);
-  m_sections.emplace_back();
-  m_sectionCursor = static_cast<int32_t>(m_sections.size()) - 1;
-  m_importFlags |= SectionBoundary;
-  if (m_sections.size() > 1) {
-    m_sections.back().CopyHeaderFooterRefs(m_sections[m_sections.size() - 2]);
-  }
-}
-
-void CFImport::OnSectPrChild() {
-  SectionRecord& section = CurrentSection();
-  const ElementKey key = CurrentElementKey();
-  const auto value = [this]() { return m_attributes.value.c_str(); };
-  const auto is_w = [this]() { return m_attributes.namespace_id == kNsWordprocessingMain; };
-
-  if (key == W(kPgSz)) {
-    while (NextAttribute()) {
-      if (!is_w()) continue;
-      const AttributeId id = m_attributes.attribute_id;
-      if (id == kAttrH || id == kAttrW) {
-        // Zero and negative sizes keep the default.
-        const int32_t size = ParseInt32(value(), false);
-        if (size > 0) (id == kAttrH ? section.page_height : section.page_width) = size;
-      } else if (id == kAttrOrient) {
-        const int32_t orientation = FindName(value(), kPageOrientationNames);
-        if (orientation >= 0) section.orientation = orientation;
-      }
-    }
-  } else if (key == W(kPgMar)) {
-    while (NextAttribute()) {
-      if (!is_w()) continue;
-      switch (m_attributes.attribute_id) {
-        case kAttrTop:
-          section.margin_top = ParseInt32(value(), true);
-          break;
-        case kAttrBottom:
-          section.margin_bottom = ParseInt32(value(), true);
-          break;
-        case kAttrLeft:
-          section.margin_left = ParseInt32(value(), true);
-          break;
-        case kAttrRight:
-          section.margin_right = ParseInt32(value(), true);
-          break;
-        case kAttrHeader:
-          section.SetHeaderDistance(value());
-          break;
-        case kAttrFooter:
-          section.SetFooterDistance(value());
-          break;
-        default:
-          break;
-      }
-    }
-  } else if (key == W(kCols)) {
-    while (NextAttribute()) {
-      if (!is_w()) continue;
-      const AttributeId id = m_attributes.attribute_id;
-      if (id == kAttrEqualWidth || id == kAttrSep) {
-        uint8_t on = 1;
-        if (!ParseOnOff(value(), &on)) on = 1;
-        const uint32_t bit = id == kAttrEqualWidth ? kSectionEqualColumns : kSectionSeparatorLine;
-        section.flags = on != 0 ? (section.flags | bit) : (section.flags & ~bit);
-      } else if (id == kAttrNum) {
-        section.column_count = std::clamp(ParseInt32(value(), true), 1, SectionRecord::kMaxColumns);
-      } else if (id == kAttrSpace) {
-        section.column_spaces[0] = ParseInt32(value(), false);
-      }
-    }
-    if ((section.flags & kSectionEqualColumns) == 0) {
-      section.column_count = 0;
-      PushStartHandler(&CFImport::OnColsChild);
-    }
-  } else if (key == W(kHeaderReference) || key == W(kFooterReference)) {
-    const bool header = key == W(kHeaderReference);
-    std::u16string id;
-    int32_t kind = -1;
-    while (NextAttribute()) {
-      if (m_attributes.attribute_id == kAttrId &&
-          m_attributes.namespace_id == kNsRelationshipReferences) {
-        id = m_attributes.value;
-      } else if (m_attributes.attribute_id == kAttrType && is_w()) {
-        kind = FindName(value(), kHeaderFooterKindNames);
-      }
-    }
-    const int32_t slot = ReferenceSlot(header, kind);
-    if (id.empty() || slot < 0) return;
-    const RelationshipEntry* relationship = FindRelationshipById(id);
-    if (relationship == nullptr) return;
-    if (relationship->type != (header ? kRelationshipHeader : kRelationshipFooter)) return;
-    if (relationship->target_mode != kTargetModeInternal || relationship->target.empty()) return;
-    std::u16string target = relationship->target;
-    ResolveTargetPath(target);
-    section.references[static_cast<size_t>(slot)] = std::move(target);
-  } else if (key == W(kPgNumType)) {
-    while (NextAttribute()) {
-      if (!is_w()) continue;
-      if (m_attributes.attribute_id == kAttrFmt) {
-        section.SetPageNumberFormat(FindName(value(), kNumberFormatNames));
-      } else if (m_attributes.attribute_id == kAttrStart) {
-        section.page_number_start = ParseInt32(value(), true);
-        section.flags |= kSectionPageStartGiven;
-      }
-    }
-  } else if (key == W(kTitlePg)) {
-    if (ReadValOnOff()) {
-      section.flags |= kSectionTitlePage;
-    } else {
-      section.flags &= ~static_cast<uint32_t>(kSectionTitlePage);
-    }
-  } else if (key == W(kType)) {
-    if (FindAttribute(kAttrVal)) {
-      const int32_t type = FindName(value(), kSectionStartNames);
-      if (type >= 0) section.type = type;
-    }
-  }
-}
-
-void CFImport::OnColsChild() {
-  if (CurrentElementKey() != W(kCol)) return;
-  SectionRecord& section = CurrentSection();
-  int32_t width = 0;
-  int32_t space = 0;
-  while (NextAttribute()) {
-    if (m_attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_attributes.attribute_id == kAttrW) {
-      width = ParseInt32(m_attributes.value.c_str(), false);
-    } else if (m_attributes.attribute_id == kAttrSpace) {
-      space = ParseInt32(m_attributes.value.c_str(), false);
-    }
-  }
-  if (width == 0 || section.column_count >= SectionRecord::kMaxColumns) return;
-  const auto index = static_cast<size_t>(section.column_count);
-  section.column_widths[index] = width;
-  section.column_spaces[index] = space;
-  ++section.column_count;
-}
+void CFImport::OnFirstPassPEnd() { m_sectionState.sectionBoundary = false; }
 
 void CFImport::OnFirstPassStoryEnd() {
-  m_lastParagraphNumber = m_paragraphNumber;
-  if (m_storyMode != 0) return;
-  m_sectionCount = static_cast<int32_t>(m_sections.size());
-  if (m_sections.empty()) {
+  m_storyState.lastParagraphNumber = m_storyState.paragraphNumber;
+  if (m_storyState.storyMode != StoryMode::kMain) return;
+  m_sectionState.sectionCount = static_cast<int32_t>(m_sectionState.sections.size());
+  if (m_sectionState.sections.empty()) {
     AddSection();
-    m_sections.back().Normalize();
-    m_sectionCount = 1;
+    m_sectionState.sections.back().Normalize();
+    m_sectionState.sectionCount = 1;
   }
-  m_sectionCursor = 0;
-  const SectionRecord& first = m_sections.front();
-  m_documentRecord.page_width = first.page_width;
-  m_documentRecord.page_height = first.page_height;
-  m_documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
-  m_documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
-  m_documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
-  m_documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
-  m_importFlags &= ~static_cast<uint32_t>(SectionBoundary);
+  m_sectionState.sectionCursor = 0;
+  const SectionRecord& first = m_sectionState.sections.front();
+  m_builderState.documentRecord.page_width = first.page_width;
+  m_builderState.documentRecord.page_height = first.page_height;
+  m_builderState.documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
+  m_builderState.documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
+  m_builderState.documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
+  m_builderState.documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
+  m_sectionState.sectionBoundary = false;
 }
 
 // ---- Tables ---------------------------------------------------------------
 
 void CFImport::BeginFirstPassTable() {
-  const int32_t parent = m_tableNesting > 0 ? CurrentOutline().start_ordinal : 0;
-  m_tableOutlines.emplace_back();
-  m_currentOutline = static_cast<int32_t>(m_tableOutlines.size()) - 1;
-  TableOutline& outline = m_tableOutlines.back();
-  outline.start_ordinal = m_elementCounter;
+  const int32_t parent = m_tableState.tableNesting > 0 ? CurrentOutline().start_ordinal : 0;
+  m_tableState.tableOutlines.emplace_back();
+  m_tableState.currentOutline = static_cast<int32_t>(m_tableState.tableOutlines.size()) - 1;
+  TableOutline& outline = m_tableState.tableOutlines.back();
+  outline.start_ordinal = m_xmlState.elementCounter;
   outline.parent_start_ordinal = parent;
-  m_openOutlines.push_back(m_currentOutline);
-  ++m_tableNesting;
+  m_tableState.openOutlines.push_back(m_tableState.currentOutline);
+  ++m_tableState.tableNesting;
 }
 
 void CFImport::OnFirstPassTblStart() {
@@ -323,22 +141,16 @@ void CFImport::OnFirstPassTblChild() {
 void CFImport::OnFirstPassTableContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlTableChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassTableContent);
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtTableChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassTableContent);
   } else if (key == W(kTr)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTrStart();
   }
 }
-
-void CFImport::OnFirstPassCustomXmlTableChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassTableContent);
-}
-
-void CFImport::OnFirstPassSdtTableChild() { PassSdtChild(&CFImport::OnFirstPassTableContent); }
 
 void CFImport::OnFirstPassTrStart() {
   TableOutline& outline = CurrentOutline();
@@ -356,22 +168,16 @@ void CFImport::OnFirstPassTrChild() {
 void CFImport::OnFirstPassRowContent() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kCustomXml)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassCustomXmlRowChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassRowContent);
   } else if (key == W(kSdt)) {
-    m_parseFlags |= Consumed;
-    PushStartHandler(&CFImport::OnFirstPassSdtRowChild);
+    m_xmlState.parseFlags |= Consumed;
+    PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassRowContent);
   } else if (key == W(kTc)) {
-    m_parseFlags |= Consumed;
+    m_xmlState.parseFlags |= Consumed;
     OnFirstPassTcStart();
   }
 }
-
-void CFImport::OnFirstPassCustomXmlRowChild() {
-  PassCustomXmlChild(&CFImport::OnFirstPassRowContent);
-}
-
-void CFImport::OnFirstPassSdtRowChild() { PassSdtChild(&CFImport::OnFirstPassRowContent); }
 
 void CFImport::OnFirstPassTcStart() {
   ++CurrentOutline().cells_in_row;
@@ -385,7 +191,7 @@ void CFImport::OnFirstPassTcChild() {
 }
 
 void CFImport::OnFirstPassCellEnd() {
-  CurrentOutline().cell_paragraph_numbers.push_back(m_paragraphNumber);
+  CurrentOutline().cell_paragraph_numbers.push_back(m_storyState.paragraphNumber);
 }
 
 void CFImport::OnFirstPassRowEnd() {
@@ -398,11 +204,11 @@ void CFImport::OnFirstPassRowEnd() {
 }
 
 void CFImport::OnFirstPassTableEnd() {
-  if (m_tableNesting == 0) ThrowCFError(FilterError::InvalidContent);
-  --m_tableNesting;
-  if (!m_openOutlines.empty()) m_openOutlines.pop_back();
-  if (m_tableNesting == 0) {
-    m_currentOutline = -1;
+  if (m_tableState.tableNesting == 0) ThrowCFError(FilterError::InvalidContent);
+  --m_tableState.tableNesting;
+  if (!m_tableState.openOutlines.empty()) m_tableState.openOutlines.pop_back();
+  if (m_tableState.tableNesting == 0) {
+    m_tableState.currentOutline = -1;
     return;
   }
   // The enclosing table is the nearest earlier outline with the parent's
@@ -410,17 +216,17 @@ void CFImport::OnFirstPassTableEnd() {
   // unique within a parse, so it is the table still open around this one,
   // which the stack of open outlines names without a walk.
   const int32_t parent = CurrentOutline().parent_start_ordinal;
-  if (!m_openOutlines.empty()) {
-    const int32_t open = m_openOutlines.back();
-    if (open < m_currentOutline &&
-        m_tableOutlines[static_cast<size_t>(open)].start_ordinal == parent) {
-      m_currentOutline = open;
+  if (!m_tableState.openOutlines.empty()) {
+    const int32_t open = m_tableState.openOutlines.back();
+    if (open < m_tableState.currentOutline &&
+        m_tableState.tableOutlines[static_cast<size_t>(open)].start_ordinal == parent) {
+      m_tableState.currentOutline = open;
       return;
     }
   }
-  for (int32_t i = m_currentOutline - 1; i >= 0; --i) {
-    if (m_tableOutlines[static_cast<size_t>(i)].start_ordinal == parent) {
-      m_currentOutline = i;
+  for (int32_t i = m_tableState.currentOutline - 1; i >= 0; --i) {
+    if (m_tableState.tableOutlines[static_cast<size_t>(i)].start_ordinal == parent) {
+      m_tableState.currentOutline = i;
       return;
     }
   }

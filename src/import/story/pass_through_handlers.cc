@@ -4,20 +4,20 @@
 #include "import/cf_import.h"
 #include "import/xml/import_element_ids.h"
 
-void CFImport::PassCustomXmlChild(ElementHandler content) {
+void CFImport::OnCustomXmlChild() {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementCustomXmlPr)) return;
-  (this->*content)();
+  (this->*m_xmlState.forwardHandler)();
 }
 
-void CFImport::PassSdtChild(ElementHandler content) {
+void CFImport::OnSdtChild() {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementSdtContent)) {
-    PushStartHandler(content);
+    PushStartHandler(m_xmlState.forwardHandler);
   }
 }
 
 void CFImport::HandleRunLevelElement() {
-  if (m_context->namespace_id == kNsWordprocessingMain) {
-    switch (m_context->element_id) {
+  if (m_xmlState.context->namespace_id == kNsWordprocessingMain) {
+    switch (m_xmlState.context->element_id) {
       case kElementDel:
       case kElementIns:
       case kElementMoveFrom:
@@ -27,13 +27,12 @@ void CFImport::HandleRunLevelElement() {
       case kElementProofErr:
         // Nothing is pushed: the element and its subtree, deleted and
         // inserted text included, are skipped.
-        m_parseFlags |= Consumed;
+        m_xmlState.parseFlags |= Consumed;
         return;
       default:
         break;
     }
   }
-  m_parseFlags |= PassedOn;
-  // The range markup (bookmarks, comments and the like) is handed on from
-  // here to its handler once that exists; until then it is skipped.
+  // The range markup (bookmarks, comments and the like) is skipped.
+  m_xmlState.parseFlags |= PassedOn;
 }

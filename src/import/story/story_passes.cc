@@ -5,34 +5,35 @@
 #include <map>
 #include <string>
 
+#include "import/builder/story_output.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
-#include "import/builder/story_output.h"
 
 void CFImport::ReadMainDocument(PartPhase pass) {
   RequireNoPartPhase();
-  m_storyMode = 0;
+  m_storyState.storyMode = StoryMode::kMain;
   if (pass == PartPhase::FirstPass) {
-    ReadPartRelationships(m_mainPartName);
+    ReadPartRelationships(m_packageState.mainPartName);
   } else {
-    m_sectionIndex = 0;
-    m_sectionCursor = m_sections.empty() ? -1 : 0;
+    m_sectionState.sectionIndex = 0;
+    m_sectionState.sectionCursor = m_sectionState.sections.empty() ? -1 : 0;
     ComputeTextWidth();
-    m_sectionSpans.assign(1, SectionSpan{1, 1, 0});
+    m_sectionState.sectionSpans.assign(1, SectionSpan{1, 1, 0});
   }
-  const std::u16string name = m_mainPartName;
+  const std::u16string name = m_packageState.mainPartName;
   if (!ReadPart(name, pass, &CFImport::OnDocumentRoot)) ThrowCFError(FilterError::Internal);
-  if ((m_parseFlags & (RootSeen | BodySeen)) != (RootSeen | BodySeen)) {
+  if ((m_xmlState.parseFlags & (RootSeen | BodySeen)) != (RootSeen | BodySeen)) {
     ThrowCFError(FilterError::InvalidFormat);
   }
   if (pass != PartPhase::SecondPass) return;
   if (m_builder->TextLength() != 0) FinishStory();
-  m_sectionSpans.clear();
-  ReadTextBoxStories(6, m_mainBlocks, 0, m_mainBlocks.size());
+  m_sectionState.sectionSpans.clear();
+  ReadTextBoxStories(StoryMode::kFrameOfBody, m_builderState.mainBlocks, 0,
+                     m_builderState.mainBlocks.size());
 }
 
 void CFImport::FinishStory() {
-  if ((m_importFlags & StoryEnded) == 0) {
+  if (!m_storyState.storyEnded) {
     if (m_builder->TextLength() != 0 && m_builder->m_lastParaEnd != m_builder->TextLength()) {
       m_builder->AppendChar(10);
       CloseParagraph();
@@ -40,16 +41,16 @@ void CFImport::FinishStory() {
     EmitCharFormat(true);
     m_builder->CloseLastPara();
   }
-  if (m_storyMode == 0) {
-    WriteFinishedStory(*m_builder, StoryKind::kMain, m_mainBlocks, nullptr);
-  } else if (m_storyMode == 2) {
-    const auto slot = static_cast<size_t>(m_headerFooterSlot);
+  if (m_storyState.storyMode == StoryMode::kMain) {
+    WriteFinishedStory(*m_builder, StoryMode::kMain, m_builderState.mainBlocks, nullptr);
+  } else if (m_storyState.storyMode == StoryMode::kHeaderFooter) {
+    const auto slot = static_cast<size_t>(m_storyState.headerFooterSlot);
     if (slot >= SectionRecord::kSlotCount) ThrowCFError(FilterError::Internal);
-    WriteFinishedStory(*m_builder, StoryKind::kHeaderFooter, CurrentSection().blocks[slot],
+    WriteFinishedStory(*m_builder, StoryMode::kHeaderFooter, CurrentSection().blocks[slot],
                        nullptr);
   } else {
     // A text box's story goes to its text frame; without one it is dropped.
-    WriteFinishedStory(*m_builder, StoryKind::kTextFrame, m_textFrameBlocks,
+    WriteFinishedStory(*m_builder, m_storyState.storyMode, m_drawingState.textFrameBlocks,
                        CurrentDrawingObject());
   }
   ResetBuilderForNextBlock(false);
@@ -57,8 +58,8 @@ void CFImport::FinishStory() {
 
 void CFImport::ResetBuilderForNextBlock(bool keep) {
   if (keep) return;
-  m_blockFlags &= static_cast<uint16_t>(~0x4u);
-  m_importFlags &= ~static_cast<uint32_t>(StoryEnded);
+  m_builderState.Reset();
+  m_storyState.Reset();
   m_builder->Reset();
 }
 
@@ -113,8 +114,8 @@ uint32_t SlotInheritBit(int32_t slot) {
 }  // namespace
 
 bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
-  SectionRecord& section = m_sections[index];
-  const SectionRecord& e = m_sections[earlier];
+  SectionRecord& section = m_sectionState.sections[index];
+  const SectionRecord& e = m_sectionState.sections[earlier];
   const auto s = static_cast<size_t>(slot);
   const uint32_t inherit = SlotInheritBit(slot);
   const bool previous = earlier + 1 == index;
@@ -139,9 +140,9 @@ bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
 
 void CFImport::ReadHeadersFooters() {
   RequireNoPartPhase();
-  m_storyMode = 2;
-  m_sectionIndex = 0;
-  m_sectionCursor = m_sections.empty() ? -1 : 0;
+  m_storyState.storyMode = StoryMode::kHeaderFooter;
+  m_sectionState.sectionIndex = 0;
+  m_sectionState.sectionCursor = m_sectionState.sections.empty() ? -1 : 0;
   // By slot, the nearest earlier section that names each part. Only that
   // section needs examining: a section that names the part without linking
   // to it has neither a link nor a block of it, and then neither has any
@@ -149,11 +150,11 @@ void CFImport::ReadHeadersFooters() {
   // that one). So the walk back over all earlier sections gives the same
   // answer, in time that does not grow with the square of the sections.
   std::array<std::map<std::u16string, size_t>, SectionRecord::kSlotCount> nearest;
-  for (size_t index = 0; index < m_sections.size(); ++index) {
-    m_sectionIndex = static_cast<int32_t>(index);
-    m_sectionCursor = m_sectionIndex;
+  for (size_t index = 0; index < m_sectionState.sections.size(); ++index) {
+    m_sectionState.sectionIndex = static_cast<int32_t>(index);
+    m_sectionState.sectionCursor = m_sectionState.sectionIndex;
     {
-      SectionRecord& section = m_sections[index];
+      SectionRecord& section = m_sectionState.sections[index];
       if ((section.flags & kSectionTitlePage) == 0) {
         section.references[kRefFirstHeader].clear();
         section.references[kRefFirstFooter].clear();
@@ -161,16 +162,16 @@ void CFImport::ReadHeadersFooters() {
     }
     for (int32_t slot = 0; slot < SectionRecord::kSlotCount; ++slot) {
       const auto s = static_cast<size_t>(slot);
-      const std::u16string reference = m_sections[index].references[s];
+      const std::u16string reference = m_sectionState.sections[index].references[s];
       if (reference.empty()) continue;
-      m_headerFooterSlot = slot;
+      m_storyState.headerFooterSlot = slot;
       const uint16_t bit = kSlotHostBits[s];
       const auto earlier = nearest[s].find(reference);
       // The even-page slots are emptied when a section is finished; they
       // are never linked.
       if (bit != 0 && earlier != nearest[s].end() &&
           LinkHeaderFooter(index, slot, earlier->second)) {
-        m_sections[index].present_or_linked |= bit;
+        m_sectionState.sections[index].present_or_linked |= bit;
       } else {
         ReadHeaderFooterPart(index, slot);
       }
@@ -184,16 +185,16 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   ResetStoryState();
   // The name is copied: the section list is not touched by the parse, but
   // the reference must stay valid whatever the readers do.
-  const std::u16string name = m_sections[index].references[s];
+  const std::u16string name = m_sectionState.sections[index].references[s];
   ReadPartRelationships(name);
   if (!ReadPart(name, PartPhase::FirstPass, &CFImport::OnHdrFtrRoot)) return;
-  if ((m_parseFlags & RootSeen) == 0) return;
+  if ((m_xmlState.parseFlags & RootSeen) == 0) return;
   ReadPart(name, PartPhase::SecondPass, &CFImport::OnHdrFtrRoot);
   if (m_builder->TextLength() != 0) FinishStory();
-  SectionRecord& section = m_sections[index];
+  SectionRecord& section = m_sectionState.sections[index];
   if (section.blocks[s].empty()) return;
   const uint16_t bit = kSlotHostBits[s];
   section.present_or_linked |= bit;
   section.fixed.content_flags |= bit;
-  ReadTextBoxStories(7, section.blocks[s], 0, 1);
+  ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, section.blocks[s], 0, 1);
 }

@@ -2,16 +2,16 @@
 // or footer part and the captured content of a text box. In the first pass
 // they install the first-pass handlers, in the second the body handlers.
 #include "import/cf_import.h"
-#include "runtime/filter_error.h"
 #include "import/story/story_element_ids.h"
+#include "runtime/filter_error.h"
 
 using namespace story_ids;
 
 void CFImport::OnDocumentRoot() {
-  if ((m_parseFlags & RootSeen) != 0) return;
+  if ((m_xmlState.parseFlags & RootSeen) != 0) return;
   if (CurrentElementKey() != W(kDocument)) ThrowCFError(FilterError::InvalidFormat);
-  m_parseFlags |= RootSeen;
-  if (m_partPhase == PartPhase::FirstPass) BeginFirstPassStory();
+  m_xmlState.parseFlags |= RootSeen;
+  if (m_xmlState.partPhase == PartPhase::FirstPass) BeginFirstPassStory();
   while (NextAttribute()) {
   }
   PushStartHandler(&CFImport::OnDocumentChild);
@@ -20,41 +20,41 @@ void CFImport::OnDocumentRoot() {
 void CFImport::OnDocumentChild() {
   const ElementKey key = CurrentElementKey();
   if (key == W(kBody)) {
-    if ((m_parseFlags & BodySeen) != 0) return;
-    m_parseFlags |= BodySeen;
-    if (m_partPhase == PartPhase::FirstPass) {
+    if ((m_xmlState.parseFlags & BodySeen) != 0) return;
+    m_xmlState.parseFlags |= BodySeen;
+    if (m_xmlState.partPhase == PartPhase::FirstPass) {
       PushHandlers(&CFImport::OnFirstPassBodyChild, &CFImport::OnFirstPassStoryEnd);
     } else {
       PushHandlers(&CFImport::OnBodyChild, &CFImport::OnStoryEnd);
     }
   }
-  // w:background is read with the background handlers once they exist;
-  // until then it is skipped like every other child.
+  // w:background and every other child are skipped.
 }
 
 void CFImport::OnHdrFtrRoot() {
-  if ((m_parseFlags & RootSeen) != 0 || m_storyMode != 2) return;
+  if ((m_xmlState.parseFlags & RootSeen) != 0 || m_storyState.storyMode != StoryMode::kHeaderFooter)
+    return;
   const ElementKey key = CurrentElementKey();
-  const bool header_root =
-      key == W(kHdr) && (m_headerFooterSlot == kRefHeader || m_headerFooterSlot == kRefFirstHeader);
-  const bool footer_root =
-      key == W(kFtr) && (m_headerFooterSlot == kRefFooter || m_headerFooterSlot == kRefFirstFooter);
+  const bool header_root = key == W(kHdr) && (m_storyState.headerFooterSlot == kRefHeader ||
+                                              m_storyState.headerFooterSlot == kRefFirstHeader);
+  const bool footer_root = key == W(kFtr) && (m_storyState.headerFooterSlot == kRefFooter ||
+                                              m_storyState.headerFooterSlot == kRefFirstFooter);
   if (!header_root && !footer_root) return;
-  m_parseFlags |= RootSeen;
+  m_xmlState.parseFlags |= RootSeen;
   while (NextAttribute()) {
   }
   InstallStoryHandlers();
 }
 
 void CFImport::OnTxbxContentRoot() {
-  if ((m_parseFlags & RootSeen) != 0) return;
+  if ((m_xmlState.parseFlags & RootSeen) != 0) return;
   if (CurrentElementKey() != W(kTxbxContent)) ThrowCFError(FilterError::InvalidContent);
-  m_parseFlags |= RootSeen;
+  m_xmlState.parseFlags |= RootSeen;
   InstallStoryHandlers();
 }
 
 void CFImport::InstallStoryHandlers() {
-  if (m_partPhase == PartPhase::FirstPass) {
+  if (m_xmlState.partPhase == PartPhase::FirstPass) {
     BeginFirstPassStory();
     PushHandlers(&CFImport::OnFirstPassStoryChild, &CFImport::OnFirstPassStoryEnd);
   } else {

@@ -20,13 +20,13 @@ bool IsColorSlot(ElementId element) {
 
 void CFImport::ReadTheme() {
   RequireNoPartPhase();
-  m_themeFonts.fill(m_defaultFont);
+  m_styleState.themeFonts.fill(m_fontState.defaultFont);
   const ContentTypeEntry* theme = FindPartByContentType(kContentTypeTheme);
   if (theme == nullptr) return;
   const std::u16string name = theme->name;
   if (!ReadPart(name, PartPhase::Theme, &CFImport::OnThemeStart)) return;
-  m_themeFonts[kThemeMajorHAnsi] = m_themeFonts[kThemeMajorAscii];
-  m_themeFonts[kThemeMinorHAnsi] = m_themeFonts[kThemeMinorAscii];
+  m_styleState.themeFonts[kThemeMajorHAnsi] = m_styleState.themeFonts[kThemeMajorAscii];
+  m_styleState.themeFonts[kThemeMinorHAnsi] = m_styleState.themeFonts[kThemeMinorAscii];
 }
 
 void CFImport::OnThemeStart() {
@@ -56,7 +56,7 @@ void CFImport::OnFontSchemeChild() {
 }
 
 void CFImport::OnThemeFontChild() {
-  m_currentFont.Reset();
+  m_fontState.currentFont.Reset();
   const ElementKey key = CurrentElementKey();
   size_t slot = 0;
   if (key == DrawingKey(kElementLatin)) {
@@ -71,22 +71,24 @@ void CFImport::OnThemeFontChild() {
   if (GetParentElementId(false) != kElementMajorFont) slot += kThemeMinorAscii;
 
   while (NextAttribute()) {
-    const AttributeId id = m_attributes.attribute_id;
+    const AttributeId id = m_xmlState.attributes.attribute_id;
     if (id == kAttributeTypeface) {
-      m_currentFont.SetFaceName(m_attributes.value);
+      m_fontState.currentFont.SetFaceName(m_xmlState.attributes.value);
     } else if (id == kAttributeCharset) {
-      m_currentFont.charset = static_cast<uint8_t>(ParseInt32(m_attributes.value.c_str(), true));
+      m_fontState.currentFont.charset =
+          static_cast<uint8_t>(ParseInt32(m_xmlState.attributes.value.c_str(), true));
     } else if (id == kAttributePitchFamily) {
-      m_currentFont.pitch_and_family =
-          static_cast<uint8_t>(ParseInt32(m_attributes.value.c_str(), true));
+      m_fontState.currentFont.pitch_and_family =
+          static_cast<uint8_t>(ParseInt32(m_xmlState.attributes.value.c_str(), true));
     }
   }
-  if (m_currentFont.face[0] == 0) m_currentFont.SetFaceName(u"Times New Roman");
-  m_themeFonts[slot] = FindOrAddCurrentFont();
+  if (m_fontState.currentFont.face[0] == 0) m_fontState.currentFont.SetFaceName(u"Times New Roman");
+  m_styleState.themeFonts[slot] = FindOrAddCurrentFont();
 }
 
 void CFImport::OnClrSchemeChild() {
-  if (IsColorSlot(m_context->element_id) && m_context->namespace_id == kNsDrawingMain) {
+  if (IsColorSlot(m_xmlState.context->element_id) &&
+      m_xmlState.context->namespace_id == kNsDrawingMain) {
     PushStartHandler(&CFImport::OnClrSchemeColorChild);
   }
 }

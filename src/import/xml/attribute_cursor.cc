@@ -3,8 +3,8 @@
 
 #include "import/cf_import.h"
 #include "import/xml/import_element_ids.h"
-#include "runtime/number_text.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/number_text.h"
 
 namespace {
 
@@ -109,16 +109,16 @@ bool AttributeCursor::ReadNext() {
 }
 
 bool CFImport::NextAttribute() {
-  while (m_attributes.ReadNext()) {
+  while (m_xmlState.attributes.ReadNext()) {
     // Namespace declarations were recorded when the element started; they
     // and markup-compatibility attributes are never handed out, but the
     // ordinary attributes after them are.
-    if (m_attributes.attribute_id == kAttributeXmlns ||
-        m_attributes.namespace_id == kNsMarkupCompatibility) {
+    if (m_xmlState.attributes.attribute_id == kAttributeXmlns ||
+        m_xmlState.attributes.namespace_id == kNsMarkupCompatibility) {
       continue;
     }
-    if (m_attributes.namespace_id == -1) continue;
-    if (m_attributes.attribute_id == -2) continue;
+    if (m_xmlState.attributes.namespace_id == -1) continue;
+    if (m_xmlState.attributes.attribute_id == -2) continue;
     return true;
   }
   return false;
@@ -126,27 +126,27 @@ bool CFImport::NextAttribute() {
 
 bool CFImport::FindAttribute(AttributeId id) {
   while (NextAttribute()) {
-    if (m_attributes.attribute_id == id) return true;
+    if (m_xmlState.attributes.attribute_id == id) return true;
   }
   return false;
 }
 
 bool CFImport::ReadValInt() {
   if (!FindAttribute(kAttributeVal)) return false;
-  m_attributes.integer_value = ParseInt32(m_attributes.value.c_str(), true);
+  m_xmlState.attributes.integer_value = ParseInt32(m_xmlState.attributes.value.c_str(), true);
   return true;
 }
 
 bool CFImport::ReadValOnOff() {
   if (!FindAttribute(kAttributeVal)) return true;
   uint8_t on = 1;
-  if (ParseOnOff(m_attributes.value.c_str(), &on)) return on != 0;
+  if (ParseOnOff(m_xmlState.attributes.value.c_str(), &on)) return on != 0;
   return true;
 }
 
 ElementId CFImport::GetParentElementId(bool immediate) const {
-  for (int32_t depth = m_depth - 1; depth >= 1; --depth) {
-    const ElementContext& context = m_contexts[static_cast<size_t>(depth)];
+  for (int32_t depth = m_xmlState.depth - 1; depth >= 1; --depth) {
+    const ElementContext& context = m_xmlState.contexts[static_cast<size_t>(depth)];
     if (immediate) return context.element_id;
     const bool wrapper =
         context.namespace_id == kNsMarkupCompatibility &&

@@ -5,31 +5,31 @@
 #include "import/xml/import_element_ids.h"
 
 void CFImport::HandleMarkupCompatibility() {
-  switch (m_context->element_id) {
+  switch (m_xmlState.context->element_id) {
     case kElementAlternateContent:
-      if (m_alternateContentNesting++ == 0) {
+      if (m_xmlState.alternateContentNesting++ == 0) {
         // Choice and Fallback come back here, being of this namespace.
-        PushHandlers(m_startHandler, &CFImport::OnAlternateContentEnd);
+        PushHandlers(m_xmlState.startHandler, &CFImport::OnAlternateContentEnd);
       } else {
         SetEndHandler(&CFImport::OnAlternateContentEnd);
       }
       return;
     case kElementChoice:
-      if (m_depth >= 2 && m_alternateContentNesting == 1 &&
+      if (m_xmlState.depth >= 2 && m_xmlState.alternateContentNesting == 1 &&
           GetParentElementId(true) == kElementAlternateContent) {
         // Its attributes are read through; its declarations were recorded
         // when it started.
-        m_importFlags |= ImportChoiceAttributes;
+        m_xmlState.choiceAttributes = true;
         while (NextAttribute()) {
         }
-        m_importFlags &= ~static_cast<uint32_t>(ImportChoiceAttributes);
+        m_xmlState.choiceAttributes = false;
       }
       SetEndHandler(&CFImport::RestoreStartHandler);
       return;
     case kElementFallback:
-      if (m_depth >= 2 && GetParentElementId(true) == kElementAlternateContent &&
-          m_alternateContentNesting == 1 && (m_importFlags & ImportAlternateBranchTaken) == 0) {
-        m_importFlags |= ImportAlternateBranchTaken;
+      if (m_xmlState.depth >= 2 && GetParentElementId(true) == kElementAlternateContent &&
+          m_xmlState.alternateContentNesting == 1 && !m_xmlState.alternateBranchTaken) {
+        m_xmlState.alternateBranchTaken = true;
         AcceptChildrenWithCurrentHandler();
       } else {
         SetEndHandler(&CFImport::RestoreStartHandler);
@@ -43,10 +43,11 @@ void CFImport::HandleMarkupCompatibility() {
 }
 
 void CFImport::OnAlternateContentEnd() {
-  if (m_alternateContentNesting > 0) --m_alternateContentNesting;
-  if (m_alternateContentNesting == 0) {
-    m_importFlags &= ~static_cast<uint32_t>(ImportAlternateBranchTaken | ImportChoiceAttributes);
+  if (m_xmlState.alternateContentNesting > 0) --m_xmlState.alternateContentNesting;
+  if (m_xmlState.alternateContentNesting == 0) {
+    m_xmlState.alternateBranchTaken = false;
+    m_xmlState.choiceAttributes = false;
   } else {
-    m_importFlags &= ~static_cast<uint32_t>(ImportChoiceAttributes);
+    m_xmlState.choiceAttributes = false;
   }
 }

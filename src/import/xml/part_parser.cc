@@ -42,6 +42,14 @@ VARIANT BorrowedBytes(SAFEARRAY* bytes) {
 
 }  // namespace
 
+// Gives `reader` the import's element-depth limit.
+HRESULT LimitElementDepth(ISAXXMLReader& reader) {
+  VARIANT depth{};
+  depth.vt = VT_I4;
+  depth.lVal = kMaxElementDepth;
+  return reader.putProperty(WTEXT("max-element-depth"), depth);
+}
+
 int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
   if ((parse_flags & Aborted) != 0) return static_cast<int32_t>(FilterError::InvalidContent);
   if ((parse_flags & DispatchStopped) != 0) return 0;
@@ -53,38 +61,39 @@ void CFImport::CreateCaptureObjects() {
   for (const MsxmlVersion candidate : kMsxmlVersionsTried) {
     const HRESULT created =
         CoCreateInstance(*MsxmlClassesOf(candidate).attributes_class, nullptr, kObjectContext,
-                         IID_IMXAttributes, m_captureAttributes.ReceiveVoid());
+                         IID_IMXAttributes, m_xmlState.captureAttributes.ReceiveVoid());
     ThrowIfOutOfMemory(created);
-    if (SUCCEEDED(created) && m_captureAttributes) {
-      m_msxmlVersion = candidate;
+    if (SUCCEEDED(created) && m_xmlState.captureAttributes) {
+      m_xmlState.msxmlVersion = candidate;
       break;
     }
   }
-  if (m_msxmlVersion == MsxmlVersion::None) return;
-  const MsxmlClasses& version = MsxmlClassesOf(m_msxmlVersion);
+  if (m_xmlState.msxmlVersion == MsxmlVersion::None) return;
+  const MsxmlClasses& version = MsxmlClassesOf(m_xmlState.msxmlVersion);
   HRESULT result =
-      m_captureAttributes->QueryInterface(IID_ISAXAttributes, m_captureAttributeList.ReceiveVoid());
+      m_xmlState.captureAttributes->QueryInterface(IID_ISAXAttributes, m_xmlState.captureAttributeList.ReceiveVoid());
   if (SUCCEEDED(result)) {
     result = CoCreateInstance(*version.writer_class, nullptr, kObjectContext, IID_IMXWriter,
-                              m_captureWriter.ReceiveVoid());
+                              m_xmlState.captureWriter.ReceiveVoid());
   }
   if (SUCCEEDED(result)) {
-    result =
-        m_captureWriter->QueryInterface(IID_ISAXContentHandler, m_captureHandler.ReceiveVoid());
+    result = m_xmlState.captureWriter->QueryInterface(IID_ISAXContentHandler,
+                                                      m_xmlState.captureHandler.ReceiveVoid());
   }
   ThrowIfOutOfMemory(result);
-  if (SUCCEEDED(result) && m_captureAttributeList && m_captureWriter && m_captureHandler) {
-    m_importFlags |= ImportCaptureAvailable;
+  if (SUCCEEDED(result) && m_xmlState.captureAttributeList && m_xmlState.captureWriter &&
+      m_xmlState.captureHandler) {
+    m_xmlState.captureAvailable = true;
   }
 }
 
 void CFImport::ParseXml(const VARIANT& source) {
-  m_elementCounter = 0;
-  m_paragraphNumber = 0;
-  m_parseFlags = 0;
+  m_xmlState.elementCounter = 0;
+  m_storyState.paragraphNumber = 0;
+  m_xmlState.parseFlags = 0;
   ResetDispatchState();
-  if (m_msxmlVersion == MsxmlVersion::None) ThrowCFError(FilterError::Internal);
-  const MsxmlClasses& version = MsxmlClassesOf(m_msxmlVersion);
+  if (m_xmlState.msxmlVersion == MsxmlVersion::None) ThrowCFError(FilterError::Internal);
+  const MsxmlClasses& version = MsxmlClassesOf(m_xmlState.msxmlVersion);
 
   CLSID reader_class{};
   HRESULT result = CLSIDFromProgID(version.reader_prog_id, &reader_class);
@@ -96,14 +105,15 @@ void CFImport::ParseXml(const VARIANT& source) {
     if (SUCCEEDED(result)) result = OleRun(object.get());
     if (SUCCEEDED(result)) result = object->QueryInterface(IID_ISAXXMLReader, reader.ReceiveVoid());
   }
+  if (SUCCEEDED(result)) result = LimitElementDepth(*reader.get());
   if (SUCCEEDED(result)) result = reader->putContentHandler(static_cast<ISAXContentHandler*>(this));
   if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
   if (SUCCEEDED(result)) result = reader->parse(source);
   if (FAILED(result)) {
-    const int32_t code = ResultOfFailedParse(result, m_parseFlags);
+    const int32_t code = ResultOfFailedParse(result, m_xmlState.parseFlags);
     if (code != 0) ThrowCFError(code);
   }
-  m_partPhase = PartPhase::None;
+  m_xmlState.partPhase = PartPhase::None;
 }
 
 void CFImport::ParsePart(Part& part) {
@@ -114,18 +124,18 @@ void CFImport::ParsePart(Part& part) {
 }
 
 void CFImport::RequireNoPartPhase() const {
-  if (m_partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
+  if (m_xmlState.partPhase != PartPhase::None) ThrowCFError(FilterError::Internal);
 }
 
 void CFImport::InstallRootHandler(PartPhase phase, ElementHandler root) {
-  m_partPhase = phase;
+  m_xmlState.partPhase = phase;
   // The document-level frame keeps the start handler current before, with
   // no end handler: it is never popped.
-  HandlerFrame& frame = m_frames.at(0);
-  frame.saved_start_handler = m_startHandler;
+  HandlerFrame& frame = m_xmlState.frames.at(0);
+  frame.saved_start_handler = m_xmlState.startHandler;
   frame.end_handler = nullptr;
-  m_startHandler = root;
-  m_skipDepth = 0;
+  m_xmlState.startHandler = root;
+  m_xmlState.skipDepth = 0;
 }
 
 void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, ElementHandler root) {
@@ -138,17 +148,17 @@ void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, Ele
 bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
   RequireNoPartPhase();
   Part part;
-  if (!m_package.GetPart(part_name, &part)) return false;
+  if (!m_packageState.package.GetPart(part_name, &part)) return false;
   InstallRootHandler(phase, root);
   // A story part is read in two passes: the first keeps the bytes it
   // extracted and the second parses them again, so the part is inflated
   // once. Any other read extracts its part for itself.
   if (phase == PartPhase::FirstPass) {
-    m_keptStoryPart.Keep(part_name, ExtractPartBytes(part));
-    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
-  } else if (phase == PartPhase::SecondPass && m_keptStoryPart.Holds(part_name)) {
-    ParseXml(BorrowedBytes(m_keptStoryPart.array()));
-    m_keptStoryPart.Release();
+    m_xmlState.keptStoryPart.Keep(part_name, ExtractPartBytes(part));
+    ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));
+  } else if (phase == PartPhase::SecondPass && m_xmlState.keptStoryPart.Holds(part_name)) {
+    ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));
+    m_xmlState.keptStoryPart.Release();
   } else {
     ParsePart(part);
   }

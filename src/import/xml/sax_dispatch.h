@@ -47,6 +47,8 @@ struct HandlerFrame {
   ElementHandler saved_start_handler = nullptr;
   // Runs when the element ends; null for none.
   ElementHandler end_handler = nullptr;
+  // The forward handler current before a wrapper element changed it.
+  ElementHandler saved_forward_handler = nullptr;
 };
 
 // Per-parse bits, cleared when a parse starts.
@@ -59,6 +61,13 @@ enum ParseFlags : uint32_t {
   PassedOn = 0x20,         // the element went on to the range-markup handler
   DispatchStopped = 0x40,  // the dispatch itself stopped the reader: no error
 };
+
+// The deepest element nesting a part may have, the root at depth 1: the
+// reader is given it as its "max-element-depth" property, reports a deeper
+// element as a fatal error (CFError 2), and the dispatch refuses one as
+// well. The element and handler stacks thus hold at most
+// kMaxElementDepth + kStackGrowth entries.
+inline constexpr int32_t kMaxElementDepth = 256;
 
 // Both stacks start with this many entries and grow by kStackGrowth past
 // the deepest element.

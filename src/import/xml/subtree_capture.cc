@@ -16,29 +16,30 @@ void ThrowIfOutOfMemory(HRESULT result) {
 
 void CFImport::BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local_name,
                             int local_name_length, const WCHAR* qname, int qname_length) {
-  if ((m_importFlags & ImportCaptureAvailable) == 0 || (m_importFlags & ImportCapturing) != 0) {
+  if (!m_xmlState.captureAvailable || m_xmlState.capturing) {
     return;
   }
   const auto abandon = [this]() {
-    m_captureDepth = 0;
-    m_importFlags &= ~static_cast<uint32_t>(ImportCapturing);
-    m_captureOutput.Clear();
+    m_xmlState.captureDepth = 0;
+    m_xmlState.capturing = false;
+    m_xmlState.captureOutput.Clear();
   };
   HRESULT result = S_OK;
   try {
     result = WriteCaptureStartElement();
     if (SUCCEEDED(result)) {
-      m_captureOutput.Clear();
+      m_xmlState.captureOutput.Clear();
       BSTR empty = SysAllocString(u"");
       if (empty == nullptr) throw std::bad_alloc();
-      m_captureOutput.get()->vt = VT_BSTR;
-      m_captureOutput.get()->bstrVal = empty;
-      result = m_captureWriter->put_output(m_captureOutput.value());
+      m_xmlState.captureOutput.get()->vt = VT_BSTR;
+      m_xmlState.captureOutput.get()->bstrVal = empty;
+      result = m_xmlState.captureWriter->put_output(m_xmlState.captureOutput.value());
     }
-    if (SUCCEEDED(result)) result = m_captureHandler->startDocument();
+    if (SUCCEEDED(result)) result = m_xmlState.captureHandler->startDocument();
     if (SUCCEEDED(result)) {
-      result = m_captureHandler->startElement(uri, uri_length, local_name, local_name_length, qname,
-                                              qname_length, m_captureAttributeList.get());
+      result = m_xmlState.captureHandler->startElement(uri, uri_length, local_name,
+                                                       local_name_length, qname, qname_length,
+                                                       m_xmlState.captureAttributeList.get());
     }
     ThrowIfOutOfMemory(result);
   } catch (...) {
@@ -50,12 +51,12 @@ void CFImport::BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local
     abandon();
     return;
   }
-  m_captureDepth = m_depth;
-  m_importFlags |= ImportCapturing;
+  m_xmlState.captureDepth = m_xmlState.depth;
+  m_xmlState.capturing = true;
 }
 
 HRESULT CFImport::WriteCaptureStartElement() {
-  HRESULT result = m_captureAttributes->clear();
+  HRESULT result = m_xmlState.captureAttributes->clear();
   if (FAILED(result)) return result;
   // The element's ordinary attributes are not passed on.
   while (NextAttribute()) {
@@ -71,7 +72,8 @@ HRESULT CFImport::WriteCaptureStartElement() {
       throw std::bad_alloc();
     }
     // Null BSTRs are empty texts: no namespace URI, no local name, no type.
-    result = m_captureAttributes->addAttribute(nullptr, nullptr, qualified, nullptr, value);
+    result =
+        m_xmlState.captureAttributes->addAttribute(nullptr, nullptr, qualified, nullptr, value);
     SysFreeString(qualified);
     SysFreeString(value);
     if (FAILED(result)) return result;
@@ -81,9 +83,10 @@ HRESULT CFImport::WriteCaptureStartElement() {
 
 void CFImport::CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const {
   out->clear();
-  for (int32_t depth = 1; depth <= m_depth && static_cast<size_t>(depth) < m_contexts.size();
+  for (int32_t depth = 1;
+       depth <= m_xmlState.depth && static_cast<size_t>(depth) < m_xmlState.contexts.size();
        ++depth) {
-    for (const auto& [name, uri] : m_contexts[static_cast<size_t>(depth)].declarations) {
+    for (const auto& [name, uri] : m_xmlState.contexts[static_cast<size_t>(depth)].declarations) {
       (*out)[name] = uri;
     }
   }
@@ -91,22 +94,24 @@ void CFImport::CollectNamespaceDeclarations(std::map<std::u16string, std::u16str
 
 void CFImport::EndCapture() {
   ScopedVariant text;
-  HRESULT result = m_captureHandler->endDocument();
-  if (SUCCEEDED(result)) result = m_captureWriter->flush();
+  HRESULT result = m_xmlState.captureHandler->endDocument();
+  if (SUCCEEDED(result)) result = m_xmlState.captureWriter->flush();
   // The writer's text is taken before its output is dropped.
-  if (SUCCEEDED(result)) result = m_captureWriter->get_output(text.get());
+  if (SUCCEEDED(result)) result = m_xmlState.captureWriter->get_output(text.get());
   VARIANT none;
   VariantInit(&none);
-  m_captureWriter->put_output(none);
-  m_captureOutput.Clear();
-  m_captureDepth = 0;
-  m_importFlags &= ~static_cast<uint32_t>(ImportCapturing);
-  m_parseFlags &= ~static_cast<uint32_t>(CaptureRequested);
+  m_xmlState.captureWriter->put_output(none);
+  m_xmlState.captureOutput.Clear();
+  m_xmlState.captureDepth = 0;
+  m_xmlState.capturing = false;
+  m_xmlState.parseFlags &= ~static_cast<uint32_t>(CaptureRequested);
   ThrowIfOutOfMemory(result);
   if (FAILED(result) || text.value().vt != VT_BSTR) return;
-  // A text box read as a story of its own (modes 6 and 7) keeps nothing of
+  // A text box read as a story of its own (a text frame's story mode) keeps nothing of
   // a text box inside it.
-  if (m_drawingObjectNumber != 0 && (m_storyMode == 0 || m_storyMode == 2)) {
+  if (m_drawingState.drawingObjectNumber != 0 &&
+      (m_storyState.storyMode == StoryMode::kMain ||
+       m_storyState.storyMode == StoryMode::kHeaderFooter)) {
     StoreCapturedContent(text.get());
   }
 }

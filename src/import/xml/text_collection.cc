@@ -2,12 +2,13 @@
 #include "import/cf_import.h"
 
 void CFImport::AppendCollectedText(const WCHAR* chars, int count) {
-  if (m_textTarget != nullptr && count > 0) m_textTarget->append(chars, static_cast<size_t>(count));
+  if (m_xmlState.textTarget != nullptr && count > 0)
+    m_xmlState.textTarget->append(chars, static_cast<size_t>(count));
 }
 
 void CFImport::EndTextCollection() {
-  m_textTarget = nullptr;
-  m_textHandler = nullptr;
+  m_xmlState.textTarget = nullptr;
+  m_xmlState.textHandler = nullptr;
 }
 
 void CFImport::CollectTextInto(std::u16string* target) {
@@ -16,7 +17,7 @@ void CFImport::CollectTextInto(std::u16string* target) {
 
 void CFImport::CaptureElementText(std::u16string* target, ElementHandler end) {
   target->clear();
-  m_textTarget = target;
-  m_textHandler = &CFImport::AppendCollectedText;
+  m_xmlState.textTarget = target;
+  m_xmlState.textHandler = &CFImport::AppendCollectedText;
   SetEndHandler(end);
 }

@@ -285,7 +285,7 @@ TEST(StoryOutput, AnEmptyStoryFails) {
   builder.m_text = u"a";
   builder.CloseLastPara();
   std::vector<StreamBlock> list;
-  EXPECT_EQ(CodeOf([&] { WriteFinishedStory(builder, StoryKind::kMain, list, nullptr); }), 9);
+  EXPECT_EQ(CodeOf([&] { WriteFinishedStory(builder, StoryMode::kMain, list, nullptr); }), 9);
 }
 
 TEST(StoryOutput, AHeaderIsCutToOneBlock) {
@@ -295,7 +295,7 @@ TEST(StoryOutput, AHeaderIsCutToOneBlock) {
   BuildLongStory(builder, 70, 1000);
   builder.CloseLastPara();
   std::vector<StreamBlock> list(1);  // a block already there stays first
-  WriteFinishedStory(builder, StoryKind::kHeaderFooter, list, nullptr);
+  WriteFinishedStory(builder, StoryMode::kHeaderFooter, list, nullptr);
   ASSERT_EQ(list.size(), 2u);
   const ParsedBlock block = ParseBlock(list[1]);
   EXPECT_EQ(block.text.size(), 65000u);
@@ -314,7 +314,7 @@ TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
   HostImageBuilder builder(&owner);
   BuildLongStory(builder, 400, 100);  // 40000 units: two blocks
   builder.CloseLastPara();
-  WriteFinishedStory(builder, StoryKind::kTextFrame, frames, &frame);
+  WriteFinishedStory(builder, StoryMode::kFrameOfBody, frames, &frame);
   EXPECT_EQ(frames.size(), 3u);
   EXPECT_EQ(frame.frame_content, 2);
   EXPECT_EQ(frame.frame_block_count, 2);
@@ -323,7 +323,7 @@ TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
   // Without a current frame the blocks go nowhere.
   BuildLongStory(builder, 3, 10);
   builder.CloseLastPara();
-  WriteFinishedStory(builder, StoryKind::kTextFrame, frames, nullptr);
+  WriteFinishedStory(builder, StoryMode::kFrameOfBody, frames, nullptr);
   EXPECT_EQ(frames.size(), 3u);
   EXPECT_TRUE(builder.m_text.empty());
 }

@@ -93,7 +93,7 @@ TEST(ResultAssemblyTest, ColumnTail) {
     EXPECT_EQ(s.record_size, c.record_size);
     EXPECT_EQ(s.content_flags & 0x3000, c.content);
     // As written (a reader gives a record without a tail equal columns).
-    EXPECT_EQ(probe.m_sections.at(0).fixed.layout_flags & 0x20, c.equal_flag);
+    EXPECT_EQ(probe.sectionState().sections.at(0).fixed.layout_flags & 0x20, c.equal_flag);
     if (c.version < 1500) continue;
     EXPECT_EQ(s.tail.columns, c.columns);
     EXPECT_EQ(s.tail.spacing, c.spacing);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "import/builder/builder_test_support.h"
-#include "support/cf_error_code.h"
-#include "runtime/filter_error.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/story_output.h"
 #include "import/builder/story_splitting.h"
+#include "runtime/filter_error.h"
+#include "support/cf_error_code.h"
 
 namespace {
 
@@ -464,7 +464,7 @@ TEST(StorySplitting, GeneratedStoriesKeepEveryInvariant) {
     const bool with_spans = !story.owner.spans.empty();
     story.builder.CloseLastPara();
     std::vector<StreamBlock> blocks;
-    WriteFinishedStory(story.builder, StoryKind::kMain, blocks, nullptr);
+    WriteFinishedStory(story.builder, StoryMode::kMain, blocks, nullptr);
     ASSERT_FALSE(blocks.empty());
     std::vector<ParsedBlock> parsed;
     size_t pictures_out = 0;

@@ -46,16 +46,16 @@ class FontChoiceTest : public testing::Test {
       FontTableEntry entry;
       entry.SetFaceName(face);
       entry.charset = charset;
-      probe.m_fonts.push_back(entry);
+      probe.fontState().fonts.push_back(entry);
     }
-    probe.m_runFonts.fonts = {0, 2, 1, 3};
+    probe.formattingState().runFonts.fonts = {0, 2, 1, 3};
     probe.ClearFontChoice();
   }
 
   // Gives font `index` a signature with the code-page word `csb0`.
   void Sign(size_t index, uint32_t csb0) {
-    probe.m_fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
-    probe.m_fonts[index].has_signature = 1;
+    probe.fontState().fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
+    probe.fontState().fonts[index].has_signature = 1;
   }
 
   FontProbe probe;
@@ -63,21 +63,21 @@ class FontChoiceTest : public testing::Test {
 
 TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
   probe.SelectFontForChar(u'a');
-  EXPECT_EQ(probe.m_fontChoice.slot_class, kSlotAscii);
-  EXPECT_EQ(probe.m_fontChoice.font, 0);
-  EXPECT_EQ(probe.m_fontChoice.code_page, 1252u);
-  EXPECT_EQ(probe.m_fontChoice.charset, 0);
+  EXPECT_EQ(probe.fontState().fontChoice.slot_class, kSlotAscii);
+  EXPECT_EQ(probe.fontState().fontChoice.font, 0);
+  EXPECT_EQ(probe.fontState().fontChoice.code_page, 1252u);
+  EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
   // Hebrew uses the ascii font without w:cs.
   probe.SelectFontForChar(0x05D0);
-  EXPECT_EQ(probe.m_fontChoice.font, 0);
+  EXPECT_EQ(probe.fontState().fontChoice.font, 0);
   probe.SelectFontForChar(0x4E00);
-  EXPECT_EQ(probe.m_fontChoice.font, 2);
-  EXPECT_EQ(probe.m_fontChoice.charset, 161);
-  probe.m_runFonts.complex_script = true;
+  EXPECT_EQ(probe.fontState().fontChoice.font, 2);
+  EXPECT_EQ(probe.fontState().fontChoice.charset, 161);
+  probe.formattingState().runFonts.complex_script = true;
   for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
     probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.m_fontChoice.slot_class, kSlotComplexScript);
-    EXPECT_EQ(probe.m_fontChoice.font, 3);
+    EXPECT_EQ(probe.fontState().fontChoice.slot_class, kSlotComplexScript);
+    EXPECT_EQ(probe.fontState().fontChoice.font, 3);
   }
 }
 
@@ -85,29 +85,29 @@ TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
   std::vector<int32_t> fonts;
   for (const WCHAR c : std::u16string(u"a\u00E9b\u00E9")) {
     probe.SelectFontForChar(c);
-    fonts.push_back(probe.m_fontChoice.font);
+    fonts.push_back(probe.fontState().fontChoice.font);
   }
   EXPECT_EQ(fonts, (std::vector<int32_t>{0, 1, 0, 1}));
 }
 
 TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
-  probe.m_themeFonts.fill(1);
-  probe.m_themeFonts[kThemeMinorAscii] = 3;
-  probe.m_runFonts.theme_fonts[kSlotAscii] = kThemeMinorAscii;
+  probe.styleState().themeFonts.fill(1);
+  probe.styleState().themeFonts[kThemeMinorAscii] = 3;
+  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = kThemeMinorAscii;
   probe.SelectFontForChar(u'a');
-  EXPECT_EQ(probe.m_fontChoice.font, 3);
-  probe.m_runFonts.theme_fonts[kSlotAscii] = 8;
+  EXPECT_EQ(probe.fontState().fontChoice.font, 3);
+  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = 8;
   EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
-  probe.m_runFonts.theme_fonts[kSlotAscii] = kNoThemeFont;
-  probe.m_runFonts.fonts[kSlotAscii] = 4;
+  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = kNoThemeFont;
+  probe.formattingState().runFonts.fonts[kSlotAscii] = 4;
   EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
 }
 
 TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   // Code pages 1252, 1250, 1251 and 932 installed; the system's is 1252.
-  probe.m_installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
-  probe.m_systemCodePageBit = 0x1;
-  probe.m_runFonts.fonts = {1, 1, 1, 1};
+  probe.fontState().installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
+  probe.fontState().systemCodePageBit = 0x1;
+  probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
   Sign(1, 0x1 | 0x2 | 0x4 | 0x20000);
   struct Step {
     WCHAR character;
@@ -126,24 +126,26 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   };
   for (const Step& step : steps) {
     probe.SelectFontForChar(step.character);
-    EXPECT_EQ(probe.m_fontChoice.code_page, step.code_page) << std::hex << int{step.character};
-    EXPECT_EQ(probe.m_fontChoice.charset, step.charset) << std::hex << int{step.character};
+    EXPECT_EQ(probe.fontState().fontChoice.code_page, step.code_page)
+        << std::hex << int{step.character};
+    EXPECT_EQ(probe.fontState().fontChoice.charset, step.charset)
+        << std::hex << int{step.character};
   }
   // The system code page is preferred among several: 932 as the system's.
-  probe.m_systemCodePageBit = 0x20000;
+  probe.fontState().systemCodePageBit = 0x20000;
   probe.ClearFontChoice();
   probe.SelectFontForChar(0x2116);
-  EXPECT_EQ(probe.m_fontChoice.code_page, 932u);
-  EXPECT_EQ(probe.m_fontChoice.charset, 128);
+  EXPECT_EQ(probe.fontState().fontChoice.code_page, 932u);
+  EXPECT_EQ(probe.fontState().fontChoice.charset, 128);
 }
 
 TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
-  probe.m_installedCodePages = 0x1 | 0x4;
-  probe.m_runFonts.fonts = {1, 1, 1, 1};
+  probe.fontState().installedCodePages = 0x1 | 0x4;
+  probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
   for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
     probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.m_fontChoice.code_page, 1252u);
-    EXPECT_EQ(probe.m_fontChoice.charset, 0);
+    EXPECT_EQ(probe.fontState().fontChoice.code_page, 1252u);
+    EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
   }
 }
 
@@ -164,24 +166,24 @@ TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
     EXPECT_EQ(choice.code_page, c.code_page) << int{c.charset};
     EXPECT_EQ(choice.code_page_bit, c.bit) << int{c.charset};
   }
-  ASSERT_EQ(probe.m_charsetCache.size(), 4u);
-  EXPECT_EQ(probe.m_charsetCache.front().charset, 2);  // symbol at the front
-  EXPECT_EQ(probe.m_charsetCache.back().charset, 99);
-  EXPECT_EQ(probe.m_macCodePage, 2u);
+  ASSERT_EQ(probe.fontState().charsetCache.size(), 4u);
+  EXPECT_EQ(probe.fontState().charsetCache.front().charset, 2);  // symbol at the front
+  EXPECT_EQ(probe.fontState().charsetCache.back().charset, 99);
+  EXPECT_EQ(probe.fontState().macCodePage, 2u);
   // A cached entry answers without asking again.
-  probe.m_charsetCache[1].code_page = 1253;
+  probe.fontState().charsetCache[1].code_page = 1253;
   FontChoice choice;
   choice.charset = 161;
   probe.ChooseCodePageForCharset(choice);
   EXPECT_EQ(choice.code_page, 1253u);
-  EXPECT_EQ(probe.m_charsetCache.size(), 4u);
+  EXPECT_EQ(probe.fontState().charsetCache.size(), 4u);
 }
 
 TEST(CodePagesTest, InstalledPagesOfTheSystem) {
   FontProbe probe;
-  EXPECT_EQ(probe.m_ansiCodePage, 1252u);
-  EXPECT_EQ(probe.m_systemCodePageBit, 0x1u);
-  EXPECT_EQ(probe.m_installedCodePages & 0x1u, 0x1u);
+  EXPECT_EQ(probe.fontState().ansiCodePage, 1252u);
+  EXPECT_EQ(probe.fontState().systemCodePageBit, 0x1u);
+  EXPECT_EQ(probe.fontState().installedCodePages & 0x1u, 0x1u);
 }
 
 }  // namespace

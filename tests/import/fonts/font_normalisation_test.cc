@@ -85,14 +85,15 @@ TEST(NormalizeFontEntryTest, WeightOutsideTheRangeBecomesZero) {
 // The default tab slots as {kind, position} pairs.
 std::vector<std::pair<int, int>> Slots(const FontProbe& probe) {
   std::vector<std::pair<int, int>> slots;
-  for (const HostTabStop& stop : probe.m_defaultTabs) slots.emplace_back(stop.kind, stop.position);
+  for (const HostTabStop& stop : probe.formattingState().defaultTabs)
+    slots.emplace_back(stop.kind, stop.position);
   return slots;
 }
 
 TEST(DefaultTabIntervalTest, SlotsFollowTheInterval) {
   FontProbe probe;
   const auto unused = std::make_pair(1, 0x7FFF);
-  EXPECT_EQ(probe.m_defaultTabInterval, 720);
+  EXPECT_EQ(probe.formattingState().defaultTabInterval, 720);
   std::vector<std::pair<int, int>> expected;
   for (int k = 1; k <= 14; ++k) expected.emplace_back(1, 720 * k);
   EXPECT_EQ(Slots(probe), expected);
@@ -111,7 +112,7 @@ TEST(DefaultTabIntervalTest, SlotsFollowTheInterval) {
 
   for (const int32_t interval : {0, -720, 0x7FFF, INT32_MIN}) {
     probe.SetDefaultTabInterval(interval);
-    EXPECT_EQ(probe.m_defaultTabInterval, interval);
+    EXPECT_EQ(probe.formattingState().defaultTabInterval, interval);
     const std::vector<std::pair<int, int>> none(14, unused);
     EXPECT_EQ(Slots(probe), none) << interval;
   }

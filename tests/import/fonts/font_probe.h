@@ -13,22 +13,9 @@ class FontProbe : public ImportProbe {
  public:
   using ImportProbe::ImportProbe;
 
-  using CFImport::m_ansiCodePage;
-  using CFImport::m_charsetCache;
-  using CFImport::m_currentFont;
-  using CFImport::m_defaultFont;
-  using CFImport::m_defaultRunFonts;
-  using CFImport::m_fontChoice;
-  using CFImport::m_fonts;
-  using CFImport::m_installedCodePages;
-  using CFImport::m_macCodePage;
-  using CFImport::m_runFonts;
-  using CFImport::m_systemCodePageBit;
-  using CFImport::m_themeFonts;
-
   // The face of entry `index` as UTF-8 (ASCII faces only).
   std::string FaceOf(size_t index) const {
-    const std::u16string_view face = m_fonts.at(index).Face();
+    const std::u16string_view face = m_fontState.fonts.at(index).Face();
     return std::string(face.begin(), face.end());
   }
 };

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "gdi.h"
 #include "import/fonts/font_element_ids.h"
 #include "import/fonts/font_probe.h"
-#include "gdi.h"
 #include "support/test_paths.h"
 #include "testing_user_gdi.h"
 
@@ -92,70 +92,70 @@ TEST(FontTableTest, ReadsEntriesInOrderAndAddsTheDefaultFont) {
   ASSERT_EQ(package.code, 0);
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadFontTable(); }), 0);
   FontProbe& probe = package.probe;
-  ASSERT_EQ(probe.m_fonts.size(), 6u);
+  ASSERT_EQ(probe.fontState().fonts.size(), 6u);
 
   // " CE" with charset 00: the base face with charset 238.
   EXPECT_EQ(probe.FaceOf(0), "Arial");
-  EXPECT_EQ(probe.m_fonts[0].charset, 238);
-  EXPECT_EQ(probe.m_fonts[0].pitch_and_family, 0x22);
-  EXPECT_EQ(probe.m_fonts[0].signature.fsUsb[0], 0xE0002AFFu);
-  EXPECT_EQ(probe.m_fonts[0].signature.fsUsb[1], 0xC0007843u);
-  EXPECT_EQ(probe.m_fonts[0].signature.fsUsb[3], 0u);  // "0" does not read: unchanged
-  EXPECT_EQ(probe.m_fonts[0].signature.fsCsb[0], 0x1FFu);
-  EXPECT_EQ(probe.m_fonts[0].has_signature, 1);
+  EXPECT_EQ(probe.fontState().fonts[0].charset, 238);
+  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x22);
+  EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[0], 0xE0002AFFu);
+  EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[1], 0xC0007843u);
+  EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[3], 0u);  // "0" does not read: unchanged
+  EXPECT_EQ(probe.fontState().fonts[0].signature.fsCsb[0], 0x1FFu);
+  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
 
-  EXPECT_EQ(probe.m_fonts[1].charset, 2);
-  EXPECT_EQ(probe.m_fonts[1].pitch_and_family, 0x12);
-  EXPECT_EQ(probe.m_fonts[1].has_signature, 0);  // no screen: no check
+  EXPECT_EQ(probe.fontState().fonts[1].charset, 2);
+  EXPECT_EQ(probe.fontState().fonts[1].pitch_and_family, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[1].has_signature, 0);  // no screen: no check
 
   // A one-digit charset and unknown words change nothing.
   EXPECT_EQ(probe.FaceOf(2), "Odd");
-  EXPECT_EQ(probe.m_fonts[2].charset, 0);
-  EXPECT_EQ(probe.m_fonts[2].pitch_and_family, 0x01);
+  EXPECT_EQ(probe.fontState().fonts[2].charset, 0);
+  EXPECT_EQ(probe.fontState().fonts[2].pitch_and_family, 0x01);
 
   // Equal names are not merged.
   EXPECT_EQ(probe.FaceOf(3), "Dup");
-  EXPECT_EQ(probe.m_fonts[3].charset, 0xA1);
-  EXPECT_EQ(probe.m_fonts[4].charset, 0xCC);
+  EXPECT_EQ(probe.fontState().fonts[3].charset, 0xA1);
+  EXPECT_EQ(probe.fontState().fonts[4].charset, 0xCC);
 
   // The default font follows, with its pitch and family.
   EXPECT_EQ(probe.FaceOf(5), "Times New Roman");
-  EXPECT_EQ(probe.m_fonts[5].pitch_and_family, 0x12);
-  EXPECT_EQ(probe.m_fonts[5].height, -200);
-  EXPECT_EQ(probe.m_fonts[5].weight, 400);
-  EXPECT_EQ(probe.m_fonts[5].quality, 2);
-  EXPECT_EQ(probe.m_defaultFont, 5);
-  for (const int32_t font : probe.m_defaultRunFonts.fonts) EXPECT_EQ(font, 5);
+  EXPECT_EQ(probe.fontState().fonts[5].pitch_and_family, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[5].height, -200);
+  EXPECT_EQ(probe.fontState().fonts[5].weight, 400);
+  EXPECT_EQ(probe.fontState().fonts[5].quality, 2);
+  EXPECT_EQ(probe.fontState().defaultFont, 5);
+  for (const int32_t font : probe.styleState().defaultRunFonts.fonts) EXPECT_EQ(font, 5);
 }
 
 TEST(FontTableTest, WithoutAPartOnlyTheDefaultFont) {
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   ASSERT_EQ(package.code, 0);
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadFontTable(); }), 0);
-  ASSERT_EQ(package.probe.m_fonts.size(), 1u);
+  ASSERT_EQ(package.probe.fontState().fonts.size(), 1u);
   EXPECT_EQ(package.probe.FaceOf(0), "Times New Roman");
-  EXPECT_EQ(package.probe.m_defaultFont, 0);
+  EXPECT_EQ(package.probe.fontState().defaultFont, 0);
 }
 
 TEST(FontTableTest, AnExistingDefaultEntryTakesItsPitchWhenItHasNone) {
   OpenedPackage package(WithFontTable("<w:font w:name=\"Times New Roman\"/>"));
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadFontTable(); }), 0);
   // Normalisation gave the table's entry 0x12 already; one entry only.
-  ASSERT_EQ(package.probe.m_fonts.size(), 1u);
-  EXPECT_EQ(package.probe.m_fonts[0].pitch_and_family, 0x12);
+  ASSERT_EQ(package.probe.fontState().fonts.size(), 1u);
+  EXPECT_EQ(package.probe.fontState().fonts[0].pitch_and_family, 0x12);
 
   FontProbe probe;
-  probe.m_fonts.emplace_back();
-  probe.m_fonts[0].SetFaceName(u"Face");
-  probe.m_currentFont.SetFaceName(u"Face");
-  probe.m_currentFont.pitch_and_family = 0x31;
+  probe.fontState().fonts.emplace_back();
+  probe.fontState().fonts[0].SetFaceName(u"Face");
+  probe.fontState().currentFont.SetFaceName(u"Face");
+  probe.fontState().currentFont.pitch_and_family = 0x31;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 0);
-  EXPECT_EQ(probe.m_fonts[0].pitch_and_family, 0x31);
-  probe.m_currentFont.pitch_and_family = 0x22;
+  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x31);
+  probe.fontState().currentFont.pitch_and_family = 0x22;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 0);
-  EXPECT_EQ(probe.m_fonts[0].pitch_and_family, 0x31);
+  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x31);
   // Another charset is another entry.
-  probe.m_currentFont.charset = 161;
+  probe.fontState().currentFont.charset = 161;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 1);
 }
 
@@ -167,9 +167,9 @@ TEST(FontTableTest, MalformedPartAndActivePhase) {
   EXPECT_EQ(broken.Run([](FontProbe& p) { p.ReadFontTable(); }), 2);
 
   OpenedPackage busy(WithFontTable(""));
-  busy.probe.m_partPhase = PartPhase::Styles;
+  busy.probe.xmlState().partPhase = PartPhase::Styles;
   EXPECT_EQ(busy.Run([](FontProbe& p) { p.ReadFontTable(); }), 9);
-  EXPECT_TRUE(busy.probe.m_fonts.empty());
+  EXPECT_TRUE(busy.probe.fontState().fonts.empty());
 }
 
 TEST(FontRegistryTest, LongFacesAreStoredAndFoundCutTo31Units) {
@@ -177,27 +177,27 @@ TEST(FontRegistryTest, LongFacesAreStoredAndFoundCutTo31Units) {
   const std::u16string long_face = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40
   ASSERT_EQ(long_face.size(), 40u);
   EXPECT_EQ(probe.FindOrAddFont(long_face), 0);
-  EXPECT_EQ(probe.m_fonts[0].Face(), long_face.substr(0, 31));
-  EXPECT_EQ(probe.m_fonts[0].face[31], 0);
+  EXPECT_EQ(probe.fontState().fonts[0].Face(), long_face.substr(0, 31));
+  EXPECT_EQ(probe.fontState().fonts[0].face[31], 0);
   // The same long name, and its 31-unit cut, find the entry again.
   EXPECT_EQ(probe.FindOrAddFont(long_face), 0);
   EXPECT_EQ(probe.FindOrAddFont(long_face.substr(0, 31)), 0);
   EXPECT_EQ(probe.FindOrAddFont(long_face.substr(0, 30)), 1);
-  EXPECT_EQ(probe.m_fonts.size(), 2u);
+  EXPECT_EQ(probe.fontState().fonts.size(), 2u);
 }
 
 TEST(FontRegistryTest, FindOrAddFontNormalisesNewFacesAndKeepsTheCurrentRecord) {
   FontProbe probe;
-  probe.m_currentFont.SetFaceName(u"Scratch");
-  probe.m_currentFont.charset = 77;
+  probe.fontState().currentFont.SetFaceName(u"Scratch");
+  probe.fontState().currentFont.charset = 77;
   EXPECT_EQ(probe.FindOrAddFont(u"Wingdings"), 0);
-  EXPECT_EQ(probe.m_fonts[0].charset, 2);
+  EXPECT_EQ(probe.fontState().fonts[0].charset, 2);
   EXPECT_EQ(probe.FindOrAddFont(u"Arial Cyr"), 1);
   EXPECT_EQ(probe.FaceOf(1), "Arial");
-  EXPECT_EQ(probe.m_fonts[1].charset, 204);
+  EXPECT_EQ(probe.fontState().fonts[1].charset, 204);
   EXPECT_EQ(probe.FindOrAddFont(u"Wingdings"), 0);
-  EXPECT_TRUE(probe.m_currentFont.Face() == u"Scratch");
-  EXPECT_EQ(probe.m_currentFont.charset, 77);
+  EXPECT_TRUE(probe.fontState().currentFont.Face() == u"Scratch");
+  EXPECT_EQ(probe.fontState().currentFont.charset, 77);
 }
 
 TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
@@ -220,20 +220,20 @@ TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
       FontTableEntry entry;
       entry.SetFaceName(u"Face");
       entry.charset = charset;
-      probe.m_fonts.push_back(entry);
+      probe.fontState().fonts.push_back(entry);
     }
-    probe.m_currentFont.SetFaceName(u"Scratch");
+    probe.fontState().currentFont.SetFaceName(u"Scratch");
     EXPECT_EQ(probe.FindOrAddFontPreferCharset(c.request.data(), c.request.size()), c.expected)
         << c.charsets.size();
-    EXPECT_EQ(probe.m_fonts.size(), c.charsets.empty() ? 1u : c.charsets.size());
-    EXPECT_TRUE(probe.m_currentFont.Face() == u"Scratch");
+    EXPECT_EQ(probe.fontState().fonts.size(), c.charsets.empty() ? 1u : c.charsets.size());
+    EXPECT_TRUE(probe.fontState().currentFont.Face() == u"Scratch");
   }
   {
     FontProbe probe;
     const std::u16string face = u"Face CE";
     probe.FindOrAddFontPreferCharset(face.data(), face.size());
     EXPECT_EQ(probe.FaceOf(0), "Face");
-    EXPECT_EQ(probe.m_fonts[0].charset, 238);
+    EXPECT_EQ(probe.fontState().fonts[0].charset, 238);
   }
   // The normalised charset counts as equal: " Greek" asks for 161.
   FontProbe probe;
@@ -241,7 +241,7 @@ TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
     FontTableEntry entry;
     entry.SetFaceName(u"Arial");
     entry.charset = charset;
-    probe.m_fonts.push_back(entry);
+    probe.fontState().fonts.push_back(entry);
   }
   const std::u16string greek = u"Arial Greek";
   EXPECT_EQ(probe.FindOrAddFontPreferCharset(greek.data(), greek.size()), 2);
@@ -249,7 +249,7 @@ TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
   const std::u16string wingdings = u"WingDings";
   EXPECT_EQ(probe.FindOrAddFontPreferCharset(wingdings.data(), wingdings.size()), 3);
   EXPECT_EQ(probe.FaceOf(2), "Wingdings");
-  EXPECT_EQ(probe.m_fonts[2].charset, 2);
+  EXPECT_EQ(probe.fontState().fonts[2].charset, 2);
 }
 
 TEST(FontRegistryTest, FontAtChecksTheIndex) {
@@ -269,21 +269,21 @@ TEST(FontCheckTest, AGrantedFaceGivesItsSignatureAndASubstitutedOneNone) {
 
   FontProbe probe;
   EXPECT_EQ(probe.FindOrAddFont(u"Known Greek"), 0);
-  EXPECT_EQ(probe.m_fonts[0].has_signature, 1);
-  EXPECT_TRUE(probe.m_fonts[0].signature == greek);
+  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
+  EXPECT_TRUE(probe.fontState().fonts[0].signature == greek);
 
   EXPECT_EQ(probe.FindOrAddFont(u"Missing"), 1);
-  EXPECT_EQ(probe.m_fonts[1].has_signature, 0);
-  EXPECT_TRUE(probe.m_fonts[1].signature == FONTSIGNATURE{});
+  EXPECT_EQ(probe.fontState().fonts[1].has_signature, 0);
+  EXPECT_TRUE(probe.fontState().fonts[1].signature == FONTSIGNATURE{});
 
   // A signature from the document is kept: no check.
   FontTableEntry entry;
   entry.SetFaceName(u"Known Greek");
   entry.signature = FONTSIGNATURE{{1, 0, 0, 0}, {0x1, 0}};
-  probe.m_currentFont = entry;
-  probe.m_currentFont.charset = 161;
+  probe.fontState().currentFont = entry;
+  probe.fontState().currentFont.charset = 161;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 2);
-  EXPECT_EQ(probe.m_fonts[2].signature.fsCsb[0], 0x1u);
+  EXPECT_EQ(probe.fontState().fonts[2].signature.fsCsb[0], 0x1u);
   EXPECT_EQ(ZrTestLiveFonts(), fonts_before);
   EXPECT_EQ(ZrTestLiveDeviceContexts(), 0u);
 }
@@ -325,25 +325,25 @@ TEST(FontTableCorpusTest, ReadsTheFontTableOfARealDocument) {
                                           "Cambria Math",     "SimSun",          "MS Mincho",
                                           "Arial Unicode MS", "MS Gothic",       "Cordia New",
                                           "MingLiU",          "Gulim",           "Mangal"};
-  ASSERT_EQ(probe.m_fonts.size(), faces.size());
+  ASSERT_EQ(probe.fontState().fonts.size(), faces.size());
   for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(probe.FaceOf(i), faces[i]) << i;
   // The document's Times New Roman is the default font.
-  EXPECT_EQ(probe.m_defaultFont, 1);
-  EXPECT_EQ(probe.m_fonts[0].charset, 2);
-  EXPECT_EQ(probe.m_fonts[0].signature.fsCsb[0], 0x80000000u);
-  EXPECT_EQ(probe.m_fonts[0].has_signature, 1);
-  EXPECT_EQ(probe.m_fonts[1].signature.fsUsb[0], 0xE0002AFFu);
-  EXPECT_EQ(probe.m_fonts[1].pitch_and_family, 0x12);
-  EXPECT_EQ(probe.m_fonts[3].pitch_and_family, 0x31);  // modern, fixed
-  EXPECT_EQ(probe.m_fonts[14].charset, 128);           // MS Mincho
-  EXPECT_EQ(probe.m_fonts[15].charset, 128);           // charset "80"
+  EXPECT_EQ(probe.fontState().defaultFont, 1);
+  EXPECT_EQ(probe.fontState().fonts[0].charset, 2);
+  EXPECT_EQ(probe.fontState().fonts[0].signature.fsCsb[0], 0x80000000u);
+  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
+  EXPECT_EQ(probe.fontState().fonts[1].signature.fsUsb[0], 0xE0002AFFu);
+  EXPECT_EQ(probe.fontState().fonts[1].pitch_and_family, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[3].pitch_and_family, 0x31);  // modern, fixed
+  EXPECT_EQ(probe.fontState().fonts[14].charset, 128);           // MS Mincho
+  EXPECT_EQ(probe.fontState().fonts[15].charset, 128);           // charset "80"
 
   // Its theme: Cambria and Calibri, empty east-Asian and complex-script
   // faces giving the default font.
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadTheme(); }), 0);
   const std::array<int32_t, 8> theme = {6, 1, 1, 6, 4, 1, 1, 4};
-  EXPECT_EQ(probe.m_themeFonts, theme);
-  EXPECT_EQ(probe.m_fonts.size(), faces.size());
+  EXPECT_EQ(probe.styleState().themeFonts, theme);
+  EXPECT_EQ(probe.fontState().fonts.size(), faces.size());
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ std::u16string Content(const std::u16string& text) {
 
 class TextBoxProbe : public StoryProbe {
  public:
-  using CFImport::m_drawingObjectNumber;
-  using CFImport::m_drawingObjects;
-  using CFImport::m_storyMode;
-  using CFImport::m_textFrameBlocks;
   using CFImport::ReadTextBoxStories;
   using CFImport::StoreCapturedContent;
   using StoryProbe::StoryProbe;
@@ -32,7 +28,7 @@ class TextBoxProbe : public StoryProbe {
   // Appends an object at `level`, holding `content` when it is not empty.
   DrawingObject& Add(int32_t level, const std::u16string& content, uint32_t flags = 0,
                      int32_t section = 0) {
-    DrawingObject& object = m_drawingObjects.emplace_back();
+    DrawingObject& object = m_drawingState.drawingObjects.emplace_back();
     object.level = level;
     object.flags |= flags;
     object.section = section;
@@ -48,7 +44,7 @@ class TextBoxProbe : public StoryProbe {
   // The texts of the text-frame blocks, in order.
   std::vector<std::u16string> FrameTexts() const {
     std::vector<std::u16string> texts;
-    for (const StreamBlock& block : m_textFrameBlocks) {
+    for (const StreamBlock& block : m_drawingState.textFrameBlocks) {
       std::u16string text =
           BlockText(block.m_bytes.data(), block.m_bytes.data() + block.m_bytes.size());
       texts.push_back(text.substr(0, text.size() - 1));  // without the terminator
@@ -80,12 +76,15 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
   probe.Add(1, Content(u"skipped"), DrawingObject::kSkip);        // 6
   probe.Add(1, Content(u"anchor skipped"));                       // 7
   probe.Add(1, Content(u"not anchored"));                         // 8
-  probe.m_storyMode = 2;
-  ASSERT_EQ(CodeOf([&] { probe.ReadTextBoxStories(6, Anchoring({2, 6, 7, 1}, 7), 0, 1); }), 0);
+  probe.storyState().storyMode = StoryMode::kHeaderFooter;
+  ASSERT_EQ(CodeOf([&] {
+              probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({2, 6, 7, 1}, 7), 0, 1);
+            }),
+            0);
   EXPECT_EQ(probe.FrameTexts(),
             (std::vector<std::u16string>{u"first member", u"deep member", u"single"}));
   // Each frame knows its block; read content is cleared, other content kept.
-  const std::vector<DrawingObject>& objects = probe.m_drawingObjects;
+  const std::vector<DrawingObject>& objects = probe.drawingState().drawingObjects;
   EXPECT_EQ(objects[2].frame_content, 1);
   EXPECT_EQ(objects[4].frame_content, 2);
   EXPECT_EQ(objects[0].frame_content, 3);
@@ -98,8 +97,8 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
     EXPECT_NE(objects[i].flags & DrawingObject::kCapturedContent, 0u) << i;
   }
   // The story mode and current object are restored.
-  EXPECT_EQ(probe.m_storyMode, 2);
-  EXPECT_EQ(probe.m_drawingObjectNumber, 0);
+  EXPECT_EQ(probe.storyState().storyMode, StoryMode::kHeaderFooter);
+  EXPECT_EQ(probe.drawingState().drawingObjectNumber, 0);
 }
 
 TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
@@ -120,8 +119,11 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
     object.border_width = c.border;
     object.margin_left = c.margin_left;
     object.margin_right = c.margin_right;
-    ASSERT_EQ(CodeOf([&] { probe.ReadTextBoxStories(7, Anchoring({1}), 0, 1); }), 0);
-    EXPECT_EQ(probe.m_drawingObjects[0].text_width, c.width) << c.right;
+    ASSERT_EQ(CodeOf([&] {
+                probe.ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, Anchoring({1}), 0, 1);
+              }),
+              0);
+    EXPECT_EQ(probe.drawingState().drawingObjects[0].text_width, c.width) << c.right;
     EXPECT_EQ(probe.FrameTexts(), std::vector<std::u16string>{u"box"});
   }
 }
@@ -132,13 +134,16 @@ TEST(TextBoxStoriesTest, FaultsOfTheContent) {
   const std::u16string w(kW.begin(), kW.end());
   probe.Add(1, u"<w:p xmlns:w=\"" + w + u"\"/>");
   // A root other than w:txbxContent.
-  EXPECT_EQ(CodeOf([&] { probe.ReadTextBoxStories(6, Anchoring({1}), 0, 1); }), 2);
+  EXPECT_EQ(
+      CodeOf([&] { probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 2);
   // An anchor naming no object, an object of no section: internal faults.
   TextBoxProbe other(PackageBuilder::MinimalDocument("<w:p/>"));
   ASSERT_EQ(other.RunImport(), 0);
-  EXPECT_EQ(CodeOf([&] { other.ReadTextBoxStories(6, Anchoring({3}), 0, 1); }), 9);
+  EXPECT_EQ(
+      CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({3}), 0, 1); }), 9);
   other.Add(1, Content(u"box"), 0, 5);
-  EXPECT_EQ(CodeOf([&] { other.ReadTextBoxStories(6, Anchoring({1}), 0, 1); }), 9);
+  EXPECT_EQ(
+      CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 9);
 }
 
 TEST(TextBoxStoriesTest, CapturedContentMovesIntoTheCurrentObject) {
@@ -152,10 +157,10 @@ TEST(TextBoxStoriesTest, CapturedContentMovesIntoTheCurrentObject) {
   EXPECT_FALSE(probe.StoreCapturedContent(&text));
   EXPECT_EQ(text.vt, VT_BSTR);
   probe.Add(1, Content(u"old"));
-  probe.m_drawingObjectNumber = 1;
+  probe.drawingState().drawingObjectNumber = 1;
   EXPECT_TRUE(probe.StoreCapturedContent(&text));
   EXPECT_EQ(text.vt, VT_EMPTY);
-  const DrawingObject& object = probe.m_drawingObjects[0];
+  const DrawingObject& object = probe.drawingState().drawingObjects[0];
   EXPECT_NE(object.flags & DrawingObject::kCapturedContent, 0u);
   ASSERT_EQ(object.captured_content.vt, VT_BSTR);
   EXPECT_EQ(std::u16string(object.captured_content.bstrVal), u"<x/>");

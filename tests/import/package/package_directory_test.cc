@@ -62,8 +62,8 @@ TEST_P(MainPartTest, ChoosesTheMainPart) {
       Package(ContentTypesXml(c.defaults, c.overrides), RelationshipsXml(c.relationships)));
   ASSERT_EQ(package.Open(), c.code);
   if (c.code != 0) return;
-  EXPECT_EQ(package.probe.m_mainPartName, c.main_part);
-  EXPECT_EQ(package.probe.m_mainPartContentType, c.main_type);
+  EXPECT_EQ(package.probe.packageState().mainPartName, c.main_part);
+  EXPECT_EQ(package.probe.packageState().mainPartContentType, c.main_type);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,12 +131,13 @@ TEST(PackageDirectoryTest, ContentTypeEntriesKeepOnlyKnownTypesAndNames) {
                        {"/word/styles.xml", package_text::kStylesType}}),
       ""));
   ASSERT_EQ(package.Open(), 0);
-  ASSERT_EQ(package.probe.m_defaults.size(), 1u);
-  EXPECT_EQ(package.probe.m_defaults[0].name, u"rels");
-  EXPECT_EQ(package.probe.m_defaults[0].content_type, kContentTypeRelationships);
-  ASSERT_EQ(package.probe.m_overrides.size(), 2u);
-  EXPECT_EQ(package.probe.m_overrides[1].name, u"/word/styles.xml");
-  EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeStyles), &package.probe.m_overrides[1]);
+  ASSERT_EQ(package.probe.packageState().defaults.size(), 1u);
+  EXPECT_EQ(package.probe.packageState().defaults[0].name, u"rels");
+  EXPECT_EQ(package.probe.packageState().defaults[0].content_type, kContentTypeRelationships);
+  ASSERT_EQ(package.probe.packageState().overrides.size(), 2u);
+  EXPECT_EQ(package.probe.packageState().overrides[1].name, u"/word/styles.xml");
+  EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeStyles),
+            &package.probe.packageState().overrides[1]);
   EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeSettings), nullptr);
 }
 
@@ -157,9 +158,9 @@ TEST(PackageDirectoryTest, RelationshipEntriesReadEveryAttribute) {
                             .Build());
   ASSERT_EQ(package.Open(), 0);
   package.probe.ReadPartRelationships(u"/word/document.xml");
-  EXPECT_EQ(package.probe.m_currentPartName, u"/word/document.xml");
-  EXPECT_EQ(package.probe.m_currentPartFolder, u"/word/");
-  const auto& list = package.probe.m_partRelationships;
+  EXPECT_EQ(package.probe.packageState().currentPartName, u"/word/document.xml");
+  EXPECT_EQ(package.probe.packageState().currentPartFolder, u"/word/");
+  const auto& list = package.probe.packageState().partRelationships;
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[0].type, kRelationshipHeader);
   EXPECT_EQ(list[0].target_mode, kTargetModeInternal);
@@ -173,11 +174,11 @@ TEST(PackageDirectoryTest, RelationshipEntriesReadEveryAttribute) {
   EXPECT_EQ(package.probe.FindRelationshipById(u"RID3"), nullptr);
   EXPECT_EQ(package.probe.FindRelationshipById(u"rId6"), nullptr);
   // The package relationships stay as they were.
-  ASSERT_EQ(package.probe.m_packageRelationships.size(), 1u);
+  ASSERT_EQ(package.probe.packageState().packageRelationships.size(), 1u);
 
   // A part without relationships empties the list.
   package.probe.ReadPartRelationships(u"/word/header1.xml");
-  EXPECT_TRUE(package.probe.m_partRelationships.empty());
+  EXPECT_TRUE(package.probe.packageState().partRelationships.empty());
 }
 
 TEST(PackageDirectoryTest, RelationshipsSuffixFallsBackToTheRelationshipsDefault) {
@@ -190,11 +191,11 @@ TEST(PackageDirectoryTest, RelationshipsSuffixFallsBackToTheRelationshipsDefault
               RelationshipsXml({{"rIdWrong", kRelBase + "styles", "styles.xml", ""}}));
   OpenedPackage package(builder.Build());
   ASSERT_EQ(package.Open(), 0);
-  EXPECT_EQ(package.probe.m_relationshipSuffix, u".xml");
-  EXPECT_EQ(package.probe.m_mainPartName, u"word/document.xml");
+  EXPECT_EQ(package.probe.packageState().relationshipSuffix, u".xml");
+  EXPECT_EQ(package.probe.packageState().mainPartName, u"word/document.xml");
   package.probe.ReadPartRelationships(u"/word/document.xml");
-  ASSERT_EQ(package.probe.m_partRelationships.size(), 1u);
-  EXPECT_EQ(package.probe.m_partRelationships[0].id, u"rId9");
+  ASSERT_EQ(package.probe.packageState().partRelationships.size(), 1u);
+  EXPECT_EQ(package.probe.packageState().partRelationships[0].id, u"rId9");
 }
 
 TEST(PackageDirectoryTest, MissingPackageRelationshipsAreNoError) {
@@ -202,8 +203,8 @@ TEST(PackageDirectoryTest, MissingPackageRelationshipsAreNoError) {
       ContentTypesXml({{"xml", "application/xml"}}, {{"/word/document.xml", kDocumentMainType}}),
       ""));
   ASSERT_EQ(package.Open(), 0);
-  EXPECT_TRUE(package.probe.m_packageRelationships.empty());
-  EXPECT_EQ(package.probe.m_relationshipSuffix, u".rels");
+  EXPECT_TRUE(package.probe.packageState().packageRelationships.empty());
+  EXPECT_EQ(package.probe.packageState().relationshipSuffix, u".rels");
 }
 
 TEST(PackageDirectoryTest, PartContentTypes) {
@@ -261,7 +262,7 @@ TEST(PackageDirectoryTest, TargetsResolveAgainstThePartFolder) {
   }
   // A part name without folder.
   package.probe.ReadPartRelationships(u"document.xml");
-  EXPECT_EQ(package.probe.m_currentPartFolder, u"");
+  EXPECT_EQ(package.probe.packageState().currentPartFolder, u"");
   std::u16string target = u"media/./b.png";
   package.probe.ResolveTargetPath(target);
   EXPECT_EQ(target, u"media/b.png");

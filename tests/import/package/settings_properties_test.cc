@@ -106,9 +106,9 @@ TEST(DocumentPropertiesTest, WriterCheckClearsTheHalfBorderRuleForOneVersionOnly
     ReadPackage read(
         WithProperties("", std::string("<Application>") + c.application + "</Application>"));
     ASSERT_EQ(read.code, 0) << c.application;
-    EXPECT_EQ((read.probe.m_compatFlags & HalfBorderCellMargin) == 0, c.cleared) << c.application;
-    EXPECT_NE(read.probe.m_compatFlags & HangingIndentTab, 0u);
-    EXPECT_TRUE(read.probe.m_applicationText.empty());
+    EXPECT_EQ(!read.probe.tableState().halfBorderCellMargin, c.cleared) << c.application;
+    EXPECT_TRUE(read.probe.formattingState().hangingIndentTab);
+    EXPECT_TRUE(read.probe.packageState().applicationText.empty());
   }
 }
 
@@ -117,8 +117,8 @@ TEST(DocumentPropertiesTest, TitleAndHyperlinkBase) {
       "<dc:title>First</dc:title><dc:creator>x</dc:creator><dc:title>Sec<b>o</b>nd</dc:title>",
       "<HyperlinkBase>http://example.org/base/</HyperlinkBase><Company>c</Company>"));
   ASSERT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.m_documentRecord.title(), u"Second");
-  EXPECT_EQ(read.probe.m_hyperlinkBase, u"http://example.org/base/");
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"Second");
+  EXPECT_EQ(read.probe.packageState().hyperlinkBase, u"http://example.org/base/");
 }
 
 TEST(DocumentPropertiesTest, LongTitleAndHyperlinkBaseAreCut) {
@@ -126,16 +126,16 @@ TEST(DocumentPropertiesTest, LongTitleAndHyperlinkBaseAreCut) {
   ReadPackage read(WithProperties("<dc:title>" + long_text + "</dc:title>",
                                   "<HyperlinkBase>" + long_text + "</HyperlinkBase>"));
   ASSERT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.m_documentRecord.title().size(), 32766u);
-  EXPECT_EQ(read.probe.m_documentRecord.title_size(), 32766 * 2 + 2);
-  EXPECT_EQ(read.probe.m_hyperlinkBase.size(), 32766u);
+  EXPECT_EQ(read.probe.builderState().documentRecord.title().size(), 32766u);
+  EXPECT_EQ(read.probe.builderState().documentRecord.title_size(), 32766 * 2 + 2);
+  EXPECT_EQ(read.probe.packageState().hyperlinkBase.size(), 32766u);
 }
 
 TEST(DocumentPropertiesTest, DeclaredButMissingPartsAreNoError) {
   ReadPackage read(WithProperties("", ""));
   EXPECT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.m_documentRecord.title(), u"");
-  EXPECT_EQ(read.probe.m_partPhase, PartPhase::None);
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"");
+  EXPECT_EQ(read.probe.xmlState().partPhase, PartPhase::None);
 }
 
 TEST(DocumentPropertiesTest, OtherRootYieldsNothing) {
@@ -146,7 +146,7 @@ TEST(DocumentPropertiesTest, OtherRootYieldsNothing) {
            "<dc:title>T</dc:title></coreProperties>");
   ReadPackage read(builder);
   EXPECT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.m_documentRecord.title(), u"");
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"");
 }
 
 TEST(SettingsTest, NoTabHangIndClearsTheHangingIndentTabUnlessSwitchedOff) {
@@ -164,18 +164,18 @@ TEST(SettingsTest, NoTabHangIndClearsTheHangingIndentTabUnlessSwitchedOff) {
                                          {"<w:noTabHangInd w:val=\"off\"/>", false},
                                          {"<w:doNotExpandShiftReturn/>", false}}) {
     ReadPackage outside(WithSettings(c.element));
-    EXPECT_NE(outside.probe.m_compatFlags & HangingIndentTab, 0u) << c.element;
+    EXPECT_TRUE(outside.probe.formattingState().hangingIndentTab) << c.element;
     ReadPackage read(WithSettings(std::string("<w:compat>") + c.element + "</w:compat>"));
     ASSERT_EQ(read.code, 0) << c.element;
-    EXPECT_EQ((read.probe.m_compatFlags & HangingIndentTab) == 0, c.cleared) << c.element;
-    EXPECT_NE(read.probe.m_compatFlags & HalfBorderCellMargin, 0u);
+    EXPECT_EQ(!read.probe.formattingState().hangingIndentTab, c.cleared) << c.element;
+    EXPECT_TRUE(read.probe.tableState().halfBorderCellMargin);
   }
 }
 
 // The positions of the default tab slots in use.
 std::vector<uint16_t> TabPositions(const ImportProbe& probe) {
   std::vector<uint16_t> positions;
-  for (const HostTabStop& stop : probe.m_defaultTabs) {
+  for (const HostTabStop& stop : probe.formattingState().defaultTabs) {
     EXPECT_EQ(stop.kind, 1);
     if (stop.position != HostTabStop::kUnusedPosition) positions.push_back(stop.position);
   }
@@ -184,7 +184,7 @@ std::vector<uint16_t> TabPositions(const ImportProbe& probe) {
 
 TEST(SettingsTest, DefaultTabStop) {
   ReadPackage none(PackageBuilder::MinimalDocument());
-  EXPECT_EQ(none.probe.m_defaultTabInterval, 720);
+  EXPECT_EQ(none.probe.formattingState().defaultTabInterval, 720);
   const std::vector<uint16_t> every_720 = TabPositions(none.probe);
   ASSERT_EQ(every_720.size(), 14u);
   EXPECT_EQ(every_720.front(), 720);
@@ -204,11 +204,11 @@ TEST(SettingsTest, DefaultTabStop) {
        }) {
     ReadPackage read(WithSettings(std::string("<w:defaultTabStop w:val=\"") + c.value + "\"/>"));
     ASSERT_EQ(read.code, 0);
-    EXPECT_EQ(read.probe.m_defaultTabInterval, c.interval) << c.value;
+    EXPECT_EQ(read.probe.formattingState().defaultTabInterval, c.interval) << c.value;
     EXPECT_EQ(TabPositions(read.probe), c.positions) << c.value;
   }
   ReadPackage without_val(WithSettings("<w:defaultTabStop/>"));
-  EXPECT_EQ(without_val.probe.m_defaultTabInterval, 720);
+  EXPECT_EQ(without_val.probe.formattingState().defaultTabInterval, 720);
 }
 
 }  // namespace

@@ -109,23 +109,23 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
   ASSERT_EQ(probe.FirstPass(), 0);
   const std::u16string w(kW.begin(), kW.end());
   EXPECT_EQ(CodeOf([&] {
-              probe.ParseWide(u"<w:p xmlns:w=\"" + w + u"\"/>", &CFImport::OnTxbxContentRoot);
+              probe.ParseWide(u"<w:p xmlns:w=\"" + w + u"\"/>", &ImportProbe::OnTxbxContentRoot);
             }),
             2);
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:txbxContent xmlns:w=\"" + w + u"\"><w:p/></w:txbxContent>",
-                              &CFImport::OnTxbxContentRoot);
+                              &ImportProbe::OnTxbxContentRoot);
             }),
             0);
   // A header root where a footer is expected is ignored without error.
-  probe.m_storyMode = 2;
-  probe.m_headerFooterSlot = 3;
+  probe.storyState().storyMode = StoryMode::kHeaderFooter;
+  probe.storyState().headerFooterSlot = 3;
   EXPECT_EQ(CodeOf([&] {
               probe.ParseWide(u"<w:hdr xmlns:w=\"" + w + u"\"><w:p/></w:hdr>",
-                              &CFImport::OnHdrFtrRoot);
+                              &ImportProbe::OnHdrFtrRoot);
             }),
             0);
-  EXPECT_EQ(probe.m_parseFlags & RootSeen, 0u);
+  EXPECT_EQ(probe.xmlState().parseFlags & RootSeen, 0u);
   EXPECT_EQ(StoryProbe(PackageBuilder::MinimalDocument().Set("word/document.xml",
                                                              "<w:body xmlns:w=\"" + kW + "\"/>"))
                 .RunImport(),
@@ -135,27 +135,30 @@ TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
 TEST(BodyStoryTest, TextWidth) {
   StoryProbe probe(PackageBuilder::MinimalDocument());
   ASSERT_EQ(probe.FirstPass(), 0);
-  SectionRecord& s = probe.m_sections.at(0);
+  SectionRecord& s = probe.sectionState().sections.at(0);
   struct Case {
-    int32_t mode;
+    StoryMode mode;
     int32_t columns;
     uint32_t flags;
     int32_t space;
     int32_t width;
   };
   // 12240 - 1440 - 1440 = 9360 between the margins.
-  for (const Case& c : std::vector<Case>{{0, 1, 1, 720, 9360},
-                                         {0, 3, 1, 720, (9360 - 2 * 720) / 3},
-                                         {0, 2, 0, 720, 0},
-                                         {0, 3, 1, 9000, 0},
-                                         {2, 3, 0, 720, 9360},
-                                         {5, 1, 1, 720, 0}}) {
-    probe.m_storyMode = c.mode;
+  constexpr StoryMode kMain = StoryMode::kMain;
+  // A text frame's story without a current frame has no width.
+  for (const Case& c : std::vector<Case>{{kMain, 1, 1, 720, 9360},
+                                         {kMain, 3, 1, 720, (9360 - 2 * 720) / 3},
+                                         {kMain, 2, 0, 720, 0},
+                                         {kMain, 3, 1, 9000, 0},
+                                         {StoryMode::kHeaderFooter, 3, 0, 720, 9360},
+                                         {StoryMode::kFrameOfBody, 1, 1, 720, 0}}) {
+    probe.storyState().storyMode = c.mode;
     s.column_count = c.columns;
     s.flags = c.flags;
     s.column_spaces[0] = c.space;
     probe.ComputeTextWidth();
-    EXPECT_EQ(probe.m_textWidth, c.width) << c.mode << " " << c.columns;
+    EXPECT_EQ(probe.storyState().textWidth, c.width)
+        << static_cast<int>(c.mode) << " " << c.columns;
   }
 }
 
@@ -225,7 +228,7 @@ TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
                "\"><w:font w:name=\"Times New Roman\"><w:sig "
                "w:usb0=\"00000001\" w:csb0=\"00000009\" w:csb1=\"0\"/></w:font></w:fonts>");
   StoryProbe probe(builder);
-  probe.m_installedCodePages = 0x1 | 0x8;
+  probe.fontState().installedCodePages = 0x1 | 0x8;
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
   ASSERT_EQ(image.main_blocks.size(), 1u);

@@ -26,10 +26,10 @@ PackageBuilder WithHeaderParts(const std::string& body) {
 TEST(FirstPassTest, DocumentWithoutSectPrGetsOneDefaultSection) {
   StoryProbe probe(WithBody("<w:p><w:r><w:t>a</w:t></w:r></w:p>"));
   ASSERT_EQ(probe.FirstPass(), 0);
-  ASSERT_EQ(probe.m_sections.size(), 1u);
-  EXPECT_EQ(probe.m_sectionCount, 1);
-  EXPECT_EQ(probe.m_sectionCursor, 0);
-  const SectionRecord& s = probe.m_sections[0];
+  ASSERT_EQ(probe.sectionState().sections.size(), 1u);
+  EXPECT_EQ(probe.sectionState().sectionCount, 1);
+  EXPECT_EQ(probe.sectionState().sectionCursor, 0);
+  const SectionRecord& s = probe.sectionState().sections[0];
   EXPECT_EQ(s.page_width, 12240);
   EXPECT_EQ(s.page_height, 15840);
   EXPECT_EQ(s.margin_left, 1440);
@@ -38,11 +38,11 @@ TEST(FirstPassTest, DocumentWithoutSectPrGetsOneDefaultSection) {
   EXPECT_EQ(s.footer_distance, 720);
   EXPECT_EQ(s.column_count, 1);
   EXPECT_EQ(s.fixed.page_width, 12240);
-  EXPECT_EQ(probe.m_documentRecord.page_width, 12240);
-  EXPECT_EQ(probe.m_documentRecord.page_height, 15840);
-  EXPECT_EQ(probe.m_documentRecord.margin_top, 1440);
-  EXPECT_EQ(probe.m_documentRecord.margin_right, 1440);
-  EXPECT_EQ(probe.m_importFlags & SectionBoundary, 0u);
+  EXPECT_EQ(probe.builderState().documentRecord.page_width, 12240);
+  EXPECT_EQ(probe.builderState().documentRecord.page_height, 15840);
+  EXPECT_EQ(probe.builderState().documentRecord.margin_top, 1440);
+  EXPECT_EQ(probe.builderState().documentRecord.margin_right, 1440);
+  EXPECT_FALSE(probe.sectionState().sectionBoundary);
 }
 
 TEST(FirstPassTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
@@ -52,15 +52,15 @@ TEST(FirstPassTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
                "<w:p/><w:sectPr><w:pgMar w:top=\"-1440\" w:bottom=\"720\" w:left=\"1000\" "
                "w:right=\"1000\" w:header=\"400\" w:footer=\"300\" w:gutter=\"99\"/></w:sectPr>"));
   ASSERT_EQ(probe.FirstPass(), 0);
-  ASSERT_EQ(probe.m_sections.size(), 2u);
-  const SectionRecord& first = probe.m_sections[0];
+  ASSERT_EQ(probe.sectionState().sections.size(), 2u);
+  const SectionRecord& first = probe.sectionState().sections[0];
   EXPECT_EQ(first.page_width, 15840);
   EXPECT_EQ(first.page_height, 12240);
   EXPECT_EQ(first.orientation, kOrientationLandscape);
   EXPECT_EQ(first.type, kSectionContinuous);
   EXPECT_EQ(first.fixed.layout_flags, 0x40000100u);
   EXPECT_NE(first.flags & kSectionEndingParagraphText, 0u);
-  const SectionRecord& second = probe.m_sections[1];
+  const SectionRecord& second = probe.sectionState().sections[1];
   EXPECT_EQ(second.margin_top, 1440);
   EXPECT_EQ(second.margin_bottom, 720);
   EXPECT_EQ(second.margin_left, 1000);
@@ -68,8 +68,8 @@ TEST(FirstPassTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
   EXPECT_EQ(second.footer_distance, 300);
   EXPECT_EQ(second.fixed.layout_flags, 0x80000200u);
   // The document record takes the first section's page.
-  EXPECT_EQ(probe.m_documentRecord.page_width, 15840);
-  EXPECT_EQ(probe.m_sectionCount, 2);
+  EXPECT_EQ(probe.builderState().documentRecord.page_width, 15840);
+  EXPECT_EQ(probe.sectionState().sectionCount, 2);
 }
 
 TEST(FirstPassTest, HeaderReferencesAreInheritedAndReplacedSlotBySlot) {
@@ -83,19 +83,19 @@ TEST(FirstPassTest, HeaderReferencesAreInheritedAndReplacedSlotBySlot) {
                       "<w:footerReference w:type=\"first\" r:id=\"h1\"/>"
                       "<w:headerReference w:type=\"default\" r:id=\"missing\"/></w:sectPr>"));
   ASSERT_EQ(probe.FirstPass(), 0);
-  ASSERT_EQ(probe.m_sections.size(), 3u);
+  ASSERT_EQ(probe.sectionState().sections.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const auto& refs = probe.m_sections[static_cast<size_t>(i)].references;
+    const auto& refs = probe.sectionState().sections[static_cast<size_t>(i)].references;
     EXPECT_EQ(refs[kRefHeader], u"/word/header1.xml");
     EXPECT_EQ(refs[kRefFooter], u"/word/footer1.xml");
     // Even-page references are dropped when the section is finished.
     EXPECT_EQ(refs[kRefEvenHeader], u"");
   }
-  EXPECT_EQ(probe.m_sections[1].references[kRefFirstHeader], u"");
-  EXPECT_EQ(probe.m_sections[2].references[kRefFirstHeader], u"/word/header2.xml");
+  EXPECT_EQ(probe.sectionState().sections[1].references[kRefFirstHeader], u"");
+  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstHeader], u"/word/header2.xml");
   // A header relationship named by a footer reference is not taken.
-  EXPECT_EQ(probe.m_sections[2].references[kRefFirstFooter], u"");
+  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstFooter], u"");
 }
 
 TEST(FirstPassTest, ColumnsFromColsAndCol) {
@@ -122,7 +122,7 @@ TEST(FirstPassTest, ColumnsFromColsAndCol) {
     SCOPED_TRACE(c.cols);
     StoryProbe probe(WithBody("<w:p/><w:sectPr>" + c.cols + "</w:sectPr>"));
     ASSERT_EQ(probe.FirstPass(), 0);
-    const SectionRecord& s = probe.m_sections.at(0);
+    const SectionRecord& s = probe.sectionState().sections.at(0);
     EXPECT_EQ(s.column_count, c.count);
     EXPECT_EQ(s.flags & kSectionEqualColumns, c.equal);
     for (size_t i = 0; i < c.widths.size(); ++i) {
@@ -139,7 +139,7 @@ TEST(FirstPassTest, PageNumbersTitlePageAndUnusableValues) {
       "</w:sectPr></w:pPr></w:p>"
       "<w:sectPr><w:pgNumType w:fmt=\"numberInDash\"/><w:titlePg w:val=\"0\"/></w:sectPr>"));
   ASSERT_EQ(probe.FirstPass(), 0);
-  const SectionRecord& first = probe.m_sections.at(0);
+  const SectionRecord& first = probe.sectionState().sections.at(0);
   EXPECT_EQ(first.page_number_format, 7);
   EXPECT_EQ(first.page_number_start, 0);
   EXPECT_EQ(first.flags & (kSectionPageStartGiven | kSectionTitlePage),
@@ -148,7 +148,7 @@ TEST(FirstPassTest, PageNumbersTitlePageAndUnusableValues) {
   EXPECT_EQ(first.page_height, 15840);
   EXPECT_EQ(first.orientation, kOrientationPortrait);
   EXPECT_EQ(first.type, kSectionNextPage);
-  const SectionRecord& second = probe.m_sections.at(1);
+  const SectionRecord& second = probe.sectionState().sections.at(1);
   EXPECT_EQ(second.page_number_format, 1);
   EXPECT_EQ(second.flags & (kSectionPageStartGiven | kSectionTitlePage), 0u);
 }
@@ -174,8 +174,8 @@ TEST(FirstPassTest, OnlyDirectRunsOfTheBoundaryParagraphSetTheTextFlag) {
     StoryProbe probe(WithBody("<w:p>" + sect + c.paragraph +
                               "</w:p><w:p><w:r><w:t>after</w:t></w:r></w:p><w:sectPr/>"));
     ASSERT_EQ(probe.FirstPass(), 0);
-    ASSERT_EQ(probe.m_sections.size(), 2u);
-    EXPECT_EQ((probe.m_sections[0].flags & kSectionEndingParagraphText) != 0, c.text);
+    ASSERT_EQ(probe.sectionState().sections.size(), 2u);
+    EXPECT_EQ((probe.sectionState().sections[0].flags & kSectionEndingParagraphText) != 0, c.text);
   }
 }
 
@@ -192,20 +192,20 @@ TEST(FirstPassTest, TableOutlinesRecordRowRunsAndCellParagraphs) {
                             "<w:tr>" +
                             cell + cell + cell + "</w:tr></w:tbl><w:p/>"));
   ASSERT_EQ(probe.FirstPass(), 0);
-  ASSERT_EQ(probe.m_tableOutlines.size(), 2u);
-  const TableOutline& outer = probe.m_tableOutlines[0];
+  ASSERT_EQ(probe.tableState().tableOutlines.size(), 2u);
+  const TableOutline& outer = probe.tableState().tableOutlines[0];
   EXPECT_EQ(outer.start_ordinal, 3);
   EXPECT_EQ(outer.parent_start_ordinal, 0);
   EXPECT_EQ(outer.row_count, 3);
   EXPECT_EQ(outer.row_runs, (std::vector<TableRowRun>{{1, 2, 2}, {3, 3, 3}}));
   EXPECT_EQ(outer.cell_paragraph_numbers, (std::vector<int32_t>{7, 10, 18, 20, 23, 25, 27}));
-  const TableOutline& inner = probe.m_tableOutlines[1];
+  const TableOutline& inner = probe.tableState().tableOutlines[1];
   EXPECT_EQ(inner.start_ordinal, 14);
   EXPECT_EQ(inner.parent_start_ordinal, 3);
   EXPECT_EQ(inner.row_runs, (std::vector<TableRowRun>{{1, 1, 1}}));
   EXPECT_EQ(inner.cell_paragraph_numbers, (std::vector<int32_t>{17}));
-  EXPECT_EQ(probe.m_tableNesting, 0);
-  EXPECT_EQ(probe.m_lastParagraphNumber, 28);
+  EXPECT_EQ(probe.tableState().tableNesting, 0);
+  EXPECT_EQ(probe.storyState().lastParagraphNumber, 28);
 }
 
 TEST(FirstPassTest, TableEndFaults) {
@@ -214,27 +214,27 @@ TEST(FirstPassTest, TableEndFaults) {
   // No table open.
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 2);
   // A nested table whose parent is not in the list.
-  probe.m_tableOutlines.assign(2, TableOutline{});
-  probe.m_tableOutlines[0].start_ordinal = 5;
-  probe.m_tableOutlines[1].start_ordinal = 9;
-  probe.m_tableOutlines[1].parent_start_ordinal = 7;
-  probe.m_currentOutline = 1;
-  probe.m_tableNesting = 2;
+  probe.tableState().tableOutlines.assign(2, TableOutline{});
+  probe.tableState().tableOutlines[0].start_ordinal = 5;
+  probe.tableState().tableOutlines[1].start_ordinal = 9;
+  probe.tableState().tableOutlines[1].parent_start_ordinal = 7;
+  probe.tableState().currentOutline = 1;
+  probe.tableState().tableNesting = 2;
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 9);
   // The first entry of the list is a valid parent.
-  probe.m_tableOutlines[1].parent_start_ordinal = 5;
-  probe.m_currentOutline = 1;
-  probe.m_tableNesting = 2;
+  probe.tableState().tableOutlines[1].parent_start_ordinal = 5;
+  probe.tableState().currentOutline = 1;
+  probe.tableState().tableNesting = 2;
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 0);
-  EXPECT_EQ(probe.m_currentOutline, 0);
+  EXPECT_EQ(probe.tableState().currentOutline, 0);
 }
 
 TEST(FirstPassTest, MoreThan65535SectionsEndTheImportWith2) {
   StoryProbe probe(WithBody());
   ASSERT_EQ(probe.FirstPass(), 0);
-  probe.m_sections.resize(65535);
+  probe.sectionState().sections.resize(65535);
   EXPECT_EQ(CodeOf([&] { probe.AddSection(); }), 2);
-  EXPECT_EQ(probe.m_sections.size(), 65535u);
+  EXPECT_EQ(probe.sectionState().sections.size(), 65535u);
 }
 
 TEST(FirstPassTest, RootAndBodyAreRequired) {

@@ -10,6 +10,7 @@
 #include "runtime/pointer_field.h"
 #include "support/host_image_reading.h"
 #include "support/package_builder.h"
+#include "zrdox/filter_params.h"
 
 // The package's bytes in a movable block, freed with the holder.
 struct PackageBlock {
@@ -53,20 +54,6 @@ class StoryProbe : private PackageBlock, public ImportProbe {
   size_t image_size = 0;
 
   using CFImport::m_builder;
-  using CFImport::m_currentOutline;
-  using CFImport::m_headerFooterSlot;
-  using CFImport::m_installedCodePages;
-  using CFImport::m_lastParagraphNumber;
-  using CFImport::m_mainBlocks;
-  using CFImport::m_paragraphNumber;
-  using CFImport::m_sectionCount;
-  using CFImport::m_sectionCursor;
-  using CFImport::m_sectionIndex;
-  using CFImport::m_sections;
-  using CFImport::m_sectionSpans;
-  using CFImport::m_tableNesting;
-  using CFImport::m_tableOutlines;
-  using CFImport::m_textWidth;
 };
 
 // A relationship of the main part to a header or footer part.

@@ -70,16 +70,16 @@ TEST(ThemeTest, FontSchemeFillsTheSlots) {
   ASSERT_EQ(read.code, 0);
   FontProbe& probe = read.package.probe;
   // Registry: the default font, then the theme's new faces in reading order.
-  ASSERT_EQ(probe.m_fonts.size(), 5u);
+  ASSERT_EQ(probe.fontState().fonts.size(), 5u);
   EXPECT_EQ(probe.FaceOf(0), "Times New Roman");
   EXPECT_EQ(probe.FaceOf(1), "Cambria");
   EXPECT_EQ(probe.FaceOf(2), "SimSun");
-  EXPECT_EQ(probe.m_fonts[2].charset, 134);
-  EXPECT_EQ(probe.m_fonts[2].pitch_and_family, 2);
+  EXPECT_EQ(probe.fontState().fonts[2].charset, 134);
+  EXPECT_EQ(probe.fontState().fonts[2].pitch_and_family, 2);
   EXPECT_EQ(probe.FaceOf(3), k40.substr(0, 31));
   EXPECT_EQ(probe.FaceOf(4), "Arial");
   const std::array<int32_t, 8> expected = {1, 3, 2, 1, 4, 0, 0, 4};
-  EXPECT_EQ(probe.m_themeFonts, expected);
+  EXPECT_EQ(probe.styleState().themeFonts, expected);
 }
 
 TEST(ThemeTest, ColoursChangeNothing) {
@@ -89,8 +89,8 @@ TEST(ThemeTest, ColoursChangeNothing) {
   ThemeRead b(&without);
   ASSERT_EQ(a.code, 0);
   ASSERT_EQ(b.code, 0);
-  EXPECT_EQ(a.package.probe.m_themeFonts, b.package.probe.m_themeFonts);
-  EXPECT_EQ(a.package.probe.m_fonts.size(), b.package.probe.m_fonts.size());
+  EXPECT_EQ(a.package.probe.styleState().themeFonts, b.package.probe.styleState().themeFonts);
+  EXPECT_EQ(a.package.probe.fontState().fonts.size(), b.package.probe.fontState().fonts.size());
 }
 
 TEST(ThemeTest, WithoutAThemeEverySlotHoldsTheDefaultFont) {
@@ -100,15 +100,15 @@ TEST(ThemeTest, WithoutAThemeEverySlotHoldsTheDefaultFont) {
     ThemeRead read(override_only ? &theme : nullptr, false);
     ASSERT_EQ(read.code, 0);
     const std::array<int32_t, 8> expected{};
-    EXPECT_EQ(read.package.probe.m_themeFonts, expected);
-    EXPECT_EQ(read.package.probe.m_fonts.size(), 1u);
+    EXPECT_EQ(read.package.probe.styleState().themeFonts, expected);
+    EXPECT_EQ(read.package.probe.fontState().fonts.size(), 1u);
   }
 }
 
 TEST(ThemeTest, AnActivePartPhaseGives9AndMalformedXml2) {
   const std::string theme = Theme("", kMajor, kMinor);
   ThemeRead read(nullptr);
-  read.package.probe.m_partPhase = PartPhase::Styles;
+  read.package.probe.xmlState().partPhase = PartPhase::Styles;
   EXPECT_EQ(read.package.Run([](FontProbe& p) { p.ReadTheme(); }), 9);
 
   const std::string broken = "<a:theme xmlns:a=\"" + std::string(kA) + "\">";

@@ -28,15 +28,16 @@ class AttributeProbe : public ImportProbe {
 
   void OnReadAll() {
     while (NextAttribute()) {
-      seen.push_back({m_attributes.attribute_id, m_attributes.namespace_id, m_attributes.value});
+      seen.push_back({m_xmlState.attributes.attribute_id, m_xmlState.attributes.namespace_id,
+                      m_xmlState.attributes.value});
     }
-    declarations = m_context->declarations;
+    declarations = m_xmlState.context->declarations;
   }
   void OnOnOff() { on_off = ReadValOnOff(); }
   void OnInt() {
-    m_attributes.integer_value = -7;
+    m_xmlState.attributes.integer_value = -7;
     int_found = ReadValInt();
-    int_value = m_attributes.integer_value;
+    int_value = m_xmlState.attributes.integer_value;
   }
   void OnForward() {
     found_val = FindAttribute(kAttributeVal);
@@ -143,11 +144,11 @@ class ParentProbe : public ImportProbe {
  public:
   ParentProbe() { CreateCaptureObjects(); }
   void OnAny() {
-    if (m_context->element_id == 287) {  // w:tab
+    if (m_xmlState.context->element_id == 287) {  // w:tab
       immediate = GetParentElementId(true);
       through_wrappers = GetParentElementId(false);
     }
-    if (m_depth == 1) root_parent = GetParentElementId(false);
+    if (m_xmlState.depth == 1) root_parent = GetParentElementId(false);
     PushStartHandler(AsHandler(&ParentProbe::OnAny));
   }
   ElementId immediate = -9;

@@ -97,9 +97,9 @@ TEST_F(MsxmlVersionTest, FirstVersionPresentIsUsed) {
     for (const std::u16string& version : c.removed) RemoveVersion(version);
     OpenedPackage package(PackageBuilder::MinimalDocument().Build());
     EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 0);
-    EXPECT_EQ(package.probe.m_msxmlVersion, c.version);
-    EXPECT_NE(package.probe.m_importFlags & ImportCaptureAvailable, 0u);
-    EXPECT_EQ(package.probe.m_mainPartName, u"/word/document.xml");
+    EXPECT_EQ(package.probe.xmlState().msxmlVersion, c.version);
+    EXPECT_TRUE(package.probe.xmlState().captureAvailable);
+    EXPECT_EQ(package.probe.packageState().mainPartName, u"/word/document.xml");
     ZrTestRestoreClasses();
   }
 }
@@ -108,7 +108,7 @@ TEST_F(MsxmlVersionTest, NoVersionGivesInternalAtTheFirstParse) {
   for (const std::u16string version : {u"6.0", u"4.0", u"3.0"}) RemoveVersion(version);
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
-  EXPECT_EQ(package.probe.m_msxmlVersion, MsxmlVersion::None);
+  EXPECT_EQ(package.probe.xmlState().msxmlVersion, MsxmlVersion::None);
 }
 
 TEST_F(MsxmlVersionTest, ReaderMissingWhenParsingGivesInternal) {
@@ -116,14 +116,14 @@ TEST_F(MsxmlVersionTest, ReaderMissingWhenParsingGivesInternal) {
   ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.SAXXMLReader.6.0"));
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
-  EXPECT_EQ(package.probe.m_msxmlVersion, MsxmlVersion::V60);
+  EXPECT_EQ(package.probe.xmlState().msxmlVersion, MsxmlVersion::V60);
 }
 
 TEST_F(MsxmlVersionTest, WriterMissingLeavesTheImportWithoutCapture) {
   ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.MXXMLWriter.6.0"));
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 0);
-  EXPECT_EQ(package.probe.m_importFlags & ImportCaptureAvailable, 0u);
+  EXPECT_FALSE(package.probe.xmlState().captureAvailable);
 }
 
 }  // namespace

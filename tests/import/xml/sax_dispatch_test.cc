@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filter_error.h"
 #include "import/import_probe.h"
+#include "runtime/filter_error.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class DispatchProbe : public ImportProbe {
   // The current element as prefix:name ("-" without namespace, "?" for an
   // unlisted local name).
   std::string Name() const {
-    const ElementContext& c = *m_context;
+    const ElementContext& c = *m_xmlState.context;
     std::string prefix = c.namespace_id == kNsWordprocessingMain    ? "w"
                          : c.namespace_id == kNsMarkupCompatibility ? "mc"
                          : c.namespace_id == -2                     ? "-"
@@ -57,7 +57,7 @@ class DispatchProbe : public ImportProbe {
 
   // A root that hands its children to OnAny without logging itself.
   void OnQuietRoot() {
-    m_parseFlags |= RootSeen;
+    m_xmlState.parseFlags |= RootSeen;
     PushStartHandler(AsHandler(&DispatchProbe::OnAny));
   }
 
@@ -80,17 +80,28 @@ class DispatchProbe : public ImportProbe {
     if (key == MakeElementKey(kNsWordprocessingMain, 235)) {  // w:r
       PushStartHandler(AsHandler(&DispatchProbe::OnRunChild));
     } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
-      PushStartHandler(AsHandler(&DispatchProbe::OnCustomXmlChild));
+      PushWrapperHandlers(&ImportProbe::OnCustomXmlChild,
+                          AsHandler(&DispatchProbe::OnParagraphChild));
     } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
-      PushStartHandler(AsHandler(&DispatchProbe::OnSdtChild));
+      PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnParagraphChild));
     } else {
       HandleRunLevelElement();
-      if ((m_parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
-      if ((m_parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
+      if ((m_xmlState.parseFlags & Consumed) != 0) log.push_back("consumed " + Name());
+      if ((m_xmlState.parseFlags & PassedOn) != 0) log.push_back("passed " + Name());
     }
   }
-  void OnCustomXmlChild() { PassCustomXmlChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
-  void OnSdtChild() { PassSdtChild(AsHandler(&DispatchProbe::OnParagraphChild)); }
+  // Block content: paragraphs are read, the wrappers seen through.
+  void OnBlockRoot() { PushStartHandler(AsHandler(&DispatchProbe::OnBlockChild)); }
+  void OnBlockChild() {
+    const ElementKey key = CurrentElementKey();
+    if (key == MakeElementKey(kNsWordprocessingMain, 210)) {  // w:p
+      PushStartHandler(AsHandler(&DispatchProbe::OnParagraphChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
+      PushWrapperHandlers(&ImportProbe::OnCustomXmlChild, AsHandler(&DispatchProbe::OnBlockChild));
+    } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
+      PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnBlockChild));
+    }
+  }
   void OnRunChild() {
     if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, 286)) {  // w:t
       CaptureElementText(&piece, AsHandler(&DispatchProbe::OnTextEnd));
@@ -113,8 +124,8 @@ class DispatchProbe : public ImportProbe {
   // Throws from inside the subtree, with a text handler set.
   void OnThrowingChild() {
     log.push_back(Name());
-    if (m_context->element_id == 286) {  // w:t
-      m_textHandler = &CFImport::AppendCollectedText;
+    if (m_xmlState.context->element_id == 286) {  // w:t
+      m_xmlState.textHandler = &ImportProbe::AppendCollectedText;
       ThrowCFError(FilterError::ReadFailed);
     }
     PushStartHandler(AsHandler(&DispatchProbe::OnThrowingChild));
@@ -139,9 +150,9 @@ TEST_P(DispatchTableTest, LogsTheElementsThatReachAHandler) {
   DispatchProbe probe;
   probe.ParseText(Root("w:document", GetParam().content), AsHandler(&DispatchProbe::OnQuietRoot));
   EXPECT_EQ(Join(probe.log), GetParam().expected);
-  EXPECT_EQ(probe.m_depth, 0);
-  EXPECT_EQ(probe.m_partPhase, PartPhase::None);
-  EXPECT_EQ(probe.m_startHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().depth, 0);
+  EXPECT_EQ(probe.xmlState().partPhase, PartPhase::None);
+  EXPECT_EQ(probe.xmlState().startHandler, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,8 +198,9 @@ TEST(DispatchTest, MarkupCompatibilityStateIsBackToZeroAfterThePart) {
                        "<mc:AlternateContent><mc:Fallback><mc:AlternateContent/><w:b/>"
                        "</mc:Fallback></mc:AlternateContent>"),
                   AsHandler(&DispatchProbe::OnQuietRoot));
-  EXPECT_EQ(probe.m_alternateContentNesting, 0);
-  EXPECT_EQ(probe.m_importFlags & (ImportAlternateBranchTaken | ImportChoiceAttributes), 0u);
+  EXPECT_EQ(probe.xmlState().alternateContentNesting, 0);
+  EXPECT_FALSE(probe.xmlState().alternateBranchTaken);
+  EXPECT_FALSE(probe.xmlState().choiceAttributes);
 }
 
 TEST(DispatchTest, StartHandlersAreRestoredLevelByLevel) {
@@ -210,9 +222,37 @@ TEST(DispatchTest, DeepNestingGrowsTheStacks) {
   ASSERT_EQ(probe.log.size(), 120u);
   EXPECT_EQ(probe.log.front(), "w:p");
   EXPECT_EQ(probe.log.back(), "/w:p");
-  EXPECT_GE(probe.m_contexts.size(), 62u);
-  EXPECT_EQ(probe.m_frames.size(), probe.m_contexts.size());
-  EXPECT_EQ(probe.m_elementCounter, 61);
+  EXPECT_GE(probe.xmlState().contexts.size(), 62u);
+  EXPECT_EQ(probe.xmlState().frames.size(), probe.xmlState().contexts.size());
+  EXPECT_EQ(probe.xmlState().elementCounter, 61);
+}
+
+TEST(DispatchTest, ElementsDeeperThanTheDepthLimitGiveInvalidContent) {
+  // The root and its nested paragraphs, `depth` elements in all.
+  const auto nested = [](int32_t depth) {
+    std::string open;
+    std::string close;
+    for (int32_t i = 1; i < depth; ++i) {
+      open += "<w:p>";
+      close += "</w:p>";
+    }
+    return Root("w:document", open + close);
+  };
+  DispatchProbe deepest;
+  EXPECT_EQ(CodeOf([&] {
+              deepest.ParseText(nested(kMaxElementDepth), AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            0);
+  EXPECT_EQ(deepest.xmlState().elementCounter, kMaxElementDepth);
+  EXPECT_LE(deepest.xmlState().contexts.size(),
+            static_cast<size_t>(kMaxElementDepth) + kStackGrowth);
+
+  DispatchProbe too_deep;
+  EXPECT_EQ(CodeOf([&] {
+              too_deep.ParseText(nested(kMaxElementDepth + 1),
+                                 AsHandler(&DispatchProbe::OnQuietRoot));
+            }),
+            2);
 }
 
 TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
@@ -220,7 +260,7 @@ TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
   probe.ParseText(Root("w:t", "a<w:r>b<x:y>c</x:y></w:r>d"),
                   AsHandler(&DispatchProbe::OnCollectingRoot));
   EXPECT_EQ(probe.text, u"abcd");
-  EXPECT_EQ(probe.m_textHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
 TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
@@ -243,13 +283,32 @@ TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
             "consumed w:permStart passed w:bookmarkStart");
 }
 
+TEST(DispatchTest, NestedWrappersForwardToTheirOwnHandlers) {
+  // The inner wrappers forward to the paragraph handler; when they end, the
+  // outer ones forward to the block handler again.
+  DispatchProbe probe;
+  probe.ParseText(Root("w:body",
+                       "<w:customXml><w:p><w:customXml><w:r><w:t>a</w:t></w:r></w:customXml>"
+                       "<w:sdt><w:sdtContent><w:r><w:t>b</w:t></w:r></w:sdtContent></w:sdt></w:p>"
+                       "<w:p><w:r><w:t>c</w:t></w:r></w:p>"
+                       "<w:sdt><w:sdtContent><w:p><w:r><w:t>d</w:t></w:r></w:p>"
+                       "<w:customXml><w:p><w:r><w:t>e</w:t></w:r></w:p></w:customXml>"
+                       "</w:sdtContent></w:sdt>"
+                       "<w:p><w:r><w:t>f</w:t></w:r></w:p></w:customXml>"
+                       "<w:p><w:r><w:t>g</w:t></w:r></w:p>"),
+                  AsHandler(&DispatchProbe::OnBlockRoot));
+  EXPECT_EQ(probe.text, u"abcdefg");
+  EXPECT_EQ(Join(probe.log), "");
+  EXPECT_EQ(probe.xmlState().forwardHandler, nullptr);
+}
+
 TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
   DispatchProbe probe;
   probe.ParseText(Root("w:document", "<w:body><w:p/></w:body><w:sectPr/>"),
                   AsHandler(&DispatchProbe::OnRootWithoutChildHandler));
   EXPECT_EQ(Join(probe.log), "w:document");
-  EXPECT_NE(probe.m_parseFlags & DispatchStopped, 0u);
-  EXPECT_EQ(probe.m_parseFlags & Aborted, 0u);
+  EXPECT_NE(probe.xmlState().parseFlags & DispatchStopped, 0u);
+  EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
 
   DispatchProbe no_root;
   EXPECT_EQ(CodeOf([&] { no_root.ParseText(Root("w:document", ""), nullptr); }), 0);
@@ -262,7 +321,7 @@ TEST(DispatchTest, MalformedXmlGivesInvalidContent) {
                               AsHandler(&DispatchProbe::OnQuietRoot));
             }),
             2);
-  EXPECT_NE(probe.m_parseFlags & Aborted, 0u);
+  EXPECT_NE(probe.xmlState().parseFlags & Aborted, 0u);
 }
 
 TEST(DispatchTest, UnboundPrefixGivesInvalidContent) {
@@ -287,8 +346,8 @@ TEST(DispatchTest, HandlerExceptionReachesTheCallerAndTheNextParseStartsClean) {
   probe.log.clear();
   probe.ParseText(Root("w:document", "<w:p>text</w:p>"), AsHandler(&DispatchProbe::OnQuietRoot));
   EXPECT_EQ(Join(probe.log), "w:p /w:p");
-  EXPECT_EQ(probe.m_depth, 0);
-  EXPECT_EQ(probe.m_textHandler, nullptr);
+  EXPECT_EQ(probe.xmlState().depth, 0);
+  EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
 }  // namespace

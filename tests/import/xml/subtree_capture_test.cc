@@ -115,7 +115,7 @@ class CaptureProbe : public ImportProbe {
  public:
   CaptureProbe() {
     CreateCaptureObjects();
-    m_drawingObjectNumber = 1;
+    m_drawingState.drawingObjectNumber = 1;
   }
 
   bool StoreCapturedContent(VARIANT* text) override {
@@ -124,13 +124,13 @@ class CaptureProbe : public ImportProbe {
   }
 
   void OnAny() {
-    if (m_context->element_id == kElementTxbxContent && (m_importFlags & ImportCapturing) == 0) {
+    if (m_xmlState.context->element_id == kElementTxbxContent && !m_xmlState.capturing) {
       log.push_back("capture");
-      m_parseFlags |= CaptureRequested;
-      SetEndHandler(&CFImport::RestoreStartHandler);
+      m_xmlState.parseFlags |= CaptureRequested;
+      SetEndHandler(&ImportProbe::RestoreStartHandler);
       return;
     }
-    log.push_back(std::to_string(m_context->element_id));
+    log.push_back(std::to_string(m_xmlState.context->element_id));
     PushStartHandler(AsHandler(&CaptureProbe::OnAny));
   }
 
@@ -183,7 +183,7 @@ TEST(SubtreeCaptureTest, DispatchGoesOnAfterTheCapturedElement) {
   probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
   // document, body, textbox, the capture, then the body's second w:p.
   EXPECT_EQ(probe.log, (std::vector<std::string>{"96", "41", "309", "capture", "210"}));
-  EXPECT_EQ(probe.m_importFlags & ImportCapturing, 0u);
+  EXPECT_FALSE(probe.xmlState().capturing);
 }
 
 TEST(SubtreeCaptureTest, DefaultNamespaceIsBoundOnTheCapturedRoot) {
@@ -215,18 +215,18 @@ TEST(SubtreeCaptureTest, NestedTextBoxIsWrittenIntoTheOuterCapture) {
 }
 
 TEST(SubtreeCaptureTest, TextBoxInsideATextBoxStoryKeepsNothing) {
-  for (const int32_t mode : {6, 7}) {
+  for (const StoryMode mode : {StoryMode::kFrameOfBody, StoryMode::kFrameOfHeaderFooter}) {
     CaptureProbe probe;
-    probe.m_storyMode = mode;
+    probe.storyState().storyMode = mode;
     probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
-    EXPECT_TRUE(probe.captured.empty()) << mode;
+    EXPECT_TRUE(probe.captured.empty()) << static_cast<int>(mode);
     EXPECT_EQ(probe.log.back(), "210");
   }
 }
 
 TEST(SubtreeCaptureTest, WithoutCaptureObjectsTheElementIsSkipped) {
   CaptureProbe probe;
-  probe.m_importFlags &= ~static_cast<uint32_t>(ImportCaptureAvailable);
+  probe.xmlState().captureAvailable = false;
   probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
   EXPECT_TRUE(probe.captured.empty());
   EXPECT_EQ(probe.log, (std::vector<std::string>{"96", "41", "309", "capture", "210"}));
