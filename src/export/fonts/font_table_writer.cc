@@ -2,12 +2,10 @@
 #include <algorithm>
 
 #include "export/cf_export.h"
-#include "export/xml/export_names.h"
 #include "hostimage/host_section_entries.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
-
-using namespace export_names;
 
 constexpr WCHAR kFontTablePartName[] = u"/word/fontTable.xml";
 
@@ -138,16 +136,18 @@ void CFExport::WriteFontTable() {
   if (m_fonts.list.empty()) return;
   XmlWriterNode* root = AddPart(kFontTablePartName, kContentTypeFontTable);
   if (root == nullptr) return;
-  const WCHAR* w = Prefix(kNsWordprocessingMain);
-  root->CreateRootElement(kFonts, w, Uri(kNsWordprocessingMain));
+  const WCHAR* w = NamespacePrefix(kNsWordprocessingMain);
+  root->CreateRootElement(kElementFonts, w, NamespaceUri(kNsWordprocessingMain));
   for (const FontEntry& entry : m_fonts.list) {
-    XmlWriterNode* font = root->AddChild(kFont, w);
-    font->SetAttribute(kAttrName, w, entry.Face());
+    XmlWriterNode* font = root->AddChild(kElementFont, w);
+    font->SetAttribute(kAttributeName, w, entry.Face());
     ResetNumberStream(u'0');
     m_xml.numberStream.Width(2).Hex(true) << entry.charset;
-    font->AddChild(kCharset, w)->SetAttribute(kAttrVal, w, m_xml.numberStream.text());
-    font->AddChild(kFamily, w)->SetAttribute(kAttrVal, w, FamilyWord(entry.pitchAndFamily));
-    font->AddChild(kPitch, w)->SetAttribute(kAttrVal, w, PitchWord(entry.pitchAndFamily));
+    font->AddChild(kElementCharset, w)->SetAttribute(kAttributeVal, w, m_xml.numberStream.text());
+    font->AddChild(kElementFamily, w)
+        ->SetAttribute(kAttributeVal, w, FamilyWord(entry.pitchAndFamily));
+    font->AddChild(kElementPitch, w)
+        ->SetAttribute(kAttributeVal, w, PitchWord(entry.pitchAndFamily));
   }
   root->Finish(false);
 }

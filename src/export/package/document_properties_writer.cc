@@ -2,12 +2,10 @@
 // "/docProps/app.xml" with the name of the writing application, which the
 // import reads back to recognise packages of this library.
 #include "export/cf_export.h"
-#include "export/xml/export_names.h"
 #include "runtime/library_entry.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
-
-using namespace export_names;
 
 constexpr WCHAR kCorePartName[] = u"/docProps/core.xml";
 constexpr WCHAR kAppPartName[] = u"/docProps/app.xml";
@@ -35,9 +33,10 @@ void CFExport::WriteCoreProperties() {
   const NamespaceRecord declared[] = {kNamespaceTable[kNsDcElements], kNamespaceTable[kNsDcTerms],
                                       kNamespaceTable[kNsDcmiType],
                                       kNamespaceTable[kNsXmlSchemaInstance]};
-  root->CreateRootElement(kCoreProperties, Prefix(kNsCoreProperties), Uri(kNsCoreProperties),
-                          declared);
-  root->AddChild(kTitle, Prefix(kNsDcElements), Uri(kNsDcElements))->SetText(m_image.title);
+  root->CreateRootElement(kElementCoreProperties, NamespacePrefix(kNsCoreProperties),
+                          NamespaceUri(kNsCoreProperties), declared);
+  root->AddChild(kElementTitle, NamespacePrefix(kNsDcElements), NamespaceUri(kNsDcElements))
+      ->SetText(m_image.title);
   root->Finish(false);
 }
 
@@ -45,7 +44,8 @@ void CFExport::WriteAppProperties() {
   XmlWriterNode* root = AddPart(kAppPartName, kContentTypeExtendedProperties);
   if (root == nullptr) return;
   const NamespaceRecord declared[] = {kNamespaceTable[kNsDocPropsVTypes]};
-  root->CreateRootElement(kProperties, nullptr, Uri(kNsExtendedProperties), declared);
-  root->AddChild(kApplication)->SetText(ApplicationText());
+  root->CreateRootElement(kElementProperties, nullptr, NamespaceUri(kNsExtendedProperties),
+                          declared);
+  root->AddChild(kElementApplication)->SetText(ApplicationText());
   root->Finish(false);
 }

@@ -4,13 +4,11 @@
 
 #include "export/cf_export.h"
 #include "export/package/package_writer.h"
-#include "export/xml/export_names.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
-
-using namespace export_names;
 
 constexpr uint32_t kMaxColumns = 45;
 
@@ -38,19 +36,20 @@ constexpr SubDocumentSlot kSubDocumentSlots[] = {
 
 void CFExport::WriteDocument(XmlWriterNode* node) {
   XmlWriterNode* story = node;
-  const WCHAR* w = Prefix(kNsWordprocessingMain);
+  const WCHAR* w = NamespacePrefix(kNsWordprocessingMain);
   if (node == nullptr) {
     m_package.documentRoot =
         m_package.documentPart != nullptr ? m_package.documentPart->GetRoot() : nullptr;
     if (m_package.documentRoot == nullptr) return;
-    m_package.documentRoot->CreateRootElement(kDocument, w, Uri(kNsWordprocessingMain),
-                                              kStoryNamespaces);
+    m_package.documentRoot->CreateRootElement(
+        kElementDocument, w, NamespaceUri(kNsWordprocessingMain), kStoryNamespaces);
     if (m_image.pageRecord.background != kHostNoPageColor) {
       std::u16string color;
       ColorText(m_image.pageRecord.background, color);
-      m_package.documentRoot->AddChild(kBackground, w)->SetAttribute(kAttrColor, w, color);
+      m_package.documentRoot->AddChild(kElementBackground, w)
+          ->SetAttribute(kAttributeColor, w, color);
     }
-    story = m_package.documentRoot->AddChild(kBody, w);
+    story = m_package.documentRoot->AddChild(kElementBody, w);
   }
   if (m_image.header.block_count == 0) ThrowCFError(FilterError::Internal);
   RestartStory();
@@ -60,7 +59,7 @@ void CFExport::WriteDocument(XmlWriterNode* node) {
 
 void CFExport::WriteHeadersFooters() {
   if (m_package.opc == nullptr || m_sections.parsed.empty()) ThrowCFError(FilterError::Internal);
-  const WCHAR* w = Prefix(kNsWordprocessingMain);
+  const WCHAR* w = NamespacePrefix(kNsWordprocessingMain);
   m_story.mode = StoryMode::kHeaderFooter;
   for (uint32_t p = 1; p <= m_sections.resolved.size(); ++p) {
     ResolvedSection& resolved = m_sections.resolved[p - 1];
@@ -78,8 +77,8 @@ void CFExport::WriteHeadersFooters() {
                   &relationship);
       if (root == nullptr) ThrowCFError(FilterError::Internal);
       resolved.relationshipIds[slot.slot] = relationship->Id(0);
-      root->CreateRootElement(slot.header ? kHdr : kFtr, w, Uri(kNsWordprocessingMain),
-                              kStoryNamespaces);
+      root->CreateRootElement(slot.header ? kElementHdr : kElementFtr, w,
+                              NamespaceUri(kNsWordprocessingMain), kStoryNamespaces);
       StartStory(block, resolved.blockLimits[slot.slot], 1);
       WriteStory(root);
       root->Finish(false);
@@ -93,74 +92,78 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
   if (n == 0) ThrowCFError(FilterError::Internal);
   const ResolvedSection& resolved = m_sections.resolved[n - 1];
   const HostSectionView& view = m_sections.parsed.at(resolved.section - 1);
-  const WCHAR* w = Prefix(kNsWordprocessingMain);
-  const WCHAR* r = Prefix(kNsRelationshipReferences);
-  XmlWriterNode* sect = node->AddChild(kSectPr, w, Uri(kNsWordprocessingMain));
+  const WCHAR* w = NamespacePrefix(kNsWordprocessingMain);
+  const WCHAR* r = NamespacePrefix(kNsRelationshipReferences);
+  XmlWriterNode* sect = node->AddChild(kElementSectPr, w, NamespaceUri(kNsWordprocessingMain));
 
   for (const SubDocumentSlot& slot : kSubDocumentSlots) {
     const int32_t id = resolved.relationshipIds[slot.slot];
     if (id == 0) continue;
-    XmlWriterNode* reference = sect->AddChild(slot.header ? kHeaderReference : kFooterReference, w);
-    reference->SetAttribute(kAttrType, w, slot.first_page ? u"first" : u"default");
-    reference->SetAttribute(kAttrId, r, FormatRelationshipId(id));
+    XmlWriterNode* reference =
+        sect->AddChild(slot.header ? kElementHeaderReference : kElementFooterReference, w);
+    reference->SetAttribute(kAttributeLowerType, w, slot.first_page ? u"first" : u"default");
+    reference->SetAttribute(kAttributeLowerId, r, FormatRelationshipId(id));
   }
   if ((view.layout_flags & kLayoutContinuous) != 0) {
-    sect->AddChild(kType, w)->SetAttribute(kAttrVal, w, u"continuous");
+    sect->AddChild(kElementType, w)->SetAttribute(kAttributeVal, w, u"continuous");
   }
 
   // A size or margin the section leaves unset is the document's.
-  XmlWriterNode* size = sect->AddChild(kPgSz, w);
-  size->SetIntAttribute(kAttrW, w,
+  XmlWriterNode* size = sect->AddChild(kElementPgSz, w);
+  size->SetIntAttribute(kAttributeW, w,
                         view.page_width != 0 ? view.page_width : m_image.pageRecord.width);
-  size->SetIntAttribute(kAttrH, w,
+  size->SetIntAttribute(kAttributeH, w,
                         view.page_height != 0 ? view.page_height : m_image.pageRecord.height);
-  if ((view.layout_flags & kLayoutLandscape) != 0) size->SetAttribute(kAttrOrient, w, u"landscape");
+  if ((view.layout_flags & kLayoutLandscape) != 0)
+    size->SetAttribute(kAttributeOrient, w, u"landscape");
   auto margin = [](int16_t own, int16_t document) -> int32_t { return own >= 0 ? own : document; };
-  XmlWriterNode* margins = sect->AddChild(kPgMar, w);
-  margins->SetIntAttribute(kAttrTop, w, margin(view.margin_top, m_image.pageRecord.marginTop));
-  margins->SetIntAttribute(kAttrRight, w,
+  XmlWriterNode* margins = sect->AddChild(kElementPgMar, w);
+  margins->SetIntAttribute(kAttributeTop, w, margin(view.margin_top, m_image.pageRecord.marginTop));
+  margins->SetIntAttribute(kAttributeRight, w,
                            margin(view.margin_right, m_image.pageRecord.marginRight));
-  margins->SetIntAttribute(kAttrBottom, w,
+  margins->SetIntAttribute(kAttributeBottom, w,
                            margin(view.margin_bottom, m_image.pageRecord.marginBottom));
-  margins->SetIntAttribute(kAttrLeft, w, margin(view.margin_left, m_image.pageRecord.marginLeft));
-  margins->SetIntAttribute(kAttrHeader, w, view.header_distance);
-  margins->SetIntAttribute(kAttrFooter, w, view.footer_distance);
+  margins->SetIntAttribute(kAttributeLeft, w,
+                           margin(view.margin_left, m_image.pageRecord.marginLeft));
+  margins->SetIntAttribute(kAttributeHeader, w, view.header_distance);
+  margins->SetIntAttribute(kAttributeFooter, w, view.footer_distance);
 
   if (resolved.pageNumberStart != -1) {
-    sect->AddChild(kPgNumType, w)->SetIntAttribute(kAttrStart, w, resolved.pageNumberStart);
+    sect->AddChild(kElementPgNumType, w)
+        ->SetIntAttribute(kAttributeStart, w, resolved.pageNumberStart);
   }
 
   const uint32_t columns = view.tail.columns;
   if (columns > 1) {
     const uint32_t num = std::min(columns, kMaxColumns);
-    XmlWriterNode* cols = sect->AddChild(kCols, w);
+    XmlWriterNode* cols = sect->AddChild(kElementCols, w);
     // Columns of unequal width need both arrays; without them the columns
     // are written as equal.
     const bool equal = (view.layout_flags & kLayoutEqualColumns) != 0 ||
                        view.column_widths == nullptr || view.column_spacings == nullptr;
     if (equal) {
-      cols->SetIntAttribute(kAttrSpace, w, view.tail.spacing);
-      cols->SetIntAttribute(kAttrNum, w, static_cast<int32_t>(num));
-      if (view.tail.separator != 0) cols->SetAttribute(kAttrSep, w, u"1");
+      cols->SetIntAttribute(kAttributeSpace, w, view.tail.spacing);
+      cols->SetIntAttribute(kAttributeNum, w, static_cast<int32_t>(num));
+      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, u"1");
     } else {
-      cols->SetAttribute(kAttrEqualWidth, w, u"0");
-      cols->SetIntAttribute(kAttrNum, w, static_cast<int32_t>(num));
-      if (view.tail.separator != 0) cols->SetAttribute(kAttrSep, w, u"1");
+      cols->SetAttribute(kAttributeEqualWidth, w, u"0");
+      cols->SetIntAttribute(kAttributeNum, w, static_cast<int32_t>(num));
+      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, u"1");
       for (uint32_t k = 0; k + 1 < num; ++k) {
-        XmlWriterNode* col = cols->AddChild(kCol, w);
-        col->SetIntAttribute(kAttrW, w, GetI32(view.column_widths + 4 * k));
-        col->SetIntAttribute(kAttrSpace, w, GetI32(view.column_spacings + 4 * k));
+        XmlWriterNode* col = cols->AddChild(kElementCol, w);
+        col->SetIntAttribute(kAttributeW, w, GetI32(view.column_widths + 4 * k));
+        col->SetIntAttribute(kAttributeSpace, w, GetI32(view.column_spacings + 4 * k));
       }
       // The last column takes the widths of every column from the 45th on.
       int64_t last_width = 0;
       for (uint32_t k = num - 1; k < columns; ++k) last_width += GetI32(view.column_widths + 4 * k);
       last_width = std::clamp<int64_t>(last_width, INT32_MIN, INT32_MAX);
-      XmlWriterNode* col = cols->AddChild(kCol, w);
-      col->SetIntAttribute(kAttrW, w, static_cast<int32_t>(last_width));
-      col->SetIntAttribute(kAttrSpace, w, 0);
+      XmlWriterNode* col = cols->AddChild(kElementCol, w);
+      col->SetIntAttribute(kAttributeW, w, static_cast<int32_t>(last_width));
+      col->SetIntAttribute(kAttributeSpace, w, 0);
     }
   }
-  if (resolved.titlePage) sect->AddChild(kTitlePg, w);
+  if (resolved.titlePage) sect->AddChild(kElementTitlePg, w);
   return true;
 }
 

@@ -5,15 +5,13 @@
 
 #include "export/cf_export.h"
 #include "export/story/section_span_cursor.h"
-#include "export/xml/export_names.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_text_units.h"
 #include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
-
-using namespace export_names;
 
 // Room reserved for the text of one run.
 constexpr size_t kPendingReserve = 65536;
@@ -37,7 +35,7 @@ const WCHAR* BreakType(WCHAR unit) {
   }
 }
 
-const WCHAR* W() { return Prefix(kNsWordprocessingMain); }
+const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
 }  // namespace
 
@@ -45,10 +43,10 @@ bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlW
   if (run != nullptr) *run = nullptr;
   if (parent == nullptr) return false;
   if (pending.empty()) return true;
-  XmlWriterNode* r = parent->AddChild(kR, W());
+  XmlWriterNode* r = parent->AddChild(kElementR, W());
   WriteRunProperties(r);
-  XmlWriterNode* t = r->AddChild(kT, W());
-  t->SetAttribute(kAttrSpace, Prefix(kNsXml), u"preserve");
+  XmlWriterNode* t = r->AddChild(kElementT, W());
+  t->SetAttribute(kAttributeSpace, NamespacePrefix(kNsXml), u"preserve");
   t->SetText(pending);
   pending.clear();
   if (run != nullptr) *run = r;
@@ -56,7 +54,7 @@ bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlW
 }
 
 XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) {
-  XmlWriterNode* run = parent->AddChild(kR, W());
+  XmlWriterNode* run = parent->AddChild(kElementR, W());
   WriteRunProperties(run);
   return run;
 }
@@ -164,13 +162,13 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
   pending.clear();
   const HostParaRecord para = SelectParagraph(record, at.position);
   const WCHAR* w = W();
-  XmlWriterNode* paragraph = container->AddChild(kP, w);
+  XmlWriterNode* paragraph = container->AddChild(kElementP, w);
   XmlWriterNode* const first_paragraph = paragraph;
-  XmlWriterNode* properties = paragraph->AddChild(kPPr, w);
+  XmlWriterNode* properties = paragraph->AddChild(kElementPPr, w);
   // An image without style records has no style to name: its paragraphs
   // are written without one.
   if (m_styles.current != nullptr) {
-    properties->AddChild(kPStyle, w)->SetAttribute(kAttrVal, w, m_styles.current->name);
+    properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
   }
 
   WriteParagraphText(paragraph, para.last, at, pending);
@@ -183,10 +181,10 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
       spans.breaks() < m_sections.resolvedCount) {
     if (container != story) {
       // Inside a table: a paragraph after the table takes them.
-      section_properties = story->AddChild(kP, w)->AddChild(kPPr, w);
+      section_properties = story->AddChild(kElementP, w)->AddChild(kElementPPr, w);
     } else if (pending.empty()) {
-      paragraph = story->AddChild(kP, w);
-      section_properties = paragraph->AddChild(kPPr, w);
+      paragraph = story->AddChild(kElementP, w);
+      section_properties = paragraph->AddChild(kElementPPr, w);
     } else {
       section_properties = properties;
     }
@@ -234,11 +232,11 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
                                                     unit == host_unit::kOptionalHyphen) {
       XmlWriterNode* run = nullptr;
       WriteTextRun(paragraph, pending, &run);
-      if (run == nullptr) run = paragraph->AddChild(kR, w);
+      if (run == nullptr) run = paragraph->AddChild(kElementR, w);
       if (type != nullptr) {
-        run->AddChild(kBr, w)->SetAttribute(kAttrType, w, type);
+        run->AddChild(kElementBr, w)->SetAttribute(kAttributeLowerType, w, type);
       } else {
-        run->AddChild(kSoftHyphen, w);
+        run->AddChild(kElementSoftHyphen, w);
       }
     }
   }

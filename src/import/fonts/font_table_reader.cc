@@ -3,15 +3,10 @@
 #include <string_view>
 
 #include "import/cf_import.h"
-#include "import/fonts/font_element_ids.h"
-#include "import/xml/import_element_ids.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/names/name_tables.h"
 
 namespace {
-
-constexpr ElementKey WordKey(ElementId element) {
-  return MakeElementKey(kNsWordprocessingMain, element);
-}
 
 constexpr uint8_t kPitchBits = 0x03;
 constexpr uint8_t kFamilyBits = 0xF0;
@@ -50,14 +45,15 @@ void CFImport::ReadFontTable() {
 }
 
 void CFImport::OnFontsStart() {
-  if (CurrentElementKey() != WordKey(kElementFonts) || (m_xmlState.parseFlags & RootSeen) != 0)
+  if (CurrentElementKey() != WordElementKey(kElementFonts) ||
+      (m_xmlState.parseFlags & RootSeen) != 0)
     return;
   m_xmlState.parseFlags |= RootSeen;
   PushStartHandler(&CFImport::OnFontStart);
 }
 
 void CFImport::OnFontStart() {
-  if (CurrentElementKey() != WordKey(kElementFont)) return;
+  if (CurrentElementKey() != WordElementKey(kElementFont)) return;
   m_fontState.currentFont.Reset();
   if (FindAttribute(kAttributeName))
     m_fontState.currentFont.SetFaceName(m_xmlState.attributes.value);
@@ -67,25 +63,25 @@ void CFImport::OnFontStart() {
 
 void CFImport::OnFontChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == WordKey(kElementCharset)) {
+  if (key == WordElementKey(kElementCharset)) {
     int32_t charset = 0;
     if (FindAttribute(kAttributeVal) &&
         ParseHexDigits(m_xmlState.attributes.value.c_str(), &charset, 2)) {
       m_fontState.currentFont.charset = static_cast<uint8_t>(charset);
     }
-  } else if (key == WordKey(kElementFamily)) {
+  } else if (key == WordElementKey(kElementFamily)) {
     if (!FindAttribute(kAttributeVal)) return;
     const int32_t family = FamilyBits(m_xmlState.attributes.value);
     if (family < 0) return;
     m_fontState.currentFont.pitch_and_family =
         static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kPitchBits) | family);
-  } else if (key == WordKey(kElementPitch)) {
+  } else if (key == WordElementKey(kElementPitch)) {
     if (!FindAttribute(kAttributeVal)) return;
     const int32_t pitch = PitchBits(m_xmlState.attributes.value);
     if (pitch < 0) return;
     m_fontState.currentFont.pitch_and_family =
         static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kFamilyBits) | pitch);
-  } else if (key == WordKey(kElementSig)) {
+  } else if (key == WordElementKey(kElementSig)) {
     while (NextAttribute()) {
       DWORD* word = nullptr;
       const AttributeId id = m_xmlState.attributes.attribute_id;

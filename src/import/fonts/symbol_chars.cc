@@ -1,11 +1,9 @@
 // Symbol characters (w:sym, and the SYMBOL field through InsertSymbolChar)
 // and the end of a run's properties.
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/tables/windows1252_table.h"
-
-using namespace story_ids;
 
 namespace {
 
@@ -49,10 +47,10 @@ void CFImport::OnSymStart() {
   std::u16string face;
   while (NextAttribute()) {
     if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_xmlState.attributes.attribute_id == kAttrChar) {
+    if (m_xmlState.attributes.attribute_id == kAttributeChar) {
       // A shorter value or a non-hexadecimal digit reads as 0.
       if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &character, 4)) character = 0;
-    } else if (m_xmlState.attributes.attribute_id == kAttrFont) {
+    } else if (m_xmlState.attributes.attribute_id == kAttributeFont) {
       face = m_xmlState.attributes.value;
     }
   }

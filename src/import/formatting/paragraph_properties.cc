@@ -1,9 +1,7 @@
 // Paragraph properties: the format a paragraph starts with (the default tab
 // stops, no list) and what its w:pPr gives: the section break it may hold.
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
-
-using namespace story_ids;
+#include "runtime/names/name_tables.h"
 
 void CFImport::BeginParagraph() {
   m_formattingState.paragraphFormatted = false;
@@ -17,7 +15,9 @@ void CFImport::FinishParagraphFormat() {}
 void CFImport::OnPPrChild() {
   // A w:sectPr in a paragraph of the main story ends a section unless it is
   // the last one (the body's own w:sectPr describes that).
-  if (CurrentElementKey() != W(kSectPr) || m_storyState.storyMode != StoryMode::kMain) return;
+  if (CurrentElementKey() != WordElementKey(kElementSectPr) ||
+      m_storyState.storyMode != StoryMode::kMain)
+    return;
   if (m_sectionState.sectionIndex + 1 < m_sectionState.sectionCount)
     m_sectionState.sectionBoundary = true;
 }

@@ -2,7 +2,7 @@
 // writing application and hyperlink base of the extended properties.
 #include "import/cf_import.h"
 #include "import/package/own_writer_check.h"
-#include "import/xml/import_element_ids.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/wide_string_helpers.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "import/package/package_directory.h"
 
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
 #include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/uri.h"
 
 namespace {

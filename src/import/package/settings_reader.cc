@@ -1,7 +1,7 @@
 // The document settings part: the default tab interval and the
 // compatibility option noTabHangInd.
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/number_text.h"
 
 void CFImport::ReadSettings() {

@@ -4,14 +4,12 @@
 #include <string>
 
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
 #include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/number_text.h"
 #include "runtime/tables/value_tables.h"
-
-using namespace story_ids;
 
 namespace {
 
@@ -67,19 +65,20 @@ void CFImport::AddSection() {
 void CFImport::OnSectPrChild() {
   SectionRecord& section = CurrentSection();
   const ElementKey key = CurrentElementKey();
-  if (key == W(kPgSz)) {
+  if (key == WordElementKey(kElementPgSz)) {
     OnPgSz(section);
-  } else if (key == W(kPgMar)) {
+  } else if (key == WordElementKey(kElementPgMar)) {
     OnPgMar(section);
-  } else if (key == W(kCols)) {
+  } else if (key == WordElementKey(kElementCols)) {
     OnCols(section);
-  } else if (key == W(kHeaderReference) || key == W(kFooterReference)) {
-    OnHeaderFooterReference(section, key == W(kHeaderReference));
-  } else if (key == W(kPgNumType)) {
+  } else if (key == WordElementKey(kElementHeaderReference) ||
+             key == WordElementKey(kElementFooterReference)) {
+    OnHeaderFooterReference(section, key == WordElementKey(kElementHeaderReference));
+  } else if (key == WordElementKey(kElementPgNumType)) {
     OnPgNumType(section);
-  } else if (key == W(kTitlePg)) {
+  } else if (key == WordElementKey(kElementTitlePg)) {
     OnTitlePg(section);
-  } else if (key == W(kType)) {
+  } else if (key == WordElementKey(kElementType)) {
     OnSectionType(section);
   }
 }
@@ -90,11 +89,11 @@ void CFImport::OnPgSz(SectionRecord& section) {
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     const AttributeId id = attributes.attribute_id;
-    if (id == kAttrH || id == kAttrW) {
+    if (id == kAttributeH || id == kAttributeW) {
       // Zero and negative sizes keep the default.
       const int32_t size = ParseInt32(value.c_str(), false);
-      if (size > 0) (id == kAttrH ? section.page_height : section.page_width) = size;
-    } else if (id == kAttrOrient) {
+      if (size > 0) (id == kAttributeH ? section.page_height : section.page_width) = size;
+    } else if (id == kAttributeOrient) {
       const int32_t orientation = FindName(value.c_str(), kPageOrientationNames);
       if (orientation >= 0) section.orientation = orientation;
     }
@@ -107,22 +106,22 @@ void CFImport::OnPgMar(SectionRecord& section) {
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     switch (attributes.attribute_id) {
-      case kAttrTop:
+      case kAttributeTop:
         section.margin_top = ParseInt32(value.c_str(), true);
         break;
-      case kAttrBottom:
+      case kAttributeBottom:
         section.margin_bottom = ParseInt32(value.c_str(), true);
         break;
-      case kAttrLeft:
+      case kAttributeLeft:
         section.margin_left = ParseInt32(value.c_str(), true);
         break;
-      case kAttrRight:
+      case kAttributeRight:
         section.margin_right = ParseInt32(value.c_str(), true);
         break;
-      case kAttrHeader:
+      case kAttributeHeader:
         section.SetHeaderDistance(value.c_str());
         break;
-      case kAttrFooter:
+      case kAttributeFooter:
         section.SetFooterDistance(value.c_str());
         break;
       default:
@@ -137,15 +136,16 @@ void CFImport::OnCols(SectionRecord& section) {
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     const AttributeId id = attributes.attribute_id;
-    if (id == kAttrEqualWidth || id == kAttrSep) {
+    if (id == kAttributeEqualWidth || id == kAttributeSep) {
       uint8_t on = 1;
       if (!ParseOnOff(value.c_str(), &on)) on = 1;
-      const uint32_t bit = id == kAttrEqualWidth ? kSectionEqualColumns : kSectionSeparatorLine;
+      const uint32_t bit =
+          id == kAttributeEqualWidth ? kSectionEqualColumns : kSectionSeparatorLine;
       section.flags = on != 0 ? (section.flags | bit) : (section.flags & ~bit);
-    } else if (id == kAttrNum) {
+    } else if (id == kAttributeNum) {
       section.column_count =
           std::clamp(ParseInt32(value.c_str(), true), 1, SectionRecord::kMaxColumns);
-    } else if (id == kAttrSpace) {
+    } else if (id == kAttributeSpace) {
       section.column_spaces[0] = ParseInt32(value.c_str(), false);
     }
   }
@@ -161,10 +161,10 @@ void CFImport::OnHeaderFooterReference(SectionRecord& section, bool header) {
   std::u16string id;
   int32_t kind = -1;
   while (NextAttribute()) {
-    if (attributes.attribute_id == kAttrId &&
+    if (attributes.attribute_id == kAttributeLowerId &&
         attributes.namespace_id == kNsRelationshipReferences) {
       id = attributes.value;
-    } else if (attributes.attribute_id == kAttrType && IsWordAttribute(attributes)) {
+    } else if (attributes.attribute_id == kAttributeLowerType && IsWordAttribute(attributes)) {
       kind = FindName(value.c_str(), kHeaderFooterKindNames);
     }
   }
@@ -184,9 +184,9 @@ void CFImport::OnPgNumType(SectionRecord& section) {
   const std::u16string& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
-    if (attributes.attribute_id == kAttrFmt) {
+    if (attributes.attribute_id == kAttributeFmt) {
       section.SetPageNumberFormat(FindName(value.c_str(), kNumberFormatNames));
-    } else if (attributes.attribute_id == kAttrStart) {
+    } else if (attributes.attribute_id == kAttributeStart) {
       section.page_number_start = ParseInt32(value.c_str(), true);
       section.flags |= kSectionPageStartGiven;
     }
@@ -203,22 +203,22 @@ void CFImport::OnTitlePg(SectionRecord& section) {
 
 void CFImport::OnSectionType(SectionRecord& section) {
   const std::u16string& value = m_xmlState.attributes.value;
-  if (FindAttribute(kAttrVal)) {
+  if (FindAttribute(kAttributeVal)) {
     const int32_t type = FindName(value.c_str(), kSectionStartNames);
     if (type >= 0) section.type = type;
   }
 }
 
 void CFImport::OnColsChild() {
-  if (CurrentElementKey() != W(kCol)) return;
+  if (CurrentElementKey() != WordElementKey(kElementCol)) return;
   SectionRecord& section = CurrentSection();
   int32_t width = 0;
   int32_t space = 0;
   while (NextAttribute()) {
     if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_xmlState.attributes.attribute_id == kAttrW) {
+    if (m_xmlState.attributes.attribute_id == kAttributeW) {
       width = ParseInt32(m_xmlState.attributes.value.c_str(), false);
-    } else if (m_xmlState.attributes.attribute_id == kAttrSpace) {
+    } else if (m_xmlState.attributes.attribute_id == kAttributeSpace) {
       space = ParseInt32(m_xmlState.attributes.value.c_str(), false);
     }
   }

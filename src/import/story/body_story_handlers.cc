@@ -8,13 +8,11 @@
 #include "hostimage/host_text_units.h"
 #include "hostimage/host_versions.h"
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/upper_case.h"
-
-using namespace story_ids;
 
 namespace {
 
@@ -30,8 +28,8 @@ constexpr int32_t kBreakTextWrapping = 2;
 
 void CFImport::OnBodyChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kSectPr)) return;
-  if (key == W(kAltChunk)) {
+  if (key == WordElementKey(kElementSectPr)) return;
+  if (key == WordElementKey(kElementAltChunk)) {
     m_xmlState.parseFlags |= Consumed;
     return;
   }
@@ -39,7 +37,7 @@ void CFImport::OnBodyChild() {
 }
 
 void CFImport::OnStoryContent() {
-  if (CurrentElementKey() == W(kAltChunk)) {
+  if (CurrentElementKey() == WordElementKey(kElementAltChunk)) {
     m_xmlState.parseFlags |= Consumed;
     return;
   }
@@ -48,16 +46,16 @@ void CFImport::OnStoryContent() {
 
 void CFImport::OnBlockContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kCustomXml)) {
+  if (key == WordElementKey(kElementCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnBlockContent);
-  } else if (key == W(kP)) {
+  } else if (key == WordElementKey(kElementP)) {
     m_xmlState.parseFlags |= Consumed;
     OnPStart();
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnBlockContent);
-  } else if (key == W(kTbl)) {
+  } else if (key == WordElementKey(kElementTbl)) {
     m_xmlState.parseFlags |= Consumed;
     OnTblStart();
   } else {
@@ -73,7 +71,7 @@ void CFImport::OnPStart() {
 }
 
 void CFImport::OnPChild() {
-  if (CurrentElementKey() == W(kPPr)) {
+  if (CurrentElementKey() == WordElementKey(kElementPPr)) {
     // A w:pPr after other children finds the paragraph formatted already:
     // it is read (for its section break) without formatting it again.
     if (m_formattingState.paragraphFormatted) {
@@ -97,11 +95,11 @@ void CFImport::EnsureParagraphFormatted() {
 
 void CFImport::OnParagraphContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kFldSimple)) {
+  if (key == WordElementKey(kElementFldSimple)) {
     OnFldSimpleStart();
-  } else if (key == W(kHyperlink)) {
+  } else if (key == WordElementKey(kElementHyperlink)) {
     OnHyperlinkStart();
-  } else if (key == W(kSubDoc)) {
+  } else if (key == WordElementKey(kElementSubDoc)) {
     m_xmlState.parseFlags |= Consumed;
   } else {
     OnRunLevelContent();
@@ -109,22 +107,22 @@ void CFImport::OnParagraphContent() {
 }
 
 void CFImport::OnSmartTagChild() {
-  if (CurrentElementKey() == W(kSmartTagPr)) return;
+  if (CurrentElementKey() == WordElementKey(kElementSmartTagPr)) return;
   OnParagraphContent();
 }
 
 void CFImport::OnRunLevelContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kCustomXml)) {
+  if (key == WordElementKey(kElementCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnParagraphContent);
-  } else if (key == W(kR)) {
+  } else if (key == WordElementKey(kElementR)) {
     m_xmlState.parseFlags |= Consumed;
     OnRStart();
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnParagraphContent);
-  } else if (key == W(kSmartTag)) {
+  } else if (key == WordElementKey(kElementSmartTag)) {
     m_xmlState.parseFlags |= Consumed;
     PushStartHandler(&CFImport::OnSmartTagChild);
   } else {
@@ -141,41 +139,42 @@ void CFImport::OnRChild() {
   if (m_xmlState.context->namespace_id != kNsWordprocessingMain) return;
   WCHAR single = 0;
   switch (m_xmlState.context->element_id) {
-    case kT:
+    case kElementT:
       if (CanAppendText()) {
         m_xmlState.textHandler = &CFImport::AppendText;
         SetEndHandler(&CFImport::EndTextCollection);
       }
       return;
-    case kTab:
+    case kElementTab:
       single = host_unit::kTab;
       break;
-    case kCr:
+    case kElementCr:
       single = host_unit::kLineBreak;
       break;
-    case kBr: {
+    case kElementBr: {
       int32_t kind = kBreakTextWrapping;
-      if (FindAttribute(kAttrType))
+      if (FindAttribute(kAttributeLowerType))
         kind = FindName(m_xmlState.attributes.value.c_str(), kBreakKindNames);
       if (kind == kBreakTextWrapping) {
         single = host_unit::kLineBreak;
       } else if (kind == kBreakPage) {
         single = host_unit::kPageBreak;
-      } else if (kind == kBreakColumn && HasHostFeature(m_builderState.featureMask, HostFeature::ColumnBreak)) {
+      } else if (kind == kBreakColumn &&
+                 HasHostFeature(m_builderState.featureMask, HostFeature::ColumnBreak)) {
         single = host_unit::kColumnBreak;
       }
       break;
     }
-    case kSoftHyphen:
+    case kElementSoftHyphen:
       single = host_unit::kOptionalHyphen;
       break;
-    case kNoBreakHyphen:
+    case kElementNoBreakHyphen:
       single = kNonBreakingHyphen;
       break;
-    case kSym:
+    case kElementSym:
       OnSymStart();
       return;
-    case kRPr:
+    case kElementRPr:
       // (The property children are read by the run-property handlers.)
       SetEndHandler(&CFImport::OnRunPropertiesEnd);
       return;

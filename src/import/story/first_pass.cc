@@ -6,14 +6,12 @@
 #include <span>
 
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
 #include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/number_text.h"
 #include "runtime/tables/value_tables.h"
-
-using namespace story_ids;
 
 TableOutline& CFImport::CurrentOutline() {
   if (m_tableState.currentOutline < 0 ||
@@ -27,31 +25,31 @@ void CFImport::BeginFirstPassStory() { m_tableState.Reset(); }
 
 void CFImport::OnFirstPassBodyChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kSectPr)) {
+  if (key == WordElementKey(kElementSectPr)) {
     if (m_storyState.storyMode == StoryMode::kMain) OnFirstPassSectPrStart();
     return;
   }
-  if (key == W(kAltChunk)) return;
+  if (key == WordElementKey(kElementAltChunk)) return;
   OnFirstPassBlockContent();
 }
 
 void CFImport::OnFirstPassStoryChild() {
-  if (CurrentElementKey() == W(kAltChunk)) return;
+  if (CurrentElementKey() == WordElementKey(kElementAltChunk)) return;
   OnFirstPassBlockContent();
 }
 
 void CFImport::OnFirstPassBlockContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kCustomXml)) {
+  if (key == WordElementKey(kElementCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassBlockContent);
-  } else if (key == W(kP)) {
+  } else if (key == WordElementKey(kElementP)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassPStart();
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassBlockContent);
-  } else if (key == W(kTbl)) {
+  } else if (key == WordElementKey(kElementTbl)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTblStart();
   }
@@ -64,23 +62,25 @@ void CFImport::OnFirstPassPStart() {
 
 void CFImport::OnFirstPassPChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kPPr)) {
+  if (key == WordElementKey(kElementPPr)) {
     PushStartHandler(&CFImport::OnFirstPassPPrChild);
-  } else if (key == W(kR) && m_sectionState.sectionBoundary) {
+  } else if (key == WordElementKey(kElementR) && m_sectionState.sectionBoundary) {
     PushStartHandler(&CFImport::OnFirstPassRunChild);
   }
 }
 
 void CFImport::OnFirstPassPPrChild() {
-  if (CurrentElementKey() == W(kSectPr) && m_storyState.storyMode == StoryMode::kMain)
+  if (CurrentElementKey() == WordElementKey(kElementSectPr) &&
+      m_storyState.storyMode == StoryMode::kMain)
     OnFirstPassSectPrStart();
 }
 
 void CFImport::OnFirstPassRunChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTab) || key == W(kCr) || key == W(kSoftHyphen) || key == W(kNoBreakHyphen)) {
+  if (key == WordElementKey(kElementTab) || key == WordElementKey(kElementCr) ||
+      key == WordElementKey(kElementSoftHyphen) || key == WordElementKey(kElementNoBreakHyphen)) {
     CurrentSection().flags |= kSectionEndingParagraphText;
-  } else if (key == W(kT)) {
+  } else if (key == WordElementKey(kElementT)) {
     m_xmlState.textHandler = &CFImport::OnFirstPassRunText;
     SetEndHandler(&CFImport::OnFirstPassTEnd);
   }
@@ -134,19 +134,19 @@ void CFImport::OnFirstPassTblStart() {
 
 void CFImport::OnFirstPassTblChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTblGrid) || key == W(kTblPr)) return;
+  if (key == WordElementKey(kElementTblGrid) || key == WordElementKey(kElementTblPr)) return;
   OnFirstPassTableContent();
 }
 
 void CFImport::OnFirstPassTableContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kCustomXml)) {
+  if (key == WordElementKey(kElementCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassTableContent);
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassTableContent);
-  } else if (key == W(kTr)) {
+  } else if (key == WordElementKey(kElementTr)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTrStart();
   }
@@ -161,19 +161,19 @@ void CFImport::OnFirstPassTrStart() {
 
 void CFImport::OnFirstPassTrChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTblPrEx) || key == W(kTrPr)) return;
+  if (key == WordElementKey(kElementTblPrEx) || key == WordElementKey(kElementTrPr)) return;
   OnFirstPassRowContent();
 }
 
 void CFImport::OnFirstPassRowContent() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kCustomXml)) {
+  if (key == WordElementKey(kElementCustomXml)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnFirstPassRowContent);
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     m_xmlState.parseFlags |= Consumed;
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnFirstPassRowContent);
-  } else if (key == W(kTc)) {
+  } else if (key == WordElementKey(kElementTc)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTcStart();
   }
@@ -186,7 +186,7 @@ void CFImport::OnFirstPassTcStart() {
 
 void CFImport::OnFirstPassTcChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTcPr) || key == W(kAltChunk)) return;
+  if (key == WordElementKey(kElementTcPr) || key == WordElementKey(kElementAltChunk)) return;
   OnFirstPassBlockContent();
 }
 

@@ -2,7 +2,7 @@
 // and w:sdt wrappers, and the run-level marks that carry no content of
 // their own here (tracked changes, permissions, proofing marks).
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
+#include "runtime/names/name_tables.h"
 
 void CFImport::OnCustomXmlChild() {
   if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementCustomXmlPr)) return;

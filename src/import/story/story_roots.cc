@@ -2,14 +2,13 @@
 // or footer part and the captured content of a text box. In the first pass
 // they install the first-pass handlers, in the second the body handlers.
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
 #include "runtime/filter_error.h"
-
-using namespace story_ids;
+#include "runtime/names/name_tables.h"
 
 void CFImport::OnDocumentRoot() {
   if ((m_xmlState.parseFlags & RootSeen) != 0) return;
-  if (CurrentElementKey() != W(kDocument)) ThrowCFError(FilterError::InvalidFormat);
+  if (CurrentElementKey() != WordElementKey(kElementDocument))
+    ThrowCFError(FilterError::InvalidFormat);
   m_xmlState.parseFlags |= RootSeen;
   if (m_xmlState.partPhase == PartPhase::FirstPass) BeginFirstPassStory();
   while (NextAttribute()) {
@@ -19,7 +18,7 @@ void CFImport::OnDocumentRoot() {
 
 void CFImport::OnDocumentChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kBody)) {
+  if (key == WordElementKey(kElementBody)) {
     if ((m_xmlState.parseFlags & BodySeen) != 0) return;
     m_xmlState.parseFlags |= BodySeen;
     if (m_xmlState.partPhase == PartPhase::FirstPass) {
@@ -35,10 +34,12 @@ void CFImport::OnHdrFtrRoot() {
   if ((m_xmlState.parseFlags & RootSeen) != 0 || m_storyState.storyMode != StoryMode::kHeaderFooter)
     return;
   const ElementKey key = CurrentElementKey();
-  const bool header_root = key == W(kHdr) && (m_storyState.headerFooterSlot == kRefHeader ||
-                                              m_storyState.headerFooterSlot == kRefFirstHeader);
-  const bool footer_root = key == W(kFtr) && (m_storyState.headerFooterSlot == kRefFooter ||
-                                              m_storyState.headerFooterSlot == kRefFirstFooter);
+  const bool header_root =
+      key == WordElementKey(kElementHdr) && (m_storyState.headerFooterSlot == kRefHeader ||
+                                             m_storyState.headerFooterSlot == kRefFirstHeader);
+  const bool footer_root =
+      key == WordElementKey(kElementFtr) && (m_storyState.headerFooterSlot == kRefFooter ||
+                                             m_storyState.headerFooterSlot == kRefFirstFooter);
   if (!header_root && !footer_root) return;
   m_xmlState.parseFlags |= RootSeen;
   while (NextAttribute()) {
@@ -48,7 +49,8 @@ void CFImport::OnHdrFtrRoot() {
 
 void CFImport::OnTxbxContentRoot() {
   if ((m_xmlState.parseFlags & RootSeen) != 0) return;
-  if (CurrentElementKey() != W(kTxbxContent)) ThrowCFError(FilterError::InvalidContent);
+  if (CurrentElementKey() != WordElementKey(kElementTxbxContent))
+    ThrowCFError(FilterError::InvalidContent);
   m_xmlState.parseFlags |= RootSeen;
   InstallStoryHandlers();
 }

@@ -1,14 +1,10 @@
 // The theme part: its major and minor fonts become the eight theme font
 // slots. The colour scheme is walked, but nothing of it is kept.
 #include "import/cf_import.h"
-#include "import/fonts/font_element_ids.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/number_text.h"
 
 namespace {
-
-constexpr ElementKey DrawingKey(ElementId element) {
-  return MakeElementKey(kNsDrawingMain, element);
-}
 
 bool IsColorSlot(ElementId element) {
   return (element >= kElementAccent1 && element <= kElementAccent6) || element == kElementDk1 ||
@@ -30,27 +26,28 @@ void CFImport::ReadTheme() {
 }
 
 void CFImport::OnThemeStart() {
-  if (CurrentElementKey() == DrawingKey(kElementTheme)) PushStartHandler(&CFImport::OnThemeChild);
+  if (CurrentElementKey() == DrawingElementKey(kElementTheme))
+    PushStartHandler(&CFImport::OnThemeChild);
 }
 
 void CFImport::OnThemeChild() {
-  if (CurrentElementKey() == DrawingKey(kElementThemeElements)) {
+  if (CurrentElementKey() == DrawingElementKey(kElementThemeElements)) {
     PushStartHandler(&CFImport::OnThemeElementsChild);
   }
 }
 
 void CFImport::OnThemeElementsChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == DrawingKey(kElementClrScheme)) {
+  if (key == DrawingElementKey(kElementClrScheme)) {
     PushStartHandler(&CFImport::OnClrSchemeChild);
-  } else if (key == DrawingKey(kElementFontScheme)) {
+  } else if (key == DrawingElementKey(kElementFontScheme)) {
     PushStartHandler(&CFImport::OnFontSchemeChild);
   }
 }
 
 void CFImport::OnFontSchemeChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == DrawingKey(kElementMajorFont) || key == DrawingKey(kElementMinorFont)) {
+  if (key == DrawingElementKey(kElementMajorFont) || key == DrawingElementKey(kElementMinorFont)) {
     PushStartHandler(&CFImport::OnThemeFontChild);
   }
 }
@@ -59,11 +56,11 @@ void CFImport::OnThemeFontChild() {
   m_fontState.currentFont.Reset();
   const ElementKey key = CurrentElementKey();
   size_t slot = 0;
-  if (key == DrawingKey(kElementLatin)) {
+  if (key == DrawingElementKey(kElementLatin)) {
     slot = kThemeMajorAscii;
-  } else if (key == DrawingKey(kElementCs)) {
+  } else if (key == DrawingElementKey(kElementCs)) {
     slot = kThemeMajorBidi;
-  } else if (key == DrawingKey(kElementEa)) {
+  } else if (key == DrawingElementKey(kElementEa)) {
     slot = kThemeMajorEastAsia;
   } else {
     return;

@@ -1,9 +1,7 @@
 // Tables in the second pass: a table is read row by row and cell by cell,
 // each cell's content as paragraphs.
 #include "import/cf_import.h"
-#include "import/story/story_element_ids.h"
-
-using namespace story_ids;
+#include "runtime/names/name_tables.h"
 
 // Stand-in for the table builder: paragraphs are never in a table cell.
 bool CFImport::InsideTable() const { return false; }
@@ -15,28 +13,28 @@ void CFImport::OnTblStart() { PushStartHandler(&CFImport::OnPlainTableChild); }
 
 void CFImport::OnPlainTableChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTr)) {
+  if (key == WordElementKey(kElementTr)) {
     PushStartHandler(&CFImport::OnPlainRowChild);
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainTableChild);
-  } else if (key == W(kCustomXml)) {
+  } else if (key == WordElementKey(kElementCustomXml)) {
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainTableChild);
   }
 }
 
 void CFImport::OnPlainRowChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTc)) {
+  if (key == WordElementKey(kElementTc)) {
     PushStartHandler(&CFImport::OnPlainCellChild);
-  } else if (key == W(kSdt)) {
+  } else if (key == WordElementKey(kElementSdt)) {
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainRowChild);
-  } else if (key == W(kCustomXml)) {
+  } else if (key == WordElementKey(kElementCustomXml)) {
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainRowChild);
   }
 }
 
 void CFImport::OnPlainCellChild() {
   const ElementKey key = CurrentElementKey();
-  if (key == W(kTcPr) || key == W(kAltChunk)) return;
+  if (key == WordElementKey(kElementTcPr) || key == WordElementKey(kElementAltChunk)) return;
   OnBlockContent();
 }

@@ -2,8 +2,8 @@
 #include "import/xml/attribute_cursor.h"
 
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
 #include "import/xml/value_parsers.h"
+#include "runtime/names/name_tables.h"
 #include "runtime/number_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // mc:Fallback is read as if its children stood in the AlternateContent's
 // place; mc:Choice, nested AlternateContent and later Fallbacks are skipped.
 #include "import/cf_import.h"
-#include "import/xml/import_element_ids.h"
+#include "runtime/names/name_tables.h"
 
 void CFImport::HandleMarkupCompatibility() {
   switch (m_xmlState.context->element_id) {

@@ -379,15 +379,15 @@ const XmlEntityRecord kXmlEntities[] = {
 // Picture file extensions: the extension written instead (null: the same),
 // and the ContentTypeId of the picture part.
 const PictureExtensionRecord kPictureExtensions[] = {
-    {WTEXT("bmp"),  nullptr,      43},  // image/x-bmp
-    {WTEXT("emf"),  nullptr,      44},  // image/x-emf
-    {WTEXT("gif"),  nullptr,      37},  // image/gif
-    {WTEXT("jpeg"), WTEXT("jpg"), 38},  // image/jpeg
-    {WTEXT("jpg"),  nullptr,      38},  // image/jpeg
-    {WTEXT("png"),  nullptr,      40},  // image/png
-    {WTEXT("tif"),  nullptr,      41},  // image/tiff
-    {WTEXT("tiff"), WTEXT("tif"), 41},  // image/tiff
-    {WTEXT("wmf"),  nullptr,      46},  // image/x-wmf
+    {WTEXT("bmp"),  nullptr,      kContentTypeImageXBmp},
+    {WTEXT("emf"),  nullptr,      kContentTypeImageXEmf},
+    {WTEXT("gif"),  nullptr,      kContentTypeImageGif},
+    {WTEXT("jpeg"), WTEXT("jpg"), kContentTypeImageJpeg},
+    {WTEXT("jpg"),  nullptr,      kContentTypeImageJpeg},
+    {WTEXT("png"),  nullptr,      kContentTypeImagePng},
+    {WTEXT("tif"),  nullptr,      kContentTypeImageTiff},
+    {WTEXT("tiff"), WTEXT("tif"), kContentTypeImageTiff},
+    {WTEXT("wmf"),  nullptr,      kContentTypeImageXWmf},
 };
 
 // Text-input kinds of form fields, in kind order (not sorted), and their

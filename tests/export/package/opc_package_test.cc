@@ -97,7 +97,9 @@ TEST(RelationshipIdTest, IdsRiseAcrossPackagesAndFixedIdsDrawNone) {
     EXPECT_EQ(package->AddRelationship(document, 2, kRelationshipStyles), nullptr);
     EXPECT_EQ(package->AddRelationship(document, -1, kRelationshipStyles), nullptr);
     EXPECT_EQ(package->AddRelationship(document, 1, -1), nullptr);
-    EXPECT_EQ(package->AddRelationship(document, 1, 84), nullptr);
+    EXPECT_EQ(package->AddRelationship(document, 1,
+                                       static_cast<RelationshipTypeId>(kRelationshipTypeCount)),
+              nullptr);
     EXPECT_EQ(package->relationships().size(), 2u);
   }
   auto second = OpcPackage::Create();
@@ -166,7 +168,7 @@ TEST(OpcPackageTest, AddPartTakesTheContentTypesOfTheTable) {
   const PartUri name(u"/word/x.xml", PartUri::kPartName);
   EXPECT_EQ(package->AddPart(name, -1), nullptr);
   EXPECT_EQ(package->AddPart(name, -3), nullptr);
-  EXPECT_EQ(package->AddPart(name, 47), nullptr);
+  EXPECT_EQ(package->AddPart(name, static_cast<ContentTypeId>(kContentTypeCount)), nullptr);
   EXPECT_TRUE(package->parts().empty());
   struct Case {
     ContentTypeId type;
@@ -174,10 +176,13 @@ TEST(OpcPackageTest, AddPartTakesTheContentTypesOfTheTable) {
     bool binary;
   };
   for (const Case c :
-       {Case{0, false, false}, Case{12, false, false}, Case{13, true, false}, Case{14, false, true},
-        Case{15, false, false}, Case{16, true, false}, Case{34, true, false},
-        Case{35, false, false}, Case{36, false, true}, Case{41, false, true},
-        Case{42, false, false}, Case{43, false, true}, Case{46, false, true}}) {
+       {Case{kContentTypeHtml, false, false}, Case{kContentTypeDiagramStyle, false, false},
+        Case{kContentTypeExtendedProperties, true, false}, Case{kContentTypeOleObject, false, true},
+        Case{kContentTypeTheme, false, false}, Case{kContentTypeComments, true, false},
+        Case{kContentTypeRelationships, true, false}, Case{kContentTypeXml, false, false},
+        Case{kContentTypeImageBmp, false, true}, Case{kContentTypeImageTiff, false, true},
+        Case{kContentTypeImageUnknown, false, false}, Case{kContentTypeImageXBmp, false, true},
+        Case{kContentTypeImageXWmf, false, true}}) {
     SCOPED_TRACE(c.type);
     OpcPart* part = package->AddPart(name, c.type);
     ASSERT_NE(part, nullptr);

@@ -22,8 +22,6 @@ int32_t WriteCode(OpcPackage& package) {
   return RunAndMapExceptions([&] { package.Write(); });
 }
 
-constexpr ElementId kBody = 41;
-
 const std::string kDeclaration = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\r\n";
 const std::string kTypePrefix =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -41,7 +39,7 @@ void FinishDocument(OpcPart* part) {
   XmlWriterNode* root = part->GetRoot();
   const NamespaceRecord& w = kNamespaceTable[kNsWordprocessingMain];
   root->CreateRootElement(kElementDocument, w.prefix, w.name);
-  root->AddChild(kBody, w.prefix);
+  root->AddChild(kElementBody, w.prefix);
   root->Finish(false);
 }
 

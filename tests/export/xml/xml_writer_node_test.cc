@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr ElementId kBody = 41;
-constexpr ElementId kP = 210;
-constexpr ElementId kPPr = 212;
-constexpr ElementId kR = 235;
-constexpr ElementId kRPr = 237;
-constexpr ElementId kT = 286;
-constexpr ElementId kB = 29;  // "b"
-
 const char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\r\n";
 const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -67,9 +59,9 @@ int32_t CodeOf(const std::function<void()>& body) { return RunAndMapExceptions(b
 
 TEST(XmlWriterNodeTest, DocumentBodyParagraphRunIsIndentedWithLineFeedsAndTabs) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
-  XmlWriterNode* r = p->AddChild(kR, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
+  XmlWriterNode* r = p->AddChild(kElementR, W());
   EXPECT_EQ(r->depth(), 3);
   EXPECT_EQ(r->index(), 0);
   EXPECT_EQ(r->GetParent(), p);
@@ -80,7 +72,7 @@ TEST(XmlWriterNodeTest, DocumentBodyParagraphRunIsIndentedWithLineFeedsAndTabs) 
 
 TEST(XmlWriterNodeTest, UnfinishedTreeSavesTheDeclarationAlone) {
   Root root = NewDocumentRoot();
-  root->AddChild(kBody, W());
+  root->AddChild(kElementBody, W());
   EXPECT_EQ(Saved(root.get()), "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>");
 }
 
@@ -97,8 +89,8 @@ TEST(XmlWriterNodeTest, IndentationIsCappedAt254Tabs) {
     SCOPED_TRACE(c.depth);
     Root root = NewDocumentRoot();
     XmlWriterNode* node = root.get();
-    for (int d = 1; d < c.depth; ++d) node = node->AddChild(kR, W());
-    XmlWriterNode* leaf = node->AddChild(kT, W());
+    for (int d = 1; d < c.depth; ++d) node = node->AddChild(kElementR, W());
+    XmlWriterNode* leaf = node->AddChild(kElementT, W());
     ASSERT_EQ(leaf->depth(), c.depth);
     const std::string text = FinishedText(root.get());
     const size_t at = text.find("<w:t/>");
@@ -119,10 +111,10 @@ TEST(XmlWriterNodeTest, MakeIndentTextIsAtMost255Tabs) {
 
 TEST(XmlWriterNodeTest, DiscardedLastChildLeavesNoLineFeedBeforeTheEndTag) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
-  p->AddChild(kR, W());
-  XmlWriterNode* last = p->AddChild(kR, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
+  p->AddChild(kElementR, W());
+  XmlWriterNode* last = p->AddChild(kElementR, W());
   const Root detached = last->DetachIfEmpty();
   ASSERT_EQ(detached.get(), last);
   EXPECT_EQ(last->element(), nullptr);
@@ -134,11 +126,11 @@ TEST(XmlWriterNodeTest, DiscardedLastChildLeavesNoLineFeedBeforeTheEndTag) {
 
 TEST(XmlWriterNodeTest, PropertyElementWhoseChildrenWereDiscardedStaysAsEmptyElement) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
-  XmlWriterNode* ppr = p->AddChild(kPPr, W());
-  XmlWriterNode* rpr = ppr->AddChild(kRPr, W());
-  XmlWriterNode* bold = rpr->AddChild(kB, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
+  XmlWriterNode* ppr = p->AddChild(kElementPPr, W());
+  XmlWriterNode* rpr = ppr->AddChild(kElementRPr, W());
+  XmlWriterNode* bold = rpr->AddChild(kElementB, W());
   ASSERT_NE(bold->DetachIfEmpty(), nullptr);  // deleted with the owner it returns
   EXPECT_EQ(rpr->DetachIfEmpty(), nullptr);
   EXPECT_EQ(ppr->DetachIfEmpty(), nullptr);
@@ -151,8 +143,8 @@ TEST(XmlWriterNodeTest, PropertyElementWhoseChildrenWereDiscardedStaysAsEmptyEle
 
 TEST(XmlWriterNodeTest, DiscardedNodeOutlivesItsParentSafely) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
   Root detached = p->DetachIfEmpty();
   ASSERT_EQ(detached.get(), p);
   EXPECT_EQ(p->GetParent(), body);
@@ -163,9 +155,9 @@ TEST(XmlWriterNodeTest, DiscardedNodeOutlivesItsParentSafely) {
 
 TEST(XmlWriterNodeTest, FinishSkipsSubtreesAttachedEarlier) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
-  p->AddChild(kR, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
+  p->AddChild(kElementR, W());
   p->Finish(true);
   EXPECT_TRUE(p->attached());
   const std::string text = FinishedText(root.get());
@@ -179,18 +171,18 @@ TEST(XmlWriterNodeTest, FinishSkipsSubtreesAttachedEarlier) {
 // it is complete when `commit` is set.
 std::string TwoParagraphs(bool commit) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
   for (int n = 0; n < 2; ++n) {
-    XmlWriterNode* p = body->AddChild(kP, W());
-    XmlWriterNode* ppr = p->AddChild(kPPr, W());
-    XmlWriterNode* rpr = ppr->AddChild(kRPr, W());
-    rpr->AddChild(kB, W())->SetIntAttribute(kAttributeVal, W(), n);
-    XmlWriterNode* dropped = ppr->AddChild(kB, W());
+    XmlWriterNode* p = body->AddChild(kElementP, W());
+    XmlWriterNode* ppr = p->AddChild(kElementPPr, W());
+    XmlWriterNode* rpr = ppr->AddChild(kElementRPr, W());
+    rpr->AddChild(kElementB, W())->SetIntAttribute(kAttributeVal, W(), n);
+    XmlWriterNode* dropped = ppr->AddChild(kElementB, W());
     EXPECT_NE(dropped->DetachIfEmpty(), nullptr);
-    XmlWriterNode* r = p->AddChild(kR, W());
-    r->AddChild(kT, W())->SetText(u"text");
-    r->AddChild(kT, W())->SetText(std::u16string(40, u'x') + u"é");
-    XmlWriterNode* last = p->AddChild(kR, W());
+    XmlWriterNode* r = p->AddChild(kElementR, W());
+    r->AddChild(kElementT, W())->SetText(u"text");
+    r->AddChild(kElementT, W())->SetText(std::u16string(40, u'x') + u"é");
+    XmlWriterNode* last = p->AddChild(kElementR, W());
     if (n == 1) {
       EXPECT_NE(last->DetachIfEmpty(), nullptr);
     }
@@ -246,8 +238,8 @@ TEST(XmlWriterNodeTest, PrefixedChildUnderTheRootDeclarationHasNoDeclarationOfIt
 
 TEST(XmlWriterNodeTest, AttributesAndTextsAreWrittenInOrderAndEscaped) {
   Root root = NewDocumentRoot();
-  XmlWriterNode* body = root->AddChild(kBody, W());
-  XmlWriterNode* p = body->AddChild(kP, W());
+  XmlWriterNode* body = root->AddChild(kElementBody, W());
+  XmlWriterNode* p = body->AddChild(kElementP, W());
   p->SetIntAttribute(kAttributeVal, W(), -5);
   p->SetAttribute(kAttributeName, W(), u"a<b&c\"d");
   p->SetStringAttributeByName(u"Target", u"x y");
@@ -257,9 +249,9 @@ TEST(XmlWriterNodeTest, AttributesAndTextsAreWrittenInOrderAndEscaped) {
   number.lVal = 12;
   p->SetAttributeByName(u"Id", number);
   p->SetIntAttribute(kAttributeVal, W(), 7);  // replaces in place
-  XmlWriterNode* t = p->AddChild(kT, W());
+  XmlWriterNode* t = p->AddChild(kElementT, W());
   t->SetText(u"1 < 2 & \"3\"");
-  XmlWriterNode* r = p->AddChild(kR, W());
+  XmlWriterNode* r = p->AddChild(kElementR, W());
   r->SetIntText(-42);
   const std::string text = FinishedText(root.get());
   EXPECT_NE(text.find("<w:p w:val=\"7\" w:name=\"a&lt;b&amp;c&quot;d\" Target=\"x y\" Id=\"12\">"),
@@ -279,7 +271,7 @@ TEST(XmlWriterNodeTest, UnitsXmlCannotHoldAreWrittenAsReplacementCharacters) {
   EXPECT_EQ(MakeXmlSafeText(std::u16string(u"\xDE00\xD83D")), u"\xFFFD\xFFFD");
 
   Root root = NewDocumentRoot();
-  XmlWriterNode* t = root->AddChild(kT, W());
+  XmlWriterNode* t = root->AddChild(kElementT, W());
   t->SetText(std::u16string(u"a\xD800") + u"\xFFFF" + u"\x0001" + pair);
   t->SetAttribute(kAttributeVal, W(), std::u16string(u"\xDC00"));
   const std::string text = FinishedText(root.get());
@@ -292,7 +284,7 @@ TEST(XmlWriterNodeTest, UnitsXmlCannotHoldAreWrittenAsReplacementCharacters) {
 TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
   EXPECT_EQ(CodeOf([] {
               Root root = XmlWriterNode::NewRoot(nullptr);
-              root->CreateRootElement(340, nullptr, nullptr);
+              root->CreateRootElement(static_cast<ElementId>(kElementNameCount), nullptr, nullptr);
             }),
             9);
   EXPECT_EQ(CodeOf([] {
@@ -300,21 +292,27 @@ TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
               root->CreateRootElement(-1, nullptr, nullptr);
             }),
             9);
-  EXPECT_EQ(CodeOf([] { NewDocumentRoot()->AddChild(340, W()); }), 9);
-  EXPECT_EQ(CodeOf([] { NewDocumentRoot()->SetAttribute(241, nullptr, u"x"); }), 9);
+  EXPECT_EQ(
+      CodeOf([] { NewDocumentRoot()->AddChild(static_cast<ElementId>(kElementNameCount), W()); }),
+      9);
+  EXPECT_EQ(CodeOf([] {
+              NewDocumentRoot()->SetAttribute(static_cast<AttributeId>(kAttributeNameCount),
+                                              nullptr, u"x");
+            }),
+            9);
   Root root = NewDocumentRoot();
   EXPECT_EQ(root->child_slot_count(), 0u);
 }
 
 TEST(XmlWriterNodeTest, CallsWithoutAnElementFailWithInternal) {
   // A root whose element was never created.
-  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->AddChild(kBody, W()); }), 9);
+  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->AddChild(kElementBody, W()); }), 9);
   EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->SetText(u"x"); }), 9);
   // Saving a child node, which has no document of its own.
   EXPECT_EQ(CodeOf([] {
               Root root = NewDocumentRoot();
               IStream* stream = nullptr;
-              root->AddChild(kBody, W())->SaveToStream(&stream);
+              root->AddChild(kElementBody, W())->SaveToStream(&stream);
             }),
             9);
 }
@@ -343,9 +341,9 @@ TEST(XmlWriterNodeTest, OutOfMemoryAnywhereIsReportedAsOutOfMemory) {
     ZrTestFailNthAllocation(n);
     const int32_t code = CodeOf([] {
       Root root = NewDocumentRoot();
-      XmlWriterNode* p = root->AddChild(kBody, W())->AddChild(kP, W());
+      XmlWriterNode* p = root->AddChild(kElementBody, W())->AddChild(kElementP, W());
       p->SetIntAttribute(kAttributeVal, W(), 3);
-      p->AddChild(kT, W())->SetText(u"text");
+      p->AddChild(kElementT, W())->SetText(u"text");
       Saved(root.get());
       FinishedText(root.get());
     });
@@ -360,7 +358,7 @@ TEST(XmlWriterNodeTest, OutOfMemoryAnywhereIsReportedAsOutOfMemory) {
 
 TEST(XmlWriterNodeTest, ClearRootLeavesTheRootToItsOwner) {
   Root root = NewDocumentRoot();
-  root->AddChild(kBody, W())->AddChild(kP, W());
+  root->AddChild(kElementBody, W())->AddChild(kElementP, W());
   root->ClearRoot();
   EXPECT_EQ(root->document(), nullptr);
   EXPECT_EQ(root->element(), nullptr);

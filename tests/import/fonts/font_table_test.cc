@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gdi.h"
-#include "import/fonts/font_element_ids.h"
 #include "import/fonts/font_probe.h"
+#include "runtime/names/name_tables.h"
 #include "support/test_paths.h"
 #include "testing_user_gdi.h"
 

@@ -41,7 +41,7 @@ class AttributeProbe : public ImportProbe {
   }
   void OnForward() {
     found_val = FindAttribute(kAttributeVal);
-    found_earlier = FindAttribute(34);  // ascii
+    found_earlier = FindAttribute(kAttributeAscii);  // ascii
   }
 
   std::vector<SeenAttribute> seen;
@@ -144,7 +144,7 @@ class ParentProbe : public ImportProbe {
  public:
   ParentProbe() { CreateCaptureObjects(); }
   void OnAny() {
-    if (m_xmlState.context->element_id == 287) {  // w:tab
+    if (m_xmlState.context->element_id == kElementTab) {  // w:tab
       immediate = GetParentElementId(true);
       through_wrappers = GetParentElementId(false);
     }

@@ -40,7 +40,7 @@ TEST(NamespaceIdCache, AnswersAsTheTableInEveryOrder) {
 
 TEST(NamespaceIdCache, NullAndEmptyNamesAreUnlisted) {
   NamespaceIdCache cache;
-  const std::u16string main = kNamespaceTable[17].name;
+  const std::u16string main = kNamespaceTable[kNsWordprocessingMain].name;
   EXPECT_EQ(cache.Find(main.data(), main.size()), 17);
   EXPECT_EQ(cache.Find(nullptr, 0), -1);
   EXPECT_EQ(cache.Find(main.data(), 0), -1);

@@ -77,12 +77,12 @@ class DispatchProbe : public ImportProbe {
   void OnParagraphRoot() { PushStartHandler(AsHandler(&DispatchProbe::OnParagraphChild)); }
   void OnParagraphChild() {
     const ElementKey key = CurrentElementKey();
-    if (key == MakeElementKey(kNsWordprocessingMain, 235)) {  // w:r
+    if (key == MakeElementKey(kNsWordprocessingMain, kElementR)) {  // w:r
       PushStartHandler(AsHandler(&DispatchProbe::OnRunChild));
-    } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
+    } else if (key == MakeElementKey(kNsWordprocessingMain, kElementCustomXml)) {  // w:customXml
       PushWrapperHandlers(&ImportProbe::OnCustomXmlChild,
                           AsHandler(&DispatchProbe::OnParagraphChild));
-    } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
+    } else if (key == MakeElementKey(kNsWordprocessingMain, kElementSdt)) {  // w:sdt
       PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnParagraphChild));
     } else {
       HandleRunLevelElement();
@@ -94,16 +94,16 @@ class DispatchProbe : public ImportProbe {
   void OnBlockRoot() { PushStartHandler(AsHandler(&DispatchProbe::OnBlockChild)); }
   void OnBlockChild() {
     const ElementKey key = CurrentElementKey();
-    if (key == MakeElementKey(kNsWordprocessingMain, 210)) {  // w:p
+    if (key == MakeElementKey(kNsWordprocessingMain, kElementP)) {  // w:p
       PushStartHandler(AsHandler(&DispatchProbe::OnParagraphChild));
-    } else if (key == MakeElementKey(kNsWordprocessingMain, 76)) {  // w:customXml
+    } else if (key == MakeElementKey(kNsWordprocessingMain, kElementCustomXml)) {  // w:customXml
       PushWrapperHandlers(&ImportProbe::OnCustomXmlChild, AsHandler(&DispatchProbe::OnBlockChild));
-    } else if (key == MakeElementKey(kNsWordprocessingMain, 252)) {  // w:sdt
+    } else if (key == MakeElementKey(kNsWordprocessingMain, kElementSdt)) {  // w:sdt
       PushWrapperHandlers(&ImportProbe::OnSdtChild, AsHandler(&DispatchProbe::OnBlockChild));
     }
   }
   void OnRunChild() {
-    if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, 286)) {  // w:t
+    if (CurrentElementKey() == MakeElementKey(kNsWordprocessingMain, kElementT)) {  // w:t
       CaptureElementText(&piece, AsHandler(&DispatchProbe::OnTextEnd));
     }
   }
@@ -124,7 +124,7 @@ class DispatchProbe : public ImportProbe {
   // Throws from inside the subtree, with a text handler set.
   void OnThrowingChild() {
     log.push_back(Name());
-    if (m_xmlState.context->element_id == 286) {  // w:t
+    if (m_xmlState.context->element_id == kElementT) {  // w:t
       m_xmlState.textHandler = &ImportProbe::AppendCollectedText;
       ThrowCFError(FilterError::ReadFailed);
     }

@@ -41,12 +41,13 @@ TEST(SortedTables, EveryTableHasItsCountAndStrictOrder) {
     text_input_kinds.push_back(kTextInputKindNames[position]);
   }
   const TableCase tables[] = {
-      {"elements", Plain(kElementNames), 340},
-      {"attributes", Plain(kAttributeNames), 241},
-      {"namespaces", NamesOf(kNamespaceTable), 26},
-      {"namespace prefixes", Plain(kNamespacePrefixes), 16},
-      {"content types", Plain(std::span(kContentTypeNames).first<kContentTypeCount>()), 47},
-      {"relationship types", Plain(kRelationshipTypeNames), 84},
+      {"elements", Plain(kElementNames), kElementNameCount},
+      {"attributes", Plain(kAttributeNames), kAttributeNameCount},
+      {"namespaces", NamesOf(kNamespaceTable), kNamespaceCount},
+      {"namespace prefixes", Plain(kNamespacePrefixes), kNamespacePrefixCount},
+      {"content types", Plain(std::span(kContentTypeNames).first<kContentTypeCount>()),
+       kContentTypeCount},
+      {"relationship types", Plain(kRelationshipTypeNames), kRelationshipTypeCount},
       {"on/off", Plain(kOnOffNames), 6},
       {"VML true/false", Plain(kVmlTrueFalseNames), 4},
       {"justification", Plain(kJustificationNames), 10},
