@@ -24,7 +24,7 @@ struct DeviceContext {
   POINT window_origin{0, 0};
   SIZE window_extent{1, 1};
   int stretch_mode = BLACKONWHITE;
-  HGDIOBJ font = nullptr;  // the selected font; null: the stock font
+  HGDIOBJ font = nullptr;                // the selected font; null: the stock font
   MetafileRecorder* recorder = nullptr;  // owned; metafile contexts only
   DeviceContext* next = nullptr;         // the list of live contexts
 };

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "hostimage/host_trailer_records.h"
-#include "runtime/shared_buffer.h"
 #include "hostimage/string_pool.h"
+#include "runtime/shared_buffer.h"
 
 class HostDocumentRecord {
  public:

@@ -1,7 +1,7 @@
 #include "hostimage/host_sections.h"
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_image_view.h"
+#include "runtime/filter_error.h"
 #include "runtime/little_endian.h"
 
 namespace {

@@ -41,7 +41,7 @@ uint32_t StringPool::Intern(std::u16string_view text) {
   m_strings.emplace_back(text);
   try {
     m_index.insert(m_index.begin() + static_cast<ptrdiff_t>(insert_at),
-                  static_cast<uint32_t>(m_strings.size() - 1));
+                   static_cast<uint32_t>(m_strings.size() - 1));
   } catch (...) {
     m_strings.pop_back();
     throw;

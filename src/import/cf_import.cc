@@ -67,8 +67,10 @@ void CFImport::Run() {
 void CFImport::OpenDocument() {
   m_builderState.hostVersion = GetU16(m_resultSlot + import_result_slot::kHostVersion);
   if (m_params != nullptr) ReadFilterParams();
-  if (m_builderState.hostVersion > kHighestHostVersion) m_builderState.hostVersion = kHighestHostVersion;
-  if (m_builderState.hostVersion < kLowestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  if (m_builderState.hostVersion > kHighestHostVersion)
+    m_builderState.hostVersion = kHighestHostVersion;
+  if (m_builderState.hostVersion < kLowestHostVersion)
+    ThrowCFError(FilterError::UnsupportedVersion);
   m_builderState.featureMask = HostFeatureMaskOf(m_builderState.hostVersion);
 
   if (m_inputBlock != nullptr) {

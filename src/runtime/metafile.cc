@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/checked_math.h"
 #include "gdi.h"
+#include "runtime/checked_math.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "win32.h"
 #include "support/zip_fixture.h"
+#include "win32.h"
 
 // Namespace names and type names that test packages use.
 namespace package_text {

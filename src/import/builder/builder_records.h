@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/filter_error.h"
 #include "hostimage/host_block_records.h"
+#include "runtime/filter_error.h"
 #include "win32.h"
 
 // One closed paragraph: first and last position (the last is its mark 10,

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "import/graphics/picture_record.h"
 #include "hostimage/string_pool.h"
+#include "import/graphics/picture_record.h"
 
 // For each picture with a name id: sets PictureRecord::kNameReinterned and
 // replaces the id (of `document_names`) by the id of the same name in

@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "import/builder/record_buffer.h"
 #include "import/graphics/drawing_object.h"
 #include "import/graphics/object_anchor.h"
-#include "import/builder/record_buffer.h"
 
 struct StreamBlock {
   // The bytes of one HostTextBlock; its byte length is the block's size and

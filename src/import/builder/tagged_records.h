@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "import/builder/builder_records.h"
 #include "hostimage/host_block_records.h"
+#include "import/builder/builder_records.h"
 #include "import/builder/record_buffer.h"
 
 // One record to add.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/number_text.h"
 #include "import/sections/section_records.h"
+#include "runtime/number_text.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "msxml.h"
-#include "runtime/names/name_tables.h"
 #include "import/xml/namespace_id_cache.h"
 #include "import/xml/sax_dispatch.h"
+#include "msxml.h"
+#include "runtime/names/name_tables.h"
 
 class AttributeCursor {
  public:

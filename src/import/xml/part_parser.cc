@@ -70,8 +70,8 @@ void CFImport::CreateCaptureObjects() {
   }
   if (m_xmlState.msxmlVersion == MsxmlVersion::None) return;
   const MsxmlClasses& version = MsxmlClassesOf(m_xmlState.msxmlVersion);
-  HRESULT result =
-      m_xmlState.captureAttributes->QueryInterface(IID_ISAXAttributes, m_xmlState.captureAttributeList.ReceiveVoid());
+  HRESULT result = m_xmlState.captureAttributes->QueryInterface(
+      IID_ISAXAttributes, m_xmlState.captureAttributeList.ReceiveVoid());
   if (SUCCEEDED(result)) {
     result = CoCreateInstance(*version.writer_class, nullptr, kObjectContext, IID_IMXWriter,
                               m_xmlState.captureWriter.ReceiveVoid());

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "import/builder/builder_test_support.h"
-#include "support/cf_error_code.h"
-#include "runtime/filter_error.h"
 #include "import/builder/host_image_builder.h"
+#include "runtime/filter_error.h"
+#include "support/cf_error_code.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "com.h"
-#include "import/graphics/drawing_object.h"
 #include "import/builder/stream_block.h"
+#include "import/graphics/drawing_object.h"
 
 namespace {
 

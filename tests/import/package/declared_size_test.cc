@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "zrdox/zrdox.h"
 #include "runtime/pointer_field.h"
 #include "support/package_builder.h"
 #include "support/zip_fixture.h"
 #include "testing.h"
 #include "zrdox/filter_params.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 

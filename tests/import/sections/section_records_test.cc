@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "runtime/little_endian.h"
 #include "import/sections/section_records.h"
+#include "runtime/little_endian.h"
 
 namespace {
 
