@@ -115,26 +115,26 @@ class MemoryInput {
   explicit MemoryInput(const std::vector<uint8_t>& bytes) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t data_pages = (bytes.size() + page - 1) / page;
-    length_ = (data_pages + 1) * page;
-    void* map = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    m_length = (data_pages + 1) * page;
+    void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return;
-    base_ = static_cast<uint8_t*>(map);
-    mprotect(base_ + data_pages * page, page, PROT_NONE);
-    data_ = base_ + data_pages * page - bytes.size();
-    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
-    mprotect(base_, data_pages * page, PROT_READ);
+    m_base = static_cast<uint8_t*>(map);
+    mprotect(m_base + data_pages * page, page, PROT_NONE);
+    m_data = m_base + data_pages * page - bytes.size();
+    if (!bytes.empty()) std::memcpy(m_data, bytes.data(), bytes.size());
+    mprotect(m_base, data_pages * page, PROT_READ);
   }
   ~MemoryInput() {
-    if (base_ != nullptr) munmap(base_, length_);
+    if (m_base != nullptr) munmap(m_base, m_length);
   }
   MemoryInput(const MemoryInput&) = delete;
   MemoryInput& operator=(const MemoryInput&) = delete;
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return m_data; }
 
  private:
-  uint8_t* base_ = nullptr;
-  uint8_t* data_ = nullptr;
-  size_t length_ = 0;
+  uint8_t* m_base = nullptr;
+  uint8_t* m_data = nullptr;
+  size_t m_length = 0;
 };
 
 // The UTF-16 text of a movable block, as UTF-8 (surrogate pairs joined).

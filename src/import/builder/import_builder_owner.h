@@ -17,21 +17,21 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   ImportBuilderOwner(const uint16_t* block_flags, const uint32_t* feature_mask,
                      std::vector<SectionSpan>* spans, const StoryMode* story_mode,
                      const StringPool* names)
-      : block_flags_(block_flags),
-        feature_mask_(feature_mask),
-        spans_(spans),
-        story_mode_(story_mode),
-        names_(names) {}
+      : m_blockFlags(block_flags),
+        m_featureMask(feature_mask),
+        m_spans(spans),
+        m_storyMode(story_mode),
+        m_names(names) {}
   ImportBuilderOwner(const ImportBuilderOwner&) = delete;
   ImportBuilderOwner& operator=(const ImportBuilderOwner&) = delete;
 
-  uint16_t BlockFlags() const override { return *block_flags_; }
-  uint32_t FeatureMask() const override { return *feature_mask_; }
+  uint16_t BlockFlags() const override { return *m_blockFlags; }
+  uint32_t FeatureMask() const override { return *m_featureMask; }
   // The spans only while the main story is written.
   std::vector<SectionSpan>* MainStorySectionSpans() override {
-    return *story_mode_ == StoryMode::kMain ? spans_ : nullptr;
+    return *m_storyMode == StoryMode::kMain ? m_spans : nullptr;
   }
-  const StringPool& DocumentNames() const override { return *names_; }
+  const StringPool& DocumentNames() const override { return *m_names; }
   // Defined in graphics/picture_objects.cc.
   uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
                                  bool* has_names) override;
@@ -39,11 +39,11 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
                                bool anchored) override;
 
  private:
-  const uint16_t* block_flags_;
-  const uint32_t* feature_mask_;
-  std::vector<SectionSpan>* spans_;
-  const StoryMode* story_mode_;
-  const StringPool* names_;
+  const uint16_t* m_blockFlags;
+  const uint32_t* m_featureMask;
+  std::vector<SectionSpan>* m_spans;
+  const StoryMode* m_storyMode;
+  const StringPool* m_names;
 };
 
 #endif  // ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_

@@ -50,29 +50,29 @@ bool IsLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 template <typename Record>
 class FirstUseNumbering {
  public:
-  explicit FirstUseNumbering(size_t record_count) : numbers_(record_count + 1, 0) {}
+  explicit FirstUseNumbering(size_t record_count) : m_numbers(record_count + 1, 0) {}
 
   // The new number of record `index` (1-based; 0 stays 0), copying the
   // record into `out` when it is first met. CFError 9 for an index that
   // names no record of `records`.
   uint16_t Number(uint16_t index, const std::vector<Record>& records, std::vector<Record>& out) {
     if (index == 0) return 0;
-    if (index >= numbers_.size() || index > records.size()) Inconsistent();
-    if (numbers_[index] == 0) {
+    if (index >= m_numbers.size() || index > records.size()) Inconsistent();
+    if (m_numbers[index] == 0) {
       out.push_back(records[index - 1]);
-      numbers_[index] = static_cast<uint16_t>(out.size());
-      touched_.push_back(index);
+      m_numbers[index] = static_cast<uint16_t>(out.size());
+      m_touched.push_back(index);
     }
-    return numbers_[index];
+    return m_numbers[index];
   }
   void Clear() {
-    for (uint16_t index : touched_) numbers_[index] = 0;
-    touched_.clear();
+    for (uint16_t index : m_touched) m_numbers[index] = 0;
+    m_touched.clear();
   }
 
  private:
-  std::vector<uint16_t> numbers_;
-  std::vector<uint16_t> touched_;
+  std::vector<uint16_t> m_numbers;
+  std::vector<uint16_t> m_touched;
 };
 
 // Where the records of each id lie in one tagged-record buffer whose records
@@ -80,28 +80,28 @@ class FirstUseNumbering {
 class TaggedRecordIndex {
  public:
   TaggedRecordIndex(const RecordBuffer& buffer, uint32_t id_limit)
-      : places_(ListTaggedRecords(buffer)), first_(id_limit + 1, 0), end_(id_limit + 1, 0) {
-    for (size_t i = 0; i < places_.size(); ++i) {
-      const uint16_t id = places_[i].head.id;
+      : m_places(ListTaggedRecords(buffer)), m_first(id_limit + 1, 0), m_end(id_limit + 1, 0) {
+    for (size_t i = 0; i < m_places.size(); ++i) {
+      const uint16_t id = m_places[i].head.id;
       if (id > id_limit) continue;
-      if (end_[id] == 0) first_[id] = static_cast<uint32_t>(i);
-      end_[id] = static_cast<uint32_t>(i + 1);
+      if (m_end[id] == 0) m_first[id] = static_cast<uint32_t>(i);
+      m_end[id] = static_cast<uint32_t>(i + 1);
     }
   }
 
   // Appends the records of `id` to `out`, counting them.
   void CopyRecords(uint16_t id, const RecordBuffer& source, RecordBuffer& out) const {
-    if (id >= end_.size()) return;
-    for (uint32_t i = first_[id]; i < end_[id]; ++i) {
-      const TaggedRecordPlace& place = places_[i];
+    if (id >= m_end.size()) return;
+    for (uint32_t i = m_first[id]; i < m_end[id]; ++i) {
+      const TaggedRecordPlace& place = m_places[i];
       out.Append(source.data() + place.offset, place.size, 1);
     }
   }
 
  private:
-  std::vector<TaggedRecordPlace> places_;
-  std::vector<uint32_t> first_;
-  std::vector<uint32_t> end_;
+  std::vector<TaggedRecordPlace> m_places;
+  std::vector<uint32_t> m_first;
+  std::vector<uint32_t> m_end;
 };
 
 // One WriteChunks call over a story whose tagged records are renumbered.
@@ -111,37 +111,37 @@ class StorySplitter {
   // `next_tag`: the id after the last one.
   StorySplitter(HostImageBuilder& story, std::vector<StreamBlock>& blocks,
                 uint32_t first_unused_tag, uint32_t next_tag)
-      : story_(story),
-        blocks_(blocks),
-        length_(story.TextLength()),
-        first_unused_tag_(first_unused_tag),
-        next_tag_(next_tag),
-        formats_(story.m_paragraphFormats.size()),
-        fonts_(story.m_fonts.size()),
-        cell_props_(story.m_cellProps.size()),
-        kind_zero_index_(story.m_kindZeroRecords, next_tag),
-        other_index_(story.m_taggedRecords, next_tag),
-        tag_seen_(next_tag + 1, false) {}
+      : m_story(story),
+        m_blocks(blocks),
+        m_length(story.TextLength()),
+        m_firstUnusedTag(first_unused_tag),
+        m_nextTag(next_tag),
+        m_formats(story.m_paragraphFormats.size()),
+        m_fontNumbers(story.m_fonts.size()),
+        m_cellPropNumbers(story.m_cellProps.size()),
+        m_kindZeroIndex(story.m_kindZeroRecords, next_tag),
+        m_otherIndex(story.m_taggedRecords, next_tag),
+        m_tagSeen(next_tag + 1, false) {}
 
   void Run() {
     BuildCandidates();
     bool pieces = false;
     while (true) {
-      const int32_t remaining = length_ - base_;
+      const int32_t remaining = m_length - m_base;
       if (remaining <= kSingleBlockLimit) break;
       Cut cut = ChooseCut();
       if (cut.position >= remaining) break;
       WritePiece(cut);
       pieces = true;
-      if (run_ == story_.m_charFormats.size()) {
+      if (m_run == m_story.m_charFormats.size()) {
         // The last piece took every run: the remaining terminating 0 is not
         // written.
-        story_.Reset();
+        m_story.Reset();
         return;
       }
     }
     if (pieces) BringRemainderIntoShape();
-    story_.WriteBlock(blocks_, true);
+    m_story.WriteBlock(m_blocks, true);
   }
 
  private:
@@ -152,18 +152,18 @@ class StorySplitter {
   };
 
   // ---- The story seen from what the pieces have left ----------------------
-  int32_t Relative(int32_t position) const { return position - base_; }
-  int32_t ParagraphLast(size_t i) const { return Relative(story_.m_paragraphs[i].last); }
+  int32_t Relative(int32_t position) const { return position - m_base; }
+  int32_t ParagraphLast(size_t i) const { return Relative(m_story.m_paragraphs[i].last); }
   ParagraphRecord RemainingParagraph(size_t i) const {
-    ParagraphRecord p = story_.m_paragraphs[i];
+    ParagraphRecord p = m_story.m_paragraphs[i];
     p.first = std::max(1, Relative(p.first));
     p.last = Relative(p.last);
     return p;
   }
   // A run divided by the previous cut goes on from position 1.
   CharFormatRun RemainingRun(size_t i) const {
-    CharFormatRun r = story_.m_charFormats[i];
-    if (r.start > base_) {
+    CharFormatRun r = m_story.m_charFormats[i];
+    if (r.start > m_base) {
       r.start = Relative(r.start);
     } else {
       r.length = Relative(r.End());
@@ -171,37 +171,39 @@ class StorySplitter {
     }
     return r;
   }
-  WCHAR& Unit(int32_t position) { return story_.m_text[static_cast<size_t>(base_ + position - 1)]; }
+  WCHAR& Unit(int32_t position) {
+    return m_story.m_text[static_cast<size_t>(m_base + position - 1)];
+  }
 
   // ---- Candidates ----------------------------------------------------------
   void BuildCandidates() {
-    const std::vector<TableCellRecord>& cells = story_.m_tableCells;
+    const std::vector<TableCellRecord>& cells = m_story.m_tableCells;
     int32_t covered = 0;
-    for (const TableRowRecord& row : story_.m_tableRows) {
+    for (const TableRowRecord& row : m_story.m_tableRows) {
       const int32_t extent = RowExtent(cells, row);
       if (extent <= covered) continue;  // a row of a table nested in a row already taken
       const int32_t first = CellAt(cells, row.first_cell).first;
-      if (first > covered + 1) candidates_.push_back({first - 1, CutCandidate::kTextEnd});
-      candidates_.push_back({RowOwnEnd(cells, row), CutCandidate::kRowEnd});
+      if (first > covered + 1) m_candidates.push_back({first - 1, CutCandidate::kTextEnd});
+      m_candidates.push_back({RowOwnEnd(cells, row), CutCandidate::kRowEnd});
       covered = extent;
     }
-    if (covered != 0 && covered + 1 == length_) {
-      candidates_.back().position = length_;  // the table is followed by the final paragraph only
+    if (covered != 0 && covered + 1 == m_length) {
+      m_candidates.back().position = m_length;  // the table is followed by the final paragraph only
     } else {
-      candidates_.push_back({length_, CutCandidate::kTextEnd});
+      m_candidates.push_back({m_length, CutCandidate::kTextEnd});
     }
   }
-  int32_t CandidateAt(size_t i) const { return Relative(candidates_[i].position); }
+  int32_t CandidateAt(size_t i) const { return Relative(m_candidates[i].position); }
 
   // ---- Choosing the cut ----------------------------------------------------
   Cut ChooseCut() {
     Cut cut;
-    size_t i = candidate_;
+    size_t i = m_candidate;
     const int32_t t = CandidateAt(i);
-    const int32_t kind = candidates_[i].kind;
+    const int32_t kind = m_candidates[i].kind;
     if (t < kSmallCutLimit) {
       while (true) {
-        if (i + 1 == candidates_.size() || CandidateAt(i + 1) > kCutTarget) break;
+        if (i + 1 == m_candidates.size() || CandidateAt(i + 1) > kCutTarget) break;
         ++i;
         if (CandidateAt(i) >= kSmallCutLimit) break;
       }
@@ -224,7 +226,7 @@ class StorySplitter {
   // More than kCutTarget positions of text outside tables come first.
   Cut ChooseCutInText(int32_t t) {
     Cut cut;
-    const int32_t first_last = ParagraphLast(paragraph_);
+    const int32_t first_last = ParagraphLast(m_paragraph);
     if (first_last > kCutTarget && first_last <= kParagraphCutLimit) {
       cut.position = first_last;
       return cut;
@@ -249,9 +251,9 @@ class StorySplitter {
     }
     int32_t clean = 0;  // the last paragraph end outside fields, bookmarks and links
     int32_t previous = 0;
-    size_t run = run_;
-    const std::vector<CharFormatRun>& runs = story_.m_charFormats;
-    for (size_t j = paragraph_; j < story_.m_paragraphs.size(); ++j) {
+    size_t run = m_run;
+    const std::vector<CharFormatRun>& runs = m_story.m_charFormats;
+    for (size_t j = m_paragraph; j < m_story.m_paragraphs.size(); ++j) {
       const int32_t v = ParagraphLast(j);
       if (v >= kParagraphCutLimit) {
         cut.position = clean != 0 ? clean : previous;
@@ -282,8 +284,8 @@ class StorySplitter {
   // ---- One piece -------------------------------------------------------------
   void WritePiece(const Cut& cut) {
     const int32_t c = cut.position;
-    HostImageBuilder piece(story_.m_owner);
-    piece.m_text.assign(story_.m_text, static_cast<size_t>(base_), static_cast<size_t>(c));
+    HostImageBuilder piece(m_story.m_owner);
+    piece.m_text.assign(m_story.m_text, static_cast<size_t>(m_base), static_cast<size_t>(c));
     if (cut.add_mark) piece.AppendChar(host_unit::kParagraphMark);
     const int32_t e = piece.TextLength();
 
@@ -292,27 +294,27 @@ class StorySplitter {
     piece.m_lastRunEnd = e;
     piece.CloseLastPara();
     TakeRuns(piece, c, cut.add_mark);
-    TakePositioned(story_.m_pictures, piece.m_pictures, picture_, c,
+    TakePositioned(m_story.m_pictures, piece.m_pictures, m_picture, c,
                    [](PictureRecord& p) -> int32_t& { return p.anchor_position; });
-    TakePositioned(story_.m_anchors, piece.m_anchors, anchor_, c,
+    TakePositioned(m_story.m_anchors, piece.m_anchors, m_anchor, c,
                    [](ObjectAnchor& a) -> int32_t& { return a.position; });
     TakeTaggedRecords(piece);
     TakeRows(piece, c);
     if (cut.add_mark) MoveSpansBehindMark(c);
 
-    base_ += c;
-    while (candidate_ + 1 < candidates_.size() && CandidateAt(candidate_) <= 0) ++candidate_;
-    piece.WriteBlock(blocks_, run_ == story_.m_charFormats.size());
+    m_base += c;
+    while (m_candidate + 1 < m_candidates.size() && CandidateAt(m_candidate) <= 0) ++m_candidate;
+    piece.WriteBlock(m_blocks, m_run == m_story.m_charFormats.size());
   }
 
   // Copies the paragraphs up to the one that reaches the cut; that one stays
   // with the story when the cut divides it.
   void TakeParagraphs(HostImageBuilder& piece, int32_t c, int32_t e, bool split) {
-    const std::vector<ParagraphRecord>& paragraphs = story_.m_paragraphs;
-    size_t j = paragraph_;
+    const std::vector<ParagraphRecord>& paragraphs = m_story.m_paragraphs;
+    size_t j = m_paragraph;
     for (; j < paragraphs.size(); ++j) {
       ParagraphRecord p = RemainingParagraph(j);
-      p.format = formats_.Number(p.format, story_.m_paragraphFormats, piece.m_paragraphFormats);
+      p.format = m_formats.Number(p.format, m_story.m_paragraphFormats, piece.m_paragraphFormats);
       if (p.last < c) {
         piece.m_paragraphs.push_back(p);
         continue;
@@ -321,19 +323,19 @@ class StorySplitter {
       const bool divided = split || p.last != c;
       p.last = divided ? e : c;
       piece.m_paragraphs.push_back(p);
-      paragraph_ = divided ? j : j + 1;
+      m_paragraph = divided ? j : j + 1;
       break;
     }
     if (j == paragraphs.size()) Inconsistent();  // the final paragraph ends past every cut
-    formats_.Clear();
+    m_formats.Clear();
   }
 
   void TakeRuns(HostImageBuilder& piece, int32_t c, bool add_mark) {
-    const std::vector<CharFormatRun>& runs = story_.m_charFormats;
-    for (; run_ < runs.size(); ++run_) {
-      CharFormatRun r = RemainingRun(run_);
+    const std::vector<CharFormatRun>& runs = m_story.m_charFormats;
+    for (; m_run < runs.size(); ++m_run) {
+      CharFormatRun r = RemainingRun(m_run);
       if (r.start > c) break;
-      r.font = fonts_.Number(r.font, story_.m_fonts, piece.m_fonts);
+      r.font = m_fontNumbers.Number(r.font, m_story.m_fonts, piece.m_fonts);
       if (r.End() <= c) {
         piece.m_charFormats.push_back(r);
         continue;
@@ -342,7 +344,7 @@ class StorySplitter {
       piece.m_charFormats.push_back(r);
       break;
     }
-    fonts_.Clear();
+    m_fontNumbers.Clear();
     if (piece.m_charFormats.empty()) Inconsistent();
     if (add_mark) {
       CharFormatRun& last = piece.m_charFormats.back();
@@ -377,24 +379,24 @@ class StorySplitter {
   void TakeTaggedRecords(HostImageBuilder& piece) {
     std::vector<uint16_t> ids;
     for (const CharFormatRun& run : piece.m_charFormats) {
-      if (run.tag == 0 || run.tag >= tag_seen_.size() || tag_seen_[run.tag]) continue;
-      tag_seen_[run.tag] = true;
+      if (run.tag == 0 || run.tag >= m_tagSeen.size() || m_tagSeen[run.tag]) continue;
+      m_tagSeen[run.tag] = true;
       ids.push_back(run.tag);
     }
     std::sort(ids.begin(), ids.end());
     for (uint16_t id : ids) {
-      kind_zero_index_.CopyRecords(id, story_.m_kindZeroRecords, piece.m_kindZeroRecords);
-      other_index_.CopyRecords(id, story_.m_taggedRecords, piece.m_taggedRecords);
-      tag_seen_[id] = false;
+      m_kindZeroIndex.CopyRecords(id, m_story.m_kindZeroRecords, piece.m_kindZeroRecords);
+      m_otherIndex.CopyRecords(id, m_story.m_taggedRecords, piece.m_taggedRecords);
+      m_tagSeen[id] = false;
     }
   }
 
   void TakeRows(HostImageBuilder& piece, int32_t c) {
-    const std::vector<TableRowRecord>& rows = story_.m_tableRows;
-    const std::vector<TableCellRecord>& cells = story_.m_tableCells;
-    if (rows_gone_ || row_ == rows.size()) return;
-    size_t end = row_;
-    int32_t group_end = cell_;
+    const std::vector<TableRowRecord>& rows = m_story.m_tableRows;
+    const std::vector<TableCellRecord>& cells = m_story.m_tableCells;
+    if (m_rowsGone || m_row == rows.size()) return;
+    size_t end = m_row;
+    int32_t group_end = m_cell;
     for (; end < rows.size(); ++end) {
       const TableRowRecord& row = rows[end];
       if (Relative(RowExtent(cells, row)) > c) {
@@ -404,45 +406,45 @@ class StorySplitter {
       }
       group_end = std::max(group_end, row.group_end);
     }
-    if (end == row_) return;
+    if (end == m_row) return;
     const bool all = end == rows.size();
     if (all) group_end = static_cast<int32_t>(cells.size());
-    for (size_t i = row_; i < end; ++i) {
+    for (size_t i = m_row; i < end; ++i) {
       TableRowRecord row = rows[i];
-      if (row.first_cell < cell_ || row.first_cell + row.cell_count > group_end ||
+      if (row.first_cell < m_cell || row.first_cell + row.cell_count > group_end ||
           row.group_end > group_end) {
         Inconsistent();
       }
-      row.first_cell -= cell_;
-      row.group_end -= cell_;
+      row.first_cell -= m_cell;
+      row.group_end -= m_cell;
       piece.m_tableRows.push_back(row);
     }
     // Every row going with its properties as they stand keeps their numbers.
-    const bool renumber = !all || props_renumbered_;
-    for (int32_t k = cell_; k < group_end; ++k) {
+    const bool renumber = !all || m_propsRenumbered;
+    for (int32_t k = m_cell; k < group_end; ++k) {
       TableCellRecord cell = cells[static_cast<size_t>(k)];
       cell.first = Relative(cell.first);
       cell.last = Relative(cell.last);
       if (renumber) {
-        cell.props = cell_props_.Number(cell.props, story_.m_cellProps, piece.m_cellProps);
-      } else if (cell.props > story_.m_cellProps.size()) {
+        cell.props = m_cellPropNumbers.Number(cell.props, m_story.m_cellProps, piece.m_cellProps);
+      } else if (cell.props > m_story.m_cellProps.size()) {
         Inconsistent();
       }
       piece.m_tableCells.push_back(cell);
     }
-    cell_props_.Clear();
-    if (!renumber) piece.m_cellProps = story_.m_cellProps;
-    row_ = end;
-    cell_ = group_end;
-    rows_gone_ = all;
-    if (!all) props_renumbered_ = true;
+    m_cellPropNumbers.Clear();
+    if (!renumber) piece.m_cellProps = m_story.m_cellProps;
+    m_row = end;
+    m_cell = group_end;
+    m_rowsGone = all;
+    if (!all) m_propsRenumbered = true;
   }
 
   // The piece is one position longer than the text it took: the span that
   // holds the cut ends one later, and every later span moves by one.
   void MoveSpansBehindMark(int32_t c) {
     std::vector<SectionSpan>* spans =
-        story_.m_owner != nullptr ? story_.m_owner->MainStorySectionSpans() : nullptr;
+        m_story.m_owner != nullptr ? m_story.m_owner->MainStorySectionSpans() : nullptr;
     if (spans == nullptr) return;
     size_t i = 0;
     while (i < spans->size() && !((*spans)[i].first <= c && (*spans)[i].end >= c)) ++i;
@@ -458,14 +460,14 @@ class StorySplitter {
   // Shifts what the pieces left to start at 1 and numbers its formats, fonts
   // and (once rows have been cut off) cell properties by first use.
   void BringRemainderIntoShape() {
-    HostImageBuilder& s = story_;
-    s.m_text.erase(0, static_cast<size_t>(base_));
+    HostImageBuilder& s = m_story;
+    s.m_text.erase(0, static_cast<size_t>(m_base));
 
     std::vector<ParagraphRecord> paragraphs;
     std::vector<ParagraphFormatRecord> formats;
-    for (size_t j = paragraph_; j < s.m_paragraphs.size(); ++j) {
+    for (size_t j = m_paragraph; j < s.m_paragraphs.size(); ++j) {
       ParagraphRecord p = RemainingParagraph(j);
-      p.format = formats_.Number(p.format, s.m_paragraphFormats, formats);
+      p.format = m_formats.Number(p.format, s.m_paragraphFormats, formats);
       paragraphs.push_back(p);
     }
     s.m_paragraphs = std::move(paragraphs);
@@ -473,21 +475,21 @@ class StorySplitter {
 
     std::vector<CharFormatRun> runs;
     std::vector<FontRecord> fonts;
-    for (size_t i = run_; i < s.m_charFormats.size(); ++i) {
+    for (size_t i = m_run; i < s.m_charFormats.size(); ++i) {
       CharFormatRun r = RemainingRun(i);
-      r.font = fonts_.Number(r.font, s.m_fonts, fonts);
+      r.font = m_fontNumbers.Number(r.font, s.m_fonts, fonts);
       runs.push_back(r);
     }
     s.m_charFormats = std::move(runs);
     s.m_fonts = std::move(fonts);
 
-    ShiftPositioned(s.m_pictures, picture_,
+    ShiftPositioned(s.m_pictures, m_picture,
                     [](PictureRecord& p) -> int32_t& { return p.anchor_position; });
-    ShiftPositioned(s.m_anchors, anchor_, [](ObjectAnchor& a) -> int32_t& { return a.position; });
+    ShiftPositioned(s.m_anchors, m_anchor, [](ObjectAnchor& a) -> int32_t& { return a.position; });
 
     // Records stay while their runs go on; records no run ever carried stay
     // to the end.
-    std::vector<bool> carried(next_tag_ + 1, false);
+    std::vector<bool> carried(m_nextTag + 1, false);
     for (const CharFormatRun& run : s.m_charFormats) {
       if (run.tag < carried.size()) carried[run.tag] = true;
     }
@@ -496,37 +498,38 @@ class StorySplitter {
       RecordBuffer kept;
       for (const TaggedRecordPlace& place : ListTaggedRecords(source)) {
         const uint16_t id = place.head.id;
-        if (id >= first_unused_tag_ || (id < carried.size() && carried[id])) {
+        if (id >= m_firstUnusedTag || (id < carried.size() && carried[id])) {
           kept.Append(source.data() + place.offset, place.size, 1);
         }
       }
       *buffer = std::move(kept);
     }
 
-    if (rows_gone_) {
+    if (m_rowsGone) {
       s.m_tableRows.clear();
       s.m_tableCells.clear();
       s.m_cellProps.clear();
     } else if (!s.m_tableRows.empty()) {
       s.m_tableRows.erase(s.m_tableRows.begin(),
-                          s.m_tableRows.begin() + static_cast<ptrdiff_t>(row_));
+                          s.m_tableRows.begin() + static_cast<ptrdiff_t>(m_row));
       for (TableRowRecord& row : s.m_tableRows) {
-        if (row.first_cell < cell_ || row.group_end < cell_) Inconsistent();
-        row.first_cell -= cell_;
-        row.group_end -= cell_;
+        if (row.first_cell < m_cell || row.group_end < m_cell) Inconsistent();
+        row.first_cell -= m_cell;
+        row.group_end -= m_cell;
       }
-      s.m_tableCells.erase(s.m_tableCells.begin(), s.m_tableCells.begin() + cell_);
+      s.m_tableCells.erase(s.m_tableCells.begin(), s.m_tableCells.begin() + m_cell);
       std::vector<CellPropsKey> props;
       for (TableCellRecord& cell : s.m_tableCells) {
         cell.first = Relative(cell.first);
         cell.last = Relative(cell.last);
-        if (props_renumbered_) cell.props = cell_props_.Number(cell.props, s.m_cellProps, props);
+        if (m_propsRenumbered)
+          cell.props = m_cellPropNumbers.Number(cell.props, s.m_cellProps, props);
       }
-      if (props_renumbered_) s.m_cellProps = std::move(props);
+      if (m_propsRenumbered) s.m_cellProps = std::move(props);
     }
     s.m_lastParaEnd = s.m_paragraphs.empty() ? 0 : s.m_paragraphs.back().last;
     s.m_lastRunEnd = s.TextLength();
-    base_ = 0;
+    m_base = 0;
   }
 
   template <typename Record, typename PositionOf>
@@ -535,28 +538,28 @@ class StorySplitter {
     for (Record& record : records) position_of(record) = Relative(position_of(record));
   }
 
-  HostImageBuilder& story_;
-  std::vector<StreamBlock>& blocks_;
-  const int32_t length_;  // the story's text length, terminating 0 included
-  const uint32_t first_unused_tag_;
-  const uint32_t next_tag_;
-  std::vector<CutCandidate> candidates_;
-  size_t candidate_ = 0;
-  int32_t base_ = 0;  // units the pieces have taken
-  size_t paragraph_ = 0;
-  size_t run_ = 0;
-  size_t picture_ = 0;
-  size_t anchor_ = 0;
-  size_t row_ = 0;
-  int32_t cell_ = 0;  // cell records the pieces have taken
-  bool rows_gone_ = false;
-  bool props_renumbered_ = false;
-  FirstUseNumbering<ParagraphFormatRecord> formats_;
-  FirstUseNumbering<FontRecord> fonts_;
-  FirstUseNumbering<CellPropsKey> cell_props_;
-  TaggedRecordIndex kind_zero_index_;
-  TaggedRecordIndex other_index_;
-  std::vector<bool> tag_seen_;
+  HostImageBuilder& m_story;
+  std::vector<StreamBlock>& m_blocks;
+  const int32_t m_length;  // the story's text length, terminating 0 included
+  const uint32_t m_firstUnusedTag;
+  const uint32_t m_nextTag;
+  std::vector<CutCandidate> m_candidates;
+  size_t m_candidate = 0;
+  int32_t m_base = 0;  // units the pieces have taken
+  size_t m_paragraph = 0;
+  size_t m_run = 0;
+  size_t m_picture = 0;
+  size_t m_anchor = 0;
+  size_t m_row = 0;
+  int32_t m_cell = 0;  // cell records the pieces have taken
+  bool m_rowsGone = false;
+  bool m_propsRenumbered = false;
+  FirstUseNumbering<ParagraphFormatRecord> m_formats;
+  FirstUseNumbering<FontRecord> m_fontNumbers;
+  FirstUseNumbering<CellPropsKey> m_cellPropNumbers;
+  TaggedRecordIndex m_kindZeroIndex;
+  TaggedRecordIndex m_otherIndex;
+  std::vector<bool> m_tagSeen;
 };
 
 }  // namespace

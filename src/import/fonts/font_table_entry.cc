@@ -16,27 +16,27 @@ bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 class ScopedScreenFont {
  public:
   explicit ScopedScreenFont(const LOGFONTA& request) {
-    dc_ = GetDC(nullptr);
-    if (dc_ == nullptr) return;
-    font_ = CreateFontIndirectA(&request);
-    if (font_ == nullptr) return;
-    previous_ = SelectObject(dc_, font_);
+    m_dc = GetDC(nullptr);
+    if (m_dc == nullptr) return;
+    m_font = CreateFontIndirectA(&request);
+    if (m_font == nullptr) return;
+    m_previous = SelectObject(m_dc, m_font);
   }
   ~ScopedScreenFont() {
-    if (previous_ != nullptr) SelectObject(dc_, previous_);
-    if (font_ != nullptr) DeleteObject(font_);
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
+    if (m_previous != nullptr) SelectObject(m_dc, m_previous);
+    if (m_font != nullptr) DeleteObject(m_font);
+    if (m_dc != nullptr) ReleaseDC(nullptr, m_dc);
   }
   ScopedScreenFont(const ScopedScreenFont&) = delete;
   ScopedScreenFont& operator=(const ScopedScreenFont&) = delete;
 
   // The context with the font selected, or null when any step failed.
-  HDC selected() const { return previous_ != nullptr ? dc_ : nullptr; }
+  HDC selected() const { return m_previous != nullptr ? m_dc : nullptr; }
 
  private:
-  HDC dc_ = nullptr;
-  HFONT font_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  HDC m_dc = nullptr;
+  HFONT m_font = nullptr;
+  HGDIOBJ m_previous = nullptr;
 };
 
 }  // namespace

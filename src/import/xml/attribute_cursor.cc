@@ -23,7 +23,7 @@ bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
 
 void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
                             NamespaceIdCache* namespace_ids) {
-  namespace_ids_ = namespace_ids;
+  m_namespaceIds = namespace_ids;
   element_namespace_id = context.namespace_id;
   Reset();
   count = 0;
@@ -84,8 +84,8 @@ bool AttributeCursor::ReadNext() {
     return false;
   }
   if (uri_length > 0) {
-    namespace_id = namespace_ids_ != nullptr
-                       ? namespace_ids_->Find(uri, static_cast<size_t>(uri_length))
+    namespace_id = m_namespaceIds != nullptr
+                       ? m_namespaceIds->Find(uri, static_cast<size_t>(uri_length))
                        : FindNamespaceId(uri, static_cast<size_t>(uri_length));
     if (namespace_id == -1) namespace_uri.assign(uri, static_cast<size_t>(uri_length));
   }

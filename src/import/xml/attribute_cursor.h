@@ -52,7 +52,7 @@ class AttributeCursor {
   int32_t integer_value = 0;
 
  private:
-  NamespaceIdCache* namespace_ids_ = nullptr;
+  NamespaceIdCache* m_namespaceIds = nullptr;
 };
 
 // True for the qualified name of a namespace declaration: "xmlns" or

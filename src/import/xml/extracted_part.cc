@@ -5,16 +5,16 @@
 void ExtractedPart::Keep(std::u16string_view name, SAFEARRAY* array) {
   Release();
   try {
-    name_.assign(name);
+    m_name.assign(name);
   } catch (const std::bad_alloc&) {
     if (array != nullptr) SafeArrayDestroy(array);
     throw;
   }
-  array_ = array;
+  m_array = array;
 }
 
 void ExtractedPart::Release() {
-  if (array_ != nullptr) SafeArrayDestroy(array_);
-  array_ = nullptr;
-  name_.clear();
+  if (m_array != nullptr) SafeArrayDestroy(m_array);
+  m_array = nullptr;
+  m_name.clear();
 }

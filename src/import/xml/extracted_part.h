@@ -18,9 +18,9 @@ class ExtractedPart {
   ExtractedPart& operator=(const ExtractedPart&) = delete;
 
   // True when bytes are held for the part named exactly `name`.
-  bool Holds(std::u16string_view name) const { return array_ != nullptr && name_ == name; }
+  bool Holds(std::u16string_view name) const { return m_array != nullptr && m_name == name; }
   // The bytes held (owned by this object); null when none.
-  SAFEARRAY* array() const { return array_; }
+  SAFEARRAY* array() const { return m_array; }
 
   // Takes over `array` as the bytes of `name`, freeing what was held. On
   // std::bad_alloc (the name cannot be stored) `array` is freed and nothing
@@ -30,8 +30,8 @@ class ExtractedPart {
   void Release();
 
  private:
-  std::u16string name_;
-  SAFEARRAY* array_ = nullptr;
+  std::u16string m_name;
+  SAFEARRAY* m_array = nullptr;
 };
 
 #endif  // ZR_IMPORT_XML_EXTRACTED_PART_H_

@@ -35,10 +35,10 @@ class NamespaceIdCache {
   static constexpr size_t kEntries = 8;
 
   // Most recently found first; empty entries have no name.
-  std::array<Entry, kEntries> entries_{};
+  std::array<Entry, kEntries> m_entries{};
   // The last unlisted name asked for, whose answer is -1.
-  std::u16string unlisted_;
-  bool has_unlisted_ = false;
+  std::u16string m_unlisted;
+  bool m_hasUnlisted = false;
 };
 
 #endif  // ZR_IMPORT_XML_NAMESPACE_ID_CACHE_H_
