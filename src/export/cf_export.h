@@ -308,14 +308,14 @@ class CFExport {
   ComApartment m_com;
   // The export this one is nested in (a text frame's), or null.
   CFExport* m_parent = nullptr;
-  XmlState m_xml;
-  PackageState m_package;
-  ImageState m_image;
-  StoryState m_story;
-  SectionState m_sections;
-  FontState m_fonts;
-  StyleState m_styles;
-  FormattingState m_formatting;
+  ExportXmlState m_xml;
+  ExportPackageState m_package;
+  ExportImageState m_image;
+  ExportStoryState m_story;
+  ExportSectionState m_sections;
+  ExportFontState m_fonts;
+  ExportStyleState m_styles;
+  ExportFormattingState m_formatting;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_

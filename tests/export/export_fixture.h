@@ -33,13 +33,13 @@ class ExportProbe : public CFExport {
   using CFExport::ReadDocumentHeader;
   using CFExport::ResolveSectionBreaks;
 
-  PackageState& package() { return m_package; }
-  ImageState& image() { return m_image; }
-  StoryState& story() { return m_story; }
-  SectionState& sections() { return m_sections; }
-  FontState& fonts() { return m_fonts; }
-  StyleState& styles() { return m_styles; }
-  FormattingState& formatting() { return m_formatting; }
+  ExportPackageState& package() { return m_package; }
+  ExportImageState& image() { return m_image; }
+  ExportStoryState& story() { return m_story; }
+  ExportSectionState& sections() { return m_sections; }
+  ExportFontState& fonts() { return m_fonts; }
+  ExportStyleState& styles() { return m_styles; }
+  ExportFormattingState& formatting() { return m_formatting; }
 };
 
 // A new movable block holding `bytes` (none for an empty vector), unlocked.

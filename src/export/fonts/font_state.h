@@ -1,4 +1,4 @@
-// FontState: the package-wide font list and the fonts of the current block.
+// ExportFontState: the package-wide font list and the fonts of the current block.
 #ifndef ZR_EXPORT_FONTS_FONT_STATE_H_
 #define ZR_EXPORT_FONTS_FONT_STATE_H_
 
@@ -7,7 +7,7 @@
 
 #include "export/fonts/font_entry.h"
 
-struct FontState {
+struct ExportFontState {
   // The font list (a nested export adds to its parent's instead).
   std::vector<FontEntry> list;
   // The list index of each font record of the current block (host font n

@@ -1,4 +1,4 @@
-// FormattingState: the formats of the run and paragraph being written, the
+// ExportFormattingState: the formats of the run and paragraph being written, the
 // paragraph's list numbering and the list-level texts, and the default tab
 // stops.
 #ifndef ZR_EXPORT_FORMATTING_FORMATTING_STATE_H_
@@ -27,7 +27,7 @@ struct ExportRunFont {
   bool hasNames = false;
 };
 
-struct FormattingState {
+struct ExportFormattingState {
   HostCharFormat charFormat;
   HostParagraphFormat paraFormat;
   ExportParaNumbering paraNumbering;

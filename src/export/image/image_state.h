@@ -1,4 +1,4 @@
-// ImageState: the host image an export reads and what its readers take from
+// ExportImageState: the host image an export reads and what its readers take from
 // it: the input and its header, the parameter block, the page settings,
 // title and location, the document record and string list, the walk over
 // the blocks of a story, the object names and the OLE record test.
@@ -28,7 +28,7 @@ struct ExportPageSettings {
   int32_t background = static_cast<int32_t>(0x80000000u);
 };
 
-struct ImageState {
+struct ExportImageState {
   // The caller's movable block holding the image (null for an export over
   // bytes), and the image's bytes while they are read.
   HGLOBAL input = nullptr;

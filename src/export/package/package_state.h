@@ -1,4 +1,4 @@
-// PackageState: the package an export builds and where it goes: the
+// ExportPackageState: the package an export builds and where it goes: the
 // entry's output arguments, the package model, its document part, and the
 // saved package until it is handed over.
 #ifndef ZR_EXPORT_PACKAGE_PACKAGE_STATE_H_
@@ -12,7 +12,7 @@
 #include "export/xml/xml_writer_node.h"
 #include "win32.h"
 
-struct PackageState {
+struct ExportPackageState {
   // The entry's output arguments: the file (INVALID_HANDLE_VALUE for a
   // block), the cell that receives the block's handle, the size cell.
   HANDLE outputFile = INVALID_HANDLE_VALUE;

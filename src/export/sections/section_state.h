@@ -1,4 +1,4 @@
-// SectionState: the sections of the image and the section breaks of the
+// ExportSectionState: the sections of the image and the section breaks of the
 // main story as the export writes them.
 #ifndef ZR_EXPORT_SECTIONS_SECTION_STATE_H_
 #define ZR_EXPORT_SECTIONS_SECTION_STATE_H_
@@ -9,7 +9,7 @@
 #include "export/sections/resolved_section.h"
 #include "hostimage/host_sections.h"
 
-struct SectionState {
+struct ExportSectionState {
   // The section records of the trailer: their count, the first one and
   // each parsed.
   uint16_t count = 0;

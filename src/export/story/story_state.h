@@ -1,4 +1,4 @@
-// StoryState: the story being written: its kind, the paragraph being
+// ExportStoryState: the story being written: its kind, the paragraph being
 // written, the tagged record whose text is being written, and the z-order
 // counters of what is anchored in the story.
 #ifndef ZR_EXPORT_STORY_STORY_STATE_H_
@@ -26,7 +26,7 @@ struct StoryPosition {
   uint32_t runBoundary = 1;
 };
 
-struct StoryState {
+struct ExportStoryState {
   StoryMode mode = StoryMode::kMain;
   ExportParagraph paragraph;
   // The tagged record (field, link, bookmark) whose text is being written

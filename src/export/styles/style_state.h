@@ -1,4 +1,4 @@
-// StyleState: the style records of the image and the style of the paragraph
+// ExportStyleState: the style records of the image and the style of the paragraph
 // being written.
 #ifndef ZR_EXPORT_STYLES_STYLE_STATE_H_
 #define ZR_EXPORT_STYLES_STYLE_STATE_H_
@@ -8,7 +8,7 @@
 
 #include "export/styles/style_entry.h"
 
-struct StyleState {
+struct ExportStyleState {
   // The count the document record gives, and the records read (a nested
   // export takes its parent's).
   uint16_t count = 0;

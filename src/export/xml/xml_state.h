@@ -1,10 +1,10 @@
-// XmlState: what the export's XML writing keeps between part writers.
+// ExportXmlState: what the export's XML writing keeps between part writers.
 #ifndef ZR_EXPORT_XML_XML_STATE_H_
 #define ZR_EXPORT_XML_XML_STATE_H_
 
 #include "export/xml/number_stream.h"
 
-struct XmlState {
+struct ExportXmlState {
   // The stream part names, colours and charsets are formatted in.
   NumberStream numberStream;
 };
