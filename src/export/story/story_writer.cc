@@ -204,25 +204,33 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
 void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
                                   std::u16string& pending) {
   const HostImageView& block = m_image.block;
+  const WCHAR* const text = block.text;
+  const uint32_t run_count = block.counts.char_format_count;
   const WCHAR* w = W();
+  // The position is kept in locals while the characters are walked, so that
+  // the calls in the loop do not force it back to memory; `at` gets it back
+  // at the paragraph mark.
+  uint32_t position = at.position;
+  uint32_t next_run = at.nextRun;
+  uint32_t run_boundary = at.runBoundary;
   // The characters, up to the paragraph mark, which is not written.
   for (;;) {
-    while (at.runBoundary != 0 && at.position == at.runBoundary) {
-      if (at.nextRun >= block.counts.char_format_count) {
-        at.runBoundary = 0;
+    while (run_boundary != 0 && position == run_boundary) {
+      if (next_run >= run_count) {
+        run_boundary = 0;
         break;
       }
       WriteTextRun(paragraph, pending);
-      SelectCharFormat(at.nextRun++);
-      at.runBoundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
+      SelectCharFormat(next_run++);
+      run_boundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
       if (m_formatting.charFormat.tag_id != m_story.fieldRecordId) {
         m_story.fieldTagKind = m_formatting.charFormat.tag_kind;
         m_story.fieldRecordId = m_formatting.charFormat.tag_id;
       }
     }
-    const WCHAR unit = block.text[at.position - 1];
-    ++at.position;
-    if (at.position > last) break;
+    const WCHAR unit = text[position - 1];
+    ++position;
+    if (position > last) break;
     if (unit == host_unit::kObjectAnchor) {
       WriteTextRun(paragraph, pending);
     } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
@@ -240,4 +248,5 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
       }
     }
   }
+  at = StoryPosition{position, next_run, run_boundary};
 }
