@@ -328,8 +328,7 @@ void SaxParseSession::OnStartElement(void* context, const xmlChar* local_name,
   SaxParseSession* session = From(context);
   if (session == nullptr || session->Halted(ctxt)) return;
   ++session->depth_;
-  if (session->options_.max_element_depth > 0 &&
-      session->depth_ > session->options_.max_element_depth) {
+  if (session->depth_ > session->DepthLimit()) {
     session->ReportFatal(XML_E_NOT_WELL_FORMED, kTooDeep);
     session->Halt(ctxt);
     return;

@@ -34,7 +34,7 @@ namespace zr::platform::msxml {
 struct SaxParseOptions {
   bool namespace_prefixes = true;  // namespace declarations in attribute lists
   bool prohibit_dtd = false;       // a DOCTYPE is a fatal error
-  int max_element_depth = 0;       // 0: libxml2's limit only
+  int max_element_depth = 0;       // 0: the built-in limit only
 };
 
 // What the parse works with; all of it belongs to the reader and must
@@ -71,6 +71,16 @@ class SaxParseSession final : public SaxPositionSource {
   int Column() const override;
 
  private:
+  // Elements nest at most this deep unless the options set a lower limit.
+  static constexpr int kBuiltInDepthLimit = 256;
+
+  // The deepest nesting the parse accepts: the options' limit when it is
+  // set and lower than the built-in one.
+  int DepthLimit() const {
+    const int limit = options_.max_element_depth;
+    return limit > 0 && limit < kBuiltInDepthLimit ? limit : kBuiltInDepthLimit;
+  }
+
   static SaxParseSession* From(void* context);
   static int Read(void* context, char* buffer, int length);
   static void OnInternalSubset(void* context, const xmlChar* name, const xmlChar* external_id,

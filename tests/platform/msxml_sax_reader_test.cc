@@ -210,7 +210,11 @@ TEST(MsxmlSaxReaderTest, NestingBeyondTheDepthLimitIsAFatalError) {
     return text;
   };
   RecordingHandler deep_enough;
-  EXPECT_EQ(ParseBytes(NewReader(&deep_enough).get(), nested(250)), S_OK);
+  EXPECT_EQ(ParseBytes(NewReader(&deep_enough).get(), nested(256)), S_OK);
+
+  RecordingHandler one_too_deep;
+  EXPECT_EQ(ParseBytes(NewReader(&one_too_deep).get(), nested(257)), XML_E_NOT_WELL_FORMED);
+  EXPECT_EQ(one_too_deep.fatal_count(), 1);
 
   RecordingHandler too_deep;
   EXPECT_EQ(ParseBytes(NewReader(&too_deep).get(), nested(100000)), XML_E_NOT_WELL_FORMED);
@@ -222,6 +226,13 @@ TEST(MsxmlSaxReaderTest, NestingBeyondTheDepthLimitIsAFatalError) {
   ASSERT_EQ(reader->putProperty(WTEXT("max-element-depth"), msxml_test::IntVariant(10)), S_OK);
   EXPECT_EQ(ParseBytes(reader.get(), nested(10)), S_OK);
   EXPECT_EQ(ParseBytes(reader.get(), nested(11)), XML_E_NOT_WELL_FORMED);
+
+  // A higher limit through the property leaves the built-in one.
+  RecordingHandler raised;
+  Ref<ISAXXMLReader> raised_reader = NewReader(&raised);
+  ASSERT_EQ(raised_reader->putProperty(WTEXT("max-element-depth"), msxml_test::IntVariant(1000)),
+            S_OK);
+  EXPECT_EQ(ParseBytes(raised_reader.get(), nested(257)), XML_E_NOT_WELL_FORMED);
 }
 
 TEST(MsxmlSaxReaderTest, ParsesTextFromABstrIgnoringItsEncodingDeclaration) {
