@@ -6,8 +6,8 @@
 #include "hostimage/host_versions.h"
 #include "runtime/com/com_services.h"
 #include "runtime/filter_error.h"
-#include "runtime/filter_heap.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/filter_heap.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/tables/country_table.h"
 #include "zrdox/filter_params.h"
 

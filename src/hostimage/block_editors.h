@@ -11,7 +11,7 @@
 #include <span>
 
 #include "hostimage/string_pool.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 // One object anchor of the block, as the inline insertion moves it: the
 // anchor's text position and its drawing object's own anchor position, both

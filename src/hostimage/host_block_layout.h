@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 // The length word: text length n in the low 16 bits, unit kind in the high
 // 16 bits (2: UTF-16 text; anything else: 8-bit text).

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "hostimage/host_block_layout.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 // Reserved colour values of character runs.
 inline constexpr int32_t kHostAutomaticColor = 0x40000000;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "hostimage/host_trailer_records.h"
 #include "hostimage/string_pool.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 class HostDocumentRecord {
  public:

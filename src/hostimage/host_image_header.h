@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 struct HostImageHeader {
   static constexpr uint32_t kSize = 14;

@@ -1,7 +1,7 @@
 #include "hostimage/host_image_trailer.h"
 
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 const uint8_t* FindHostImageTrailer(const uint8_t* image, const uint8_t* end,
                                     const HostImageHeader& header, HostImageView& view) {

@@ -5,7 +5,7 @@
 
 #include "hostimage/host_block_records.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/tables/windows1252_table.h"
 
 static_assert(std::endian::native == std::endian::little,

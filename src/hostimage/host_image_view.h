@@ -14,7 +14,7 @@
 
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_plan.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 #include "win32.h"
 
 // Where one section of the plan lies in the parsed block (offsets from the

@@ -1,6 +1,6 @@
 #include "hostimage/host_object_data.h"
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 std::optional<HostPictureData> ReadHostPictureData(std::span<const uint8_t> data) {
   if (data.size() < HostPictureData::kPictureBase) return std::nullopt;

@@ -8,7 +8,7 @@
 
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 // FontNames entry, 80 bytes per font record: 16 zero bytes, then the face as
 // 32 UTF-16 units, zero-filled.

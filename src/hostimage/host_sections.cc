@@ -2,7 +2,7 @@
 
 #include "hostimage/host_image_view.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

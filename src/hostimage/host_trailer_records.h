@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "hostimage/host_block_records.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 inline constexpr int32_t kHostNoPageColor = static_cast<int32_t>(0x80000000u);
 

@@ -1,6 +1,6 @@
 #include "hostimage/string_pool.h"
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <new>
 
 #include "hostimage/host_versions.h"
-#include "runtime/caller_string.h"
 #include "runtime/compound_file.h"
 #include "runtime/filter_error.h"
-#include "runtime/filter_heap.h"
-#include "runtime/little_endian.h"
-#include "runtime/pointer_field.h"
+#include "runtime/memory/filter_heap.h"
+#include "runtime/memory/little_endian.h"
+#include "runtime/memory/pointer_field.h"
+#include "runtime/text/caller_string.h"
 #include "zrdox/filter_params.h"
 #include "zrdox/zrdox.h"
 

@@ -36,7 +36,7 @@
 #include "import/xml/xml_state.h"
 #include "msxml.h"
 #include "runtime/com/com_apartment.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/filter_error.h"
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 #include "user.h"
 #include "win32.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/filter_heap.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/filter_heap.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/zr_version.h"
 
 namespace {

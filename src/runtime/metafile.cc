@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gdi.h"
-#include "runtime/checked_math.h"
+#include "runtime/memory/checked_math.h"
 
 namespace {
 

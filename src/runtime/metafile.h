@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ole.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 // Fills `buffer` with exactly 58 bytes: a memory metafile that sets the
 // window origin to (0, 0) and its extent to (width, height), draws the

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "runtime/checked_math.h"
+#include "runtime/memory/checked_math.h"
 #include "zip/zip_strings.h"
 
 using namespace zip_format;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace zip_format {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 #include "zip/zip_strings.h"
 
 using namespace zip_format;

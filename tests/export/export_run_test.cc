@@ -15,7 +15,7 @@
 #include "export/export_fixture.h"
 #include "ole.h"
 #include "runtime/filter_error.h"
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 #include "runtime/zr_version.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"

@@ -9,7 +9,7 @@
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "support/cf_error_code.h"
 #include "support/host_image_writer.h"
 

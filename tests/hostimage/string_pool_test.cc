@@ -8,7 +8,7 @@
 #include "hostimage/host_trailer_records.h"
 #include "hostimage/string_pool.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "import/import_probe.h"
-#include "runtime/global_block.h"
-#include "runtime/pointer_field.h"
+#include "runtime/memory/global_block.h"
+#include "runtime/memory/pointer_field.h"
 #include "support/package_builder.h"
 #include "support/zip_fixture.h"
 #include "testing.h"

@@ -12,7 +12,7 @@
 
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "support/cf_error_code.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 #include "runtime/zr_version.h"
 
 namespace {

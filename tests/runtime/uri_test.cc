@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/wide_string_helpers.h"
+#include "runtime/text/wide_string_helpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_sections.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 struct SpanEntry {
   uint16_t section = 0;

@@ -10,11 +10,11 @@
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_trailer_records.h"
 #include "hostimage/host_versions.h"
-#include "runtime/caller_string.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/object_name_markers.h"
-#include "runtime/wide_string_helpers.h"
+#include "runtime/text/caller_string.h"
+#include "runtime/text/wide_string_helpers.h"
 #include "zrdox/filter_params.h"
 
 namespace {

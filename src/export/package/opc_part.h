@@ -12,8 +12,8 @@
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
 #include "export/xml/xml_writer_node.h"
+#include "runtime/memory/shared_buffer.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/shared_buffer.h"
 
 class OpcPackage;
 

@@ -6,7 +6,7 @@
 #include "export/package/opc_package.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/filter_error.h"
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 #include "runtime/names/name_tables.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "export/cf_export.h"
 #include "export/package/package_writer.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/names/name_tables.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_text_units.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/names/name_tables.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "import/builder/host_image_builder.h"
 #include "import/builder/picture_names.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "hostimage/host_document_record.h"
 #include "hostimage/string_pool.h"
 #include "import/builder/stream_block.h"
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 
 struct BuilderState {
   // The host version the image is written for, and its feature bits.

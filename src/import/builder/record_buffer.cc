@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/checked_math.h"
+#include "runtime/memory/checked_math.h"
 
 uint8_t* RecordBuffer::Resize(uint32_t n) {
   const uint32_t old_length = bytes.length;

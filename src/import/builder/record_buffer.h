@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 struct RecordBuffer {
   SharedBuffer bytes;

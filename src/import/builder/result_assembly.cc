@@ -11,7 +11,7 @@
 #include "hostimage/host_versions.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "import/builder/host_image_builder.h"
-#include "runtime/checked_math.h"
 #include "runtime/filter_error.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/checked_math.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

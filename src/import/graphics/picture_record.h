@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 struct PictureRecord {
   enum Flags : uint32_t {

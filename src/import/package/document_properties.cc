@@ -3,7 +3,7 @@
 #include "import/cf_import.h"
 #include "import/package/own_writer_check.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/wide_string_helpers.h"
+#include "runtime/text/wide_string_helpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // compatibility option noTabHangInd.
 #include "import/cf_import.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/number_text.h"
+#include "runtime/text/number_text.h"
 
 void CFImport::ReadSettings() {
   RequireNoPartPhase();

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "import/sections/section_records.h"
-#include "runtime/number_text.h"
+#include "runtime/text/number_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
-#include "runtime/upper_case.h"
+#include "runtime/text/upper_case.h"
 
 namespace {
 

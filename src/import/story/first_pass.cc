@@ -10,8 +10,8 @@
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/number_text.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/number_text.h"
 
 TableOutline& CFImport::CurrentOutline() {
   if (m_tableState.currentOutline < 0 ||

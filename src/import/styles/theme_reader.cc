@@ -2,7 +2,7 @@
 // slots. The colour scheme is walked, but nothing of it is kept.
 #include "import/cf_import.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/number_text.h"
+#include "runtime/text/number_text.h"
 
 namespace {
 

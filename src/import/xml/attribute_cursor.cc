@@ -4,7 +4,7 @@
 #include "import/cf_import.h"
 #include "import/xml/value_parsers.h"
 #include "runtime/names/name_tables.h"
-#include "runtime/number_text.h"
+#include "runtime/text/number_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "runtime/names/name_search.h"
-#include "runtime/number_text.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/number_text.h"
 #include "user.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Size arithmetic that reports overflow instead of wrapping.
-#ifndef ZR_RUNTIME_CHECKED_MATH_H_
-#define ZR_RUNTIME_CHECKED_MATH_H_
+#ifndef ZR_RUNTIME_MEMORY_CHECKED_MATH_H_
+#define ZR_RUNTIME_MEMORY_CHECKED_MATH_H_
 
 #include <optional>
 
@@ -19,4 +19,4 @@ std::optional<T> CheckedMul(A a, B b) {
   return result;
 }
 
-#endif  // ZR_RUNTIME_CHECKED_MATH_H_
+#endif  // ZR_RUNTIME_MEMORY_CHECKED_MATH_H_

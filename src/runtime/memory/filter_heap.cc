@@ -1,4 +1,4 @@
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 
 #include <new>
 

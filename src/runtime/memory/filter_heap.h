@@ -1,7 +1,7 @@
 // The filter heap, on which every object and buffer of the library lives, and
 // the checks of memory that callers hand to the library.
-#ifndef ZR_RUNTIME_FILTER_HEAP_H_
-#define ZR_RUNTIME_FILTER_HEAP_H_
+#ifndef ZR_RUNTIME_MEMORY_FILTER_HEAP_H_
+#define ZR_RUNTIME_MEMORY_FILTER_HEAP_H_
 
 #include <cstddef>
 
@@ -38,4 +38,4 @@ bool IsBadWriteBlock(const void* pointer, SIZE_T length);
 // region is not committed and readable.
 SIZE_T GetReadableExtent(const void* pointer);
 
-#endif  // ZR_RUNTIME_FILTER_HEAP_H_
+#endif  // ZR_RUNTIME_MEMORY_FILTER_HEAP_H_

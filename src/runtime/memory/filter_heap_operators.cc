@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 
 namespace {
 

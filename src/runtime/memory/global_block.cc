@@ -1,9 +1,9 @@
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 
 #include <cstring>
 #include <new>
 
-#include "runtime/checked_math.h"
+#include "runtime/memory/checked_math.h"
 
 void* GlobalBlock::Lock() {
   if (m_handle != nullptr && m_locked == nullptr) {

@@ -1,7 +1,7 @@
 // Holder of one movable global memory block, the form in which the host
 // exchanges documents with the library.
-#ifndef ZR_RUNTIME_GLOBAL_BLOCK_H_
-#define ZR_RUNTIME_GLOBAL_BLOCK_H_
+#ifndef ZR_RUNTIME_MEMORY_GLOBAL_BLOCK_H_
+#define ZR_RUNTIME_MEMORY_GLOBAL_BLOCK_H_
 
 #include <cstdint>
 
@@ -46,4 +46,4 @@ class GlobalBlock {
 // the caller; null for an empty string or when anything fails.
 HGLOBAL WideStringToGlobal(const WCHAR* text, SIZE_T length);
 
-#endif  // ZR_RUNTIME_GLOBAL_BLOCK_H_
+#endif  // ZR_RUNTIME_MEMORY_GLOBAL_BLOCK_H_

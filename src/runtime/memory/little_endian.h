@@ -1,8 +1,8 @@
 // Little-endian field access on raw bytes. Every field of a host image and of
 // a ZIP record is read and written through these, one byte at a time, so that no record is
 // ever reached through a cast pointer and alignment never matters.
-#ifndef ZR_RUNTIME_LITTLE_ENDIAN_H_
-#define ZR_RUNTIME_LITTLE_ENDIAN_H_
+#ifndef ZR_RUNTIME_MEMORY_LITTLE_ENDIAN_H_
+#define ZR_RUNTIME_MEMORY_LITTLE_ENDIAN_H_
 
 #include <cstdint>
 
@@ -38,4 +38,4 @@ constexpr void PutU32(uint8_t* p, uint32_t v) {
 constexpr void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
 constexpr void PutWchar(uint8_t* p, WCHAR v) { PutU16(p, static_cast<uint16_t>(v)); }
 
-#endif  // ZR_RUNTIME_LITTLE_ENDIAN_H_
+#endif  // ZR_RUNTIME_MEMORY_LITTLE_ENDIAN_H_

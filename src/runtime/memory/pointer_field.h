@@ -1,12 +1,12 @@
 // Pointer-sized fields of the caller's records (FilterParams, the import
 // result slot): 8 bytes, little-endian, at any alignment.
-#ifndef ZR_RUNTIME_POINTER_FIELD_H_
-#define ZR_RUNTIME_POINTER_FIELD_H_
+#ifndef ZR_RUNTIME_MEMORY_POINTER_FIELD_H_
+#define ZR_RUNTIME_MEMORY_POINTER_FIELD_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 // The pointer stored at `offset` of `record`. REQUIRES: 8 readable bytes.
 inline void* GetPointerField(const uint8_t* record, size_t offset) {
@@ -20,4 +20,4 @@ inline void PutPointerField(uint8_t* record, size_t offset, const void* value) {
   PutU32(record + offset + 4, static_cast<uint32_t>(bits >> 32));
 }
 
-#endif  // ZR_RUNTIME_POINTER_FIELD_H_
+#endif  // ZR_RUNTIME_MEMORY_POINTER_FIELD_H_

@@ -1,10 +1,10 @@
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 #include <cstring>
 #include <new>
 
-#include "runtime/checked_math.h"
-#include "runtime/filter_heap.h"
+#include "runtime/memory/checked_math.h"
+#include "runtime/memory/filter_heap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A growable byte buffer on the filter heap whose storage block is
 // reference-counted, so that holders can share bytes instead of copying them.
-#ifndef ZR_RUNTIME_SHARED_BUFFER_H_
-#define ZR_RUNTIME_SHARED_BUFFER_H_
+#ifndef ZR_RUNTIME_MEMORY_SHARED_BUFFER_H_
+#define ZR_RUNTIME_MEMORY_SHARED_BUFFER_H_
 
 #include <cstdint>
 
@@ -59,4 +59,4 @@ struct SharedBuffer {
   void CopyFrom(const SharedBuffer& other);
 };
 
-#endif  // ZR_RUNTIME_SHARED_BUFFER_H_
+#endif  // ZR_RUNTIME_MEMORY_SHARED_BUFFER_H_

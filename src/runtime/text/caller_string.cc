@@ -1,9 +1,9 @@
-#include "runtime/caller_string.h"
+#include "runtime/text/caller_string.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "runtime/filter_heap.h"
+#include "runtime/memory/filter_heap.h"
 
 namespace {
 

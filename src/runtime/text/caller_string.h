@@ -1,7 +1,7 @@
 // The length of a wide string in the caller's memory, read only as far as
 // that memory can be read.
-#ifndef ZR_RUNTIME_CALLER_STRING_H_
-#define ZR_RUNTIME_CALLER_STRING_H_
+#ifndef ZR_RUNTIME_TEXT_CALLER_STRING_H_
+#define ZR_RUNTIME_TEXT_CALLER_STRING_H_
 
 #include <cstdint>
 
@@ -12,4 +12,4 @@
 // Each page is checked before it is read.
 int32_t SafeWideStringLength(const WCHAR* text);
 
-#endif  // ZR_RUNTIME_CALLER_STRING_H_
+#endif  // ZR_RUNTIME_TEXT_CALLER_STRING_H_

@@ -1,4 +1,4 @@
-#include "runtime/number_text.h"
+#include "runtime/text/number_text.h"
 
 #include <limits>
 #include <type_traits>

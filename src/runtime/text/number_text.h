@@ -1,7 +1,7 @@
 // Decimal parsing of attribute values with the library's own overflow rules,
 // and integer formatting.
-#ifndef ZR_RUNTIME_NUMBER_TEXT_H_
-#define ZR_RUNTIME_NUMBER_TEXT_H_
+#ifndef ZR_RUNTIME_TEXT_NUMBER_TEXT_H_
+#define ZR_RUNTIME_TEXT_NUMBER_TEXT_H_
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ int32_t ParseDecimalUnclamped(const WCHAR* text);
 // only the NUL.
 void FormatInteger(uint32_t value, WCHAR* buffer, int32_t base, bool negative);
 
-#endif  // ZR_RUNTIME_NUMBER_TEXT_H_
+#endif  // ZR_RUNTIME_TEXT_NUMBER_TEXT_H_

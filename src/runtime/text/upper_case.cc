@@ -1,4 +1,4 @@
-#include "runtime/upper_case.h"
+#include "runtime/text/upper_case.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The upper case of one UTF-16 unit, as the run property for capitals needs
 // it.
-#ifndef ZR_RUNTIME_UPPER_CASE_H_
-#define ZR_RUNTIME_UPPER_CASE_H_
+#ifndef ZR_RUNTIME_TEXT_UPPER_CASE_H_
+#define ZR_RUNTIME_TEXT_UPPER_CASE_H_
 
 #include "win32.h"
 
@@ -14,4 +14,4 @@ WCHAR ToUpperChar(WCHAR unit);
 // exactly, without a default character).
 WCHAR ToUpperCharThroughCodePage(WCHAR unit);
 
-#endif  // ZR_RUNTIME_UPPER_CASE_H_
+#endif  // ZR_RUNTIME_TEXT_UPPER_CASE_H_

@@ -1,4 +1,4 @@
-#include "runtime/wide_string_helpers.h"
+#include "runtime/text/wide_string_helpers.h"
 
 void ReplaceChar(std::u16string& text, WCHAR from, WCHAR to) {
   for (WCHAR& unit : text) {

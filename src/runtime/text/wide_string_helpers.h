@@ -1,7 +1,7 @@
 // Small in-place operations on wide strings: character replacement, ASCII
 // case changes and trimming of blanks.
-#ifndef ZR_RUNTIME_WIDE_STRING_HELPERS_H_
-#define ZR_RUNTIME_WIDE_STRING_HELPERS_H_
+#ifndef ZR_RUNTIME_TEXT_WIDE_STRING_HELPERS_H_
+#define ZR_RUNTIME_TEXT_WIDE_STRING_HELPERS_H_
 
 #include <cstdint>
 #include <string>
@@ -22,4 +22,4 @@ bool ToLowerAscii(std::u16string& text);
 // new length.
 int32_t TrimBlanks(std::u16string& text);
 
-#endif  // ZR_RUNTIME_WIDE_STRING_HELPERS_H_
+#endif  // ZR_RUNTIME_TEXT_WIDE_STRING_HELPERS_H_

@@ -1,10 +1,10 @@
-#include "runtime/xml_entity.h"
+#include "runtime/text/xml_entity.h"
 
 #include <cstdint>
 
 #include "runtime/names/name_search.h"
-#include "runtime/number_text.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/number_text.h"
 
 WCHAR DecodeXmlEntity(const WCHAR* entity) {
   if (entity == nullptr || entity[0] == 0) return 0;

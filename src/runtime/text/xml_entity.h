@@ -1,6 +1,6 @@
 // Decoding of the XML entities the import meets in captured text.
-#ifndef ZR_RUNTIME_XML_ENTITY_H_
-#define ZR_RUNTIME_XML_ENTITY_H_
+#ifndef ZR_RUNTIME_TEXT_XML_ENTITY_H_
+#define ZR_RUNTIME_TEXT_XML_ENTITY_H_
 
 #include "win32.h"
 
@@ -10,4 +10,4 @@
 // "X"). 0 for anything else, a null or empty text and "#x41" included.
 WCHAR DecodeXmlEntity(const WCHAR* entity);
 
-#endif  // ZR_RUNTIME_XML_ENTITY_H_
+#endif  // ZR_RUNTIME_TEXT_XML_ENTITY_H_

@@ -14,7 +14,7 @@
 #include "export/package/part_uri.h"
 #include "export/package/relationship_id_owner.h"
 #include "runtime/filter_error.h"
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "com_classes.h"
 #include "runtime/filter_error.h"
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 #include "runtime/names/name_tables.h"
 #include "testing.h"
 

@@ -8,7 +8,7 @@
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace builder_test {
 

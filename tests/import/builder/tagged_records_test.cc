@@ -8,7 +8,7 @@
 #include "import/builder/builder_test_support.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/tagged_records.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

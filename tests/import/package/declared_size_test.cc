@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/pointer_field.h"
+#include "runtime/memory/pointer_field.h"
 #include "support/package_builder.h"
 #include "support/zip_fixture.h"
 #include "testing.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/sections/section_records.h"
-#include "runtime/little_endian.h"
+#include "runtime/memory/little_endian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
-#include "runtime/pointer_field.h"
+#include "runtime/memory/pointer_field.h"
 #include "support/host_image_reading.h"
 #include "support/package_builder.h"
 #include "zrdox/filter_params.h"

@@ -1,4 +1,4 @@
-#include "runtime/global_block.h"
+#include "runtime/memory/global_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/shared_buffer.h"
+#include "runtime/memory/shared_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/caller_string.h"
+#include "runtime/text/caller_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "runtime/upper_case.h"
+#include "runtime/text/upper_case.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/filter_heap.h"
 #include "runtime/library_entry.h"
+#include "runtime/memory/filter_heap.h"
 
 namespace {
 

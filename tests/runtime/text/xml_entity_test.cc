@@ -1,4 +1,4 @@
-#include "runtime/xml_entity.h"
+#include "runtime/text/xml_entity.h"
 
 #include <gtest/gtest.h>
 
