@@ -38,8 +38,8 @@
 
 class CFExport {
  public:
+  // The interval, in twips, of the default tab stops an export starts with.
   static constexpr uint32_t kDefaultTabInterval = 1134;
-  // Bytes of the parameter block the export reads.
 
   // ---- The export as a whole (cf_export.cc) ---------------------------------
 
@@ -252,11 +252,13 @@ class CFExport {
   // or of the entry appended; 0 for an empty face. A nested export uses its
   // parent's list.
   int32_t FindOrAddFont(const FontEntry& entry);
+  // FindOrAddFont for an entry of `face`, `pitch_and_family` and `charset`.
   int32_t AddFontByName(std::u16string_view face, uint8_t pitch_and_family, uint8_t charset);
   // The entry of a host font record: the UTF-16 face of `names` (a
   // HostFontNameExt) when given, else the record's 8-bit face in the ANSI
   // code page. REQUIRES: 50 readable bytes at `record`, 80 at `names`.
   static FontEntry HostFontEntry(const uint8_t* record, const uint8_t* names);
+  // FindOrAddFont for the HostFontEntry of `record` and `names`.
   int32_t AddHostFont(const uint8_t* record, const uint8_t* names);
   // Appends the list index of each font record of the current block to the
   // host font map.

@@ -123,6 +123,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // of to the current start handler: the first Fallback of a top-level
   // AlternateContent is read with the surrounding handler, the rest skipped.
   void HandleMarkupCompatibility();
+  // End handler of mc:AlternateContent: leaves one level of nesting; after
+  // the outermost, the next AlternateContent may take a Fallback again.
   void OnAlternateContentEnd();
 
   // ---- Part parsing (xml/part_parser.cc) --------------------------------------------------------
@@ -215,6 +217,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // ---- Document properties (package/document_properties.cc) -------------------------------------
   // Reads the core properties part, then the extended properties part.
   void ReadDocumentProperties();
+  // Their handlers, On<root>Start, On<root>Child and On<element>End:
+  // dc:title becomes the document record's title and HyperlinkBase is kept,
+  // both cut to what the record holds; Application gives the writer version.
   void OnCorePropertiesStart();
   void OnCorePropertiesChild();
   void OnTitleEnd();
@@ -224,23 +229,53 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnHyperlinkBaseEnd();
 
   // ---- Package directory (package/package_directory.cc) -----------------------------------------
+  // Reads "[Content_Types].xml" into the defaults and overrides. CFError 1
+  // when the package has none, 9 while another part is read.
   void ReadContentTypes();
+  // Reads "_rels/.rels"; without it, "_rels/.<ext>" for the extension of
+  // the relationships type's Default, which, when that part exists, is the
+  // suffix of every relationship part. CFError 9 while another part is read.
   void ReadPackageRelationships();
+  // The main part: the override of a document, template or macro-enabled
+  // template, else the target (as stored) of the internal officeDocument
+  // package relationship. CFError 1 when there is neither.
   void SelectMainPart();
+  // Reads the relationships of `part_name`, replacing the previous part's,
+  // and makes its folder the base of ResolveTargetPath. CFError 9 while
+  // another part is read.
   void ReadPartRelationships(std::u16string_view part_name);
+  // The first override of content type `type`; null when there is none.
   const ContentTypeEntry* FindPartByContentType(ContentTypeId type) const;
+  // The override named exactly `part_name`; null when there is none.
   const ContentTypeEntry* FindOverrideByPartName(std::u16string_view part_name) const;
+  // The default for the extension of the last segment of `part_name`; null
+  // without an extension or a matching default.
   const ContentTypeEntry* FindDefaultByExtension(std::u16string_view part_name) const;
+  // The override's content type, else the extension default's (the x-bmp
+  // types as bmp); -1 when neither names `part_name`.
   ContentTypeId GetPartContentType(std::u16string_view part_name) const;
+  // The relationship `id` of the part whose relationships were read last;
+  // null when there is none.
   const RelationshipEntry* FindRelationshipById(std::u16string_view id) const;
+  // A relative `target` made absolute against the current part's folder,
+  // dot segments removed; empty and absolute targets are left alone.
   void ResolveTargetPath(std::u16string& target) const;
+  // Handlers of Types, whose Default and Override children with a name and
+  // a known content type become entries, and of Relationships, whose
+  // children with an id and a known type go to the package's or the part's
+  // list as the part phase says.
   void OnTypesStart();
   void OnTypesChild();
   void OnRelationshipsStart();
   void OnRelationshipsChild();
 
   // ---- Settings (package/settings_reader.cc) ----------------------------------------------------
+  // Reads the settings part when there is one; CFError 9 while another part
+  // is read.
   void ReadSettings();
+  // w:settings and its children: w:defaultTabStop sets the default tab
+  // interval; w:compat's w:noTabHangInd, when on, clears the hanging-indent
+  // tab.
   void OnSettingsStart();
   void OnSettingsChild();
   void OnCompatChild();
@@ -291,6 +326,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // then registers the default "Times New Roman" entry and gives it to the
   // document's default run fonts. CFError 9 while another part is read.
   void ReadFontTable();
+  // w:fonts (the first root only) and its w:font children: each w:font with
+  // a name becomes an entry of its own at its end (never merged), with its
+  // w:charset, w:family, w:pitch and w:sig; it is normalised, and checked
+  // against the graphics service when it has no signature.
   void OnFontsStart();
   void OnFontStart();
   void OnFontChild();
@@ -311,7 +350,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ==== styles/ ====
   // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
+  // Gives the paragraph the numbering of its style (a stand-in: nothing).
   void ApplyParagraphStyleLists();
+  // The host style of the current paragraph (a stand-in: 0).
   uint16_t ParagraphHostStyle() const;
 
   // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
@@ -319,6 +360,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // slots; without a theme part every slot holds the default font. CFError
   // 9 while another part is read.
   void ReadTheme();
+  // Handlers from a:theme down to the major and minor fonts' a:latin, a:cs
+  // and a:ea, each one theme font slot ("Times New Roman" without a
+  // typeface); the colour scheme is walked and nothing of it kept.
   void OnThemeStart();
   void OnThemeChild();
   void OnThemeElementsChild();
@@ -335,13 +379,23 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void SetDefaultTabInterval(int32_t interval);
 
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
+  // A new paragraph's format: not yet formatted, the default tab stops, no
+  // list.
   void BeginParagraph();
+  // Completes the paragraph format, once: at the end of w:pPr, else before
+  // the first content or at the paragraph's end (a stand-in: nothing).
   void FinishParagraphFormat();
+  // A child of w:pPr: a w:sectPr in the main story marks a section boundary
+  // unless the current section is the last.
   void OnPPrChild();
+  // Gives the paragraph mark its own run properties (a stand-in: nothing).
   void UseParagraphMarkProperties();
 
   // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
+  // A new run's fonts and sizes: the document's default run fonts, no size.
   void BeginRun();
+  // Whether the run is hidden, and whether it is in capitals (stand-ins:
+  // false).
   bool RunIsHidden() const;
   bool RunHasCaps() const;
   // Ends the pending character run at the builder's text length (with
@@ -352,10 +406,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
   // The width available to text in the current story and section.
   void ComputeTextWidth();
+  // A child of w:body (w:sectPr skipped) or of a header, footer or text-box
+  // story: w:altChunk is consumed, the rest is block content.
   void OnBodyChild();
   void OnStoryContent();
   // Block-level content of a body, a story, a cell or a wrapper.
   void OnBlockContent();
+  // w:p and its children: the paragraph takes the number the first pass
+  // gave it; a w:pPr formats it once (a later one is read only for its
+  // section break); other children are paragraph content.
   void OnPStart();
   void OnPChild();
   // The paragraph's properties are completed once, before its first
@@ -363,8 +422,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void EnsureParagraphFormatted();
   // Children of w:fldSimple, w:hyperlink and the run-level wrappers.
   void OnParagraphContent();
+  // Children of w:smartTag: w:smartTagPr is skipped, the rest is paragraph
+  // content.
   void OnSmartTagChild();
+  // w:r, and the wrappers w:customXml, w:sdt and w:smartTag; anything else
+  // goes to HandleRunLevelElement.
   void OnRunLevelContent();
+  // w:r and its children: w:t, w:tab, w:cr, w:br, the hyphens and w:sym
+  // become text; w:rPr ends in OnRunPropertiesEnd; the rest is skipped.
   void OnRStart();
   void OnRChild();
   // False while the run's text is not to be written.
@@ -375,11 +440,17 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Writes the paragraph mark (10, or 0 when `last`) and closes the
   // paragraph in the builder.
   void EndParagraph(bool last);
+  // End of w:p: ends the paragraph (one of hidden or suppressed text that
+  // added nothing is dropped); at a section boundary of the main story in
+  // the second pass, moves on to the next section.
   void OnPEnd();
   // Closes the current section at the builder's text length and, unless
   // `at_story_end`, moves to the next one when there is one. Returns the
   // new 1-based section number when it advanced, else 0.
   int32_t NextSection(bool at_story_end);
+  // End of a story: abandons open fields, closes the story with its end mark
+  // unless its last paragraph did, and in the main story ends the last
+  // section.
   void OnStoryEnd();
   // Resets the per-story formatting state before a header or footer story.
   void ResetStoryState();
@@ -392,6 +463,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Drops the outlines an earlier story left untaken; called when a story's
   // first pass starts.
   void BeginFirstPassStory();
+  // The first pass's counterparts of the body story handlers (OnFirstPass...):
+  // paragraphs take their numbers, a w:sectPr of the main story (in the body
+  // or a w:pPr) opens a section, and text in the runs of the paragraph that
+  // ends a section marks that section.
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();
@@ -406,6 +481,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // story fixes the section count (a default section when there is none)
   // and gives the document record the first section's page values.
   void OnFirstPassStoryEnd();
+  // Its table handlers: BeginFirstPassTable opens an outline inside the
+  // current one; rows are counted, runs of rows of one cell count merged,
+  // and each cell notes its last paragraph number.
   void BeginFirstPassTable();
   void OnFirstPassTblStart();
   void OnFirstPassTblChild();
@@ -476,6 +554,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   static constexpr size_t kMaxSections = 65535;
   // The section under the cursor; CFError 9 when there is none.
   SectionRecord& CurrentSection();
+  // w:sectPr in the first pass: opens a section (AddSection) that its
+  // children fill, normalised at its end.
   void OnFirstPassSectPrStart();
   void OnFirstPassSectPrEnd();
   // Appends a section with the defaults and the previous section's header
@@ -484,30 +564,44 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // A child of w:sectPr, into the current section: each child has its
   // handler below.
   void OnSectPrChild();
+  // w:pgSz: w:w and w:h when positive, and w:orient.
   void OnPgSz(SectionRecord& section);
+  // w:pgMar: the four margins and the header and footer distances.
   void OnPgMar(SectionRecord& section);
   // Equal columns, else the widths and spaces of the w:col children.
   void OnCols(SectionRecord& section);
   // The part of a w:headerReference (`header`) or w:footerReference, when
   // its relationship is an internal one of the right type, into its slot.
   void OnHeaderFooterReference(SectionRecord& section, bool header);
+  // w:pgNumType: the number format and, with w:start, the first page number.
   void OnPgNumType(SectionRecord& section);
+  // w:titlePg: the title-page flag, as its w:val says.
   void OnTitlePg(SectionRecord& section);
   // w:type: how the section starts.
   void OnSectionType(SectionRecord& section);
+  // A w:col of unequal columns: its w:w (when not 0) and w:space become the
+  // next column, up to the most columns a section holds.
   void OnColsChild();
 
   // ==== fields/ ====
   // ---- Fields and hyperlinks (fields/fields.cc) -------------------------------------------------
+  // Whether an open field hides the text being read (a stand-in: never).
   bool FieldSuppressesText() const;
+  // Closes the fields still open at a story's end (a stand-in: nothing).
   void AbandonOpenFields();
+  // w:fldSimple, w:hyperlink: their children are read as paragraph content.
   void OnFldSimpleStart();
   void OnHyperlinkStart();
 
   // ==== tables/ ====
   // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
+  // Whether the paragraph is in a table cell, and whether it is its cell's
+  // last (stand-ins: false).
   bool InsideTable() const;
   bool IsLastParagraphOfCell() const;
+  // w:tbl in the second pass: its w:tr, their w:tc (also inside w:sdt and
+  // w:customXml), and a cell's children but w:tcPr and w:altChunk as block
+  // content; other children are skipped.
   void OnTblStart();
   void OnPlainTableChild();
   void OnPlainRowChild();
