@@ -49,7 +49,7 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
     fonts[f].attributes.height = static_cast<int16_t>(-200 - 20 * f);
   }
   ParagraphFormatRecord formats[2];
-  formats[1].format.left_indent = 720;
+  formats[1].format.leftIndent = 720;
   const std::u16string words = u"The quick brown fox jumps over the lazy dog and on again ";
   for (int p = 0; p < paragraphs; ++p) {
     const bool linked = p % 50 == 0;

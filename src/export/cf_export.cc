@@ -104,9 +104,9 @@ void CFExport::OpenInput() {
   m_image.header = HostImageHeader::Read(m_image.data);
   m_image.hostVersion = m_image.header.version;
   if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_image.hostVersion < kLowestHostVersion || m_image.header.block_count == 0 ||
-      m_image.header.first_block_offset < HostImageHeader::kSize ||
-      m_image.header.first_block_offset >= m_image.size) {
+  if (m_image.hostVersion < kLowestHostVersion || m_image.header.blockCount == 0 ||
+      m_image.header.firstBlockOffset < HostImageHeader::kSize ||
+      m_image.header.firstBlockOffset >= m_image.size) {
     ThrowCFError(FilterError::InvalidFormat);
   }
   RestartStory();

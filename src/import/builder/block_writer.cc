@@ -117,15 +117,15 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
 
   // The counts a block holds in 16 bits.
   HostBlockCounts& counts = measure.counts;
-  counts.char_format_count = Narrow(static_cast<int64_t>(m_charFormats.size()));
-  counts.font_count = Narrow(static_cast<int64_t>(m_fonts.size()));
-  counts.paragraph_count = Narrow(static_cast<int64_t>(m_paragraphs.size()));
-  counts.paragraph_format_count = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
-  counts.inline_object_count = Narrow(static_cast<int64_t>(m_pictures.size()));
-  counts.table_count = Narrow(static_cast<int64_t>(m_tableRows.size()));
-  counts.cell_props_count =
+  counts.charFormatCount = Narrow(static_cast<int64_t>(m_charFormats.size()));
+  counts.fontCount = Narrow(static_cast<int64_t>(m_fonts.size()));
+  counts.paragraphCount = Narrow(static_cast<int64_t>(m_paragraphs.size()));
+  counts.paragraphFormatCount = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
+  counts.inlineObjectCount = Narrow(static_cast<int64_t>(m_pictures.size()));
+  counts.tableCount = Narrow(static_cast<int64_t>(m_tableRows.size()));
+  counts.cellPropsCount =
       m_tableRows.empty() ? 0 : Narrow(static_cast<int64_t>(m_cellProps.size()));
-  counts.tagged_record_count = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
+  counts.taggedRecordCount = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
 
   uint16_t flags = static_cast<uint16_t>((m_owner->BlockFlags() & kImportFlags) | kFontNames);
   const uint32_t features = m_owner->FeatureMask();
@@ -140,7 +140,7 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   const StringPool& document_names = m_owner->DocumentNames();
   if ((flags & kParaNumbering) != 0 && HasHostFeature(features, HostFeature::NameLists)) {
     for (ParagraphFormatRecord& format : m_paragraphFormats) {
-      for (uint16_t* id : {&format.list.prefix_text_id, &format.list.suffix_text_id}) {
+      for (uint16_t* id : {&format.list.prefixTextId, &format.list.suffixTextId}) {
         if (*id == 0) continue;
         if (*id > document_names.size()) Inconsistent();
         *id = Narrow(names.Intern(document_names.at(*id)));
@@ -203,7 +203,7 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   }
   measure.total = kHostLengthWordSize + 2 * uint64_t(e) + 4 + byte_count;
   if (measure.total > UINT32_MAX) throw std::bad_alloc();
-  counts.byte_count = static_cast<uint32_t>(byte_count);
+  counts.byteCount = static_cast<uint32_t>(byte_count);
 }
 
 uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMeasure& measure,
@@ -212,16 +212,16 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
   switch (section) {
     case HostBlockSection::CharFormats:
       for (const CharFormatRun& run : m_charFormats) {
-        if (run.font == 0 || run.font > counts.font_count) Inconsistent();
+        if (run.font == 0 || run.font > counts.fontCount) Inconsistent();
         HostCharFormat record;
         record.font = run.font;
         record.first = Narrow(run.start);
         record.length = Narrow(run.length);
         record.baseline = run.baseline;
         record.color = run.color;
-        record.tag_id = run.tag;
-        record.tag_state = run.tag_state;
-        record.tag_kind = run.tag_kind;
+        record.tagId = run.tag;
+        record.tagState = run.tag_state;
+        record.tagKind = run.tag_kind;
         record.background = run.background;
         record.Write(out);
         out += HostCharFormat::kSize;
@@ -235,8 +235,7 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
       return out;
     case HostBlockSection::Paragraphs:
       for (const ParagraphRecord& paragraph : m_paragraphs) {
-        if (paragraph.format == 0 || paragraph.format > counts.paragraph_format_count)
-          Inconsistent();
+        if (paragraph.format == 0 || paragraph.format > counts.paragraphFormatCount) Inconsistent();
         HostParaRecord{paragraph.format, Narrow(paragraph.first), Narrow(paragraph.last)}.Write(
             out);
         out += HostParaRecord::kSize;

@@ -112,9 +112,9 @@ bool HostImageBuilder::CloseLastPara() {
   if (m_paragraphs.empty()) return false;
   ParagraphRecord record = m_paragraphs.back();
   ParagraphFormatRecord format = RecordAt(m_paragraphFormats, record.format);
-  format.format.border_flags = 0;
-  format.format.border_width = 0;
-  format.format.border_distance = 0;
+  format.format.borderFlags = 0;
+  format.format.borderWidth = 0;
+  format.format.borderDistance = 0;
   format.list = HostListBytes{};  // all zero but the numbering kind 1
   ClosePara(record, format);
   return true;

@@ -70,7 +70,7 @@ std::vector<TaggedRecordPlace> ListTaggedRecords(const RecordBuffer& buffer) {
     TaggedRecordPlace place;
     place.offset = static_cast<uint32_t>(at);
     place.head = HostTaggedRecordHead::Read(buffer.data() + at);
-    const uint64_t size = uint64_t{kHeadSize} + place.head.data_size;
+    const uint64_t size = uint64_t{kHeadSize} + place.head.dataSize;
     if (size > length - at) ThrowCFError(FilterError::Internal);
     place.size = static_cast<uint32_t>(size);
     places.push_back(place);
@@ -150,7 +150,7 @@ void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& description) {
   head.id = id;
   head.kind = kind;
   head.value = static_cast<uint32_t>(description.value);
-  head.data_size = description.data_size;
+  head.dataSize = description.data_size;
   head.Write(record);
   if (copy != 0) std::memcpy(record + kHeadSize, description.data, copy);
   ++buffer.count;
@@ -217,7 +217,7 @@ uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
   for (const TaggedRecordPlace& place : ListTaggedRecords(m_taggedRecords)) {
     if (place.head.kind != kHostTagBookmark) continue;
     const uint8_t* data = m_taggedRecords.data() + place.offset + kHeadSize;
-    const uint32_t units = place.head.data_size / 2;
+    const uint32_t units = place.head.dataSize / 2;
     if (units == 0 || GetWchar(data) == 0) continue;
     uint32_t k = 0;
     bool match = true;

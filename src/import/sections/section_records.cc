@@ -72,19 +72,19 @@ void SectionRecord::Normalize() {
   references[kRefEvenHeader].clear();
   references[kRefEvenFooter].clear();
 
-  fixed.content_flags = 0;
-  fixed.header_distance = static_cast<int16_t>(header_distance);
-  fixed.first_header_distance = static_cast<int16_t>(header_distance);
-  fixed.footer_distance = static_cast<int16_t>(footer_distance);
-  fixed.first_footer_distance = static_cast<int16_t>(footer_distance);
-  fixed.page_width = page_width;
-  fixed.page_height = page_height;
-  fixed.margin_left = static_cast<int16_t>(margin_left);
-  fixed.margin_top = static_cast<int16_t>(margin_top);
-  fixed.margin_right = static_cast<int16_t>(margin_right);
-  fixed.margin_bottom = static_cast<int16_t>(margin_bottom);
-  fixed.layout_flags = orientation == kOrientationPortrait ? kLayoutPortrait : kLayoutLandscape;
+  fixed.contentFlags = 0;
+  fixed.headerDistance = static_cast<int16_t>(header_distance);
+  fixed.firstHeaderDistance = static_cast<int16_t>(header_distance);
+  fixed.footerDistance = static_cast<int16_t>(footer_distance);
+  fixed.firstFooterDistance = static_cast<int16_t>(footer_distance);
+  fixed.pageWidth = page_width;
+  fixed.pageHeight = page_height;
+  fixed.marginLeft = static_cast<int16_t>(margin_left);
+  fixed.marginTop = static_cast<int16_t>(margin_top);
+  fixed.marginRight = static_cast<int16_t>(margin_right);
+  fixed.marginBottom = static_cast<int16_t>(margin_bottom);
+  fixed.layoutFlags = orientation == kOrientationPortrait ? kLayoutPortrait : kLayoutLandscape;
   const bool new_page =
       type == kSectionEvenPage || type == kSectionNextPage || type == kSectionOddPage;
-  fixed.layout_flags |= new_page ? kLayoutNewPage : kLayoutContinuous;
+  fixed.layoutFlags |= new_page ? kLayoutNewPage : kLayoutContinuous;
 }

@@ -275,9 +275,9 @@ void CFImport::OnStoryEnd() {
   AbandonOpenFields();
   if (!m_storyState.storyEnded) {
     m_formattingState.hostParagraphFormat.list = HostListBytes{};
-    m_formattingState.hostParagraphFormat.format.border_flags = 0;
-    m_formattingState.hostParagraphFormat.format.border_width = 0;
-    m_formattingState.hostParagraphFormat.format.border_distance = 0;
+    m_formattingState.hostParagraphFormat.format.borderFlags = 0;
+    m_formattingState.hostParagraphFormat.format.borderWidth = 0;
+    m_formattingState.hostParagraphFormat.format.borderDistance = 0;
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();

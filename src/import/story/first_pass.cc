@@ -105,12 +105,12 @@ void CFImport::OnFirstPassStoryEnd() {
   }
   m_sectionState.sectionCursor = 0;
   const SectionRecord& first = m_sectionState.sections.front();
-  m_builderState.documentRecord.page_width = first.page_width;
-  m_builderState.documentRecord.page_height = first.page_height;
-  m_builderState.documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
-  m_builderState.documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
-  m_builderState.documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
-  m_builderState.documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
+  m_builderState.documentRecord.pageWidth = first.page_width;
+  m_builderState.documentRecord.pageHeight = first.page_height;
+  m_builderState.documentRecord.marginLeft = static_cast<int16_t>(first.margin_left);
+  m_builderState.documentRecord.marginTop = static_cast<int16_t>(first.margin_top);
+  m_builderState.documentRecord.marginRight = static_cast<int16_t>(first.margin_right);
+  m_builderState.documentRecord.marginBottom = static_cast<int16_t>(first.margin_bottom);
   m_sectionState.sectionBoundary = false;
 }
 

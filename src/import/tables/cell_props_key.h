@@ -19,12 +19,12 @@ struct CellPropsKey {
   // The block's form of the key.
   HostCellProps ToHost() const {
     HostCellProps props;
-    props.border_widths = border_widths;
+    props.borderWidths = border_widths;
     props.margins = margins;
     props.shading = shading;
-    props.vertical_alignment = vertical_alignment;
-    props.row_flags = row_flags;
-    props.row_height = row_height;
+    props.verticalAlignment = vertical_alignment;
+    props.rowFlags = row_flags;
+    props.rowHeight = row_height;
     return props;
   }
   friend bool operator==(const CellPropsKey&, const CellPropsKey&) = default;

@@ -129,8 +129,8 @@ TEST(BlockWriter, FlagVariants) {
     ParagraphFormatRecord format = PlainFormat();
     if (v.numbering) {
       format.list.kind = 3;
-      format.list.prefix_text_id = 2;
-      format.list.suffix_text_id = 4;
+      format.list.prefixTextId = 2;
+      format.list.suffixTextId = 4;
     }
     const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
     builder.m_text = u"x";
@@ -159,8 +159,8 @@ TEST(BlockWriter, FlagVariants) {
     }
     if (v.numbering) {
       ASSERT_EQ(block.numbering.size(), block.formats.size());
-      EXPECT_EQ(block.numbering[0].prefix_text_id, v.prefix_id);
-      EXPECT_EQ(block.numbering[0].suffix_text_id, v.suffix_id);
+      EXPECT_EQ(block.numbering[0].prefixTextId, v.prefix_id);
+      EXPECT_EQ(block.numbering[0].suffixTextId, v.suffix_id);
     }
     if (v.flags == 0x19 && !v.picture) styled_size = block.size;
     if (v.flags == 0x01) {
@@ -202,7 +202,7 @@ TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   ASSERT_EQ(block.tables[0].cell_records.size(), 2u);
   EXPECT_EQ(block.tables[0].cell_records[1], (HostTableCell{5, 8, 2000, 3000, 2}));
   ASSERT_EQ(block.cell_props.size(), 2u);
-  EXPECT_EQ(block.cell_props[1].border_widths[2], 10);
+  EXPECT_EQ(block.cell_props[1].borderWidths[2], 10);
   EXPECT_EQ(block.cell_props[0].shading, kHostNoBackground);
 }
 
@@ -215,7 +215,7 @@ TEST(BlockWriter, RefusesWhatABlockCannotHold) {
   builder.m_charFormats[0].font = 2;  // names no font
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   builder.m_charFormats[0].font = 1;
-  builder.m_paragraphFormats[0].list.prefix_text_id = 5;  // not in the document pool
+  builder.m_paragraphFormats[0].list.prefixTextId = 5;  // not in the document pool
   owner.block_flags = 0x1D;
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   EXPECT_TRUE(blocks.empty());

@@ -252,7 +252,7 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   Story story;
   ParagraphFormatRecord numbered = PlainFormat();
   numbered.list.kind = 3;
-  numbered.format.left_indent = 720;
+  numbered.format.leftIndent = 720;
   AddParagraph(story.builder, std::u16string(69999, u'x'), MakeRun(story.font, 4, 4), numbered);
   AddNamedRecord(story.builder, 4, 4, u"bm");
   story.builder.CloseLastPara();
@@ -262,7 +262,7 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   ASSERT_EQ(b.m_paragraphs.size(), 1u);
   EXPECT_EQ(b.m_paragraphs[0].last, 1);
   ASSERT_EQ(b.m_paragraphFormats.size(), 1u);
-  EXPECT_EQ(b.m_paragraphFormats[0].format.left_indent, 720);
+  EXPECT_EQ(b.m_paragraphFormats[0].format.leftIndent, 720);
   EXPECT_EQ(b.m_paragraphFormats[0].list, HostListBytes{});
   ASSERT_EQ(b.m_charFormats.size(), 1u);
   EXPECT_EQ(b.m_charFormats[0].length, 0);
@@ -363,7 +363,7 @@ class StoryGenerator {
 
   ParagraphFormatRecord Format() {
     ParagraphFormatRecord format = PlainFormat();
-    format.format.left_indent = static_cast<uint16_t>(Pick(0, 3) * 360);
+    format.format.leftIndent = static_cast<uint16_t>(Pick(0, 3) * 360);
     return format;
   }
 

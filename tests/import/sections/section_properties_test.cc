@@ -38,11 +38,11 @@ TEST(SectionPropertiesTest, DocumentWithoutSectPrGetsOneDefaultSection) {
   EXPECT_EQ(s.header_distance, 720);
   EXPECT_EQ(s.footer_distance, 720);
   EXPECT_EQ(s.column_count, 1);
-  EXPECT_EQ(s.fixed.page_width, 12240);
-  EXPECT_EQ(probe.builderState().documentRecord.page_width, 12240);
-  EXPECT_EQ(probe.builderState().documentRecord.page_height, 15840);
-  EXPECT_EQ(probe.builderState().documentRecord.margin_top, 1440);
-  EXPECT_EQ(probe.builderState().documentRecord.margin_right, 1440);
+  EXPECT_EQ(s.fixed.pageWidth, 12240);
+  EXPECT_EQ(probe.builderState().documentRecord.pageWidth, 12240);
+  EXPECT_EQ(probe.builderState().documentRecord.pageHeight, 15840);
+  EXPECT_EQ(probe.builderState().documentRecord.marginTop, 1440);
+  EXPECT_EQ(probe.builderState().documentRecord.marginRight, 1440);
   EXPECT_FALSE(probe.sectionState().sectionBoundary);
 }
 
@@ -59,7 +59,7 @@ TEST(SectionPropertiesTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
   EXPECT_EQ(first.page_height, 12240);
   EXPECT_EQ(first.orientation, kOrientationLandscape);
   EXPECT_EQ(first.type, kSectionContinuous);
-  EXPECT_EQ(first.fixed.layout_flags, 0x40000100u);
+  EXPECT_EQ(first.fixed.layoutFlags, 0x40000100u);
   EXPECT_NE(first.flags & kSectionEndingParagraphText, 0u);
   const SectionRecord& second = probe.sectionState().sections[1];
   EXPECT_EQ(second.margin_top, 1440);
@@ -67,9 +67,9 @@ TEST(SectionPropertiesTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
   EXPECT_EQ(second.margin_left, 1000);
   EXPECT_EQ(second.header_distance, 400);
   EXPECT_EQ(second.footer_distance, 300);
-  EXPECT_EQ(second.fixed.layout_flags, 0x80000200u);
+  EXPECT_EQ(second.fixed.layoutFlags, 0x80000200u);
   // The document record takes the first section's page.
-  EXPECT_EQ(probe.builderState().documentRecord.page_width, 15840);
+  EXPECT_EQ(probe.builderState().documentRecord.pageWidth, 15840);
   EXPECT_EQ(probe.sectionState().sectionCount, 2);
 }
 

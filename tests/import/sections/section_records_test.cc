@@ -105,7 +105,7 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
   s.margin_bottom = 400;
   s.header_distance = 500;
   s.footer_distance = 600;
-  s.fixed.content_flags = 0x7;
+  s.fixed.contentFlags = 0x7;
   s.Normalize();
   std::array<uint8_t, 50> bytes{};
   s.fixed.Write(bytes.data());
@@ -134,7 +134,7 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
     SectionRecord portrait;
     portrait.type = type;
     portrait.Normalize();
-    EXPECT_EQ(portrait.fixed.layout_flags, flags) << type;
+    EXPECT_EQ(portrait.fixed.layoutFlags, flags) << type;
   }
 }
 
