@@ -258,7 +258,7 @@ void CFExport::ResolveBasePath() {
   m_image.basePath = location;
   bool local = parts.kind == kUriDrivePath || parts.kind == kUriUncPath;
   if ((parts.flags & kUriFileScheme) != 0 &&
-      (parts.file_kind == kUriFileDrive || parts.file_kind == kUriFileUnc)) {
+      (parts.fileKind == kUriFileDrive || parts.fileKind == kUriFileUnc)) {
     m_image.basePath.erase(0, m_image.basePath.size() < 8 ? m_image.basePath.size() : 8);
     PercentDecode(m_image.basePath);
     local = true;
