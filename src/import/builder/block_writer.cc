@@ -34,7 +34,7 @@ uint16_t Narrow(int64_t value) {
 // The section-span entries of one block and what writing it does to the
 // import's span list.
 struct SpanPlan {
-  bool has_spans = false;  // a span starts in the block: flag kSectionSpans
+  bool hasSpans = false;  // a span starts in the block: flag kSectionSpans
   std::vector<HostSectionSpan> entries;
 };
 
@@ -52,7 +52,7 @@ SpanPlan PlanSectionSpans(std::vector<SectionSpan>& spans, int32_t e, int32_t cu
   for (size_t i = 0; i < spans.size(); ++i) {
     if (spans[i].first <= cut) {
       ++counted;
-      plan.has_spans = true;
+      plan.hasSpans = true;
       continue;
     }
     if (spans[i].first == e) opening = &spans[i];
@@ -133,7 +133,7 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   if (std::vector<SectionSpan>* list = m_owner->MainStorySectionSpans()) {
     measure.spans = PlanSectionSpans(*list, e, cut);
   }
-  if (measure.spans.has_spans) flags |= kSectionSpans;
+  if (measure.spans.hasSpans) flags |= kSectionSpans;
 
   // Numbering texts, then picture names, get ids of the block's own pool.
   StringPool& names = measure.names;
@@ -220,8 +220,8 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
         record.baseline = run.baseline;
         record.color = run.color;
         record.tagId = run.tag;
-        record.tagState = run.tag_state;
-        record.tagKind = run.tag_kind;
+        record.tagState = run.tagState;
+        record.tagKind = run.tagKind;
         record.background = run.background;
         record.Write(out);
         out += HostCharFormat::kSize;
@@ -252,14 +252,14 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
     case HostBlockSection::Tables: {
       size_t cell = 0;
       for (const TableRowRecord& row : m_tableRows) {
-        HostTableRecordHead{Narrow(row.row_count), Narrow(row.cell_count)}.Write(out);
+        HostTableRecordHead{Narrow(row.rowCount), Narrow(row.cellCount)}.Write(out);
         out += HostTableRecordHead::kSize;
-        const uint64_t cells = uint64_t{Narrow(row.row_count)} * Narrow(row.cell_count);
+        const uint64_t cells = uint64_t{Narrow(row.rowCount)} * Narrow(row.cellCount);
         for (uint64_t k = 0; k < cells; ++k, ++cell) {
           if (cell >= m_tableCells.size()) Inconsistent();
           const TableCellRecord& c = m_tableCells[cell];
           if (c.props > m_cellProps.size()) Inconsistent();
-          HostTableCell{Narrow(c.first), Narrow(c.last), c.left_edge, c.width, c.props}.Write(out);
+          HostTableCell{Narrow(c.first), Narrow(c.last), c.leftEdge, c.width, c.props}.Write(out);
           out += HostTableCell::kSize;
         }
       }

@@ -217,8 +217,8 @@ void HostImageBuilder::PruneParagraphFormats() {
 void HostImageBuilder::PruneFonts() { PruneUnused(m_fonts, m_charFormats, FontOf); }
 
 int HostImageBuilder::AddTableRow(TableRowRecord& row) {
-  if (row.cell_count == 0) return 0;
-  row.first_cell = static_cast<int32_t>(m_tableCells.size());
+  if (row.cellCount == 0) return 0;
+  row.firstCell = static_cast<int32_t>(m_tableCells.size());
   m_tableRows.push_back(row);
   return static_cast<int>(m_tableRows.size());
 }

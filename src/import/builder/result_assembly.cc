@@ -61,28 +61,28 @@ uint64_t CFImport::MeasureSections() {
       size += list.front().m_bytes.size();
     }
     if ((section.flags & kSectionTitlePage) != 0) {
-      const uint16_t bits = section.present_or_linked;
+      const uint16_t bits = section.presentOrLinked;
       if ((bits & (kSectionHeader | kSectionFirstHeader)) == kSectionHeader) {
         section.blocks[kRefFirstHeader].push_back(EmptyFirstPageBlock());
         size += kHostEmptyBlockSize;
         section.fixed.contentFlags |= kSectionFirstHeader;
-        section.present_or_linked |= kSectionFirstHeader;
+        section.presentOrLinked |= kSectionFirstHeader;
       }
       if ((bits & (kSectionFooter | kSectionFirstFooter)) == kSectionFooter) {
         section.blocks[kRefFirstFooter].push_back(EmptyFirstPageBlock());
         size += kHostEmptyBlockSize;
         section.fixed.contentFlags |= kSectionFirstFooter;
-        section.present_or_linked |= kSectionFirstFooter;
+        section.presentOrLinked |= kSectionFirstFooter;
       }
     }
     if (tail) {
       size += HostColumnTail::kSize;
-      const int32_t n = section.column_count;
+      const int32_t n = section.columnCount;
       if (n > 1) {
         section.tail.columns = static_cast<uint16_t>(n);
         if ((section.flags & kSectionSeparatorLine) != 0) section.tail.separator = 15;
         if ((section.flags & kSectionEqualColumns) != 0) {
-          section.tail.spacing = section.column_spaces[0];
+          section.tail.spacing = section.columnSpaces[0];
           section.fixed.layoutFlags |= kLayoutEqualColumns;
         } else {
           size += 8u * static_cast<uint32_t>(n) - 4u;
@@ -118,16 +118,16 @@ uint8_t* CFImport::WriteSections(uint8_t* destination) {
     if (!tail) continue;
     section.tail.Write(p);
     p += HostColumnTail::kSize;
-    const int32_t n = section.column_count;
+    const int32_t n = section.columnCount;
     if ((section.fixed.contentFlags & kSectionColumnWidths) != 0) {
       for (int32_t i = 0; i < n; ++i) {
-        PutI32(p, section.column_widths[static_cast<size_t>(i)]);
+        PutI32(p, section.columnWidths[static_cast<size_t>(i)]);
         p += 4;
       }
     }
     if ((section.fixed.contentFlags & kSectionColumnSpacings) != 0) {
       for (int32_t i = 0; i + 1 < n; ++i) {
-        PutI32(p, section.column_spaces[static_cast<size_t>(i)]);
+        PutI32(p, section.columnSpaces[static_cast<size_t>(i)]);
         p += 4;
       }
     }

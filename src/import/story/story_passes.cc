@@ -171,7 +171,7 @@ void CFImport::ReadHeadersFooters() {
       // are never linked.
       if (bit != 0 && earlier != nearest[s].end() &&
           LinkHeaderFooter(index, slot, earlier->second)) {
-        m_sectionState.sections[index].present_or_linked |= bit;
+        m_sectionState.sections[index].presentOrLinked |= bit;
       } else {
         ReadHeaderFooterPart(index, slot);
       }
@@ -194,7 +194,7 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   SectionRecord& section = m_sectionState.sections[index];
   if (section.blocks[s].empty()) return;
   const uint16_t bit = kSlotHostBits[s];
-  section.present_or_linked |= bit;
+  section.presentOrLinked |= bit;
   section.fixed.contentFlags |= bit;
   ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, section.blocks[s], 0, 1);
 }

@@ -132,8 +132,8 @@ void CFImport::InstallRootHandler(PartPhase phase, ElementHandler root) {
   // The document-level frame keeps the start handler current before, with
   // no end handler: it is never popped.
   HandlerFrame& frame = m_xmlState.frames.at(0);
-  frame.saved_start_handler = m_xmlState.startHandler;
-  frame.end_handler = nullptr;
+  frame.savedStartHandler = m_xmlState.startHandler;
+  frame.endHandler = nullptr;
   m_xmlState.startHandler = root;
   m_xmlState.skipDepth = 0;
 }

@@ -16,7 +16,7 @@ uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> picture
                                           bool /*anchored*/, bool* has_names) {
   *has_names = false;
   for (const PictureRecord& picture : pictures) {
-    if (picture.name_id != 0 && HasHostFeature(features, HostFeature::ObjectNames))
+    if (picture.nameId != 0 && HasHostFeature(features, HostFeature::ObjectNames))
       *has_names = true;
   }
   return pictures.size() * uint64_t{HostInlineObjectHead::kSize + 4};
@@ -48,7 +48,7 @@ CharFormatRun MakeRun(uint16_t font, uint16_t tag, uint8_t kind) {
   CharFormatRun run;
   run.font = font;
   run.tag = tag;
-  run.tag_kind = kind;
+  run.tagKind = kind;
   return run;
 }
 
@@ -72,8 +72,8 @@ void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
   TaggedRecordSpec description;
   description.id = id;
   description.kind = kind;
-  description.data_size = static_cast<uint32_t>(bytes.size() + 2);
-  description.copy_size = static_cast<uint32_t>(bytes.size());
+  description.dataSize = static_cast<uint32_t>(bytes.size() + 2);
+  description.copySize = static_cast<uint32_t>(bytes.size());
   description.data = bytes.data();
   builder.AddTaggedRecord(description);
 }

@@ -137,8 +137,8 @@ TEST(BlockWriter, FlagVariants) {
     if (v.picture) {
       builder.AppendChar(1);
       PictureRecord picture;
-      picture.anchor_position = 2;
-      picture.name_id = 1;
+      picture.anchorPosition = 2;
+      picture.nameId = 1;
       picture.width = 1440;
       builder.m_pictures.push_back(std::move(picture));
     }
@@ -181,14 +181,14 @@ TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   // A row of two cells over the two paragraphs.
   builder.m_cellProps.push_back(CellPropsKey{});
   CellPropsKey bordered;
-  bordered.border_widths = {10, 10, 10, 10};
+  bordered.borderWidths = {10, 10, 10, 10};
   builder.m_cellProps.push_back(bordered);
   TableRowRecord row;
-  row.cell_count = 2;
+  row.cellCount = 2;
   builder.AddTableRow(row);
   builder.m_tableCells.push_back({1, 4, 0, 2000, 1});
   builder.m_tableCells.push_back({5, 8, 2000, 3000, 2});
-  builder.m_tableRows.back().group_end = 2;
+  builder.m_tableRows.back().groupEnd = 2;
   builder.CloseLastPara();
   std::vector<StreamBlock> blocks;
   builder.WriteBlock(blocks, true);
@@ -309,15 +309,15 @@ TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
   std::vector<StreamBlock> frames(1);  // entry 1: the default block
   DrawingObject frame;
   frame.flags |= DrawingObject::kKeepContentBlock;
-  frame.frame_content = 9;
-  frame.frame_block_count = 9;
+  frame.frameContent = 9;
+  frame.frameBlockCount = 9;
   HostImageBuilder builder(&owner);
   BuildLongStory(builder, 400, 100);  // 40000 units: two blocks
   builder.CloseLastPara();
   WriteFinishedStory(builder, StoryMode::kFrameOfBody, frames, &frame);
   EXPECT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frame.frame_content, 2);
-  EXPECT_EQ(frame.frame_block_count, 2);
+  EXPECT_EQ(frame.frameContent, 2);
+  EXPECT_EQ(frame.frameBlockCount, 2);
   EXPECT_EQ(frame.flags & DrawingObject::kKeepContentBlock, 0u);
 
   // Without a current frame the blocks go nowhere.

@@ -281,9 +281,9 @@ TEST(BuilderTables, AddTableRowNumbersRowsWithCellsOnly) {
   EXPECT_TRUE(builder.m_tableRows.empty());
   builder.m_tableCells.resize(3);
   TableRowRecord row;
-  row.cell_count = 2;
+  row.cellCount = 2;
   EXPECT_EQ(builder.AddTableRow(row), 1);
-  EXPECT_EQ(builder.m_tableRows[0].first_cell, 3);
+  EXPECT_EQ(builder.m_tableRows[0].firstCell, 3);
   EXPECT_EQ(builder.AddTableRow(row), 2);
 }
 
@@ -298,7 +298,7 @@ TEST(BuilderReset, EmptiesTheStoryButKeepsTheNestedTableEnd) {
   builder.m_tableCells.resize(1);
   builder.m_cellProps.resize(1);
   TableRowRecord row;
-  row.cell_count = 1;
+  row.cellCount = 1;
   builder.AddTableRow(row);
   builder.m_nestedTableEnd = 42;
   builder.m_lastRunEnd = 5;
