@@ -21,7 +21,7 @@ const NamespaceRecord kStoryNamespaces[] = {
 struct SubDocumentSlot {
   uint32_t slot;  // index into ResolvedSection's arrays
   bool header;
-  bool first_page;
+  bool firstPage;
 };
 
 // The slots in the order they are written; the spare slot is never written.
@@ -70,7 +70,7 @@ void CFExport::WriteHeadersFooters() {
       ResetNumberStream(u'0');
       m_xml.numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
       m_xml.numberStream.Width(4) << p;
-      m_xml.numberStream << (slot.first_page ? u"_first.xml" : u".xml");
+      m_xml.numberStream << (slot.firstPage ? u"_first.xml" : u".xml");
       OpcRelationship* relationship = nullptr;
       XmlWriterNode* root =
           AddPart(m_xml.numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
@@ -101,7 +101,7 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
     if (id == 0) continue;
     XmlWriterNode* reference =
         sect->AddChild(slot.header ? kElementHeaderReference : kElementFooterReference, w);
-    reference->SetAttribute(kAttributeLowerType, w, slot.first_page ? u"first" : u"default");
+    reference->SetAttribute(kAttributeLowerType, w, slot.firstPage ? u"first" : u"default");
     reference->SetAttribute(kAttributeLowerId, r, FormatRelationshipId(id));
   }
   if ((view.layoutFlags & kLayoutContinuous) != 0) {
