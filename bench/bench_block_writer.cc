@@ -49,7 +49,7 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
     fonts[f].attributes.height = static_cast<int16_t>(-200 - 20 * f);
   }
   ParagraphFormatRecord formats[2];
-  formats[1].format.left_indent = 720;
+  formats[1].format.leftIndent = 720;
   const std::u16string words = u"The quick brown fox jumps over the lazy dog and on again ";
   for (int p = 0; p < paragraphs; ++p) {
     const bool linked = p % 50 == 0;
@@ -60,7 +60,7 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
       CharFormatRun run;
       run.font = builder.FindOrAddFont(fonts[(p + half) % 3]);
       run.tag = half == 0 ? tag : 0;
-      run.tag_kind = half == 0 && linked ? 1 : 0;
+      run.tagKind = half == 0 && linked ? 1 : 0;
       if (half == 1) builder.AppendChar(10);
       builder.AddCharFormat(run);
     }
@@ -69,8 +69,8 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
       TaggedRecordSpec description;
       description.id = tag;
       description.kind = 1;
-      description.data_size = sizeof(target);
-      description.copy_size = sizeof(target) - 2;
+      description.dataSize = sizeof(target);
+      description.copySize = sizeof(target) - 2;
       description.data = target;
       builder.AddTaggedRecord(description);
     }

@@ -21,9 +21,9 @@ constexpr SIZE_T kSizeCellSize = 4;
 // The relationship each XML part writer's content type gets, and whether it
 // comes from the package (true) or from "/word/document.xml".
 struct PartRelationship {
-  ContentTypeId content_type;
-  RelationshipTypeId relationship_type;
-  bool from_package;
+  ContentTypeId contentType;
+  RelationshipTypeId relationshipType;
+  bool fromPackage;
 };
 
 // clang-format off
@@ -104,9 +104,9 @@ void CFExport::OpenInput() {
   m_image.header = HostImageHeader::Read(m_image.data);
   m_image.hostVersion = m_image.header.version;
   if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_image.hostVersion < kLowestHostVersion || m_image.header.block_count == 0 ||
-      m_image.header.first_block_offset < HostImageHeader::kSize ||
-      m_image.header.first_block_offset >= m_image.size) {
+  if (m_image.hostVersion < kLowestHostVersion || m_image.header.blockCount == 0 ||
+      m_image.header.firstBlockOffset < HostImageHeader::kSize ||
+      m_image.header.firstBlockOffset >= m_image.size) {
     ThrowCFError(FilterError::InvalidFormat);
   }
   RestartStory();
@@ -189,17 +189,17 @@ XmlWriterNode* CFExport::AddPart(std::u16string_view name, ContentTypeId content
   if (relationship != nullptr) *relationship = nullptr;
   const PartRelationship* entry = nullptr;
   for (const PartRelationship& candidate : kPartRelationships) {
-    if (candidate.content_type == content_type) entry = &candidate;
+    if (candidate.contentType == content_type) entry = &candidate;
   }
   if (m_package.opc == nullptr || entry == nullptr || m_package.documentPart == nullptr)
     return nullptr;
   OpcPart* part = m_package.opc->AddPart(PartUri(name, PartUri::kPartName), content_type);
   if (part == nullptr) return nullptr;
   OpcRelationship* added =
-      entry->from_package ? m_package.opc->AddRelationship(part->name(), OpcRelationship::kInternal,
-                                                           entry->relationship_type)
-                          : m_package.documentPart->AddRelationship(
-                                part->name(), OpcRelationship::kInternal, entry->relationship_type);
+      entry->fromPackage ? m_package.opc->AddRelationship(part->name(), OpcRelationship::kInternal,
+                                                          entry->relationshipType)
+                         : m_package.documentPart->AddRelationship(
+                               part->name(), OpcRelationship::kInternal, entry->relationshipType);
   if (relationship != nullptr) *relationship = added;
   return added != nullptr ? part->GetRoot() : nullptr;
 }

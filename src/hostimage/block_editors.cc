@@ -89,8 +89,8 @@ const HostSectionPlace& Place(const HostImageView& view, HostBlockSection sectio
 // unless it carries a tagged record: then true, the anchor needs a run of
 // its own. CFError 9 when that run would be one too many.
 bool ShiftRuns(SharedBuffer& block, const HostImageView& view, uint32_t p) {
-  const uint32_t runs = view.counts.char_format_count;
-  uint8_t* run_bytes = Mutable(block, view, view.char_formats);
+  const uint32_t runs = view.counts.charFormatCount;
+  uint8_t* run_bytes = Mutable(block, view, view.charFormats);
   for (uint32_t i = 0; i < runs; ++i) {
     uint8_t* r = run_bytes + i * kHostCharFormatSize;
     if (uint32_t{GetU16(r + HostCharFormat::kFirstOffset)} +
@@ -115,15 +115,15 @@ bool ShiftRuns(SharedBuffer& block, const HostImageView& view, uint32_t p) {
 // by one at and behind text position p.
 void ShiftPositions(SharedBuffer& block, const HostImageView& view, uint32_t p) {
   uint8_t* paragraphs = Mutable(block, view, view.paragraphs);
-  const uint32_t paragraph_count = view.counts.paragraph_count;
+  const uint32_t paragraph_count = view.counts.paragraphCount;
   if (!ShiftEntries(paragraphs, paragraph_count, kHostParaRecordSize, HostParaRecord::kFirstOffset,
                     HostParaRecord::kLastOffset, p)) {
     Increment16(paragraphs + (paragraph_count - 1) * kHostParaRecordSize +
                 HostParaRecord::kLastOffset);
   }
-  if (view.counts.table_count != 0) {
+  if (view.counts.tableCount != 0) {
     uint8_t* table = Mutable(block, view, view.tables);
-    for (uint32_t t = 0; t < view.counts.table_count; ++t) {
+    for (uint32_t t = 0; t < view.counts.tableCount; ++t) {
       const HostTableRecordHead head = HostTableRecordHead::Read(table);
       const uint32_t cells = uint32_t{head.rows} * head.cells;
       uint8_t* cell = table + kHostTableRecordHeadSize;
@@ -142,15 +142,15 @@ void ShiftPositions(SharedBuffer& block, const HostImageView& view, uint32_t p) 
       table = cell + cells * kHostTableCellSize;
     }
   }
-  if (view.section_span_count != 0) {
-    ShiftEntries(Mutable(block, view, view.section_spans), view.section_span_count,
+  if (view.sectionSpanCount != 0) {
+    ShiftEntries(Mutable(block, view, view.sectionSpans), view.sectionSpanCount,
                  kHostSectionSpanSize, HostSectionSpan::kFirstOffset, HostSectionSpan::kLastOffset,
                  p);
   }
   // Anchored objects already in the block stay with their anchor text.
-  if (view.anchored_object_count != 0) {
-    uint8_t* entry = Mutable(block, view, view.anchored_objects);
-    for (uint32_t i = 0; i < view.anchored_object_count; ++i) {
+  if (view.anchoredObjectCount != 0) {
+    uint8_t* entry = Mutable(block, view, view.anchoredObjects);
+    for (uint32_t i = 0; i < view.anchoredObjectCount; ++i) {
       if (GetU16(entry + HostAnchoredObjectHead::kPositionOffset) >= p) {
         Increment16(entry + HostAnchoredObjectHead::kPositionOffset);
       }
@@ -162,19 +162,19 @@ void ShiftPositions(SharedBuffer& block, const HostImageView& view, uint32_t p) 
 // Gives the anchor character at p a run of its own: a copy of the last run
 // (and of its style reference) outside the tagged record, behind the runs.
 void AppendAnchorRun(SharedBuffer& block, const HostImageView& view, uint32_t p) {
-  const uint32_t runs = view.counts.char_format_count;
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
-  HostCharFormat run = HostCharFormat::Read(view.char_formats + (runs - 1) * kHostCharFormatSize);
+  const uint32_t runs = view.counts.charFormatCount;
+  const uint32_t counts_at = view.OffsetOf(view.countsBlock);
+  HostCharFormat run = HostCharFormat::Read(view.charFormats + (runs - 1) * kHostCharFormatSize);
   run.first = static_cast<uint16_t>(p);
   run.length = 1;
-  run.tag_id = 0;
-  run.tag_state = 0;
-  run.tag_kind = 0;
+  run.tagId = 0;
+  run.tagState = 0;
+  run.tagKind = 0;
   int64_t added = kHostCharFormatSize;
   const HostSectionPlace& styles = Place(view, HostBlockSection::CharStyles);
   if (styles.present) {
     uint8_t style[kHostStyleRefSize];
-    std::memcpy(style, view.char_styles + (runs - 1) * kHostStyleRefSize, kHostStyleRefSize);
+    std::memcpy(style, view.charStyles + (runs - 1) * kHostStyleRefSize, kHostStyleRefSize);
     OpenGap(block, styles.end(), kHostStyleRefSize);
     std::memcpy(block.data + styles.end(), style, kHostStyleRefSize);
     added += kHostStyleRefSize;
@@ -192,7 +192,7 @@ void AppendAnchorRun(SharedBuffer& block, const HostImageView& view, uint32_t p)
 // offset.
 uint32_t InsertObjectRecord(SharedBuffer& block, const HostImageView& view, uint32_t n, uint32_t p,
                             uint16_t name_id) {
-  const uint32_t objects = view.counts.inline_object_count;
+  const uint32_t objects = view.counts.inlineObjectCount;
   uint32_t anchors_before = 0;
   for (uint32_t i = 0; i + 1 < p; ++i) {
     if (view.text[i] == 1) ++anchors_before;
@@ -204,7 +204,7 @@ uint32_t InsertObjectRecord(SharedBuffer& block, const HostImageView& view, uint
                  GetU32(block.data + record_at + kHostInlineObjectDataSizeOffset);
   }
 
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  const uint32_t counts_at = view.OffsetOf(view.countsBlock);
   uint16_t flags = view.counts.flags;
   uint64_t ext_bytes = 0;
   if ((flags & kObjectExt) != 0 || name_id != 0) {
@@ -238,12 +238,12 @@ uint8_t* AddAnchoredObjectToBlock(SharedBuffer& block, uint32_t n) {
   Unshare(block);
   HostImageView view;
   ParseBlock(view, block, HostImageView::kInsertionPoints);
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  const uint32_t counts_at = view.OffsetOf(view.countsBlock);
   const HostSectionPlace& section = Place(view, HostBlockSection::AnchoredObjects);
   uint32_t entry = 0;
   if (section.present) {
     // A present section (also one whose count is 0) gets one more entry.
-    if (view.anchored_object_count == UINT16_MAX) Fail();
+    if (view.anchoredObjectCount == UINT16_MAX) Fail();
     entry = section.end();
     OpenGap(block, entry, n);
     Increment16(block.data + section.offset);
@@ -268,13 +268,13 @@ uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
   Unshare(block);
   HostImageView view;
   ParseBlock(view, block, HostImageView::kInsertionPoints);
-  if (view.unit_size != 2) Fail();
-  const uint32_t length = view.text_length;
+  if (view.unitSize != 2) Fail();
+  const uint32_t length = view.textLength;
   if (p > length) p = length + 1;
   if (p == 0) p = 1;
   // After the insertion the last paragraph ends at length + 2.
   if (length + 2 > kHostMaxPosition) Fail();
-  if (view.counts.inline_object_count == UINT16_MAX) Fail();
+  if (view.counts.inlineObjectCount == UINT16_MAX) Fail();
 
   // Positions behind p move on by one.
   const bool append_run = ShiftRuns(block, view, p);
@@ -299,10 +299,10 @@ uint8_t* InsertInlineObjectInBlock(SharedBuffer& block, uint32_t n, uint32_t p,
 
   for (BlockObjectAnchor& anchor : anchors) {
     if ((anchor.flags & BlockObjectAnchor::kSkip) != 0) continue;
-    if (anchor.anchor_position < static_cast<int64_t>(p)) continue;
-    if (anchor.object_position > static_cast<int64_t>(p) || anchor.unplaced_inline_frame) {
-      ++anchor.anchor_position;
-      ++anchor.object_position;
+    if (anchor.anchorPosition < static_cast<int64_t>(p)) continue;
+    if (anchor.objectPosition > static_cast<int64_t>(p) || anchor.unplacedInlineFrame) {
+      ++anchor.anchorPosition;
+      ++anchor.objectPosition;
     }
   }
   return block.data + record_at;
@@ -314,12 +314,12 @@ void ReplaceBlockNameList(SharedBuffer& block, const StringPool& pool) {
   Unshare(block);
   HostImageView view;
   ParseBlock(view, block, HostImageView::kInsertionPoints);
-  const uint32_t counts_at = view.OffsetOf(view.counts_block);
+  const uint32_t counts_at = view.OffsetOf(view.countsBlock);
   const uint16_t flags = view.counts.flags;
   const HostSectionPlace& section = Place(view, HostBlockSection::NameList);
   const uint32_t names_at = section.present ? section.entries_offset() : section.offset;
   if (section.present) {
-    const uint32_t held = section.entries_size;
+    const uint32_t held = section.entriesSize;
     const uint32_t count_at = section.offset;
     if (pool.empty()) {
       CloseGap(block, count_at, held + kHostSectionCountSize);

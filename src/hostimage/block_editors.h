@@ -20,10 +20,10 @@ struct BlockObjectAnchor {
   enum Flags : uint32_t { kSkip = 0x1 };
 
   uint32_t flags = 0;
-  int32_t anchor_position = 0;
-  int32_t object_position = 0;
+  int32_t anchorPosition = 0;
+  int32_t objectPosition = 0;
   // A top-level inline text frame with content that has not been placed yet.
-  bool unplaced_inline_frame = false;
+  bool unplacedInlineFrame = false;
 };
 
 // For `n` above 60: adds a HostAnchoredObject of n bytes (head and data) as

@@ -71,41 +71,41 @@ struct HostBlockCounts {
   static constexpr uint32_t kTaggedRecordCountOffset = 18;
   static constexpr uint32_t kFlagsOffset = 20;
 
-  uint32_t byte_count = 0;  // bytes of the block after this u32
-  uint16_t char_format_count = 0;
-  uint16_t font_count = 0;
-  uint16_t paragraph_count = 0;
-  uint16_t paragraph_format_count = 0;
-  uint16_t inline_object_count = 0;
-  uint16_t table_count = 0;
-  uint16_t cell_props_count = 0;
-  uint16_t tagged_record_count = 0;
+  uint32_t byteCount = 0;  // bytes of the block after this u32
+  uint16_t charFormatCount = 0;
+  uint16_t fontCount = 0;
+  uint16_t paragraphCount = 0;
+  uint16_t paragraphFormatCount = 0;
+  uint16_t inlineObjectCount = 0;
+  uint16_t tableCount = 0;
+  uint16_t cellPropsCount = 0;
+  uint16_t taggedRecordCount = 0;
   uint16_t flags = 0;
 
   static constexpr HostBlockCounts Read(const uint8_t* p) {
     HostBlockCounts c;
-    c.byte_count = GetU32(p);
-    c.char_format_count = GetU16(p + 4);
-    c.font_count = GetU16(p + 6);
-    c.paragraph_count = GetU16(p + 8);
-    c.paragraph_format_count = GetU16(p + 10);
-    c.inline_object_count = GetU16(p + 12);
-    c.table_count = GetU16(p + 14);
-    c.cell_props_count = GetU16(p + 16);
-    c.tagged_record_count = GetU16(p + 18);
+    c.byteCount = GetU32(p);
+    c.charFormatCount = GetU16(p + 4);
+    c.fontCount = GetU16(p + 6);
+    c.paragraphCount = GetU16(p + 8);
+    c.paragraphFormatCount = GetU16(p + 10);
+    c.inlineObjectCount = GetU16(p + 12);
+    c.tableCount = GetU16(p + 14);
+    c.cellPropsCount = GetU16(p + 16);
+    c.taggedRecordCount = GetU16(p + 18);
     c.flags = GetU16(p + 20);
     return c;
   }
   constexpr void Write(uint8_t* p) const {
-    PutU32(p, byte_count);
-    PutU16(p + 4, char_format_count);
-    PutU16(p + 6, font_count);
-    PutU16(p + 8, paragraph_count);
-    PutU16(p + 10, paragraph_format_count);
-    PutU16(p + 12, inline_object_count);
-    PutU16(p + 14, table_count);
-    PutU16(p + 16, cell_props_count);
-    PutU16(p + 18, tagged_record_count);
+    PutU32(p, byteCount);
+    PutU16(p + 4, charFormatCount);
+    PutU16(p + 6, fontCount);
+    PutU16(p + 8, paragraphCount);
+    PutU16(p + 10, paragraphFormatCount);
+    PutU16(p + 12, inlineObjectCount);
+    PutU16(p + 14, tableCount);
+    PutU16(p + 16, cellPropsCount);
+    PutU16(p + 18, taggedRecordCount);
     PutU16(p + 20, flags);
   }
 };

@@ -50,8 +50,8 @@ enum class HostSectionCount : uint8_t {
 
 // How a section's entries are sized.
 enum class HostSectionShape : uint8_t {
-  Fixed,    // entry_size each
-  Sized,    // an entry_size head holding the data size at data_size_offset
+  Fixed,    // entrySize each
+  Sized,    // an entrySize head holding the data size at dataSizeOffset
   Tables,   // a table record head (rows, cells) and rows x cells cells
   Strings,  // NUL-terminated UTF-16 strings
 };
@@ -63,8 +63,8 @@ struct HostSectionPlan {
   uint16_t flag;
   HostSectionCount count;
   HostSectionShape shape;
-  uint32_t entry_size;
-  uint32_t data_size_offset;
+  uint32_t entrySize;
+  uint32_t dataSizeOffset;
 };
 
 inline constexpr std::array<HostSectionPlan, kHostBlockSectionCount> kHostBlockPlan = {{
@@ -123,21 +123,21 @@ static_assert(PlanIsInStoredOrder(), "kHostBlockPlan lists the sections in store
 constexpr uint32_t CountFromCounts(HostSectionCount count, const HostBlockCounts& counts) {
   switch (count) {
     case HostSectionCount::CharFormats:
-      return counts.char_format_count;
+      return counts.charFormatCount;
     case HostSectionCount::Fonts:
-      return counts.font_count;
+      return counts.fontCount;
     case HostSectionCount::Paragraphs:
-      return counts.paragraph_count;
+      return counts.paragraphCount;
     case HostSectionCount::ParagraphFormats:
-      return counts.paragraph_format_count;
+      return counts.paragraphFormatCount;
     case HostSectionCount::InlineObjects:
-      return counts.inline_object_count;
+      return counts.inlineObjectCount;
     case HostSectionCount::Tables:
-      return counts.table_count;
+      return counts.tableCount;
     case HostSectionCount::CellProps:
-      return counts.cell_props_count;
+      return counts.cellPropsCount;
     case HostSectionCount::TaggedRecords:
-      return counts.tagged_record_count;
+      return counts.taggedRecordCount;
     case HostSectionCount::One:
       return 1;
     case HostSectionCount::Own:
@@ -157,14 +157,14 @@ constexpr bool SectionPresent(const HostSectionPlan& plan, const HostBlockCounts
 
 // The bytes of a present section: the u16 count of a HostSectionCount::Own
 // section, then its entries. `entries_size` is the size of the entries, which
-// for a Fixed section is entry_size per entry and for the others is measured.
+// for a Fixed section is entrySize per entry and for the others is measured.
 constexpr uint64_t SectionBytes(const HostSectionPlan& plan, uint64_t entries_size) {
   return (plan.count == HostSectionCount::Own ? kHostSectionCountSize : 0) + entries_size;
 }
 
 // The entries' size of a Fixed section of `entries` entries.
 constexpr uint64_t FixedEntriesSize(const HostSectionPlan& plan, uint64_t entries) {
-  return entries * plan.entry_size;
+  return entries * plan.entrySize;
 }
 
 #endif  // ZR_HOSTIMAGE_HOST_BLOCK_PLAN_H_

@@ -38,9 +38,9 @@ struct HostCharFormat {
   uint16_t length = 0;
   int16_t baseline = 0;
   int32_t color = kHostAutomaticColor;
-  uint16_t tag_id = 0;
-  uint8_t tag_state = 0;  // written as zero by the import
-  uint8_t tag_kind = 0;
+  uint16_t tagId = 0;
+  uint8_t tagState = 0;  // written as zero by the import
+  uint8_t tagKind = 0;
   int32_t background = kHostNoBackground;
 
   static constexpr HostCharFormat Read(const uint8_t* p) {
@@ -50,9 +50,9 @@ struct HostCharFormat {
     r.length = GetU16(p + 4);
     r.baseline = GetI16(p + 6);
     r.color = GetI32(p + 8);
-    r.tag_id = GetU16(p + 12);
-    r.tag_state = GetU8(p + 14);
-    r.tag_kind = GetU8(p + 15);
+    r.tagId = GetU16(p + 12);
+    r.tagState = GetU8(p + 14);
+    r.tagKind = GetU8(p + 15);
     r.background = GetI32(p + 16);
     return r;
   }
@@ -62,9 +62,9 @@ struct HostCharFormat {
     PutU16(p + 4, length);
     PutI16(p + 6, baseline);
     PutI32(p + 8, color);
-    PutU16(p + 12, tag_id);
-    PutU8(p + 14, tag_state);
-    PutU8(p + 15, tag_kind);
+    PutU16(p + 12, tagId);
+    PutU8(p + 14, tagState);
+    PutU8(p + 15, tagKind);
     PutI32(p + 16, background);
   }
   friend constexpr bool operator==(const HostCharFormat&, const HostCharFormat&) = default;
@@ -84,10 +84,10 @@ struct HostFontAttributes {
   uint8_t underline = 0;  // 0 none, 1 single, 2 double, 5 words only
   uint8_t strikeout = 0;
   uint8_t charset = 0;
-  uint8_t out_precision = 0;
-  uint8_t clip_precision = 0;
+  uint8_t outPrecision = 0;
+  uint8_t clipPrecision = 0;
   uint8_t quality = 0;
-  uint8_t pitch_and_family = 0;
+  uint8_t pitchAndFamily = 0;
 
   static constexpr HostFontAttributes Read(const uint8_t* p) {
     HostFontAttributes r;
@@ -100,10 +100,10 @@ struct HostFontAttributes {
     r.underline = GetU8(p + 11);
     r.strikeout = GetU8(p + 12);
     r.charset = GetU8(p + 13);
-    r.out_precision = GetU8(p + 14);
-    r.clip_precision = GetU8(p + 15);
+    r.outPrecision = GetU8(p + 14);
+    r.clipPrecision = GetU8(p + 15);
     r.quality = GetU8(p + 16);
-    r.pitch_and_family = GetU8(p + 17);
+    r.pitchAndFamily = GetU8(p + 17);
     return r;
   }
   constexpr void Write(uint8_t* p) const {
@@ -116,10 +116,10 @@ struct HostFontAttributes {
     PutU8(p + 11, underline);
     PutU8(p + 12, strikeout);
     PutU8(p + 13, charset);
-    PutU8(p + 14, out_precision);
-    PutU8(p + 15, clip_precision);
+    PutU8(p + 14, outPrecision);
+    PutU8(p + 15, clipPrecision);
     PutU8(p + 16, quality);
-    PutU8(p + 17, pitch_and_family);
+    PutU8(p + 17, pitchAndFamily);
   }
   friend constexpr bool operator==(const HostFontAttributes&, const HostFontAttributes&) = default;
 };
@@ -199,29 +199,29 @@ struct HostParagraphFormat {
   static constexpr uint32_t kTabsOffset = 20;
 
   uint16_t flags = 0;
-  uint16_t left_indent = 0;
-  uint16_t right_indent = 0;
-  int16_t first_line_indent = 0;
-  uint16_t space_before = 0;
-  uint16_t space_after = 0;
-  uint16_t line_spacing = 0;  // bit 15 clear: percent; set: twips in the low 15 bits
-  uint16_t border_flags = 0;
-  uint16_t border_width = 0;
-  uint16_t border_distance = 0;
+  uint16_t leftIndent = 0;
+  uint16_t rightIndent = 0;
+  int16_t firstLineIndent = 0;
+  uint16_t spaceBefore = 0;
+  uint16_t spaceAfter = 0;
+  uint16_t lineSpacing = 0;  // bit 15 clear: percent; set: twips in the low 15 bits
+  uint16_t borderFlags = 0;
+  uint16_t borderWidth = 0;
+  uint16_t borderDistance = 0;
   std::array<HostTabStop, kTabCount> tabs{};
 
   static constexpr HostParagraphFormat Read(const uint8_t* p) {
     HostParagraphFormat r;
     r.flags = GetU16(p);
-    r.left_indent = GetU16(p + 2);
-    r.right_indent = GetU16(p + 4);
-    r.first_line_indent = GetI16(p + 6);
-    r.space_before = GetU16(p + 8);
-    r.space_after = GetU16(p + 10);
-    r.line_spacing = GetU16(p + 12);
-    r.border_flags = GetU16(p + 14);
-    r.border_width = GetU16(p + 16);
-    r.border_distance = GetU16(p + 18);
+    r.leftIndent = GetU16(p + 2);
+    r.rightIndent = GetU16(p + 4);
+    r.firstLineIndent = GetI16(p + 6);
+    r.spaceBefore = GetU16(p + 8);
+    r.spaceAfter = GetU16(p + 10);
+    r.lineSpacing = GetU16(p + 12);
+    r.borderFlags = GetU16(p + 14);
+    r.borderWidth = GetU16(p + 16);
+    r.borderDistance = GetU16(p + 18);
     for (uint32_t i = 0; i < kTabCount; ++i) {
       const uint8_t* t = p + kTabsOffset + i * HostTabStop::kSize;
       r.tabs[i] = HostTabStop{GetU8(t), GetU16(t + 1)};
@@ -230,15 +230,15 @@ struct HostParagraphFormat {
   }
   constexpr void Write(uint8_t* p) const {
     PutU16(p, flags);
-    PutU16(p + 2, left_indent);
-    PutU16(p + 4, right_indent);
-    PutI16(p + 6, first_line_indent);
-    PutU16(p + 8, space_before);
-    PutU16(p + 10, space_after);
-    PutU16(p + 12, line_spacing);
-    PutU16(p + 14, border_flags);
-    PutU16(p + 16, border_width);
-    PutU16(p + 18, border_distance);
+    PutU16(p + 2, leftIndent);
+    PutU16(p + 4, rightIndent);
+    PutI16(p + 6, firstLineIndent);
+    PutU16(p + 8, spaceBefore);
+    PutU16(p + 10, spaceAfter);
+    PutU16(p + 12, lineSpacing);
+    PutU16(p + 14, borderFlags);
+    PutU16(p + 16, borderWidth);
+    PutU16(p + 18, borderDistance);
     for (uint32_t i = 0; i < kTabCount; ++i) {
       uint8_t* t = p + kTabsOffset + i * HostTabStop::kSize;
       PutU8(t, tabs[i].kind);
@@ -270,12 +270,12 @@ struct HostListBytes {
   uint8_t suffix = 0;  // character after the label: 9 tab, 32 space, 1 nothing
   uint16_t flags = 0;  // 0x1 restart, 0x2 continue; 0x4, 0x8 from version 1500
   uint16_t number = 0;
-  uint16_t prefix_char = 0;
-  uint16_t suffix_char = 0;
-  uint8_t bullet_char = 0;
-  uint16_t bullet_size = 0;  // 0xFFFF: the size of the text
-  uint16_t prefix_text_id = 0;
-  uint16_t suffix_text_id = 0;
+  uint16_t prefixChar = 0;
+  uint16_t suffixChar = 0;
+  uint8_t bulletChar = 0;
+  uint16_t bulletSize = 0;  // 0xFFFF: the size of the text
+  uint16_t prefixTextId = 0;
+  uint16_t suffixTextId = 0;
 
   static constexpr HostListBytes Read(const uint8_t* p) {
     HostListBytes r;
@@ -284,12 +284,12 @@ struct HostListBytes {
     r.suffix = GetU8(p + 4);
     r.flags = GetU16(p + 5);
     r.number = GetU16(p + 7);
-    r.prefix_char = GetU16(p + 9);
-    r.suffix_char = GetU16(p + 11);
-    r.bullet_char = GetU8(p + 13);
-    r.bullet_size = GetU16(p + 14);
-    r.prefix_text_id = GetU16(p + 16);
-    r.suffix_text_id = GetU16(p + 18);
+    r.prefixChar = GetU16(p + 9);
+    r.suffixChar = GetU16(p + 11);
+    r.bulletChar = GetU8(p + 13);
+    r.bulletSize = GetU16(p + 14);
+    r.prefixTextId = GetU16(p + 16);
+    r.suffixTextId = GetU16(p + 18);
     return r;
   }
   constexpr void Write(uint8_t* p) const {
@@ -298,59 +298,59 @@ struct HostListBytes {
     PutU8(p + 4, suffix);
     PutU16(p + 5, flags);
     PutU16(p + 7, number);
-    PutU16(p + 9, prefix_char);
-    PutU16(p + 11, suffix_char);
-    PutU8(p + 13, bullet_char);
-    PutU16(p + 14, bullet_size);
-    PutU16(p + 16, prefix_text_id);
-    PutU16(p + 18, suffix_text_id);
+    PutU16(p + 9, prefixChar);
+    PutU16(p + 11, suffixChar);
+    PutU8(p + 13, bulletChar);
+    PutU16(p + 14, bulletSize);
+    PutU16(p + 16, prefixTextId);
+    PutU16(p + 18, suffixTextId);
   }
   friend constexpr bool operator==(const HostListBytes&, const HostListBytes&) = default;
 };
 
-// Head of an inline object, 20 bytes; data_size bytes of data follow.
+// Head of an inline object, 20 bytes; dataSize bytes of data follow.
 struct HostInlineObjectHead {
   static constexpr uint32_t kSize = kHostInlineObjectHeadSize;
 
-  uint16_t type = 0;       // HostObjectType (hostimage/host_object_types.h)
-  uint16_t type_high = 0;  // zero: readers may compare the u32 at 0 as a whole
-  uint16_t flags = 0;      // 0x100 position locked, 0x200 size locked, 0x4000 embedded
-  uint16_t scale_x = 0;    // percent
-  uint16_t scale_y = 0;
+  uint16_t type = 0;      // HostObjectType (hostimage/host_object_types.h)
+  uint16_t typeHigh = 0;  // zero: readers may compare the u32 at 0 as a whole
+  uint16_t flags = 0;     // 0x100 position locked, 0x200 size locked, 0x4000 embedded
+  uint16_t scaleX = 0;    // percent
+  uint16_t scaleY = 0;
   uint16_t width = 0;
   uint16_t height = 0;
-  uint16_t uniform_scale = 0;  // zero from the import
-  uint32_t data_size = 0;
+  uint16_t uniformScale = 0;  // zero from the import
+  uint32_t dataSize = 0;
 
   static constexpr HostInlineObjectHead Read(const uint8_t* p) {
     HostInlineObjectHead r;
     r.type = GetU16(p);
-    r.type_high = GetU16(p + 2);
+    r.typeHigh = GetU16(p + 2);
     r.flags = GetU16(p + 4);
-    r.scale_x = GetU16(p + 6);
-    r.scale_y = GetU16(p + 8);
+    r.scaleX = GetU16(p + 6);
+    r.scaleY = GetU16(p + 8);
     r.width = GetU16(p + 10);
     r.height = GetU16(p + 12);
-    r.uniform_scale = GetU16(p + 14);
-    r.data_size = GetU32(p + 16);
+    r.uniformScale = GetU16(p + 14);
+    r.dataSize = GetU32(p + 16);
     return r;
   }
   constexpr void Write(uint8_t* p) const {
     PutU16(p, type);
-    PutU16(p + 2, type_high);
+    PutU16(p + 2, typeHigh);
     PutU16(p + 4, flags);
-    PutU16(p + 6, scale_x);
-    PutU16(p + 8, scale_y);
+    PutU16(p + 6, scaleX);
+    PutU16(p + 8, scaleY);
     PutU16(p + 10, width);
     PutU16(p + 12, height);
-    PutU16(p + 14, uniform_scale);
-    PutU32(p + 16, data_size);
+    PutU16(p + 14, uniformScale);
+    PutU32(p + 16, dataSize);
   }
   friend constexpr bool operator==(const HostInlineObjectHead&,
                                    const HostInlineObjectHead&) = default;
 };
 
-// Head of an anchored object, 60 bytes; data_size bytes of data follow.
+// Head of an anchored object, 60 bytes; dataSize bytes of data follow.
 struct HostAnchoredObjectHead {
   static constexpr uint32_t kSize = kHostAnchoredObjectHeadSize;
   static constexpr uint32_t kPositionOffset = 8;
@@ -362,12 +362,12 @@ struct HostAnchoredObjectHead {
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
-  uint16_t scale_x = 0;
-  uint16_t scale_y = 0;
-  uint16_t flags = 0;                        // wrap code with the inline object flags
-  std::array<uint16_t, 4> wrap_distances{};  // left, top, right, bottom
-  uint16_t name_id = 0;                      // into the block's NameList
-  uint32_t data_size = 0;
+  uint16_t scaleX = 0;
+  uint16_t scaleY = 0;
+  uint16_t flags = 0;                       // wrap code with the inline object flags
+  std::array<uint16_t, 4> wrapDistances{};  // left, top, right, bottom
+  uint16_t nameId = 0;                      // into the block's NameList
+  uint32_t dataSize = 0;
 
   static constexpr HostAnchoredObjectHead Read(const uint8_t* p) {
     HostAnchoredObjectHead r;
@@ -378,12 +378,12 @@ struct HostAnchoredObjectHead {
     r.y = GetI32(p + 14);
     r.width = GetI32(p + 18);
     r.height = GetI32(p + 22);
-    r.scale_x = GetU16(p + 26);
-    r.scale_y = GetU16(p + 28);
+    r.scaleX = GetU16(p + 26);
+    r.scaleY = GetU16(p + 28);
     r.flags = GetU16(p + 30);
-    for (uint32_t i = 0; i < 4; ++i) r.wrap_distances[i] = GetU16(p + 32 + 2 * i);
-    r.name_id = GetU16(p + 44);
-    r.data_size = GetU32(p + 56);
+    for (uint32_t i = 0; i < 4; ++i) r.wrapDistances[i] = GetU16(p + 32 + 2 * i);
+    r.nameId = GetU16(p + 44);
+    r.dataSize = GetU32(p + 56);
     return r;
   }
   // Writes all 60 bytes (reserved ones zero).
@@ -396,12 +396,12 @@ struct HostAnchoredObjectHead {
     PutI32(p + 14, y);
     PutI32(p + 18, width);
     PutI32(p + 22, height);
-    PutU16(p + 26, scale_x);
-    PutU16(p + 28, scale_y);
+    PutU16(p + 26, scaleX);
+    PutU16(p + 28, scaleY);
     PutU16(p + 30, flags);
-    for (uint32_t i = 0; i < 4; ++i) PutU16(p + 32 + 2 * i, wrap_distances[i]);
-    PutU16(p + 44, name_id);
-    PutU32(p + 56, data_size);
+    for (uint32_t i = 0; i < 4; ++i) PutU16(p + 32 + 2 * i, wrapDistances[i]);
+    PutU16(p + 44, nameId);
+    PutU32(p + 56, dataSize);
   }
   friend constexpr bool operator==(const HostAnchoredObjectHead&,
                                    const HostAnchoredObjectHead&) = default;
@@ -432,7 +432,7 @@ struct HostTableCell {
 
   uint16_t first = 0;
   uint16_t last = 0;
-  int32_t left_edge = 0;  // horizontal geometry, twips from the grid's left edge
+  int32_t leftEdge = 0;  // horizontal geometry, twips from the grid's left edge
   int32_t width = 0;
   uint16_t props = 0;  // 1-based into the block's HostCellProps
 
@@ -440,7 +440,7 @@ struct HostTableCell {
     HostTableCell r;
     r.first = GetU16(p);
     r.last = GetU16(p + 2);
-    r.left_edge = GetI32(p + 4);
+    r.leftEdge = GetI32(p + 4);
     r.width = GetI32(p + 8);
     r.props = GetU16(p + 12);
     return r;
@@ -448,7 +448,7 @@ struct HostTableCell {
   constexpr void Write(uint8_t* p) const {
     PutU16(p, first);
     PutU16(p + 2, last);
-    PutI32(p + 4, left_edge);
+    PutI32(p + 4, leftEdge);
     PutI32(p + 8, width);
     PutU16(p + 12, props);
     PutU32(p + 14, 0);
@@ -460,51 +460,51 @@ struct HostTableCell {
 struct HostCellProps {
   static constexpr uint32_t kSize = kHostCellPropsSize;
 
-  std::array<int16_t, 4> border_widths{};  // left, top, right, bottom
-  std::array<int16_t, 4> margins{};        // left, top, right, bottom
+  std::array<int16_t, 4> borderWidths{};  // left, top, right, bottom
+  std::array<int16_t, 4> margins{};       // left, top, right, bottom
   int32_t shading = kHostNoBackground;
-  uint8_t vertical_alignment = 0;  // 0 top, 1 centre, 2 bottom
-  uint8_t row_flags = 0;
-  int16_t row_height = 0;
+  uint8_t verticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
+  uint8_t rowFlags = 0;
+  int16_t rowHeight = 0;
 
   static constexpr HostCellProps Read(const uint8_t* p) {
     HostCellProps r;
-    for (uint32_t i = 0; i < 4; ++i) r.border_widths[i] = GetI16(p + 2 * i);
+    for (uint32_t i = 0; i < 4; ++i) r.borderWidths[i] = GetI16(p + 2 * i);
     for (uint32_t i = 0; i < 4; ++i) r.margins[i] = GetI16(p + 8 + 2 * i);
     r.shading = GetI32(p + 16);
-    r.vertical_alignment = GetU8(p + 20);
-    r.row_flags = GetU8(p + 21);
-    r.row_height = GetI16(p + 22);
+    r.verticalAlignment = GetU8(p + 20);
+    r.rowFlags = GetU8(p + 21);
+    r.rowHeight = GetI16(p + 22);
     return r;
   }
   constexpr void Write(uint8_t* p) const {
-    for (uint32_t i = 0; i < 4; ++i) PutI16(p + 2 * i, border_widths[i]);
+    for (uint32_t i = 0; i < 4; ++i) PutI16(p + 2 * i, borderWidths[i]);
     for (uint32_t i = 0; i < 4; ++i) PutI16(p + 8 + 2 * i, margins[i]);
     PutI32(p + 16, shading);
-    PutU8(p + 20, vertical_alignment);
-    PutU8(p + 21, row_flags);
-    PutI16(p + 22, row_height);
+    PutU8(p + 20, verticalAlignment);
+    PutU8(p + 21, rowFlags);
+    PutI16(p + 22, rowHeight);
     PutU32(p + 24, 0);
   }
   friend constexpr bool operator==(const HostCellProps&, const HostCellProps&) = default;
 };
 
 // Head of a tagged record (field, link, bookmark, page number), 14 bytes;
-// data_size bytes of data follow.
+// dataSize bytes of data follow.
 struct HostTaggedRecordHead {
   static constexpr uint32_t kSize = kHostTaggedRecordHeadSize;
 
   uint16_t id = 0;   // 1-based, unique in the block
   uint8_t kind = 0;  // HostTagKind
   uint32_t value = 0;
-  uint32_t data_size = 0;
+  uint32_t dataSize = 0;
 
   static constexpr HostTaggedRecordHead Read(const uint8_t* p) {
     HostTaggedRecordHead r;
     r.id = GetU16(p);
     r.kind = GetU8(p + 2);
     r.value = GetU32(p + 6);
-    r.data_size = GetU32(p + 10);
+    r.dataSize = GetU32(p + 10);
     return r;
   }
   constexpr void Write(uint8_t* p) const {
@@ -512,7 +512,7 @@ struct HostTaggedRecordHead {
     PutU8(p + 2, kind);
     p[3] = p[4] = p[5] = 0;
     PutU32(p + 6, value);
-    PutU32(p + 10, data_size);
+    PutU32(p + 10, dataSize);
   }
   friend constexpr bool operator==(const HostTaggedRecordHead&,
                                    const HostTaggedRecordHead&) = default;

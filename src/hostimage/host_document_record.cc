@@ -30,20 +30,20 @@ HostDocumentRecord::~HostDocumentRecord() {
 
 HostDocumentHead HostDocumentRecord::Head() const {
   HostDocumentHead h;
-  h.head_size = HostDocumentHead::kSize;
-  h.page_width = page_width;
-  h.page_height = page_height;
-  h.margin_left = margin_left;
-  h.margin_top = margin_top;
-  h.margin_right = margin_right;
-  h.margin_bottom = margin_bottom;
+  h.headSize = HostDocumentHead::kSize;
+  h.pageWidth = pageWidth;
+  h.pageHeight = pageHeight;
+  h.marginLeft = marginLeft;
+  h.marginTop = marginTop;
+  h.marginRight = marginRight;
+  h.marginBottom = marginBottom;
   h.background = background;
-  h.title_size = m_titleSize;
-  h.location_size = m_locationSize;
-  h.style_count = m_styleCount;
-  h.frame_border_width = frame_border_width;
-  h.string_count = m_stringCount;
-  h.string_list_size = m_stringList.length;
+  h.titleSize = m_titleSize;
+  h.locationSize = m_locationSize;
+  h.styleCount = m_styleCount;
+  h.frameBorderWidth = frameBorderWidth;
+  h.stringCount = m_stringCount;
+  h.stringListSize = m_stringList.length;
   return h;
 }
 
@@ -73,12 +73,12 @@ uint32_t HostDocumentRecord::FrameRecordSize() const {
 uint8_t* HostDocumentRecord::WriteFrameRecord(uint8_t* destination) const {
   PutU32(destination, HostDocumentHead::kSize + m_styleRecords.length + m_stringList.length);
   HostDocumentHead h;
-  h.head_size = HostDocumentHead::kSize;
-  h.margin_left = h.margin_top = h.margin_right = h.margin_bottom = 0;
+  h.headSize = HostDocumentHead::kSize;
+  h.marginLeft = h.marginTop = h.marginRight = h.marginBottom = 0;
   h.background = 0;
-  h.style_count = m_styleCount;
-  h.string_count = m_stringCount;
-  h.string_list_size = m_stringList.length;
+  h.styleCount = m_styleCount;
+  h.stringCount = m_stringCount;
+  h.stringListSize = m_stringList.length;
   h.Write(destination + 4);
   uint8_t* p = destination + 4 + HostDocumentHead::kSize;
   p = WriteBuffer(p, m_styleRecords);

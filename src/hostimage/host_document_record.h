@@ -25,14 +25,14 @@ class HostDocumentRecord {
 
   // Page defaults (margins -1 unset, background 0x80000000 none) and the
   // border width of a text frame; written as they are.
-  int32_t page_width = 0;
-  int32_t page_height = 0;
-  int16_t margin_left = -1;
-  int16_t margin_top = -1;
-  int16_t margin_right = -1;
-  int16_t margin_bottom = -1;
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
+  int16_t marginLeft = -1;
+  int16_t marginTop = -1;
+  int16_t marginRight = -1;
+  int16_t marginBottom = -1;
   int32_t background = kHostNoPageColor;
-  uint16_t frame_border_width = 0;
+  uint16_t frameBorderWidth = 0;
 
   // N: 48 + title size + location size + style-record size + string-list size.
   uint32_t size() const { return m_size; }

@@ -15,11 +15,11 @@ constexpr std::array<uint8_t, kHostEmptyBlockSize> MakeEmptyBlock() {
   uint32_t at = kHostLengthWordSize + 2;
 
   HostBlockCounts counts;
-  counts.byte_count = kHostEmptyBlockSize - at - 4;
-  counts.char_format_count = 1;
-  counts.font_count = 1;
-  counts.paragraph_count = 1;
-  counts.paragraph_format_count = 1;
+  counts.byteCount = kHostEmptyBlockSize - at - 4;
+  counts.charFormatCount = 1;
+  counts.fontCount = 1;
+  counts.paragraphCount = 1;
+  counts.paragraphFormatCount = 1;
   counts.flags = kFontNames;
   counts.Write(p + at);
   at += HostBlockCounts::kSize;
@@ -35,7 +35,7 @@ constexpr std::array<uint8_t, kHostEmptyBlockSize> MakeEmptyBlock() {
   font.attributes.height = -200;
   font.attributes.weight = 400;
   font.attributes.quality = 2;
-  font.attributes.pitch_and_family = 0x12;
+  font.attributes.pitchAndFamily = 0x12;
   const char* face = "Arial";
   for (uint32_t i = 0; face[i] != 0; ++i) font.face[i] = static_cast<uint8_t>(face[i]);
   font.Write(p + at);
@@ -46,7 +46,7 @@ constexpr std::array<uint8_t, kHostEmptyBlockSize> MakeEmptyBlock() {
   at += HostParaRecord::kSize;
 
   HostParagraphFormat format;
-  format.line_spacing = 100;
+  format.lineSpacing = 100;
   for (uint32_t i = 0; i < HostParagraphFormat::kTabCount; ++i) {
     format.tabs[i] = HostTabStop{1, static_cast<uint16_t>(1134 * (i + 1))};
   }

@@ -11,33 +11,33 @@ struct HostImageHeader {
   static constexpr uint32_t kSize = 14;
 
   uint16_t version = 0;
-  uint16_t block_count = 0;
-  uint32_t first_block_offset = kSize;
-  uint16_t item_count = 0;
-  uint32_t item_offset = 0;
+  uint16_t blockCount = 0;
+  uint32_t firstBlockOffset = kSize;
+  uint16_t itemCount = 0;
+  uint32_t itemOffset = 0;
 
   // REQUIRES: kSize readable bytes at p.
   static HostImageHeader Read(const uint8_t* p) {
     HostImageHeader h;
     h.version = GetU16(p);
-    h.block_count = GetU16(p + 2);
-    h.first_block_offset = GetU32(p + 4);
-    h.item_count = GetU16(p + 8);
-    h.item_offset = GetU32(p + 10);
+    h.blockCount = GetU16(p + 2);
+    h.firstBlockOffset = GetU32(p + 4);
+    h.itemCount = GetU16(p + 8);
+    h.itemOffset = GetU32(p + 10);
     return h;
   }
   // REQUIRES: kSize writable bytes at p.
   void Write(uint8_t* p) const {
     PutU16(p, version);
-    PutU16(p + 2, block_count);
-    PutU32(p + 4, first_block_offset);
-    PutU16(p + 8, item_count);
-    PutU32(p + 10, item_offset);
+    PutU16(p + 2, blockCount);
+    PutU32(p + 4, firstBlockOffset);
+    PutU16(p + 8, itemCount);
+    PutU32(p + 10, itemOffset);
   }
 };
 
 // Head of a pre-trailer item (a page-level frame). Readers only step over
-// items: 36 bytes of head, then data_size bytes.
+// items: 36 bytes of head, then dataSize bytes.
 struct HostPreTrailerItemHead {
   static constexpr uint32_t kSize = 36;
   static constexpr uint32_t kDataSizeOffset = 22;
@@ -48,7 +48,7 @@ struct HostPreTrailerItemHead {
   int16_t width = 0;
   int16_t height = 0;
   uint16_t flags = 0;
-  uint32_t data_size = 0;
+  uint32_t dataSize = 0;
 
   static HostPreTrailerItemHead Read(const uint8_t* p) {
     HostPreTrailerItemHead h;
@@ -58,7 +58,7 @@ struct HostPreTrailerItemHead {
     h.width = GetI16(p + 14);
     h.height = GetI16(p + 16);
     h.flags = GetU16(p + 20);
-    h.data_size = GetU32(p + 22);
+    h.dataSize = GetU32(p + 22);
     return h;
   }
   // Writes all 36 bytes (unlisted ones zero).
@@ -70,7 +70,7 @@ struct HostPreTrailerItemHead {
     PutI16(p + 14, width);
     PutI16(p + 16, height);
     PutU16(p + 20, flags);
-    PutU32(p + 22, data_size);
+    PutU32(p + 22, dataSize);
   }
 };
 

@@ -6,10 +6,10 @@
 const uint8_t* FindHostImageTrailer(const uint8_t* image, const uint8_t* end,
                                     const HostImageHeader& header, HostImageView& view) {
   const uint64_t size = static_cast<uint64_t>(end - image);
-  if (header.item_count != 0) {
-    if (header.item_offset > size) ThrowCFError(FilterError::Internal);
-    uint64_t at = header.item_offset;
-    for (uint32_t i = 0; i < header.item_count; ++i) {
+  if (header.itemCount != 0) {
+    if (header.itemOffset > size) ThrowCFError(FilterError::Internal);
+    uint64_t at = header.itemOffset;
+    for (uint32_t i = 0; i < header.itemCount; ++i) {
       if (size - at < HostPreTrailerItemHead::kSize) ThrowCFError(FilterError::Internal);
       const uint64_t item = HostPreTrailerItemHead::kSize +
                             uint64_t{GetU32(image + at + HostPreTrailerItemHead::kDataSizeOffset)};
@@ -18,14 +18,14 @@ const uint8_t* FindHostImageTrailer(const uint8_t* image, const uint8_t* end,
     }
     return image + at;
   }
-  if (header.first_block_offset > size) ThrowCFError(FilterError::InvalidFormat);
-  const uint8_t* trailer = image + header.first_block_offset;
-  for (uint32_t b = 0; b < header.block_count; ++b) {
+  if (header.firstBlockOffset > size) ThrowCFError(FilterError::InvalidFormat);
+  const uint8_t* trailer = image + header.firstBlockOffset;
+  for (uint32_t b = 0; b < header.blockCount; ++b) {
     if (b == 0) {
       view.Parse(HostBlockBytes(trailer, end), 0);
     } else {
       view.ParseNext(0);
     }
   }
-  return header.block_count != 0 ? view.next_block : trailer;
+  return header.blockCount != 0 ? view.nextBlock : trailer;
 }

@@ -66,24 +66,15 @@ class BlockCursor {
 
 // The view's pointer to each section, in the plan's order.
 constexpr const uint8_t* HostImageViewFields::*kSectionPointer[kHostBlockSectionCount] = {
-    &HostImageViewFields::char_formats,
-    &HostImageViewFields::fonts,
-    &HostImageViewFields::paragraphs,
-    &HostImageViewFields::paragraph_formats,
-    &HostImageViewFields::inline_objects,
-    &HostImageViewFields::tables,
-    &HostImageViewFields::cell_props,
-    &HostImageViewFields::tagged_records,
-    &HostImageViewFields::font_names,
-    &HostImageViewFields::code_page_record,
-    &HostImageViewFields::para_numbering,
-    &HostImageViewFields::char_styles,
-    &HostImageViewFields::para_styles,
-    &HostImageViewFields::nested_tables,
-    &HostImageViewFields::anchored_objects,
-    &HostImageViewFields::section_spans,
-    &HostImageViewFields::names,
-    &HostImageViewFields::object_ext,
+    &HostImageViewFields::charFormats,     &HostImageViewFields::fonts,
+    &HostImageViewFields::paragraphs,      &HostImageViewFields::paragraphFormats,
+    &HostImageViewFields::inlineObjects,   &HostImageViewFields::tables,
+    &HostImageViewFields::cellProps,       &HostImageViewFields::taggedRecords,
+    &HostImageViewFields::fontNames,       &HostImageViewFields::codePageRecord,
+    &HostImageViewFields::paraNumbering,   &HostImageViewFields::charStyles,
+    &HostImageViewFields::paraStyles,      &HostImageViewFields::nestedTables,
+    &HostImageViewFields::anchoredObjects, &HostImageViewFields::sectionSpans,
+    &HostImageViewFields::names,           &HostImageViewFields::objectExt,
 };
 
 }  // namespace
@@ -122,7 +113,7 @@ std::span<const uint8_t> HostBlockBytes(const uint8_t* block, const uint8_t* lim
   return {block, static_cast<size_t>(limit - block)};
 }
 
-void HostImageView::ParseNext(uint32_t flags) { Parse(HostBlockBytes(next_block, limit), flags); }
+void HostImageView::ParseNext(uint32_t flags) { Parse(HostBlockBytes(nextBlock, limit), flags); }
 
 void HostImageView::Parse(std::span<const uint8_t> bytes, uint32_t flags) {
   if (bytes.data() == nullptr) ThrowCFError(kInternal);
@@ -132,16 +123,16 @@ void HostImageView::Parse(std::span<const uint8_t> bytes, uint32_t flags) {
 
   const std::optional<uint32_t> size = HostBlockSize(block, limit);
   if (!size) ThrowCFError(kMalformed);
-  text_length = GetU16(block);
-  unit_size = GetU16(block + 2) == kHostUnitKindWide ? 2 : 1;
-  const uint32_t counts_at = kHostLengthWordSize + unit_size * (uint32_t{text_length} + 1);
-  counts_block = block + counts_at;
-  counts = HostBlockCounts::Read(counts_block);
-  if (counts.char_format_count == 0 || counts.font_count == 0 || counts.paragraph_count == 0 ||
-      counts.paragraph_format_count == 0) {
+  textLength = GetU16(block);
+  unitSize = GetU16(block + 2) == kHostUnitKindWide ? 2 : 1;
+  const uint32_t counts_at = kHostLengthWordSize + unitSize * (uint32_t{textLength} + 1);
+  countsBlock = block + counts_at;
+  counts = HostBlockCounts::Read(countsBlock);
+  if (counts.charFormatCount == 0 || counts.fontCount == 0 || counts.paragraphCount == 0 ||
+      counts.paragraphFormatCount == 0) {
     ThrowCFError(kMalformed);
   }
-  next_block = block + *size;
+  nextBlock = block + *size;
   ParseSections(*size, counts_at + HostBlockCounts::kSize, flags);
   DecodeText();
 }
@@ -171,7 +162,7 @@ void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uin
         cursor.Take(FixedEntriesSize(plan, entries));
         break;
       case HostSectionShape::Sized:
-        cursor.TakeSizedRecords(entries, plan.entry_size, plan.data_size_offset);
+        cursor.TakeSizedRecords(entries, plan.entrySize, plan.dataSizeOffset);
         break;
       case HostSectionShape::Tables:
         cursor.TakeTables(entries);
@@ -190,66 +181,66 @@ void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uin
         break;
     }
     place.entries = entries;
-    place.entries_size = static_cast<uint32_t>(cursor.at() - entries_at);
+    place.entriesSize = static_cast<uint32_t>(cursor.at() - entries_at);
     place.size = static_cast<uint32_t>(cursor.at() - place.offset);
   }
-  total_size = static_cast<uint32_t>(cursor.at());
+  totalSize = static_cast<uint32_t>(cursor.at());
 
   const auto entries_size = [&](HostBlockSection section) {
-    return sections[static_cast<size_t>(section)].entries_size;
+    return sections[static_cast<size_t>(section)].entriesSize;
   };
   const auto own_count = [&](HostBlockSection section) {
     return static_cast<uint16_t>(sections[static_cast<size_t>(section)].entries);
   };
-  inline_objects_size = entries_size(HostBlockSection::InlineObjects);
-  tables_size = entries_size(HostBlockSection::Tables);
-  tagged_records_size = entries_size(HostBlockSection::TaggedRecords);
-  nested_tables_size = entries_size(HostBlockSection::NestedTables);
-  anchored_objects_size = entries_size(HostBlockSection::AnchoredObjects);
-  names_size = entries_size(HostBlockSection::NameList);
-  nested_table_count = own_count(HostBlockSection::NestedTables);
-  anchored_object_count = own_count(HostBlockSection::AnchoredObjects);
-  section_span_count = own_count(HostBlockSection::SectionSpans);
-  name_count = own_count(HostBlockSection::NameList);
+  inlineObjectsSize = entries_size(HostBlockSection::InlineObjects);
+  tablesSize = entries_size(HostBlockSection::Tables);
+  taggedRecordsSize = entries_size(HostBlockSection::TaggedRecords);
+  nestedTablesSize = entries_size(HostBlockSection::NestedTables);
+  anchoredObjectsSize = entries_size(HostBlockSection::AnchoredObjects);
+  namesSize = entries_size(HostBlockSection::NameList);
+  nestedTableCount = own_count(HostBlockSection::NestedTables);
+  anchoredObjectCount = own_count(HostBlockSection::AnchoredObjects);
+  sectionSpanCount = own_count(HostBlockSection::SectionSpans);
+  nameCount = own_count(HostBlockSection::NameList);
 }
 
 void HostImageView::DecodeText() {
   const uint8_t* text_at = block + kHostLengthWordSize;
-  if (unit_size == 2) {
+  if (unitSize == 2) {
     if (reinterpret_cast<uintptr_t>(text_at) % alignof(WCHAR) == 0) {
       text = reinterpret_cast<const WCHAR*>(text_at);
     } else {
       // Text at an odd address is copied, so that it can be read as units.
       uint32_t resize = kResizeDiscard;
-      uint8_t* copy = m_wideText.Resize((uint32_t{text_length} + 1) * 2, resize);
-      std::memcpy(copy, text_at, (size_t{text_length} + 1) * 2);
+      uint8_t* copy = m_wideText.Resize((uint32_t{textLength} + 1) * 2, resize);
+      std::memcpy(copy, text_at, (size_t{textLength} + 1) * 2);
       text = reinterpret_cast<const WCHAR*>(copy);
     }
     return;
   }
 
   // 8-bit text is widened into the view's buffer, in its code page.
-  narrow_text = text_at;
+  narrowText = text_at;
   const bool has_code_page = sections[static_cast<size_t>(HostBlockSection::CodePage)].present;
-  UINT page = has_code_page ? static_cast<UINT>(GetI32(code_page_record + 16)) : 0;
+  UINT page = has_code_page ? static_cast<UINT>(GetI32(codePageRecord + 16)) : 0;
   if (page == 0 || !IsValidCodePage(page)) page = GetACP();
-  code_page = static_cast<int32_t>(page);
+  codePage = static_cast<int32_t>(page);
   uint32_t resize = kResizeDiscard;
-  auto* wide = reinterpret_cast<WCHAR*>(m_wideText.Resize((uint32_t{text_length} + 1) * 2, resize));
-  std::memset(wide, 0, (size_t{text_length} + 1) * 2);
+  auto* wide = reinterpret_cast<WCHAR*>(m_wideText.Resize((uint32_t{textLength} + 1) * 2, resize));
+  std::memset(wide, 0, (size_t{textLength} + 1) * 2);
   text = wide;
   if (page == 1252) {
     // One unit per byte through the Windows-1252 table; no length check.
-    for (uint32_t i = 0; i < text_length; ++i) wide[i] = kWindows1252[narrow_text[i]];
+    for (uint32_t i = 0; i < textLength; ++i) wide[i] = kWindows1252[narrowText[i]];
     return;
   }
   int units = 0;
-  if (text_length != 0) {
-    units = MultiByteToWideChar(page, 0, reinterpret_cast<LPCSTR>(narrow_text), text_length, wide,
-                                text_length);
+  if (textLength != 0) {
+    units = MultiByteToWideChar(page, 0, reinterpret_cast<LPCSTR>(narrowText), textLength, wide,
+                                textLength);
     if (units < 0) units = 0;
   }
   const uint8_t* last_paragraph =
-      paragraphs + (uint32_t{counts.paragraph_count} - 1) * kHostParaRecordSize;
+      paragraphs + (uint32_t{counts.paragraphCount} - 1) * kHostParaRecordSize;
   if (static_cast<uint32_t>(units) + 1 != GetU16(last_paragraph + 4)) ThrowCFError(kInternal);
 }

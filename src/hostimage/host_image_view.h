@@ -20,14 +20,14 @@
 // Where one section of the plan lies in the parsed block (offsets from the
 // block's start). An absent section has its insertion point as offset.
 struct HostSectionPlace {
-  uint32_t offset = 0;        // of its first byte (of the u16 count of a counted section)
-  uint32_t size = 0;          // its bytes, count included
-  uint32_t entries = 0;       // its number of entries
-  uint32_t entries_size = 0;  // its bytes without the count
+  uint32_t offset = 0;       // of its first byte (of the u16 count of a counted section)
+  uint32_t size = 0;         // its bytes, count included
+  uint32_t entries = 0;      // its number of entries
+  uint32_t entriesSize = 0;  // its bytes without the count
   bool present = false;
 
   uint32_t end() const { return offset + size; }
-  uint32_t entries_offset() const { return end() - entries_size; }
+  uint32_t entries_offset() const { return end() - entriesSize; }
 };
 
 // The scalar and pointer fields of a view; HostImageView::Init zeroes them.
@@ -35,53 +35,53 @@ struct HostSectionPlace {
 // buffer); an absent part's pointer is null, or its insertion point when the
 // block was parsed with kInsertionPoints.
 struct HostImageViewFields {
-  const uint8_t* block = nullptr;       // start of the block
-  const uint8_t* limit = nullptr;       // end of the bytes the block may use
-  const uint8_t* next_block = nullptr;  // right behind the block
+  const uint8_t* block = nullptr;      // start of the block
+  const uint8_t* limit = nullptr;      // end of the bytes the block may use
+  const uint8_t* nextBlock = nullptr;  // right behind the block
 
-  uint16_t text_length = 0;  // n, without the terminating unit
-  uint32_t unit_size = 0;    // 2 for UTF-16 text, 1 for 8-bit text
-  int32_t code_page = 0;     // of 8-bit text
-  HostBlockCounts counts;    // byte count, the eight counts and the flags
+  uint16_t textLength = 0;  // n, without the terminating unit
+  uint32_t unitSize = 0;    // 2 for UTF-16 text, 1 for 8-bit text
+  int32_t codePage = 0;     // of 8-bit text
+  HostBlockCounts counts;   // byte count, the eight counts and the flags
 
   // Counts of the counted sections.
-  uint16_t nested_table_count = 0;
-  uint16_t anchored_object_count = 0;
-  uint16_t section_span_count = 0;
-  uint16_t name_count = 0;
+  uint16_t nestedTableCount = 0;
+  uint16_t anchoredObjectCount = 0;
+  uint16_t sectionSpanCount = 0;
+  uint16_t nameCount = 0;
 
   // Byte sizes: the whole block up to the end of its last section, and the
   // variable-sized parts (the counted sections without their u16 count).
-  uint32_t total_size = 0;
-  uint32_t inline_objects_size = 0;
-  uint32_t tables_size = 0;
-  uint32_t tagged_records_size = 0;
-  uint32_t nested_tables_size = 0;
-  uint32_t anchored_objects_size = 0;
-  uint32_t names_size = 0;
+  uint32_t totalSize = 0;
+  uint32_t inlineObjectsSize = 0;
+  uint32_t tablesSize = 0;
+  uint32_t taggedRecordsSize = 0;
+  uint32_t nestedTablesSize = 0;
+  uint32_t anchoredObjectsSize = 0;
+  uint32_t namesSize = 0;
 
-  const WCHAR* text = nullptr;           // n + 1 UTF-16 units, the last 0
-  const uint8_t* narrow_text = nullptr;  // the block's own text when it is 8-bit
-  const uint8_t* counts_block = nullptr;
-  const uint8_t* char_formats = nullptr;
+  const WCHAR* text = nullptr;          // n + 1 UTF-16 units, the last 0
+  const uint8_t* narrowText = nullptr;  // the block's own text when it is 8-bit
+  const uint8_t* countsBlock = nullptr;
+  const uint8_t* charFormats = nullptr;
   const uint8_t* fonts = nullptr;
   const uint8_t* paragraphs = nullptr;
-  const uint8_t* paragraph_formats = nullptr;
-  const uint8_t* inline_objects = nullptr;
+  const uint8_t* paragraphFormats = nullptr;
+  const uint8_t* inlineObjects = nullptr;
   const uint8_t* tables = nullptr;
-  const uint8_t* cell_props = nullptr;
-  const uint8_t* tagged_records = nullptr;
-  const uint8_t* font_names = nullptr;
-  const uint8_t* code_page_record = nullptr;
-  const uint8_t* para_numbering = nullptr;
-  const uint8_t* char_styles = nullptr;
-  const uint8_t* para_styles = nullptr;
+  const uint8_t* cellProps = nullptr;
+  const uint8_t* taggedRecords = nullptr;
+  const uint8_t* fontNames = nullptr;
+  const uint8_t* codePageRecord = nullptr;
+  const uint8_t* paraNumbering = nullptr;
+  const uint8_t* charStyles = nullptr;
+  const uint8_t* paraStyles = nullptr;
   // Counted sections: the first entry behind the count.
-  const uint8_t* nested_tables = nullptr;
-  const uint8_t* anchored_objects = nullptr;
-  const uint8_t* section_spans = nullptr;
+  const uint8_t* nestedTables = nullptr;
+  const uint8_t* anchoredObjects = nullptr;
+  const uint8_t* sectionSpans = nullptr;
   const uint8_t* names = nullptr;
-  const uint8_t* object_ext = nullptr;
+  const uint8_t* objectExt = nullptr;
 
   // Every section of kHostBlockPlan, indexed by HostBlockSection.
   std::array<HostSectionPlace, kHostBlockSectionCount> sections{};
@@ -114,7 +114,7 @@ class HostImageView : public HostImageViewFields {
   // end passing the limit), CFError 9 when 8-bit text does not convert to
   // the length of its paragraphs.
   void Parse(std::span<const uint8_t> bytes, uint32_t flags);
-  // Parses the block at next_block (the next block of the story) within the
+  // Parses the block at nextBlock (the next block of the story) within the
   // same limit. Throws as Parse; CFError 9 when no block was parsed.
   void ParseNext(uint32_t flags);
   // Copies every field; the text buffer is shared, the names copied. Copying

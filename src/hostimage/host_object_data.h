@@ -19,11 +19,11 @@ struct HostPictureData {
   static constexpr uint32_t kLinkPathOffset = 24;
   static constexpr uint32_t kPictureBase = 26;
 
-  uint32_t total_size = 0;
-  int16_t link_path_length = 0;
-  int16_t field_length = 0;
+  uint32_t totalSize = 0;
+  int16_t linkPathLength = 0;
+  int16_t fieldLength = 0;
   std::string type;
-  std::span<const uint8_t> link_path;
+  std::span<const uint8_t> linkPath;
   std::span<const uint8_t> picture;
 };
 

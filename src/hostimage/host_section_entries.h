@@ -36,14 +36,14 @@ struct HostCodePageRecord {
   static constexpr uint32_t kSize = kHostCodePageRecordSize;
   static constexpr uint32_t kCodePageOffset = 16;
 
-  int32_t code_page = 0;
+  int32_t codePage = 0;
 
   static constexpr HostCodePageRecord Read(const uint8_t* p) {
     return HostCodePageRecord{GetI32(p + kCodePageOffset)};
   }
   constexpr void Write(uint8_t* p) const {
     for (uint32_t i = 0; i < kCodePageOffset; ++i) p[i] = 0;
-    PutI32(p + kCodePageOffset, code_page);
+    PutI32(p + kCodePageOffset, codePage);
   }
 };
 
@@ -104,14 +104,14 @@ struct HostObjectExt {
   static constexpr uint32_t kSize = kHostObjectExtSize;
   static constexpr uint32_t kNameIdOffset = 8;
 
-  uint16_t name_id = 0;
+  uint16_t nameId = 0;
 
   static constexpr HostObjectExt Read(const uint8_t* p) {
     return HostObjectExt{GetU16(p + kNameIdOffset)};
   }
   constexpr void Write(uint8_t* p) const {
     for (uint32_t i = 0; i < kSize; ++i) p[i] = 0;
-    PutU16(p + kNameIdOffset, name_id);
+    PutU16(p + kNameIdOffset, nameId);
   }
 };
 

@@ -19,11 +19,11 @@ const uint8_t* HostSectionView::BlockOf(uint32_t slot) const {
     case kSlotHeader:
       return header;
     case kSlotFirstHeader:
-      return first_header;
+      return firstHeader;
     case kSlotFooter:
       return footer;
     case kSlotFirstFooter:
-      return first_footer;
+      return firstFooter;
   }
   return nullptr;
 }
@@ -31,13 +31,13 @@ const uint8_t* HostSectionView::BlockOf(uint32_t slot) const {
 uint16_t HostSectionView::LinkOf(uint32_t slot) const {
   switch (slot) {
     case kSlotHeader:
-      return header_link;
+      return headerLink;
     case kSlotFirstHeader:
-      return first_header_link;
+      return firstHeaderLink;
     case kSlotFooter:
-      return footer_link;
+      return footerLink;
     case kSlotFirstFooter:
-      return first_footer_link;
+      return firstFooterLink;
   }
   return 0;
 }
@@ -66,25 +66,25 @@ const uint8_t* ParseHostSections(std::vector<HostSectionView>& views, const uint
     if (fixed_size < kRecordMinimum || fixed_size > record_size) ThrowCFError(kInternal);
     v.ReadPrefix(record, fixed_size);
     v.record = record;
-    v.record_end = record + record_size;
+    v.recordEnd = record + record_size;
 
     uint64_t at = fixed_size;
     auto remaining = [&]() { return uint64_t{record_size} - at; };
-    const uint8_t** slots[kSectionSlotCount] = {&v.header, &v.first_header, &v.footer,
-                                                &v.first_footer};
+    const uint8_t** slots[kSectionSlotCount] = {&v.header, &v.firstHeader, &v.footer,
+                                                &v.firstFooter};
     for (uint32_t s = 0; s < kSectionSlotCount; ++s) {
-      if ((v.content_flags & (kSectionHeader << s)) == 0) continue;
+      if ((v.contentFlags & (kSectionHeader << s)) == 0) continue;
       const uint8_t* block = record + at;
-      const std::optional<uint32_t> size = HostBlockSize(block, v.record_end);
+      const std::optional<uint32_t> size = HostBlockSize(block, v.recordEnd);
       if (!size) ThrowCFError(kInternal);
       block_view.Parse({block, *size}, 0);
       *slots[s] = block;
       at += *size;
     }
     for (uint32_t k = 0; k < 4; ++k) {
-      if ((v.content_flags & (kSectionItemList1 << k)) == 0) continue;
+      if ((v.contentFlags & (kSectionItemList1 << k)) == 0) continue;
       if (remaining() < 2) ThrowCFError(kInternal);
-      HostSectionItemList& list = v.item_lists[k];
+      HostSectionItemList& list = v.itemLists[k];
       list.count = GetU16(record + at);
       at += 2;
       if (list.count != 0) list.items = record + at;
@@ -97,24 +97,24 @@ const uint8_t* ParseHostSections(std::vector<HostSectionView>& views, const uint
     }
     if (remaining() >= HostColumnTail::kSize) {
       v.tail = HostColumnTail::Read(record + at);
-      if ((v.layout_flags & kLayoutEqualColumns) == 0) {
+      if ((v.layoutFlags & kLayoutEqualColumns) == 0) {
         at += HostColumnTail::kSize;
         const uint32_t columns = v.tail.columns;
-        if ((v.content_flags & kSectionColumnWidths) != 0 && columns >= 1) {
+        if ((v.contentFlags & kSectionColumnWidths) != 0 && columns >= 1) {
           if (remaining() < uint64_t{columns} * 4) ThrowCFError(kInternal);
-          v.column_widths = record + at;
+          v.columnWidths = record + at;
           at += uint64_t{columns} * 4;
         }
-        if ((v.content_flags & kSectionColumnSpacings) != 0 && columns >= 2) {
+        if ((v.contentFlags & kSectionColumnSpacings) != 0 && columns >= 2) {
           if (remaining() < (uint64_t{columns} - 1) * 4) ThrowCFError(kInternal);
-          v.column_spacings = record + at;
+          v.columnSpacings = record + at;
         }
       }
     } else {
       v.tail = HostColumnTail{};
-      v.layout_flags |= kLayoutEqualColumns;
+      v.layoutFlags |= kLayoutEqualColumns;
     }
-    record = v.record_end;
+    record = v.recordEnd;
   }
   return record;
 }

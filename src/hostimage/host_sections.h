@@ -28,15 +28,15 @@ struct HostSectionItemList {
 // hold one u32 per column (widths) and per column but the last (spacings).
 struct HostSectionView : HostSectionFixedPart {
   const uint8_t* record = nullptr;
-  const uint8_t* record_end = nullptr;  // the bound of everything the record holds
+  const uint8_t* recordEnd = nullptr;  // the bound of everything the record holds
   const uint8_t* header = nullptr;
-  const uint8_t* first_header = nullptr;
+  const uint8_t* firstHeader = nullptr;
   const uint8_t* footer = nullptr;
-  const uint8_t* first_footer = nullptr;
-  std::array<HostSectionItemList, 4> item_lists{};
+  const uint8_t* firstFooter = nullptr;
+  std::array<HostSectionItemList, 4> itemLists{};
   HostColumnTail tail;
-  const uint8_t* column_widths = nullptr;
-  const uint8_t* column_spacings = nullptr;
+  const uint8_t* columnWidths = nullptr;
+  const uint8_t* columnSpacings = nullptr;
 
   // The block, link and inherit flag of a slot.
   const uint8_t* BlockOf(uint32_t slot) const;

@@ -17,56 +17,56 @@ inline constexpr int32_t kHostNoPageColor = static_cast<int32_t>(0x80000000u);
 struct HostDocumentHead {
   static constexpr uint32_t kSize = 48;
 
-  uint16_t head_size = kSize;
-  int32_t page_width = 0;
-  int32_t page_height = 0;
-  int16_t margin_left = -1;
-  int16_t margin_top = -1;
-  int16_t margin_right = -1;
-  int16_t margin_bottom = -1;
+  uint16_t headSize = kSize;
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
+  int16_t marginLeft = -1;
+  int16_t marginTop = -1;
+  int16_t marginRight = -1;
+  int16_t marginBottom = -1;
   int32_t background = kHostNoPageColor;
-  uint16_t title_size = 0;     // units x 2 + 2, 0 without a title
-  uint16_t location_size = 0;  // likewise
-  uint16_t style_count = 0;
-  uint16_t frame_border_width = 0;  // frame records only
-  uint16_t string_count = 0;
-  uint32_t string_list_size = 0;
+  uint16_t titleSize = 0;     // units x 2 + 2, 0 without a title
+  uint16_t locationSize = 0;  // likewise
+  uint16_t styleCount = 0;
+  uint16_t frameBorderWidth = 0;  // frame records only
+  uint16_t stringCount = 0;
+  uint32_t stringListSize = 0;
 
   static constexpr HostDocumentHead Read(const uint8_t* p) {
     HostDocumentHead r;
-    r.head_size = GetU16(p);
-    r.page_width = GetI32(p + 4);
-    r.page_height = GetI32(p + 8);
-    r.margin_left = GetI16(p + 12);
-    r.margin_top = GetI16(p + 14);
-    r.margin_right = GetI16(p + 16);
-    r.margin_bottom = GetI16(p + 18);
+    r.headSize = GetU16(p);
+    r.pageWidth = GetI32(p + 4);
+    r.pageHeight = GetI32(p + 8);
+    r.marginLeft = GetI16(p + 12);
+    r.marginTop = GetI16(p + 14);
+    r.marginRight = GetI16(p + 16);
+    r.marginBottom = GetI16(p + 18);
     r.background = GetI32(p + 20);
-    r.title_size = GetU16(p + 28);
-    r.location_size = GetU16(p + 30);
-    r.style_count = GetU16(p + 32);
-    r.frame_border_width = GetU16(p + 34);
-    r.string_count = GetU16(p + 36);
-    r.string_list_size = GetU32(p + 38);
+    r.titleSize = GetU16(p + 28);
+    r.locationSize = GetU16(p + 30);
+    r.styleCount = GetU16(p + 32);
+    r.frameBorderWidth = GetU16(p + 34);
+    r.stringCount = GetU16(p + 36);
+    r.stringListSize = GetU32(p + 38);
     return r;
   }
   // Writes all 48 bytes (reserved ones zero).
   constexpr void Write(uint8_t* p) const {
     for (uint32_t i = 0; i < kSize; ++i) p[i] = 0;
-    PutU16(p, head_size);
-    PutI32(p + 4, page_width);
-    PutI32(p + 8, page_height);
-    PutI16(p + 12, margin_left);
-    PutI16(p + 14, margin_top);
-    PutI16(p + 16, margin_right);
-    PutI16(p + 18, margin_bottom);
+    PutU16(p, headSize);
+    PutI32(p + 4, pageWidth);
+    PutI32(p + 8, pageHeight);
+    PutI16(p + 12, marginLeft);
+    PutI16(p + 14, marginTop);
+    PutI16(p + 16, marginRight);
+    PutI16(p + 18, marginBottom);
     PutI32(p + 20, background);
-    PutU16(p + 28, title_size);
-    PutU16(p + 30, location_size);
-    PutU16(p + 32, style_count);
-    PutU16(p + 34, frame_border_width);
-    PutU16(p + 36, string_count);
-    PutU32(p + 38, string_list_size);
+    PutU16(p + 28, titleSize);
+    PutU16(p + 30, locationSize);
+    PutU16(p + 32, styleCount);
+    PutU16(p + 34, frameBorderWidth);
+    PutU16(p + 36, stringCount);
+    PutU32(p + 38, stringListSize);
   }
   friend constexpr bool operator==(const HostDocumentHead&, const HostDocumentHead&) = default;
 };
@@ -79,64 +79,64 @@ struct HostStyleFormat {
   static constexpr uint32_t kNameSizeOffset = 246;
   static constexpr uint32_t kFaceUnits = 32;
 
-  uint32_t record_size = kFixedSize;  // 274 + name_size
-  uint16_t kind = 1;                  // 1 paragraph style, 2 character style
-  uint16_t has_builtin = 0;
-  uint16_t base_style = 0;
+  uint32_t recordSize = kFixedSize;  // 274 + nameSize
+  uint16_t kind = 1;                 // 1 paragraph style, 2 character style
+  uint16_t hasBuiltin = 0;
+  uint16_t baseStyle = 0;
   HostFontAttributes font;
-  std::array<uint8_t, 32> ansi_face{};
+  std::array<uint8_t, 32> ansiFace{};
   std::array<WCHAR, kFaceUnits> face{};
   int16_t baseline = 0;
   int32_t color = kHostAutomaticColor;
   int32_t background = kHostNoBackground;
   HostParagraphFormat paragraph;
   HostListBytes list;
-  uint16_t next_style = 0;
-  uint16_t name_size = 0;  // units x 2 + 2
-  uint32_t property_mask = 0;
-  uint32_t builtin_id = 0;
+  uint16_t nextStyle = 0;
+  uint16_t nameSize = 0;  // units x 2 + 2
+  uint32_t propertyMask = 0;
+  uint32_t builtinId = 0;
 
   // REQUIRES: kFixedSize readable bytes at p.
   static constexpr HostStyleFormat Read(const uint8_t* p) {
     HostStyleFormat r;
-    r.record_size = GetU32(p);
+    r.recordSize = GetU32(p);
     r.kind = GetU16(p + 4);
-    r.has_builtin = GetU16(p + 6);
-    r.base_style = GetU16(p + 8);
+    r.hasBuiltin = GetU16(p + 6);
+    r.baseStyle = GetU16(p + 8);
     r.font = HostFontAttributes::Read(p + 10);
-    for (uint32_t i = 0; i < 32; ++i) r.ansi_face[i] = p[28 + i];
+    for (uint32_t i = 0; i < 32; ++i) r.ansiFace[i] = p[28 + i];
     for (uint32_t i = 0; i < kFaceUnits; ++i) r.face[i] = GetWchar(p + 76 + 2 * i);
     r.baseline = GetI16(p + 140);
     r.color = GetI32(p + 142);
     r.background = GetI32(p + 146);
     r.paragraph = HostParagraphFormat::Read(p + 150);
     r.list = HostListBytes::Read(p + 212);
-    r.next_style = GetU16(p + 244);
-    r.name_size = GetU16(p + 246);
-    r.property_mask = GetU32(p + 248);
-    r.builtin_id = GetU32(p + 256);
+    r.nextStyle = GetU16(p + 244);
+    r.nameSize = GetU16(p + 246);
+    r.propertyMask = GetU32(p + 248);
+    r.builtinId = GetU32(p + 256);
     return r;
   }
   // Writes the 274-byte fixed part (reserved bytes zero); the caller writes
   // the name behind it.
   constexpr void Write(uint8_t* p) const {
     for (uint32_t i = 0; i < kFixedSize; ++i) p[i] = 0;
-    PutU32(p, record_size);
+    PutU32(p, recordSize);
     PutU16(p + 4, kind);
-    PutU16(p + 6, has_builtin);
-    PutU16(p + 8, base_style);
+    PutU16(p + 6, hasBuiltin);
+    PutU16(p + 8, baseStyle);
     font.Write(p + 10);
-    for (uint32_t i = 0; i < 32; ++i) p[28 + i] = ansi_face[i];
+    for (uint32_t i = 0; i < 32; ++i) p[28 + i] = ansiFace[i];
     for (uint32_t i = 0; i < kFaceUnits; ++i) PutWchar(p + 76 + 2 * i, face[i]);
     PutI16(p + 140, baseline);
     PutI32(p + 142, color);
     PutI32(p + 146, background);
     paragraph.Write(p + 150);
     list.Write(p + 212);
-    PutU16(p + 244, next_style);
-    PutU16(p + 246, name_size);
-    PutU32(p + 248, property_mask);
-    PutU32(p + 256, builtin_id);
+    PutU16(p + 244, nextStyle);
+    PutU16(p + 246, nameSize);
+    PutU32(p + 248, propertyMask);
+    PutU32(p + 256, builtinId);
   }
 };
 
@@ -170,25 +170,25 @@ enum HostSectionLayout : uint32_t {
 struct HostSectionFixedPart {
   static constexpr uint32_t kSize = 50;
 
-  uint32_t record_size = kSize;
-  uint32_t fixed_size = kSize;
-  uint16_t content_flags = 0;
+  uint32_t recordSize = kSize;
+  uint32_t fixedSize = kSize;
+  uint16_t contentFlags = 0;
   uint32_t reserved = 0;
-  int16_t header_distance = -1;
-  int16_t first_header_distance = -1;
-  int16_t footer_distance = -1;
-  int16_t first_footer_distance = -1;
-  int32_t page_width = 0;
-  int32_t page_height = 0;
-  int16_t margin_left = -1;
-  int16_t margin_top = -1;
-  int16_t margin_right = -1;
-  int16_t margin_bottom = -1;
-  uint32_t layout_flags = 0;
-  uint16_t header_link = 0;  // 1-based section whose header is used, 0 none
-  uint16_t first_header_link = 0;
-  uint16_t footer_link = 0;
-  uint16_t first_footer_link = 0;
+  int16_t headerDistance = -1;
+  int16_t firstHeaderDistance = -1;
+  int16_t footerDistance = -1;
+  int16_t firstFooterDistance = -1;
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
+  int16_t marginLeft = -1;
+  int16_t marginTop = -1;
+  int16_t marginRight = -1;
+  int16_t marginBottom = -1;
+  uint32_t layoutFlags = 0;
+  uint16_t headerLink = 0;  // 1-based section whose header is used, 0 none
+  uint16_t firstHeaderLink = 0;
+  uint16_t footerLink = 0;
+  uint16_t firstFooterLink = 0;
 
   // Reads the first `available` bytes (at most kSize) over the fields; the
   // fields beyond keep their values.
@@ -205,7 +205,7 @@ struct HostColumnTail {
   uint16_t separator = 0;  // 15 with a line between columns
   uint32_t reserved = 0;
   int32_t spacing = 0;  // of equal-width columns
-  std::array<uint8_t, 16> reserved_tail{};
+  std::array<uint8_t, 16> reservedTail{};
 
   static HostColumnTail Read(const uint8_t* p) {
     HostColumnTail r;
@@ -213,7 +213,7 @@ struct HostColumnTail {
     r.separator = GetU16(p + 2);
     r.reserved = GetU32(p + 4);
     r.spacing = GetI32(p + 8);
-    for (uint32_t i = 0; i < 16; ++i) r.reserved_tail[i] = p[12 + i];
+    for (uint32_t i = 0; i < 16; ++i) r.reservedTail[i] = p[12 + i];
     return r;
   }
   void Write(uint8_t* p) const {
@@ -221,7 +221,7 @@ struct HostColumnTail {
     PutU16(p + 2, separator);
     PutU32(p + 4, reserved);
     PutI32(p + 8, spacing);
-    for (uint32_t i = 0; i < 16; ++i) p[12 + i] = reserved_tail[i];
+    for (uint32_t i = 0; i < 16; ++i) p[12 + i] = reservedTail[i];
   }
 };
 

@@ -175,12 +175,12 @@ void CFImport::WriteBackToCaller() {
         if (new_title == nullptr) throw std::bad_alloc();
       }
     }
-    PutI32(m_params + filter_params::kPageWidth, m_builderState.documentRecord.page_width);
-    PutI32(m_params + filter_params::kPageHeight, m_builderState.documentRecord.page_height);
-    PutI16(m_params + filter_params::kMarginLeft, m_builderState.documentRecord.margin_left);
-    PutI16(m_params + filter_params::kMarginTop, m_builderState.documentRecord.margin_top);
-    PutI16(m_params + filter_params::kMarginRight, m_builderState.documentRecord.margin_right);
-    PutI16(m_params + filter_params::kMarginBottom, m_builderState.documentRecord.margin_bottom);
+    PutI32(m_params + filter_params::kPageWidth, m_builderState.documentRecord.pageWidth);
+    PutI32(m_params + filter_params::kPageHeight, m_builderState.documentRecord.pageHeight);
+    PutI16(m_params + filter_params::kMarginLeft, m_builderState.documentRecord.marginLeft);
+    PutI16(m_params + filter_params::kMarginTop, m_builderState.documentRecord.marginTop);
+    PutI16(m_params + filter_params::kMarginRight, m_builderState.documentRecord.marginRight);
+    PutI16(m_params + filter_params::kMarginBottom, m_builderState.documentRecord.marginBottom);
     PutI32(m_params + filter_params::kBackground, m_builderState.documentRecord.background);
     PutI32(m_params + filter_params::kCleared, 0);
     if (exchange_title) {

@@ -175,7 +175,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void EndWrapper();
   // The key of the element being started or ended.
   ElementKey CurrentElementKey() const {
-    return MakeElementKey(m_xmlState.context->namespace_id, m_xmlState.context->element_id);
+    return MakeElementKey(m_xmlState.context->namespaceId, m_xmlState.context->elementId);
   }
   // Brings the dispatch to its state before a parse: no element open, no
   // skip, no capture, no AlternateContent, no text collection.

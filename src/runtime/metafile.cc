@@ -27,8 +27,8 @@ void Put16(uint8_t* at, uint16_t value) {
 // Where the parts of a packed DIB lie in its block.
 struct PackedDib {
   int32_t width = 0;
-  int32_t rows = 0;           // |height|
-  uint64_t pixel_offset = 0;  // header and colour table
+  int32_t rows = 0;          // |height|
+  uint64_t pixelOffset = 0;  // header and colour table
 };
 
 // Reads the bitmap information header at the start of `block` and checks
@@ -86,7 +86,7 @@ bool LocatePackedDib(const uint8_t* block, SIZE_T block_size, PackedDib* dib) {
 
   dib->width = width;
   dib->rows = rows;
-  dib->pixel_offset = pixel_offset;
+  dib->pixelOffset = pixel_offset;
   return true;
 }
 
@@ -94,7 +94,7 @@ bool LocatePackedDib(const uint8_t* block, SIZE_T block_size, PackedDib* dib) {
 struct ConversionResources {
   IEnumFORMATETC* formats = nullptr;
   STGMEDIUM medium{};
-  bool have_medium = false;
+  bool haveMedium = false;
   bool locked = false;
   HMETAFILE metafile = nullptr;
 
@@ -104,7 +104,7 @@ struct ConversionResources {
   ~ConversionResources() {
     if (metafile != nullptr) DeleteMetaFile(metafile);
     if (locked) GlobalUnlock(medium.hGlobal);
-    if (have_medium) ReleaseStgMedium(&medium);
+    if (haveMedium) ReleaseStgMedium(&medium);
     if (formats != nullptr) formats->Release();
   }
 };
@@ -138,7 +138,7 @@ uint32_t RecordDib(IDataObject* data_object, SharedBuffer& buffer, ConversionRes
   FORMATETC format{};
   if (!FindDibFormat(held.formats, &format)) return 0;
   if (FAILED(data_object->GetData(&format, &held.medium))) return 0;
-  held.have_medium = true;
+  held.haveMedium = true;
   if (held.medium.tymed != TYMED_HGLOBAL || held.medium.hGlobal == nullptr) return 0;
 
   auto* block = static_cast<const uint8_t*>(GlobalLock(held.medium.hGlobal));
@@ -154,7 +154,7 @@ uint32_t RecordDib(IDataObject* data_object, SharedBuffer& buffer, ConversionRes
   SetStretchBltMode(recorder, COLORONCOLOR);
   // The block begins with the bitmap information, as the call expects it.
   const int drawn = StretchDIBits(
-      recorder, 0, 0, dib.width, dib.rows, 0, 0, dib.width, dib.rows, block + dib.pixel_offset,
+      recorder, 0, 0, dib.width, dib.rows, 0, 0, dib.width, dib.rows, block + dib.pixelOffset,
       reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY);
   held.metafile = CloseMetaFile(recorder);
   if (held.metafile == nullptr || drawn == 0) return 0;

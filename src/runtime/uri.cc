@@ -37,40 +37,40 @@ void ForwardSlashes(std::u16string& text, int32_t count) {
 // both lengths grow, and so does a query or fragment start that is set.
 void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR unit) {
   text.insert(static_cast<size_t>(position), 1, unit);
-  ++c.total_length;
-  ++c.main_length;
-  if (c.query_start != 0) ++c.query_start;
-  if (c.fragment_start != 0) ++c.fragment_start;
+  ++c.totalLength;
+  ++c.mainLength;
+  if (c.queryStart != 0) ++c.queryStart;
+  if (c.fragmentStart != 0) ++c.fragmentStart;
 }
 
 // A drive path ("C:", "C:x", "C:\x"): the drive letter is the scheme and the
 // path starts after its separator, which is inserted when missing.
 void ParseDrivePath(std::u16string& text, UriComponents& c) {
   c.kind = kUriDrivePath;
-  c.scheme_mark = 1;
-  c.scheme_length = 1;
+  c.schemeMark = 1;
+  c.schemeLength = 1;
   if (text.size() == 2 || (text[2] != u'\\' && text[2] != u'/')) InsertUnit(text, c, 2, u'\\');
-  c.path_start = 3;
-  c.path_length = c.main_length - 3;
-  ForwardSlashes(text, c.main_length);
+  c.pathStart = 3;
+  c.pathLength = c.mainLength - 3;
+  ForwardSlashes(text, c.mainLength);
 }
 
 // A UNC path ("\\server\share"): the server is the authority. False for a
 // third unit that makes it something else ("\\\x", "\\?\C:\x").
 bool ParseUncPath(std::u16string& text, UriComponents& c) {
-  if (c.main_length < 3 || text[2] == u'\\' || text[2] == u'?') return false;
+  if (c.mainLength < 3 || text[2] == u'\\' || text[2] == u'?') return false;
   c.kind = kUriUncPath;
-  c.authority_mark = 1;
+  c.authorityMark = 1;
   const size_t separator = text.find(u'\\', 2);
-  if (separator != std::u16string::npos && separator < static_cast<size_t>(c.main_length)) {
+  if (separator != std::u16string::npos && separator < static_cast<size_t>(c.mainLength)) {
     const auto position = static_cast<int32_t>(separator);
-    c.path_start = position + 1;
-    c.path_length = c.main_length - c.path_start;
-    c.authority_length = position - 2;
+    c.pathStart = position + 1;
+    c.pathLength = c.mainLength - c.pathStart;
+    c.authorityLength = position - 2;
   } else {
-    c.authority_length = c.main_length - 2;
+    c.authorityLength = c.mainLength - 2;
   }
-  ForwardSlashes(text, c.main_length);
+  ForwardSlashes(text, c.mainLength);
   return true;
 }
 
@@ -79,7 +79,7 @@ bool ParseUncPath(std::u16string& text, UriComponents& c) {
 // there is none.
 int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
   if (!IsAsciiLetter(text[0])) return 0;
-  for (int32_t i = 1; i < c.main_length; ++i) {
+  for (int32_t i = 1; i < c.mainLength; ++i) {
     const WCHAR unit = text[static_cast<size_t>(i)];
     if (unit == u':') return i;
     if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != u'+' && unit != u'-' && unit != u'.') {
@@ -91,97 +91,97 @@ int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
 
 // Authority, path and query of a reference with a scheme or a relative one.
 void ParseComponents(std::u16string& text, UriComponents& c) {
-  int32_t h = c.scheme_length + c.scheme_mark;
-  if (h + 1 < c.main_length && text[static_cast<size_t>(h)] == u'/' &&
+  int32_t h = c.schemeLength + c.schemeMark;
+  if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == u'/' &&
       text[static_cast<size_t>(h) + 1] == u'/') {
-    c.authority_mark = h + 1;
+    c.authorityMark = h + 1;
     h += 2;
   }
-  for (int32_t p = h; p < c.main_length; ++p) {
+  for (int32_t p = h; p < c.mainLength; ++p) {
     const WCHAR unit = text[static_cast<size_t>(p)];
     if (unit == u'/') {
-      if (c.path_start == 0 && (p == h || c.authority_mark != 0)) c.path_start = p + 1;
+      if (c.pathStart == 0 && (p == h || c.authorityMark != 0)) c.pathStart = p + 1;
     } else if (unit == u'?') {
-      if (p + 1 == c.main_length) {
+      if (p + 1 == c.mainLength) {
         // An empty query: the "?" goes.
         text.erase(static_cast<size_t>(p), 1);
-        --c.total_length;
-        if (c.fragment_start != 0) --c.fragment_start;
+        --c.totalLength;
+        if (c.fragmentStart != 0) --c.fragmentStart;
       } else {
-        c.query_start = p + 1;
-        c.query_length = c.main_length - c.query_start;
+        c.queryStart = p + 1;
+        c.queryLength = c.mainLength - c.queryStart;
       }
-      c.main_length = p;
+      c.mainLength = p;
       break;
     }
   }
-  if (c.path_start != 0) {
-    c.path_length = c.main_length - c.path_start;
-    if (c.authority_mark != 0) c.authority_length = c.path_start - c.authority_mark - 2;
-  } else if (c.authority_mark != 0) {
-    c.authority_length = c.main_length - c.authority_mark - 1;
+  if (c.pathStart != 0) {
+    c.pathLength = c.mainLength - c.pathStart;
+    if (c.authorityMark != 0) c.authorityLength = c.pathStart - c.authorityMark - 2;
+  } else if (c.authorityMark != 0) {
+    c.authorityLength = c.mainLength - c.authorityMark - 1;
   } else if (c.kind == kUriRelative) {
-    c.path_length = c.main_length;
+    c.pathLength = c.mainLength;
   }
 }
 
 // A "file" URL: notes a UNC or drive path ("C|" becomes "C:", followed by a
 // separator) and turns backslashes into slashes.
 void ParseFileUrl(std::u16string& text, UriComponents& c) {
-  const int32_t start = c.path_start;
-  if (start != 0 && start + 1 < c.main_length) {
+  const int32_t start = c.pathStart;
+  if (start != 0 && start + 1 < c.mainLength) {
     const WCHAR first = text[static_cast<size_t>(start)];
     const WCHAR second = text[static_cast<size_t>(start) + 1];
     if ((first == u'/' && second == u'/') || (first == u'\\' && second == u'\\')) {
-      c.file_kind = kUriFileUnc;
+      c.fileKind = kUriFileUnc;
     } else if (IsAsciiLetter(first) && (second == u':' || second == u'|')) {
       text[static_cast<size_t>(start) + 1] = u':';
-      c.file_kind = kUriFileDrive;
+      c.fileKind = kUriFileDrive;
       const auto after = static_cast<size_t>(start) + 2;
       if (after >= text.size() || (text[after] != u'\\' && text[after] != u'/')) {
         InsertUnit(text, c, start + 2, u'\\');
-        ++c.path_length;
+        ++c.pathLength;
       }
     }
   }
-  ForwardSlashes(text, c.main_length);
+  ForwardSlashes(text, c.mainLength);
 }
 
 // Cuts off the query and fragment and, for a location, makes the path a
 // directory.
 void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
   constexpr int32_t kCutting = kUriOptionLocation | kUriOptionDirectory | kUriOptionMark;
-  if ((options & kCutting) != 0 && (c.query_start != 0 || c.fragment_start != 0)) {
-    c.query_start = 0;
-    c.query_length = 0;
-    c.fragment_start = 0;
-    c.fragment_length = 0;
-    c.total_length = c.main_length;
-    text.resize(static_cast<size_t>(c.main_length));
+  if ((options & kCutting) != 0 && (c.queryStart != 0 || c.fragmentStart != 0)) {
+    c.queryStart = 0;
+    c.queryLength = 0;
+    c.fragmentStart = 0;
+    c.fragmentLength = 0;
+    c.totalLength = c.mainLength;
+    text.resize(static_cast<size_t>(c.mainLength));
   }
   if ((options & kUriOptionLocation) == 0) return;
-  if (c.path_start != 0 && c.path_length != 0) {
-    const auto start = static_cast<size_t>(c.path_start);
-    const size_t end = start + static_cast<size_t>(c.path_length);
+  if (c.pathStart != 0 && c.pathLength != 0) {
+    const auto start = static_cast<size_t>(c.pathStart);
+    const size_t end = start + static_cast<size_t>(c.pathLength);
     if (text[end - 1] != u'/') {
       if ((options & kUriOptionDirectory) != 0) {
         text.insert(end, 1, u'/');
-        ++c.main_length;
-        ++c.total_length;
-        ++c.path_length;
+        ++c.mainLength;
+        ++c.totalLength;
+        ++c.pathLength;
       } else {
         const size_t slash = text.rfind(u'/', end - 1);
         const size_t keep = slash == std::u16string::npos || slash < start ? 0 : slash + 1 - start;
-        const auto removed = static_cast<int32_t>(static_cast<size_t>(c.path_length) - keep);
+        const auto removed = static_cast<int32_t>(static_cast<size_t>(c.pathLength) - keep);
         text.erase(start + keep, static_cast<size_t>(removed));
-        c.main_length -= removed;
-        c.total_length -= removed;
-        c.path_length -= removed;
+        c.mainLength -= removed;
+        c.totalLength -= removed;
+        c.pathLength -= removed;
       }
     }
   }
-  if ((c.path_start == 0 || c.path_length == 0) && c.authority_mark != 0 && c.path_start == 0) {
-    c.path_start = c.authority_mark;
+  if ((c.pathStart == 0 || c.pathLength == 0) && c.authorityMark != 0 && c.pathStart == 0) {
+    c.pathStart = c.authorityMark;
   }
 }
 
@@ -243,8 +243,8 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
   c = UriComponents{};
   // Positions are 32-bit.
   if (text.size() > static_cast<size_t>(INT32_MAX)) return;
-  c.total_length = static_cast<int32_t>(text.size());
-  c.main_length = c.total_length;
+  c.totalLength = static_cast<int32_t>(text.size());
+  c.mainLength = c.totalLength;
   if (text.empty()) return;
   if ((options & kUriOptionMark) != 0) c.flags |= kUriMarked;
 
@@ -252,31 +252,31 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
   if (hash != std::u16string::npos) {
     if (hash + 1 == text.size()) {
       text.pop_back();
-      --c.total_length;
-      --c.main_length;
+      --c.totalLength;
+      --c.mainLength;
       if (text.empty()) return;
     } else {
-      c.main_length = static_cast<int32_t>(hash);
-      c.fragment_start = c.main_length + 1;
-      c.fragment_length = c.total_length - c.fragment_start;
+      c.mainLength = static_cast<int32_t>(hash);
+      c.fragmentStart = c.mainLength + 1;
+      c.fragmentLength = c.totalLength - c.fragmentStart;
     }
   }
 
-  if (c.main_length >= 2 && text[1] == u':' && IsAsciiLetter(text[0])) {
+  if (c.mainLength >= 2 && text[1] == u':' && IsAsciiLetter(text[0])) {
     ParseDrivePath(text, c);
-  } else if (c.main_length >= 2 && text[0] == u'\\' && text[1] == u'\\') {
+  } else if (c.mainLength >= 2 && text[0] == u'\\' && text[1] == u'\\') {
     if (!ParseUncPath(text, c)) return;
   } else {
     const int32_t scheme = SchemeLength(text, c);
     if (scheme > 0) {
-      c.scheme_mark = 1;
-      c.scheme_length = scheme;
+      c.schemeMark = 1;
+      c.schemeLength = scheme;
       if (scheme == 4 && LowerAscii(text[0]) == u'f' && LowerAscii(text[1]) == u'i' &&
           LowerAscii(text[2]) == u'l' && LowerAscii(text[3]) == u'e') {
         c.flags |= kUriFileScheme;
       }
       const auto after = static_cast<size_t>(scheme) + 1;
-      if (static_cast<int32_t>(after) < c.main_length && text[after] == u'/') {
+      if (static_cast<int32_t>(after) < c.mainLength && text[after] == u'/') {
         c.kind = kUriWithScheme;
       } else if ((options & kUriOptionLocation) != 0) {
         return;
@@ -287,7 +287,7 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
     } else {
       if ((options & kUriOptionLocation) != 0) return;
       c.kind = kUriRelative;
-      ForwardSlashes(text, c.main_length);
+      ForwardSlashes(text, c.mainLength);
     }
     ParseComponents(text, c);
     if (c.kind == kUriWithScheme && (c.flags & kUriFileScheme) != 0) ParseFileUrl(text, c);

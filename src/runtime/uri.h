@@ -19,7 +19,7 @@ enum UriKind : int32_t {
   kUriRelative = 4,    // "../media/image1.png"
 };
 
-// Values of UriComponents::file_kind, for "file" URLs.
+// Values of UriComponents::fileKind, for "file" URLs.
 enum UriFileKind : int32_t {
   kUriFileDrive = 1,  // the path begins with a drive letter
   kUriFileUnc = 2,    // the path begins with two slashes
@@ -49,20 +49,20 @@ enum UriOptions : int32_t {
 // component is absent.
 struct UriComponents {
   int32_t kind = 0;
-  int32_t file_kind = 0;
+  int32_t fileKind = 0;
   int32_t flags = 0;
-  int32_t total_length = 0;
-  int32_t main_length = 0;     // up to the "?" or "#"
-  int32_t scheme_mark = 0;     // 1: a scheme or drive letter at 0, then ":"
-  int32_t authority_mark = 0;  // the second unit of the "//" before the authority
-  int32_t path_start = 0;      // after the separator that opens the path
-  int32_t query_start = 0;     // after "?"
-  int32_t fragment_start = 0;  // after "#"
-  int32_t scheme_length = 0;
-  int32_t authority_length = 0;
-  int32_t path_length = 0;
-  int32_t query_length = 0;
-  int32_t fragment_length = 0;
+  int32_t totalLength = 0;
+  int32_t mainLength = 0;     // up to the "?" or "#"
+  int32_t schemeMark = 0;     // 1: a scheme or drive letter at 0, then ":"
+  int32_t authorityMark = 0;  // the second unit of the "//" before the authority
+  int32_t pathStart = 0;      // after the separator that opens the path
+  int32_t queryStart = 0;     // after "?"
+  int32_t fragmentStart = 0;  // after "#"
+  int32_t schemeLength = 0;
+  int32_t authorityLength = 0;
+  int32_t pathLength = 0;
+  int32_t queryLength = 0;
+  int32_t fragmentLength = 0;
 };
 
 // Decodes "%" followed by two hexadecimal digits (either case) into the unit

@@ -28,8 +28,8 @@ class BlockBuffer {
   // Parses the block and checks that its parts fill it exactly.
   void Parse(HostImageView& view, uint32_t flags = 0) const {
     view.Parse({buffer_.data, buffer_.length}, flags);
-    EXPECT_EQ(view.total_size, buffer_.length);
-    EXPECT_EQ(view.counts.byte_count, buffer_.length - view.OffsetOf(view.counts_block) - 4);
+    EXPECT_EQ(view.totalSize, buffer_.length);
+    EXPECT_EQ(view.counts.byteCount, buffer_.length - view.OffsetOf(view.countsBlock) - 4);
   }
 
  private:
@@ -48,21 +48,21 @@ TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehin
   HostImageView view;
   block.Parse(view, HostImageView::kCollectNames);
   EXPECT_EQ(view.counts.flags & kAnchoredObjects, kAnchoredObjects);
-  EXPECT_EQ(view.anchored_object_count, 1);
-  EXPECT_EQ(view.anchored_objects, first);
-  EXPECT_EQ(view.anchored_objects_size, 70u);
-  EXPECT_EQ(view.section_spans, first + 70 + 2);
-  EXPECT_EQ(HostSectionSpan::Read(view.section_spans), (HostSectionSpan{1, 1, 5}));
+  EXPECT_EQ(view.anchoredObjectCount, 1);
+  EXPECT_EQ(view.anchoredObjects, first);
+  EXPECT_EQ(view.anchoredObjectsSize, 70u);
+  EXPECT_EQ(view.sectionSpans, first + 70 + 2);
+  EXPECT_EQ(HostSectionSpan::Read(view.sectionSpans), (HostSectionSpan{1, 1, 5}));
   EXPECT_EQ(view.names_collected(), std::vector<std::u16string>{u"n"});
   const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(first);
   EXPECT_EQ(head.position, 3);
-  EXPECT_EQ(head.data_size, 10u);
+  EXPECT_EQ(head.dataSize, 10u);
 
   uint8_t* second = AddAnchoredObjectToBlock(block.buffer(), 61);
   block.Parse(view);
-  EXPECT_EQ(view.anchored_object_count, 2);
-  EXPECT_EQ(second, view.anchored_objects + 70);
-  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects).position, 3);
+  EXPECT_EQ(view.anchoredObjectCount, 2);
+  EXPECT_EQ(second, view.anchoredObjects + 70);
+  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchoredObjects).position, 3);
 
   const Bytes before = block.bytes();
   EXPECT_EQ(AddAnchoredObjectToBlock(block.buffer(), 60), nullptr);
@@ -78,7 +78,7 @@ TEST(AddAnchoredObjectToBlock, PresentSectionWithCountZeroGetsItsFirstEntry) {
   EXPECT_EQ(block.buffer().length, size + 64);  // no second count
   HostImageView view;
   block.Parse(view);
-  EXPECT_EQ(view.anchored_object_count, 1);
+  EXPECT_EQ(view.anchoredObjectCount, 1);
 }
 
 // A block of two paragraphs "ab\n" "cde" with two runs (the second a link,
@@ -109,17 +109,17 @@ struct Shifted {
 
 Shifted Read(const HostImageView& v) {
   Shifted s;
-  s.text = std::u16string(v.text, v.text_length);
-  for (uint32_t i = 0; i < v.counts.char_format_count; ++i) {
-    s.runs.push_back(HostCharFormat::Read(v.char_formats + 20 * i));
-    s.char_styles.push_back(HostStyleRef::Read(v.char_styles + 18 * i).style);
+  s.text = std::u16string(v.text, v.textLength);
+  for (uint32_t i = 0; i < v.counts.charFormatCount; ++i) {
+    s.runs.push_back(HostCharFormat::Read(v.charFormats + 20 * i));
+    s.char_styles.push_back(HostStyleRef::Read(v.charStyles + 18 * i).style);
   }
-  for (uint32_t i = 0; i < v.counts.paragraph_count; ++i) {
+  for (uint32_t i = 0; i < v.counts.paragraphCount; ++i) {
     s.paragraphs.push_back(HostParaRecord::Read(v.paragraphs + 6 * i));
   }
   for (uint32_t i = 0; i < 2; ++i) s.cells.push_back(HostTableCell::Read(v.tables + 12 + 18 * i));
-  for (uint32_t i = 0; i < v.section_span_count; ++i) {
-    s.spans.push_back(HostSectionSpan::Read(v.section_spans + 22 * i));
+  for (uint32_t i = 0; i < v.sectionSpanCount; ++i) {
+    s.spans.push_back(HostSectionSpan::Read(v.sectionSpans + 22 * i));
   }
   return s;
 }
@@ -198,17 +198,17 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       EXPECT_EQ(std::make_pair(s.cells[i].first, s.cells[i].last), c.cells[i]);
       EXPECT_EQ(std::make_pair(s.spans[i].first, s.spans[i].last), c.spans[i]);
     }
-    EXPECT_EQ(view.counts.inline_object_count, 1);
-    EXPECT_EQ(record, view.inline_objects);
-    EXPECT_EQ(HostInlineObjectHead::Read(record).data_size, 5u);
-    EXPECT_EQ(view.object_ext, nullptr);
-    const uint8_t* second_anchored = view.anchored_objects + 60;
-    EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects).position, c.p <= 1 ? 2 : 1);
+    EXPECT_EQ(view.counts.inlineObjectCount, 1);
+    EXPECT_EQ(record, view.inlineObjects);
+    EXPECT_EQ(HostInlineObjectHead::Read(record).dataSize, 5u);
+    EXPECT_EQ(view.objectExt, nullptr);
+    const uint8_t* second_anchored = view.anchoredObjects + 60;
+    EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchoredObjects).position, c.p <= 1 ? 2 : 1);
     EXPECT_EQ(HostAnchoredObjectHead::Read(second_anchored).position, c.at <= 5 ? 6 : 5);
     if (c.runs.size() == 3) {
       // The new run copies the link's run outside its record, with its style.
-      EXPECT_EQ(s.runs[2].tag_id, 0);
-      EXPECT_EQ(s.runs[2].tag_kind, 0);
+      EXPECT_EQ(s.runs[2].tagId, 0);
+      EXPECT_EQ(s.runs[2].tagKind, 0);
       EXPECT_EQ(s.char_styles, (std::vector<uint16_t>{4, 5, 5}));
     }
   }
@@ -231,18 +231,18 @@ TEST(InsertInlineObjectInBlock, RecordsFollowTheAnchorOrderAndNamesGetObjectExt)
             u"\x01"
             u"ab\x01"
             u"cd");
-  EXPECT_EQ(view.counts.inline_object_count, 2);
-  EXPECT_EQ(HostInlineObjectHead::Read(view.inline_objects).type, 0x8001);
-  EXPECT_EQ(HostInlineObjectHead::Read(view.inline_objects + 20).type, 0x8002);
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 7);
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 42).name_id, 0);
+  EXPECT_EQ(view.counts.inlineObjectCount, 2);
+  EXPECT_EQ(HostInlineObjectHead::Read(view.inlineObjects).type, 0x8001);
+  EXPECT_EQ(HostInlineObjectHead::Read(view.inlineObjects + 20).type, 0x8002);
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt).nameId, 7);
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt + 42).nameId, 0);
   // With the section present, an unnamed object still gets its entry.
   InsertInlineObjectInBlock(block.buffer(), 20, 7, {}, 0);
   block.Parse(view);
-  EXPECT_EQ(view.counts.inline_object_count, 3);
-  EXPECT_EQ(view.inline_objects_size, 20u + 22 + 20);
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 7);
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 84).name_id, 0);
+  EXPECT_EQ(view.counts.inlineObjectCount, 3);
+  EXPECT_EQ(view.inlineObjectsSize, 20u + 22 + 20);
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt).nameId, 7);
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt + 84).nameId, 0);
 }
 
 TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
@@ -255,13 +255,13 @@ TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
       {BlockObjectAnchor::kSkip, 6, 6, false},  // skipped
   };
   InsertInlineObjectInBlock(block.buffer(), 20, 4, anchors, 0);
-  EXPECT_EQ(anchors[0].anchor_position, 2);
-  EXPECT_EQ(anchors[1].anchor_position, 5);
-  EXPECT_EQ(anchors[1].object_position, 6);
-  EXPECT_EQ(anchors[2].anchor_position, 4);
-  EXPECT_EQ(anchors[3].anchor_position, 7);
-  EXPECT_EQ(anchors[3].object_position, 4);
-  EXPECT_EQ(anchors[4].anchor_position, 6);
+  EXPECT_EQ(anchors[0].anchorPosition, 2);
+  EXPECT_EQ(anchors[1].anchorPosition, 5);
+  EXPECT_EQ(anchors[1].objectPosition, 6);
+  EXPECT_EQ(anchors[2].anchorPosition, 4);
+  EXPECT_EQ(anchors[3].anchorPosition, 7);
+  EXPECT_EQ(anchors[3].objectPosition, 4);
+  EXPECT_EQ(anchors[4].anchorPosition, 6);
 }
 
 TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
@@ -323,7 +323,7 @@ TEST(ReplaceBlockNameList, EverySizeCaseLeavesAParsingBlock) {
     block.Parse(view, HostImageView::kCollectNames);
     EXPECT_EQ(view.names_collected(), c.expected);
     EXPECT_EQ((view.counts.flags & kNameList) != 0, !c.expected.empty());
-    EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 1);
+    EXPECT_EQ(HostObjectExt::Read(view.objectExt).nameId, 1);
   }
 }
 

@@ -102,50 +102,50 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   HostImageView view;
   ParseBytes(view, bytes, HostImageView::kCollectNames);
 
-  EXPECT_EQ(view.text_length, 8);
-  EXPECT_EQ(view.unit_size, 2u);
+  EXPECT_EQ(view.textLength, 8);
+  EXPECT_EQ(view.unitSize, 2u);
   EXPECT_EQ(std::u16string(view.text, 9), desc.text + u'\0');
-  EXPECT_EQ(view.next_block, bytes.data() + bytes.size());
-  EXPECT_EQ(view.total_size, bytes.size());
-  EXPECT_EQ(view.counts.byte_count, bytes.size() - layout.counts - 4);
+  EXPECT_EQ(view.nextBlock, bytes.data() + bytes.size());
+  EXPECT_EQ(view.totalSize, bytes.size());
+  EXPECT_EQ(view.counts.byteCount, bytes.size() - layout.counts - 4);
   EXPECT_EQ(view.counts.flags, 0x3FD);
 
   // Every part sits where the writer put it.
   const uint8_t* base = bytes.data();
-  EXPECT_EQ(view.char_formats, base + layout.char_formats);
+  EXPECT_EQ(view.charFormats, base + layout.char_formats);
   EXPECT_EQ(view.fonts, base + layout.fonts);
   EXPECT_EQ(view.paragraphs, base + layout.paragraphs);
-  EXPECT_EQ(view.paragraph_formats, base + layout.paragraph_formats);
-  EXPECT_EQ(view.inline_objects, base + layout.inline_objects);
+  EXPECT_EQ(view.paragraphFormats, base + layout.paragraph_formats);
+  EXPECT_EQ(view.inlineObjects, base + layout.inline_objects);
   EXPECT_EQ(view.tables, base + layout.tables);
-  EXPECT_EQ(view.cell_props, base + layout.cell_props);
-  EXPECT_EQ(view.tagged_records, base + layout.tagged);
-  EXPECT_EQ(view.font_names, base + layout.font_names);
-  EXPECT_EQ(view.code_page_record, nullptr);
-  EXPECT_EQ(view.para_numbering, base + layout.para_numbering);
-  EXPECT_EQ(view.char_styles, base + layout.char_styles);
-  EXPECT_EQ(view.para_styles, base + layout.para_styles);
-  EXPECT_EQ(view.nested_tables, base + layout.nested_tables + 2);
-  EXPECT_EQ(view.anchored_objects, base + layout.anchored + 2);
-  EXPECT_EQ(view.section_spans, base + layout.spans + 2);
+  EXPECT_EQ(view.cellProps, base + layout.cell_props);
+  EXPECT_EQ(view.taggedRecords, base + layout.tagged);
+  EXPECT_EQ(view.fontNames, base + layout.font_names);
+  EXPECT_EQ(view.codePageRecord, nullptr);
+  EXPECT_EQ(view.paraNumbering, base + layout.para_numbering);
+  EXPECT_EQ(view.charStyles, base + layout.char_styles);
+  EXPECT_EQ(view.paraStyles, base + layout.para_styles);
+  EXPECT_EQ(view.nestedTables, base + layout.nested_tables + 2);
+  EXPECT_EQ(view.anchoredObjects, base + layout.anchored + 2);
+  EXPECT_EQ(view.sectionSpans, base + layout.spans + 2);
   EXPECT_EQ(view.names, base + layout.names + 2);
-  EXPECT_EQ(view.object_ext, base + layout.object_ext);
-  EXPECT_EQ(view.inline_objects_size, 20u + 3 + 20 + 41);
-  EXPECT_EQ(view.tables_size, 12u + 2 * 18);
-  EXPECT_EQ(view.tagged_records_size, 14u + 4 + 14);
-  EXPECT_EQ(view.nested_tables_size, 12u + 2 * 18);
-  EXPECT_EQ(view.anchored_objects_size, 60u + 5 + 60);
-  EXPECT_EQ(view.names_size, 20u + 2);
-  EXPECT_EQ(view.nested_table_count, 1);
-  EXPECT_EQ(view.anchored_object_count, 2);
-  EXPECT_EQ(view.section_span_count, 2);
-  EXPECT_EQ(view.name_count, 2);
+  EXPECT_EQ(view.objectExt, base + layout.object_ext);
+  EXPECT_EQ(view.inlineObjectsSize, 20u + 3 + 20 + 41);
+  EXPECT_EQ(view.tablesSize, 12u + 2 * 18);
+  EXPECT_EQ(view.taggedRecordsSize, 14u + 4 + 14);
+  EXPECT_EQ(view.nestedTablesSize, 12u + 2 * 18);
+  EXPECT_EQ(view.anchoredObjectsSize, 60u + 5 + 60);
+  EXPECT_EQ(view.namesSize, 20u + 2);
+  EXPECT_EQ(view.nestedTableCount, 1);
+  EXPECT_EQ(view.anchoredObjectCount, 2);
+  EXPECT_EQ(view.sectionSpanCount, 2);
+  EXPECT_EQ(view.nameCount, 2);
   EXPECT_EQ(view.names_collected(), (std::vector<std::u16string>{u"Picture 1", u""}));
 
-  const HostCharFormat run = HostCharFormat::Read(view.char_formats + 20);
+  const HostCharFormat run = HostCharFormat::Read(view.charFormats + 20);
   EXPECT_EQ(run, (HostCharFormat{2, 5, 5, 0, 0x40000000, 1, 0, 1, 0x00FF00}));
-  EXPECT_EQ(HostCharFormat::Read(view.char_formats).baseline, -20);
-  EXPECT_EQ(HostCharFormat::Read(view.char_formats).color, 0x0000FF);
+  EXPECT_EQ(HostCharFormat::Read(view.charFormats).baseline, -20);
+  EXPECT_EQ(HostCharFormat::Read(view.charFormats).color, 0x0000FF);
 
   const HostFontRecord font = HostFontRecord::Read(view.fonts + 50);
   EXPECT_EQ(font.attributes.height, -240);
@@ -154,61 +154,61 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(font.attributes.underline, 2);
   EXPECT_EQ(font.attributes.charset, 2);
   EXPECT_EQ(font.attributes.quality, 2);
-  EXPECT_EQ(font.attributes.pitch_and_family, 0x12);
-  const HostFontNameExt face = HostFontNameExt::Read(view.font_names + 80);
+  EXPECT_EQ(font.attributes.pitchAndFamily, 0x12);
+  const HostFontNameExt face = HostFontNameExt::Read(view.fontNames + 80);
   EXPECT_EQ(std::u16string(face.face.data()), u"Symbol");
 
   EXPECT_EQ(HostParaRecord::Read(view.paragraphs + 6), (HostParaRecord{2, 7, 9}));
-  const HostParagraphFormat format = HostParagraphFormat::Read(view.paragraph_formats + 62);
+  const HostParagraphFormat format = HostParagraphFormat::Read(view.paragraphFormats + 62);
   EXPECT_EQ(format.flags, 0xC020);
-  EXPECT_EQ(format.first_line_indent, -360);
-  EXPECT_EQ(format.line_spacing, 100);
+  EXPECT_EQ(format.firstLineIndent, -360);
+  EXPECT_EQ(format.lineSpacing, 100);
   EXPECT_EQ(format.tabs[0], (HostTabStop{2, 720}));
   EXPECT_EQ(format.tabs[1], (HostTabStop{5, 9000}));
   for (uint32_t i = 2; i < 14; ++i) EXPECT_EQ(format.tabs[i], (HostTabStop{1, 0x7fff}));
-  const HostListBytes list = HostParaNumberingExt::Read(view.para_numbering + 32).list;
+  const HostListBytes list = HostParaNumberingExt::Read(view.paraNumbering + 32).list;
   EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, u'(', 0, 0, 0xFFFF, 0, 2}));
-  EXPECT_EQ(HostParaNumberingExt::Read(view.para_numbering).list.kind, 1);
+  EXPECT_EQ(HostParaNumberingExt::Read(view.paraNumbering).list.kind, 1);
 
-  const HostInlineObjectHead first = HostInlineObjectHead::Read(view.inline_objects);
+  const HostInlineObjectHead first = HostInlineObjectHead::Read(view.inlineObjects);
   EXPECT_EQ(first.type, 0x8000);
   EXPECT_EQ(first.width, 100);
-  EXPECT_EQ(first.data_size, 3u);
-  const HostInlineObjectHead second = HostInlineObjectHead::Read(view.inline_objects + 23);
+  EXPECT_EQ(first.dataSize, 3u);
+  const HostInlineObjectHead second = HostInlineObjectHead::Read(view.inlineObjects + 23);
   EXPECT_EQ(second.type, 0x8001);
   EXPECT_EQ(second.flags, 0x4000);
-  EXPECT_EQ(second.data_size, 41u);
+  EXPECT_EQ(second.dataSize, 41u);
 
   EXPECT_EQ(HostTableRecordHead::Read(view.tables).cells, 2);
   EXPECT_EQ(HostTableCell::Read(view.tables + 12 + 18), (HostTableCell{4, 6, 1440, 2880, 1}));
-  const HostCellProps props = HostCellProps::Read(view.cell_props);
-  EXPECT_EQ(props.border_widths[3], 40);
+  const HostCellProps props = HostCellProps::Read(view.cellProps);
+  EXPECT_EQ(props.borderWidths[3], 40);
   EXPECT_EQ(props.shading, 0x123456);
-  EXPECT_EQ(props.vertical_alignment, 2);
-  EXPECT_EQ(props.row_flags, 2);
-  EXPECT_EQ(props.row_height, -300);
+  EXPECT_EQ(props.verticalAlignment, 2);
+  EXPECT_EQ(props.rowFlags, 2);
+  EXPECT_EQ(props.rowHeight, -300);
 
-  EXPECT_EQ(HostTaggedRecordHead::Read(view.tagged_records), (HostTaggedRecordHead{1, 1, 0, 4}));
-  EXPECT_EQ(HostTaggedRecordHead::Read(view.tagged_records + 18),
+  EXPECT_EQ(HostTaggedRecordHead::Read(view.taggedRecords), (HostTaggedRecordHead{1, 1, 0, 4}));
+  EXPECT_EQ(HostTaggedRecordHead::Read(view.taggedRecords + 18),
             (HostTaggedRecordHead{2, 3, 0x20005, 0}));
 
-  EXPECT_EQ(HostStyleRef::Read(view.char_styles + 18).style, 3);
-  EXPECT_EQ(HostStyleRef::Read(view.para_styles + 18).style, 2);
-  EXPECT_EQ(HostTableCell::Read(view.nested_tables + 12 + 18).last, 4);
+  EXPECT_EQ(HostStyleRef::Read(view.charStyles + 18).style, 3);
+  EXPECT_EQ(HostStyleRef::Read(view.paraStyles + 18).style, 2);
+  EXPECT_EQ(HostTableCell::Read(view.nestedTables + 12 + 18).last, 4);
 
-  const HostAnchoredObjectHead anchored = HostAnchoredObjectHead::Read(view.anchored_objects);
+  const HostAnchoredObjectHead anchored = HostAnchoredObjectHead::Read(view.anchoredObjects);
   EXPECT_EQ(anchored.position, 2);
   EXPECT_EQ(anchored.x, -50);
   EXPECT_EQ(anchored.width, 1000);
   EXPECT_EQ(anchored.flags, 0x20);
-  EXPECT_EQ(anchored.wrap_distances, (std::array<uint16_t, 4>{1, 2, 3, 4}));
-  EXPECT_EQ(anchored.name_id, 2);
-  EXPECT_EQ(anchored.data_size, 5u);
-  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchored_objects + 65).type, 0x8007);
+  EXPECT_EQ(anchored.wrapDistances, (std::array<uint16_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(anchored.nameId, 2);
+  EXPECT_EQ(anchored.dataSize, 5u);
+  EXPECT_EQ(HostAnchoredObjectHead::Read(view.anchoredObjects + 65).type, 0x8007);
 
-  EXPECT_EQ(HostSectionSpan::Read(view.section_spans + 22), (HostSectionSpan{2, 7, 9}));
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext).name_id, 1);
-  EXPECT_EQ(HostObjectExt::Read(view.object_ext + 42).name_id, 0);
+  EXPECT_EQ(HostSectionSpan::Read(view.sectionSpans + 22), (HostSectionSpan{2, 7, 9}));
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt).nameId, 1);
+  EXPECT_EQ(HostObjectExt::Read(view.objectExt + 42).nameId, 0);
 }
 
 TEST(HostBlockRoundTrip, RecordWritersProduceTheBytesTheWriterProduces) {
@@ -223,23 +223,22 @@ TEST(HostBlockRoundTrip, RecordWritersProduceTheBytesTheWriterProduces) {
   };
   for (uint32_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(
-        same(HostCharFormat::Read(view.char_formats + 20 * i), view.char_formats + 20 * i, 20));
+        same(HostCharFormat::Read(view.charFormats + 20 * i), view.charFormats + 20 * i, 20));
     EXPECT_TRUE(same(HostFontRecord::Read(view.fonts + 50 * i), view.fonts + 50 * i, 50));
-    EXPECT_TRUE(same(HostParagraphFormat::Read(view.paragraph_formats + 62 * i),
-                     view.paragraph_formats + 62 * i, 62));
-    EXPECT_TRUE(same(HostParaNumberingExt::Read(view.para_numbering + 32 * i),
-                     view.para_numbering + 32 * i, 32));
+    EXPECT_TRUE(same(HostParagraphFormat::Read(view.paragraphFormats + 62 * i),
+                     view.paragraphFormats + 62 * i, 62));
+    EXPECT_TRUE(same(HostParaNumberingExt::Read(view.paraNumbering + 32 * i),
+                     view.paraNumbering + 32 * i, 32));
+    EXPECT_TRUE(same(HostFontNameExt::Read(view.fontNames + 80 * i), view.fontNames + 80 * i, 80));
     EXPECT_TRUE(
-        same(HostFontNameExt::Read(view.font_names + 80 * i), view.font_names + 80 * i, 80));
-    EXPECT_TRUE(
-        same(HostSectionSpan::Read(view.section_spans + 22 * i), view.section_spans + 22 * i, 22));
+        same(HostSectionSpan::Read(view.sectionSpans + 22 * i), view.sectionSpans + 22 * i, 22));
   }
-  EXPECT_TRUE(same(HostInlineObjectHead::Read(view.inline_objects), view.inline_objects, 20));
-  EXPECT_TRUE(same(HostAnchoredObjectHead::Read(view.anchored_objects), view.anchored_objects, 60));
-  EXPECT_TRUE(same(HostTaggedRecordHead::Read(view.tagged_records), view.tagged_records, 14));
-  EXPECT_TRUE(same(HostCellProps::Read(view.cell_props), view.cell_props, 28));
+  EXPECT_TRUE(same(HostInlineObjectHead::Read(view.inlineObjects), view.inlineObjects, 20));
+  EXPECT_TRUE(same(HostAnchoredObjectHead::Read(view.anchoredObjects), view.anchoredObjects, 60));
+  EXPECT_TRUE(same(HostTaggedRecordHead::Read(view.taggedRecords), view.taggedRecords, 14));
+  EXPECT_TRUE(same(HostCellProps::Read(view.cellProps), view.cellProps, 28));
   EXPECT_TRUE(same(HostTableCell::Read(view.tables + 12), view.tables + 12, 18));
-  EXPECT_TRUE(same(HostObjectExt::Read(view.object_ext), view.object_ext, 42));
+  EXPECT_TRUE(same(HostObjectExt::Read(view.objectExt), view.objectExt, 42));
 }
 
 TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
@@ -255,15 +254,15 @@ TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
   HostImageView view;
   ParseBytes(view, bytes);
   const HostBlockCounts& c = view.counts;
-  EXPECT_EQ(c.byte_count, 236u);
-  EXPECT_EQ((std::array<uint16_t, 9>{c.char_format_count, c.font_count, c.paragraph_count,
-                                     c.paragraph_format_count, c.inline_object_count, c.table_count,
-                                     c.cell_props_count, c.tagged_record_count, c.flags}),
+  EXPECT_EQ(c.byteCount, 236u);
+  EXPECT_EQ((std::array<uint16_t, 9>{c.charFormatCount, c.fontCount, c.paragraphCount,
+                                     c.paragraphFormatCount, c.inlineObjectCount, c.tableCount,
+                                     c.cellPropsCount, c.taggedRecordCount, c.flags}),
             (std::array<uint16_t, 9>{1, 1, 1, 1, 0, 0, 0, 0, 0x1}));
-  EXPECT_EQ(HostCharFormat::Read(view.char_formats),
+  EXPECT_EQ(HostCharFormat::Read(view.charFormats),
             (HostCharFormat{1, 1, 1, 0, 0x40000000, 0, 0, 0, 0x50000000}));
   EXPECT_EQ(HostParaRecord::Read(view.paragraphs), (HostParaRecord{1, 1, 1}));
-  EXPECT_EQ(view.next_block, bytes.data() + 246);
+  EXPECT_EQ(view.nextBlock, bytes.data() + 246);
 }
 
 TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
@@ -276,11 +275,11 @@ TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
   EXPECT_EQ(layout.counts, 4u + 6 + 1);
   HostImageView view;
   ParseBytes(view, bytes);
-  EXPECT_EQ(view.unit_size, 1u);
-  EXPECT_EQ(view.counts_block, bytes.data() + 11);
-  EXPECT_EQ(view.narrow_text, bytes.data() + 4);
+  EXPECT_EQ(view.unitSize, 1u);
+  EXPECT_EQ(view.countsBlock, bytes.data() + 11);
+  EXPECT_EQ(view.narrowText, bytes.data() + 4);
   EXPECT_EQ(std::u16string(view.text), u"caf\u00E9 \u20AC");
-  EXPECT_EQ(view.code_page, 1252);
+  EXPECT_EQ(view.codePage, 1252);
 }
 
 TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtNone) {
@@ -296,14 +295,14 @@ TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtN
   EXPECT_EQ(layout.end - layout.nested_tables, 8u);
   HostImageView view;
   ParseBytes(view, bytes);
-  EXPECT_EQ(view.total_size, bytes.size());
-  EXPECT_EQ(view.anchored_object_count, 0);
-  EXPECT_EQ(view.anchored_objects, nullptr);
-  EXPECT_EQ(view.object_ext, nullptr);
+  EXPECT_EQ(view.totalSize, bytes.size());
+  EXPECT_EQ(view.anchoredObjectCount, 0);
+  EXPECT_EQ(view.anchoredObjects, nullptr);
+  EXPECT_EQ(view.objectExt, nullptr);
   // Insertion points: a present empty section points behind its count.
   ParseBytes(view, bytes, HostImageView::kInsertionPoints);
-  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.anchored + 2);
-  EXPECT_EQ(view.object_ext, bytes.data() + bytes.size());
+  EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.anchored + 2);
+  EXPECT_EQ(view.objectExt, bytes.data() + bytes.size());
 }
 
 TEST(HostBlockLayout, ZeroCharFontParagraphOrFormatCountIsInvalidFormat) {
@@ -342,8 +341,8 @@ TEST(HostPictureData, PartsAreFoundWithinTheStatedSizes) {
   std::optional<HostPictureData> d = ReadHostPictureData(data);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->type, "png");
-  EXPECT_EQ(d->link_path.size(), 2u);
-  EXPECT_EQ(d->link_path[1], 'b');
+  EXPECT_EQ(d->linkPath.size(), 2u);
+  EXPECT_EQ(d->linkPath[1], 'b');
   EXPECT_EQ(d->picture.data(), data.data() + 30);
   EXPECT_EQ(d->picture.size(), 6u);
   // Sizes that pass the data.

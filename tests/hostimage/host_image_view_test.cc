@@ -63,7 +63,7 @@ TEST(HostImageView, NullAddressParsesTheNextBlockOfTheStory) {
   EXPECT_EQ(std::u16string(view.text), u"two!");
   view.ParseNext(0);
   EXPECT_EQ(std::u16string(view.text), u"three");
-  EXPECT_EQ(view.next_block, story.data() + story.size());
+  EXPECT_EQ(view.nextBlock, story.data() + story.size());
   // There is no fourth block: the next parse meets the end of the bytes.
   try {
     view.ParseNext(0);
@@ -111,7 +111,7 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
     }
     EXPECT_EQ(code, c.expected_code);
     if (code != 0) continue;
-    EXPECT_EQ(view.code_page, c.expected_page);
+    EXPECT_EQ(view.codePage, c.expected_page);
     EXPECT_EQ(std::u16string(view.text), c.expected_text);
   }
 }
@@ -126,20 +126,20 @@ TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
   Bytes bytes = BuildBlock(desc, &layout);
   HostImageView view;
   view.Parse(bytes, HostImageView::kInsertionPoints);
-  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.anchored);
+  EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.anchored);
   EXPECT_EQ(layout.anchored, layout.nested_tables + 2);
   // ...and behind ParaStyles when there is no nested-table section.
   desc.nested_tables.reset();
   bytes = BuildBlock(desc, &layout);
   view.Parse(bytes, HostImageView::kInsertionPoints);
-  EXPECT_EQ(view.anchored_objects, bytes.data() + layout.para_styles + 18);
-  EXPECT_EQ(view.nested_tables, view.anchored_objects);
-  EXPECT_EQ(view.inline_objects, bytes.data() + layout.inline_objects);
-  EXPECT_EQ(view.object_ext, bytes.data() + bytes.size());
+  EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.para_styles + 18);
+  EXPECT_EQ(view.nestedTables, view.anchoredObjects);
+  EXPECT_EQ(view.inlineObjects, bytes.data() + layout.inline_objects);
+  EXPECT_EQ(view.objectExt, bytes.data() + bytes.size());
   // Without the flag absent parts stay null.
   view.Parse(bytes, 0);
-  EXPECT_EQ(view.anchored_objects, nullptr);
-  EXPECT_EQ(view.inline_objects, nullptr);
+  EXPECT_EQ(view.anchoredObjects, nullptr);
+  EXPECT_EQ(view.inlineObjects, nullptr);
   EXPECT_EQ(view.names, nullptr);
 }
 
@@ -160,7 +160,7 @@ TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
   source.reset();  // the copy keeps the text alive
   EXPECT_EQ(std::u16string(copy.text), u"abc");
   EXPECT_EQ(copy.names_collected(), std::vector<std::u16string>{u"first"});
-  EXPECT_EQ(copy.counts.font_count, 1);
+  EXPECT_EQ(copy.counts.fontCount, 1);
 }
 
 TEST(HostImageView, WideTextAtAnOddAddressIsReadAsUnits) {
@@ -280,7 +280,7 @@ TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
     EXPECT_TRUE(view.section(section).present);
     EXPECT_EQ(view.section(section).offset, offset);
   }
-  uint32_t at = view.OffsetOf(view.counts_block) + HostBlockCounts::kSize;
+  uint32_t at = view.OffsetOf(view.countsBlock) + HostBlockCounts::kSize;
   for (const HostSectionPlan& plan : kHostBlockPlan) {
     SCOPED_TRACE(static_cast<int>(plan.section));
     EXPECT_EQ(view.section(plan.section).offset, at);

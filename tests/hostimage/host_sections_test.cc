@@ -39,34 +39,34 @@ TEST(HostSections, FieldsBlocksItemListsAndColumnArraysAreFound) {
   std::vector<HostSectionView> views;
   ASSERT_EQ(ParseCode(bytes, 2, &views), 0);
   const HostSectionView& v = views[0];
-  EXPECT_EQ(v.record_size, second_at);
-  EXPECT_EQ(v.fixed_size, 50u);
-  EXPECT_EQ(v.content_flags, 0x1 | 0x8 | 0x200 | 0x1000 | 0x2000);
-  EXPECT_EQ(v.first_footer_distance, 403);
-  EXPECT_EQ(v.page_width, 12240);
-  EXPECT_EQ(v.margin_bottom, 1440);
-  EXPECT_EQ(v.layout_flags, 0x40010100u);
-  EXPECT_EQ(v.first_footer_link, 3);
+  EXPECT_EQ(v.recordSize, second_at);
+  EXPECT_EQ(v.fixedSize, 50u);
+  EXPECT_EQ(v.contentFlags, 0x1 | 0x8 | 0x200 | 0x1000 | 0x2000);
+  EXPECT_EQ(v.firstFooterDistance, 403);
+  EXPECT_EQ(v.pageWidth, 12240);
+  EXPECT_EQ(v.marginBottom, 1440);
+  EXPECT_EQ(v.layoutFlags, 0x40010100u);
+  EXPECT_EQ(v.firstFooterLink, 3);
   EXPECT_EQ(v.header, bytes.data() + 50);
-  EXPECT_EQ(v.first_header, nullptr);
+  EXPECT_EQ(v.firstHeader, nullptr);
   EXPECT_EQ(v.footer, nullptr);
-  EXPECT_EQ(v.first_footer, v.header + s.blocks[0]->size());
-  EXPECT_EQ(v.BlockOf(kSlotFirstFooter), v.first_footer);
+  EXPECT_EQ(v.firstFooter, v.header + s.blocks[0]->size());
+  EXPECT_EQ(v.BlockOf(kSlotFirstFooter), v.firstFooter);
   EXPECT_EQ(v.LinkOf(kSlotFooter), 2);
-  EXPECT_EQ(v.item_lists[0].count, 0u);
-  EXPECT_EQ(v.item_lists[1].count, 2u);
-  EXPECT_EQ(v.item_lists[1].items, v.first_footer + s.blocks[3]->size() + 2);
+  EXPECT_EQ(v.itemLists[0].count, 0u);
+  EXPECT_EQ(v.itemLists[1].count, 2u);
+  EXPECT_EQ(v.itemLists[1].items, v.firstFooter + s.blocks[3]->size() + 2);
   EXPECT_EQ(v.tail.columns, 3);
   EXPECT_EQ(v.tail.separator, 15);
   EXPECT_EQ(v.tail.spacing, 720);
-  ASSERT_NE(v.column_widths, nullptr);
-  EXPECT_EQ(v.column_spacings, v.column_widths + 12);
-  EXPECT_EQ(v.column_spacings + 8, bytes.data() + second_at);
+  ASSERT_NE(v.columnWidths, nullptr);
+  EXPECT_EQ(v.columnSpacings, v.columnWidths + 12);
+  EXPECT_EQ(v.columnSpacings + 8, bytes.data() + second_at);
   // The second record: no tail means one column of equal width.
   EXPECT_EQ(views[1].record, bytes.data() + second_at);
   EXPECT_EQ(views[1].tail.columns, 1);
-  EXPECT_EQ(views[1].layout_flags, 0x80000200u | 0x20);
-  EXPECT_EQ(views[1].column_widths, nullptr);
+  EXPECT_EQ(views[1].layoutFlags, 0x80000200u | 0x20);
+  EXPECT_EQ(views[1].columnWidths, nullptr);
 }
 
 TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
@@ -79,9 +79,9 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   Bytes bytes = BuildSection(s40);
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
   EXPECT_EQ(views[0].footer, bytes.data() + 40);
-  EXPECT_EQ(views[0].footer_link, 0);
+  EXPECT_EQ(views[0].footerLink, 0);
   // Only the low half of the layout flags lies inside 40 bytes.
-  EXPECT_EQ(views[0].layout_flags, 0x0200u | 0x20);
+  EXPECT_EQ(views[0].layoutFlags, 0x0200u | 0x20);
 
   // A fixed part of 60: the ten extra bytes are stepped over unread.
   TestSection s60;
@@ -91,7 +91,7 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   bytes = BuildSection(s60);
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
   EXPECT_EQ(views[0].header, bytes.data() + 60);
-  EXPECT_EQ(views[0].header_link, 2);
+  EXPECT_EQ(views[0].headerLink, 2);
 
   // Equal-width columns have no arrays whatever the content flags say.
   TestSection equal;
@@ -102,8 +102,8 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
   EXPECT_EQ(views[0].tail.columns, 2);
   EXPECT_EQ(views[0].tail.spacing, 360);
-  EXPECT_EQ(views[0].column_widths, nullptr);
-  EXPECT_EQ(views[0].column_spacings, nullptr);
+  EXPECT_EQ(views[0].columnWidths, nullptr);
+  EXPECT_EQ(views[0].columnSpacings, nullptr);
 }
 
 TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
@@ -196,8 +196,8 @@ TEST(HostImageTrailer, FoundBehindTheItemsOrBehindTheLastBlock) {
   bytes = BuildImage(image, &layout);
   end = bytes.data() + bytes.size();
   const HostImageHeader header = HostImageHeader::Read(bytes.data());
-  EXPECT_EQ(header.item_count, 2);
-  EXPECT_EQ(header.item_offset, layout.items);
+  EXPECT_EQ(header.itemCount, 2);
+  EXPECT_EQ(header.itemOffset, layout.items);
   EXPECT_EQ(FindHostImageTrailer(bytes.data(), end, header, view), bytes.data() + layout.trailer);
   EXPECT_EQ(layout.trailer, layout.items + 36 + 7 + 36);
 

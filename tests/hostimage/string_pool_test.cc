@@ -72,7 +72,7 @@ TEST(HostDocumentRecord, EmptyRecordWritesFiftyTwoBytes) {
   EXPECT_EQ(GetU32(out.data()), 48u);
   const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
   EXPECT_EQ(head, HostDocumentHead{});
-  EXPECT_EQ(head.margin_left, -1);
+  EXPECT_EQ(head.marginLeft, -1);
   EXPECT_EQ(head.background, static_cast<int32_t>(0x80000000u));
   EXPECT_EQ(out[52], 0xEE);
 }
@@ -93,11 +93,11 @@ TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
   std::vector<uint8_t> out(4 + record.size());
   EXPECT_EQ(record.Write(out.data()), out.data() + out.size());
   const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
-  EXPECT_EQ(head.title_size, 12);
-  EXPECT_EQ(head.location_size, 12);
-  EXPECT_EQ(head.style_count, 1);
-  EXPECT_EQ(head.string_count, 1);
-  EXPECT_EQ(head.string_list_size, 8u);
+  EXPECT_EQ(head.titleSize, 12);
+  EXPECT_EQ(head.locationSize, 12);
+  EXPECT_EQ(head.styleCount, 1);
+  EXPECT_EQ(head.stringCount, 1);
+  EXPECT_EQ(head.stringListSize, 8u);
   EXPECT_EQ(GetWchar(out.data() + 52), u'T');
   EXPECT_EQ(GetWchar(out.data() + 52 + 10), 0);
   EXPECT_EQ(GetWchar(out.data() + 64), u'C');
@@ -119,7 +119,7 @@ TEST(HostDocumentRecord, LongTextsAreCutSoTheirSizeFitsSixteenBits) {
   EXPECT_EQ(record.title().size(), 32766u);
   EXPECT_EQ(record.SetLocation(std::u16string(32766, u'y')), 65534u);
   EXPECT_EQ(record.size(), 48u + 65534 + 65534);
-  EXPECT_EQ(record.Head().title_size, 65534);
+  EXPECT_EQ(record.Head().titleSize, 65534);
 }
 
 TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
@@ -166,7 +166,7 @@ TEST(HostDocumentRecord, CountsBeyondSixteenBitsAreRefused) {
 TEST(HostDocumentRecord, FrameRecordCarriesOnlyStylesAndStrings) {
   HostDocumentRecord record;
   record.SetTitle(u"not in a frame");
-  record.page_width = 12240;
+  record.pageWidth = 12240;
   SharedBuffer styles;
   uint32_t flags = 0;
   styles.Resize(276, flags);
@@ -180,11 +180,11 @@ TEST(HostDocumentRecord, FrameRecordCarriesOnlyStylesAndStrings) {
   EXPECT_EQ(GetU32(out.data()), 48u + 276 + 4);
   const HostDocumentHead head = HostDocumentHead::Read(out.data() + 4);
   HostDocumentHead expected;
-  expected.margin_left = expected.margin_top = expected.margin_right = expected.margin_bottom = 0;
+  expected.marginLeft = expected.marginTop = expected.marginRight = expected.marginBottom = 0;
   expected.background = 0;
-  expected.style_count = 1;
-  expected.string_count = 1;
-  expected.string_list_size = 4;
+  expected.styleCount = 1;
+  expected.stringCount = 1;
+  expected.stringListSize = 4;
   EXPECT_EQ(head, expected);
   styles.Release();
 }

@@ -302,12 +302,12 @@ class WriteBackTest : public testing::Test {
     map_.Add(buffer_.bytes.data(), buffer_.bytes.size(), PAGE_READWRITE);
     probe_ = std::make_unique<ImportProbe>(input_.handle, 1510, params_);
     ASSERT_EQ(CodeOf([&] { probe_->OpenDocument(); }), 0);
-    probe_->builderState().documentRecord.page_width = 12240;
-    probe_->builderState().documentRecord.page_height = 15840;
-    probe_->builderState().documentRecord.margin_left = 1440;
-    probe_->builderState().documentRecord.margin_top = 1441;
-    probe_->builderState().documentRecord.margin_right = -1;
-    probe_->builderState().documentRecord.margin_bottom = 1443;
+    probe_->builderState().documentRecord.pageWidth = 12240;
+    probe_->builderState().documentRecord.pageHeight = 15840;
+    probe_->builderState().documentRecord.marginLeft = 1440;
+    probe_->builderState().documentRecord.marginTop = 1441;
+    probe_->builderState().documentRecord.marginRight = -1;
+    probe_->builderState().documentRecord.marginBottom = 1443;
     probe_->builderState().documentRecord.background = 0x00C0FFEE;
     probe_->builderState().documentRecord.SetTitle(title);
   }

@@ -10,10 +10,10 @@ namespace {
 
 // The components in declaration order, for comparing whole results.
 std::string Describe(const UriComponents& c) {
-  const int32_t fields[] = {c.kind,        c.file_kind,      c.flags,          c.total_length,
-                            c.main_length, c.scheme_mark,    c.authority_mark, c.path_start,
-                            c.query_start, c.fragment_start, c.scheme_length,  c.authority_length,
-                            c.path_length, c.query_length,   c.fragment_length};
+  const int32_t fields[] = {c.kind,       c.fileKind,      c.flags,         c.totalLength,
+                            c.mainLength, c.schemeMark,    c.authorityMark, c.pathStart,
+                            c.queryStart, c.fragmentStart, c.schemeLength,  c.authorityLength,
+                            c.pathLength, c.queryLength,   c.fragmentLength};
   std::string text;
   for (int32_t field : fields) text += std::to_string(field) + " ";
   return text;

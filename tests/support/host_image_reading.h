@@ -44,10 +44,10 @@ inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
   HostImageView view;
   view.Init();
   view.Parse(HostBlockBytes(block, limit), 0);
-  std::u16string text(view.text, view.text + view.text_length + 1);
-  if (spans != nullptr && view.section_spans != nullptr) {
-    for (uint16_t i = 0; i < view.section_span_count; ++i) {
-      const uint8_t* p = view.section_spans + 22u * i;
+  std::u16string text(view.text, view.text + view.textLength + 1);
+  if (spans != nullptr && view.sectionSpans != nullptr) {
+    for (uint16_t i = 0; i < view.sectionSpanCount; ++i) {
+      const uint8_t* p = view.sectionSpans + 22u * i;
       spans->push_back({GetU16(p), GetU16(p + 2), GetU16(p + 4)});
     }
   }
@@ -69,21 +69,21 @@ inline std::vector<BlockRun> BlockRuns(const uint8_t* block, const uint8_t* limi
   view.Init();
   view.Parse(HostBlockBytes(block, limit), 0);
   std::vector<BlockRun> runs;
-  for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
+  for (uint32_t i = 0; i < view.counts.charFormatCount; ++i) {
     const HostCharFormat format =
-        HostCharFormat::Read(view.char_formats + HostCharFormat::kSize * i);
+        HostCharFormat::Read(view.charFormats + HostCharFormat::kSize * i);
     BlockRun run;
     // Positions are 1-based.
-    if (format.first >= 1 && format.first - 1u + format.length <= view.text_length + 1u) {
+    if (format.first >= 1 && format.first - 1u + format.length <= view.textLength + 1u) {
       run.text.assign(view.text + format.first - 1, format.length);
     }
-    if (format.font >= 1 && format.font <= view.counts.font_count) {
+    if (format.font >= 1 && format.font <= view.counts.fontCount) {
       const HostFontRecord font =
           HostFontRecord::Read(view.fonts + HostFontRecord::kSize * (format.font - 1u));
       // The face is in the font-name section, in UTF-16 (ASCII in the tests).
-      if (view.font_names != nullptr) {
+      if (view.fontNames != nullptr) {
         const HostFontNameExt name =
-            HostFontNameExt::Read(view.font_names + HostFontNameExt::kSize * (format.font - 1u));
+            HostFontNameExt::Read(view.fontNames + HostFontNameExt::kSize * (format.font - 1u));
         for (WCHAR unit : name.face) {
           if (unit == 0) break;
           run.face.push_back(static_cast<char>(unit));
@@ -112,9 +112,9 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
     std::vector<SpanEntry> spans;
     image.main_texts.push_back(BlockText(p, limit, &spans));
     image.main_spans.push_back(spans);
-    image.main_sizes.push_back(static_cast<uint32_t>(view.next_block - p));
+    image.main_sizes.push_back(static_cast<uint32_t>(view.nextBlock - p));
     image.main_blocks.push_back(p);
-    p = view.next_block;
+    p = view.nextBlock;
     view.Reset();
   }
   p += 4;  // u32 0
@@ -127,7 +127,7 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
     std::array<std::u16string, kSectionSlotCount> texts;
     for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
       const uint8_t* block = section.BlockOf(slot);
-      if (block != nullptr) texts[slot] = BlockText(block, section.record_end);
+      if (block != nullptr) texts[slot] = BlockText(block, section.recordEnd);
     }
     image.hdrftr_texts.push_back(texts);
   }

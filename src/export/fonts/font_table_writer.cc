@@ -98,7 +98,7 @@ FontEntry CFExport::HostFontEntry(const uint8_t* record, const uint8_t* names) {
   const HostFontAttributes attributes = HostFontAttributes::Read(record);
   FontEntry entry;
   entry.charset = attributes.charset;
-  entry.pitchAndFamily = attributes.pitch_and_family;
+  entry.pitchAndFamily = attributes.pitchAndFamily;
   if (names != nullptr) {
     // The UTF-16 face of the FontNames entry: 32 units after 16 bytes.
     for (uint32_t i = 0; i < FontEntry::kFaceUnits; ++i)
@@ -121,12 +121,12 @@ int32_t CFExport::AddHostFont(const uint8_t* record, const uint8_t* names) {
 }
 
 void CFExport::MapHostFonts() {
-  const uint16_t count = m_image.block.counts.font_count;
+  const uint16_t count = m_image.block.counts.fontCount;
   m_fonts.hostFontMap.reserve(m_fonts.hostFontMap.size() + count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* record = m_image.block.fonts + uint64_t{i} * HostFontRecord::kSize;
-    const uint8_t* names = m_image.block.font_names != nullptr
-                               ? m_image.block.font_names + uint64_t{i} * kHostFontNameExtSize
+    const uint8_t* names = m_image.block.fontNames != nullptr
+                               ? m_image.block.fontNames + uint64_t{i} * kHostFontNameExtSize
                                : nullptr;
     m_fonts.hostFontMap.push_back(AddHostFont(record, names));
   }

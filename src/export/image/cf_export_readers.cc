@@ -185,9 +185,9 @@ void CFExport::ReadTrailer() {
 void CFExport::ReadDocumentRecord(const uint8_t* record, uint32_t n) {
   const uint8_t* record_end = record + n;
   const HostDocumentHead head = HostDocumentHead::Read(record);
-  const uint16_t head_size = head.head_size;
-  const uint16_t title_size = head.title_size;
-  const uint16_t location_size = head.location_size;
+  const uint16_t head_size = head.headSize;
+  const uint16_t title_size = head.titleSize;
+  const uint16_t location_size = head.locationSize;
   const uint64_t texts_end = uint64_t{head_size} + title_size + location_size;
   // A head that does not hold its own texts is ignored.
   if (head_size < HostDocumentHead::kSize || n < texts_end) return;
@@ -197,22 +197,22 @@ void CFExport::ReadDocumentRecord(const uint8_t* record, uint32_t n) {
   m_image.locationSize = location_size;
   const uint8_t* behind_styles = record + texts_end;
   if (m_image.hostVersion >= kHostVersionStyles) {
-    m_styles.count = head.style_count;
+    m_styles.count = head.styleCount;
     if (m_styles.count != 0) behind_styles = ReadStyleFormats(behind_styles, record_end);
   }
   if (m_image.hostVersion >= kHostVersionColumns) {
-    m_image.stringCount = head.string_count;
-    m_image.stringListSize = head.string_list_size;
+    m_image.stringCount = head.stringCount;
+    m_image.stringListSize = head.stringListSize;
     if (m_image.stringCount != 0) ReadStringList(behind_styles, record_end);
   }
   // What the parameter block left unset comes from the record's head.
   ExportPageSettings& page = m_image.pageRecord;
-  if (page.width == 0) page.width = head.page_width;
-  if (page.height == 0) page.height = head.page_height;
-  if (page.marginLeft < 0) page.marginLeft = head.margin_left;
-  if (page.marginTop < 0) page.marginTop = head.margin_top;
-  if (page.marginRight < 0) page.marginRight = head.margin_right;
-  if (page.marginBottom < 0) page.marginBottom = head.margin_bottom;
+  if (page.width == 0) page.width = head.pageWidth;
+  if (page.height == 0) page.height = head.pageHeight;
+  if (page.marginLeft < 0) page.marginLeft = head.marginLeft;
+  if (page.marginTop < 0) page.marginTop = head.marginTop;
+  if (page.marginRight < 0) page.marginRight = head.marginRight;
+  if (page.marginBottom < 0) page.marginBottom = head.marginBottom;
   if (page.background == kHostNoPageColor) page.background = head.background;
   if (m_image.title.empty() && title_size > 2) {
     m_image.title = ReadTerminated(record + head_size, title_size);
@@ -232,8 +232,8 @@ void CFExport::SettleHeaderFooterDistances() {
     }
   };
   for (HostSectionView& s : m_sections.parsed) {
-    settle(s.header_distance, s.header, s.first_header, s.first_header_distance);
-    settle(s.footer_distance, s.footer, s.first_footer, s.first_footer_distance);
+    settle(s.headerDistance, s.header, s.firstHeader, s.firstHeaderDistance);
+    settle(s.footerDistance, s.footer, s.firstFooter, s.firstFooterDistance);
   }
 }
 
@@ -258,7 +258,7 @@ void CFExport::ResolveBasePath() {
   m_image.basePath = location;
   bool local = parts.kind == kUriDrivePath || parts.kind == kUriUncPath;
   if ((parts.flags & kUriFileScheme) != 0 &&
-      (parts.file_kind == kUriFileDrive || parts.file_kind == kUriFileUnc)) {
+      (parts.fileKind == kUriFileDrive || parts.fileKind == kUriFileUnc)) {
     m_image.basePath.erase(0, m_image.basePath.size() < 8 ? m_image.basePath.size() : 8);
     PercentDecode(m_image.basePath);
     local = true;
@@ -267,11 +267,10 @@ void CFExport::ResolveBasePath() {
 }
 
 void CFExport::RestartStory() {
-  const uint8_t* first =
-      m_image.data != nullptr && m_image.header.first_block_offset <= m_image.size
-          ? m_image.data + m_image.header.first_block_offset
-          : nullptr;
-  StartStory(first, first != nullptr ? m_image.End() : nullptr, m_image.header.block_count);
+  const uint8_t* first = m_image.data != nullptr && m_image.header.firstBlockOffset <= m_image.size
+                             ? m_image.data + m_image.header.firstBlockOffset
+                             : nullptr;
+  StartStory(first, first != nullptr ? m_image.End() : nullptr, m_image.header.blockCount);
 }
 
 void CFExport::StartStory(const uint8_t* first, const uint8_t* limit, uint32_t count) {
@@ -288,14 +287,14 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
   --m_image.remainingBlocks;
   const uint8_t* end = m_image.storyLimit;
   if (m_image.lookAheadValid) {
-    if ((parse_flags & HostImageView::kCollectNames) != 0 && m_image.nextBlock.name_count != 0 &&
+    if ((parse_flags & HostImageView::kCollectNames) != 0 && m_image.nextBlock.nameCount != 0 &&
         m_image.nextBlock.names_collected().empty()) {
       m_image.nextBlock.Parse(HostBlockBytes(m_image.nextBlock.block, m_image.nextBlock.limit),
                               parse_flags);
     }
     m_image.block.CopyFrom(m_image.nextBlock);
     if (m_image.remainingBlocks > 0) {
-      m_image.nextBlock.Parse(HostBlockBytes(m_image.block.next_block, end), parse_flags);
+      m_image.nextBlock.Parse(HostBlockBytes(m_image.block.nextBlock, end), parse_flags);
     } else {
       m_image.nextBlock.Reset();
       m_image.lookAheadValid = false;
@@ -303,11 +302,11 @@ bool CFExport::AdvanceStoryBlock(uint32_t parse_flags) {
   } else {
     m_image.block.Parse(HostBlockBytes(m_image.storyNext, end), parse_flags);
     if (m_image.remainingBlocks > 0) {
-      m_image.nextBlock.Parse(HostBlockBytes(m_image.block.next_block, end), parse_flags);
+      m_image.nextBlock.Parse(HostBlockBytes(m_image.block.nextBlock, end), parse_flags);
       m_image.lookAheadValid = true;
     }
   }
-  m_image.storyNext = m_image.block.next_block;
+  m_image.storyNext = m_image.block.nextBlock;
   return true;
 }
 
@@ -318,7 +317,7 @@ bool CFExport::FieldContinuesInNextBlock() {
     m_image.nextBlock.Parse(HostBlockBytes(m_image.storyNext, m_image.storyLimit), 0);
     m_image.lookAheadValid = true;
   }
-  return HostCharFormat::Read(m_image.nextBlock.char_formats).tag_id == m_story.fieldRecordId;
+  return HostCharFormat::Read(m_image.nextBlock.charFormats).tagId == m_story.fieldRecordId;
 }
 
 void CFExport::ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& block,
@@ -330,8 +329,8 @@ void CFExport::ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& bloc
   if (link == 0) {
     if (view.BlockOf(slot) != nullptr) {
       block = view.BlockOf(slot);
-      limit = view.record_end;
-    } else if ((view.layout_flags & HostSectionView::InheritFlagOf(slot)) != 0 &&
+      limit = view.recordEnd;
+    } else if ((view.layoutFlags & HostSectionView::InheritFlagOf(slot)) != 0 &&
                !m_sections.resolved.empty()) {
       const ResolvedSection& previous = m_sections.resolved.back();
       block = previous.blocks[kResolvedSlotOf[slot]];
@@ -352,7 +351,7 @@ void CFExport::ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& bloc
     const HostSectionView& linked = m_sections.parsed.at(current - 1);
     if (linked.LinkOf(slot) == 0) {
       block = linked.BlockOf(slot);
-      limit = block != nullptr ? linked.record_end : nullptr;
+      limit = block != nullptr ? linked.recordEnd : nullptr;
       return;
     }
     current = linked.LinkOf(slot);
@@ -448,10 +447,10 @@ void CFExport::ResolveSectionBreaks() {
   if (count == 0) ThrowCFError(kInternal);
 
   bool spans = false;
-  if (m_image.hostVersion >= kHostVersionSectionSpans && m_image.header.block_count != 0) {
+  if (m_image.hostVersion >= kHostVersionSectionSpans && m_image.header.blockCount != 0) {
     if (m_image.storyNext == nullptr) ThrowCFError(FilterError::InvalidFormat);
     m_image.block.Parse(HostBlockBytes(m_image.storyNext, end), 0);
-    spans = m_image.block.section_span_count != 0;
+    spans = m_image.block.sectionSpanCount != 0;
   }
   if (!spans) {
     // One section: the first section's own blocks.
@@ -461,19 +460,19 @@ void CFExport::ResolveSectionBreaks() {
     for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
       const ResolvedSlot target = kResolvedSlotOf[slot];
       entry.blocks[target] = first.BlockOf(slot);
-      entry.blockLimits[target] = entry.blocks[target] != nullptr ? first.record_end : nullptr;
+      entry.blockLimits[target] = entry.blocks[target] != nullptr ? first.recordEnd : nullptr;
     }
-    entry.titlePage = first.first_header != nullptr || first.first_footer != nullptr;
+    entry.titlePage = first.firstHeader != nullptr || first.firstFooter != nullptr;
     m_sections.resolved.push_back(entry);
     FinishResolvedSections(false);
   } else {
     uint32_t previous = 0;
-    for (uint32_t b = 0; b < m_image.header.block_count; ++b) {
+    for (uint32_t b = 0; b < m_image.header.blockCount; ++b) {
       if (b != 0) m_image.block.ParseNext(0);
-      if (m_image.block.section_span_count == 0) ThrowCFError(kInvalidContent);
-      for (uint32_t i = 0; i < m_image.block.section_span_count; ++i) {
+      if (m_image.block.sectionSpanCount == 0) ThrowCFError(kInvalidContent);
+      for (uint32_t i = 0; i < m_image.block.sectionSpanCount; ++i) {
         const HostSectionSpan span =
-            HostSectionSpan::Read(m_image.block.section_spans + i * HostSectionSpan::kSize);
+            HostSectionSpan::Read(m_image.block.sectionSpans + i * HostSectionSpan::kSize);
         if (span.section == 0 || span.section > count) ThrowCFError(kInvalidContent);
         if (i == 0) {
           if (span.first != 1 || span.last == 0) ThrowCFError(kInvalidContent);
@@ -482,8 +481,8 @@ void CFExport::ResolveSectionBreaks() {
         AddResolvedSection(span.section);
       }
       previous =
-          HostSectionSpan::Read(m_image.block.section_spans +
-                                (m_image.block.section_span_count - 1u) * HostSectionSpan::kSize)
+          HostSectionSpan::Read(m_image.block.sectionSpans +
+                                (m_image.block.sectionSpanCount - 1u) * HostSectionSpan::kSize)
               .section;
     }
     FinishResolvedSections(true);

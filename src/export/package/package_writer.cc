@@ -15,7 +15,7 @@ namespace {
 // order.
 struct ContentTypeDefault {
   const WCHAR* extension;
-  const WCHAR* content_type;
+  const WCHAR* contentType;
 };
 constexpr ContentTypeDefault kContentTypeDefaults[] = {
     {u"rels", u"application/vnd.openxmlformats-package.relationships+xml"},
@@ -124,7 +124,7 @@ void OpcPackage::BuildContentTypeDefaults(std::unique_ptr<XmlWriterNode>* tree) 
   for (const ContentTypeDefault& entry : kContentTypeDefaults) {
     XmlWriterNode* child = root->AddChild(kElementDefault);
     child->SetStringAttributeByName(kAttributeNames[kAttributeExtension], entry.extension);
-    child->SetStringAttributeByName(kAttributeNames[kAttributeContentType], entry.content_type);
+    child->SetStringAttributeByName(kAttributeNames[kAttributeContentType], entry.contentType);
   }
   *tree = std::move(root);
 }

@@ -21,7 +21,7 @@ const NamespaceRecord kStoryNamespaces[] = {
 struct SubDocumentSlot {
   uint32_t slot;  // index into ResolvedSection's arrays
   bool header;
-  bool first_page;
+  bool firstPage;
 };
 
 // The slots in the order they are written; the spare slot is never written.
@@ -51,7 +51,7 @@ void CFExport::WriteDocument(XmlWriterNode* node) {
     }
     story = m_package.documentRoot->AddChild(kElementBody, w);
   }
-  if (m_image.header.block_count == 0) ThrowCFError(FilterError::Internal);
+  if (m_image.header.blockCount == 0) ThrowCFError(FilterError::Internal);
   RestartStory();
   WriteStory(story);
   if (node == nullptr) m_package.documentRoot->Finish(false);
@@ -70,7 +70,7 @@ void CFExport::WriteHeadersFooters() {
       ResetNumberStream(u'0');
       m_xml.numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
       m_xml.numberStream.Width(4) << p;
-      m_xml.numberStream << (slot.first_page ? u"_first.xml" : u".xml");
+      m_xml.numberStream << (slot.firstPage ? u"_first.xml" : u".xml");
       OpcRelationship* relationship = nullptr;
       XmlWriterNode* root =
           AddPart(m_xml.numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
@@ -101,32 +101,32 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
     if (id == 0) continue;
     XmlWriterNode* reference =
         sect->AddChild(slot.header ? kElementHeaderReference : kElementFooterReference, w);
-    reference->SetAttribute(kAttributeLowerType, w, slot.first_page ? u"first" : u"default");
+    reference->SetAttribute(kAttributeLowerType, w, slot.firstPage ? u"first" : u"default");
     reference->SetAttribute(kAttributeLowerId, r, FormatRelationshipId(id));
   }
-  if ((view.layout_flags & kLayoutContinuous) != 0) {
+  if ((view.layoutFlags & kLayoutContinuous) != 0) {
     sect->AddChild(kElementType, w)->SetAttribute(kAttributeVal, w, u"continuous");
   }
 
   // A size or margin the section leaves unset is the document's.
   XmlWriterNode* size = sect->AddChild(kElementPgSz, w);
   size->SetIntAttribute(kAttributeW, w,
-                        view.page_width != 0 ? view.page_width : m_image.pageRecord.width);
+                        view.pageWidth != 0 ? view.pageWidth : m_image.pageRecord.width);
   size->SetIntAttribute(kAttributeH, w,
-                        view.page_height != 0 ? view.page_height : m_image.pageRecord.height);
-  if ((view.layout_flags & kLayoutLandscape) != 0)
+                        view.pageHeight != 0 ? view.pageHeight : m_image.pageRecord.height);
+  if ((view.layoutFlags & kLayoutLandscape) != 0)
     size->SetAttribute(kAttributeOrient, w, u"landscape");
   auto margin = [](int16_t own, int16_t document) -> int32_t { return own >= 0 ? own : document; };
   XmlWriterNode* margins = sect->AddChild(kElementPgMar, w);
-  margins->SetIntAttribute(kAttributeTop, w, margin(view.margin_top, m_image.pageRecord.marginTop));
+  margins->SetIntAttribute(kAttributeTop, w, margin(view.marginTop, m_image.pageRecord.marginTop));
   margins->SetIntAttribute(kAttributeRight, w,
-                           margin(view.margin_right, m_image.pageRecord.marginRight));
+                           margin(view.marginRight, m_image.pageRecord.marginRight));
   margins->SetIntAttribute(kAttributeBottom, w,
-                           margin(view.margin_bottom, m_image.pageRecord.marginBottom));
+                           margin(view.marginBottom, m_image.pageRecord.marginBottom));
   margins->SetIntAttribute(kAttributeLeft, w,
-                           margin(view.margin_left, m_image.pageRecord.marginLeft));
-  margins->SetIntAttribute(kAttributeHeader, w, view.header_distance);
-  margins->SetIntAttribute(kAttributeFooter, w, view.footer_distance);
+                           margin(view.marginLeft, m_image.pageRecord.marginLeft));
+  margins->SetIntAttribute(kAttributeHeader, w, view.headerDistance);
+  margins->SetIntAttribute(kAttributeFooter, w, view.footerDistance);
 
   if (resolved.pageNumberStart != -1) {
     sect->AddChild(kElementPgNumType, w)
@@ -139,8 +139,8 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
     XmlWriterNode* cols = sect->AddChild(kElementCols, w);
     // Columns of unequal width need both arrays; without them the columns
     // are written as equal.
-    const bool equal = (view.layout_flags & kLayoutEqualColumns) != 0 ||
-                       view.column_widths == nullptr || view.column_spacings == nullptr;
+    const bool equal = (view.layoutFlags & kLayoutEqualColumns) != 0 ||
+                       view.columnWidths == nullptr || view.columnSpacings == nullptr;
     if (equal) {
       cols->SetIntAttribute(kAttributeSpace, w, view.tail.spacing);
       cols->SetIntAttribute(kAttributeNum, w, static_cast<int32_t>(num));
@@ -151,12 +151,12 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
       if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, u"1");
       for (uint32_t k = 0; k + 1 < num; ++k) {
         XmlWriterNode* col = cols->AddChild(kElementCol, w);
-        col->SetIntAttribute(kAttributeW, w, GetI32(view.column_widths + 4 * k));
-        col->SetIntAttribute(kAttributeSpace, w, GetI32(view.column_spacings + 4 * k));
+        col->SetIntAttribute(kAttributeW, w, GetI32(view.columnWidths + 4 * k));
+        col->SetIntAttribute(kAttributeSpace, w, GetI32(view.columnSpacings + 4 * k));
       }
       // The last column takes the widths of every column from the 45th on.
       int64_t last_width = 0;
-      for (uint32_t k = num - 1; k < columns; ++k) last_width += GetI32(view.column_widths + 4 * k);
+      for (uint32_t k = num - 1; k < columns; ++k) last_width += GetI32(view.columnWidths + 4 * k);
       last_width = std::clamp<int64_t>(last_width, INT32_MIN, INT32_MAX);
       XmlWriterNode* col = cols->AddChild(kElementCol, w);
       col->SetIntAttribute(kAttributeW, w, static_cast<int32_t>(last_width));
@@ -176,12 +176,12 @@ void CFExport::CollectPageNumberStarts() {
       m_image.block.Parse(HostBlockBytes(block, resolved.blockLimits[slot]), 0);
       int32_t start = -1;
       uint64_t at = 0;
-      for (uint32_t k = 0; k < m_image.block.counts.tagged_record_count; ++k) {
-        if (at + HostTaggedRecordHead::kSize > m_image.block.tagged_records_size) {
+      for (uint32_t k = 0; k < m_image.block.counts.taggedRecordCount; ++k) {
+        if (at + HostTaggedRecordHead::kSize > m_image.block.taggedRecordsSize) {
           ThrowCFError(FilterError::InvalidFormat);
         }
         const HostTaggedRecordHead head =
-            HostTaggedRecordHead::Read(m_image.block.tagged_records + at);
+            HostTaggedRecordHead::Read(m_image.block.taggedRecords + at);
         if (head.kind == kHostTagPageNumber) {
           const uint32_t number = head.value & 0xFFFF;
           const uint32_t format = head.value >> 16;
@@ -192,7 +192,7 @@ void CFExport::CollectPageNumberStarts() {
           }
           break;
         }
-        at += HostTaggedRecordHead::kSize + uint64_t{head.data_size};
+        at += HostTaggedRecordHead::kSize + uint64_t{head.dataSize};
       }
       resolved.pageNumberStart = start;
       if (start != -1) break;

@@ -10,9 +10,9 @@ void SectionSpanCursor::StartBlock(const HostImageView* block, bool more_blocks,
   m_closingFirst = closing_first;
   m_lookAhead = look_ahead;
   if (block == nullptr) return;
-  for (uint32_t k = 0; k < block->section_span_count; ++k) {
+  for (uint32_t k = 0; k < block->sectionSpanCount; ++k) {
     m_spans.push_back(
-        HostSectionSpan::Read(block->section_spans + uint64_t{k} * HostSectionSpan::kSize));
+        HostSectionSpan::Read(block->sectionSpans + uint64_t{k} * HostSectionSpan::kSize));
   }
   if (!m_spans.empty()) m_nextSpanStart = m_spans.front().first;
 }
@@ -31,8 +31,8 @@ bool SectionSpanCursor::Advance(uint32_t position) {
   if (m_nextSpan == m_spans.size()) {
     // The section goes on in the next block when that block's first span
     // names it too.
-    if (m_lookAhead != nullptr && m_lookAhead->section_span_count != 0 &&
-        HostSectionSpan::Read(m_lookAhead->section_spans).section == span.section) {
+    if (m_lookAhead != nullptr && m_lookAhead->sectionSpanCount != 0 &&
+        HostSectionSpan::Read(m_lookAhead->sectionSpans).section == span.section) {
       m_spanEnd = 0;
     }
   } else if (m_moreBlocks && uint32_t{span.last} + 1 >= m_closingFirst) {

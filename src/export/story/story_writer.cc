@@ -60,19 +60,18 @@ XmlWriterNode* CFExport::OpenFieldRun(XmlWriterNode* parent) {
 }
 
 void CFExport::SelectCharFormat(uint32_t run) {
-  if (run >= m_image.block.counts.char_format_count) ThrowCFError(FilterError::InvalidContent);
+  if (run >= m_image.block.counts.charFormatCount) ThrowCFError(FilterError::InvalidContent);
   m_formatting.charFormat =
-      HostCharFormat::Read(m_image.block.char_formats + uint64_t{run} * HostCharFormat::kSize);
+      HostCharFormat::Read(m_image.block.charFormats + uint64_t{run} * HostCharFormat::kSize);
   if (m_styles.count == 0) return;
   const uint16_t font = m_formatting.charFormat.font;
-  if (font == 0 || font > m_image.block.counts.font_count)
-    ThrowCFError(FilterError::InvalidContent);
+  if (font == 0 || font > m_image.block.counts.fontCount) ThrowCFError(FilterError::InvalidContent);
   m_formatting.runFont.record =
       HostFontRecord::Read(m_image.block.fonts + (uint64_t{font} - 1) * HostFontRecord::kSize);
-  m_formatting.runFont.hasNames = m_image.block.font_names != nullptr;
+  m_formatting.runFont.hasNames = m_image.block.fontNames != nullptr;
   if (m_formatting.runFont.hasNames) {
     m_formatting.runFont.names = HostFontNameExt::Read(
-        m_image.block.font_names + (uint64_t{font} - 1) * HostFontNameExt::kSize);
+        m_image.block.fontNames + (uint64_t{font} - 1) * HostFontNameExt::kSize);
   }
 }
 
@@ -91,7 +90,7 @@ void CFExport::WriteStory(XmlWriterNode* story) {
     const bool more_blocks = m_image.remainingBlocks != 0;
 
     // The block's closing paragraph is not written while more blocks follow.
-    uint32_t paragraph_count = block.counts.paragraph_count;
+    uint32_t paragraph_count = block.counts.paragraphCount;
     uint32_t closing_first = 0;
     if (more_blocks && paragraph_count != 0) {
       --paragraph_count;
@@ -121,17 +120,17 @@ void CFExport::WriteStory(XmlWriterNode* story) {
 
 HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
   const HostImageView& block = m_image.block;
-  const uint32_t end_position = uint32_t{block.text_length} + 1;
+  const uint32_t end_position = uint32_t{block.textLength} + 1;
   const HostParaRecord para =
       HostParaRecord::Read(block.paragraphs + uint64_t{record} * HostParaRecord::kSize);
-  if (para.format == 0 || para.format > block.counts.paragraph_format_count ||
-      para.last < position || para.last > end_position) {
+  if (para.format == 0 || para.format > block.counts.paragraphFormatCount || para.last < position ||
+      para.last > end_position) {
     ThrowCFError(FilterError::InvalidContent);
   }
   uint16_t style = 0;
   if (m_styles.count != 0) {
-    style = block.para_styles != nullptr
-                ? GetU16(block.para_styles + uint64_t{record} * kHostStyleRefSize)
+    style = block.paraStyles != nullptr
+                ? GetU16(block.paraStyles + uint64_t{record} * kHostStyleRefSize)
                 : 1;
     if (style == 0 || style > m_styles.count) style = 1;
     const std::vector<StyleEntry>& styles = StyleList();
@@ -140,18 +139,18 @@ HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
   m_story.paragraph = ExportParagraph{para.format, para.first, para.last, style};
 
   m_formatting.paraFormat = HostParagraphFormat::Read(
-      block.paragraph_formats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
+      block.paragraphFormats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
   m_formatting.paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
   if ((m_formatting.paraFormat.flags & kWidowControlFlags) != 0) {
     m_formatting.paraFormat.flags |= kWidowControlFlags;
   }
   m_formatting.paraNumbering.numId = 0;
   m_formatting.paraNumbering.level = 0;
-  if (block.para_numbering == nullptr) {
+  if (block.paraNumbering == nullptr) {
     m_formatting.paraNumbering.list.kind = 1;
   } else {
     m_formatting.paraNumbering.list = HostListBytes::Read(
-        block.para_numbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
+        block.paraNumbering + (uint64_t{para.format} - 1) * kHostParaNumberingExtSize);
   }
   return para;
 }
@@ -205,7 +204,7 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
                                   std::u16string& pending) {
   const HostImageView& block = m_image.block;
   const WCHAR* const text = block.text;
-  const uint32_t run_count = block.counts.char_format_count;
+  const uint32_t run_count = block.counts.charFormatCount;
   const WCHAR* w = W();
   // The position is kept in locals while the characters are walked, so that
   // the calls in the loop do not force it back to memory; `at` gets it back
@@ -223,9 +222,9 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
       WriteTextRun(paragraph, pending);
       SelectCharFormat(next_run++);
       run_boundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
-      if (m_formatting.charFormat.tag_id != m_story.fieldRecordId) {
-        m_story.fieldTagKind = m_formatting.charFormat.tag_kind;
-        m_story.fieldRecordId = m_formatting.charFormat.tag_id;
+      if (m_formatting.charFormat.tagId != m_story.fieldRecordId) {
+        m_story.fieldTagKind = m_formatting.charFormat.tagKind;
+        m_story.fieldRecordId = m_formatting.charFormat.tagId;
       }
     }
     const WCHAR unit = text[position - 1];

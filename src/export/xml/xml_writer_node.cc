@@ -137,7 +137,7 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure) {
     *document = nullptr;
   }
   ComPtr<IUnknown> object;
-  result = CoCreateInstance(*MsxmlClassesOf(kExportDomVersion).dom_document_class, nullptr,
+  result = CoCreateInstance(*MsxmlClassesOf(kExportDomVersion).domDocumentClass, nullptr,
                             CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
                             IID_IUnknown, object.ReceiveVoid());
   if (FAILED(result)) return false;

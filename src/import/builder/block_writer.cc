@@ -34,7 +34,7 @@ uint16_t Narrow(int64_t value) {
 // The section-span entries of one block and what writing it does to the
 // import's span list.
 struct SpanPlan {
-  bool has_spans = false;  // a span starts in the block: flag kSectionSpans
+  bool hasSpans = false;  // a span starts in the block: flag kSectionSpans
   std::vector<HostSectionSpan> entries;
 };
 
@@ -52,7 +52,7 @@ SpanPlan PlanSectionSpans(std::vector<SectionSpan>& spans, int32_t e, int32_t cu
   for (size_t i = 0; i < spans.size(); ++i) {
     if (spans[i].first <= cut) {
       ++counted;
-      plan.has_spans = true;
+      plan.hasSpans = true;
       continue;
     }
     if (spans[i].first == e) opening = &spans[i];
@@ -117,15 +117,15 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
 
   // The counts a block holds in 16 bits.
   HostBlockCounts& counts = measure.counts;
-  counts.char_format_count = Narrow(static_cast<int64_t>(m_charFormats.size()));
-  counts.font_count = Narrow(static_cast<int64_t>(m_fonts.size()));
-  counts.paragraph_count = Narrow(static_cast<int64_t>(m_paragraphs.size()));
-  counts.paragraph_format_count = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
-  counts.inline_object_count = Narrow(static_cast<int64_t>(m_pictures.size()));
-  counts.table_count = Narrow(static_cast<int64_t>(m_tableRows.size()));
-  counts.cell_props_count =
+  counts.charFormatCount = Narrow(static_cast<int64_t>(m_charFormats.size()));
+  counts.fontCount = Narrow(static_cast<int64_t>(m_fonts.size()));
+  counts.paragraphCount = Narrow(static_cast<int64_t>(m_paragraphs.size()));
+  counts.paragraphFormatCount = Narrow(static_cast<int64_t>(m_paragraphFormats.size()));
+  counts.inlineObjectCount = Narrow(static_cast<int64_t>(m_pictures.size()));
+  counts.tableCount = Narrow(static_cast<int64_t>(m_tableRows.size()));
+  counts.cellPropsCount =
       m_tableRows.empty() ? 0 : Narrow(static_cast<int64_t>(m_cellProps.size()));
-  counts.tagged_record_count = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
+  counts.taggedRecordCount = Narrow(int64_t{m_kindZeroRecords.count} + m_taggedRecords.count);
 
   uint16_t flags = static_cast<uint16_t>((m_owner->BlockFlags() & kImportFlags) | kFontNames);
   const uint32_t features = m_owner->FeatureMask();
@@ -133,14 +133,14 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   if (std::vector<SectionSpan>* list = m_owner->MainStorySectionSpans()) {
     measure.spans = PlanSectionSpans(*list, e, cut);
   }
-  if (measure.spans.has_spans) flags |= kSectionSpans;
+  if (measure.spans.hasSpans) flags |= kSectionSpans;
 
   // Numbering texts, then picture names, get ids of the block's own pool.
   StringPool& names = measure.names;
   const StringPool& document_names = m_owner->DocumentNames();
   if ((flags & kParaNumbering) != 0 && HasHostFeature(features, HostFeature::NameLists)) {
     for (ParagraphFormatRecord& format : m_paragraphFormats) {
-      for (uint16_t* id : {&format.list.prefix_text_id, &format.list.suffix_text_id}) {
+      for (uint16_t* id : {&format.list.prefixTextId, &format.list.suffixTextId}) {
         if (*id == 0) continue;
         if (*id > document_names.size()) Inconsistent();
         *id = Narrow(names.Intern(document_names.at(*id)));
@@ -203,7 +203,7 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   }
   measure.total = kHostLengthWordSize + 2 * uint64_t(e) + 4 + byte_count;
   if (measure.total > UINT32_MAX) throw std::bad_alloc();
-  counts.byte_count = static_cast<uint32_t>(byte_count);
+  counts.byteCount = static_cast<uint32_t>(byte_count);
 }
 
 uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMeasure& measure,
@@ -212,16 +212,16 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
   switch (section) {
     case HostBlockSection::CharFormats:
       for (const CharFormatRun& run : m_charFormats) {
-        if (run.font == 0 || run.font > counts.font_count) Inconsistent();
+        if (run.font == 0 || run.font > counts.fontCount) Inconsistent();
         HostCharFormat record;
         record.font = run.font;
         record.first = Narrow(run.start);
         record.length = Narrow(run.length);
         record.baseline = run.baseline;
         record.color = run.color;
-        record.tag_id = run.tag;
-        record.tag_state = run.tag_state;
-        record.tag_kind = run.tag_kind;
+        record.tagId = run.tag;
+        record.tagState = run.tagState;
+        record.tagKind = run.tagKind;
         record.background = run.background;
         record.Write(out);
         out += HostCharFormat::kSize;
@@ -235,8 +235,7 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
       return out;
     case HostBlockSection::Paragraphs:
       for (const ParagraphRecord& paragraph : m_paragraphs) {
-        if (paragraph.format == 0 || paragraph.format > counts.paragraph_format_count)
-          Inconsistent();
+        if (paragraph.format == 0 || paragraph.format > counts.paragraphFormatCount) Inconsistent();
         HostParaRecord{paragraph.format, Narrow(paragraph.first), Narrow(paragraph.last)}.Write(
             out);
         out += HostParaRecord::kSize;
@@ -253,14 +252,14 @@ uint8_t* HostImageBuilder::WriteSection(HostBlockSection section, const BlockMea
     case HostBlockSection::Tables: {
       size_t cell = 0;
       for (const TableRowRecord& row : m_tableRows) {
-        HostTableRecordHead{Narrow(row.row_count), Narrow(row.cell_count)}.Write(out);
+        HostTableRecordHead{Narrow(row.rowCount), Narrow(row.cellCount)}.Write(out);
         out += HostTableRecordHead::kSize;
-        const uint64_t cells = uint64_t{Narrow(row.row_count)} * Narrow(row.cell_count);
+        const uint64_t cells = uint64_t{Narrow(row.rowCount)} * Narrow(row.cellCount);
         for (uint64_t k = 0; k < cells; ++k, ++cell) {
           if (cell >= m_tableCells.size()) Inconsistent();
           const TableCellRecord& c = m_tableCells[cell];
           if (c.props > m_cellProps.size()) Inconsistent();
-          HostTableCell{Narrow(c.first), Narrow(c.last), c.left_edge, c.width, c.props}.Write(out);
+          HostTableCell{Narrow(c.first), Narrow(c.last), c.leftEdge, c.width, c.props}.Write(out);
           out += HostTableCell::kSize;
         }
       }

@@ -50,23 +50,23 @@ struct CharFormatRun {
   uint16_t font = 0;   // 1-based into the fonts
   int16_t baseline = 0;
   int32_t color = kHostAutomaticColor;
-  uint16_t tag = 0;       // id of the tagged record, 0 none
-  uint8_t tag_state = 0;  // set and cleared with the tag
-  uint8_t tag_kind = 0;   // HostTagKind of that record
+  uint16_t tag = 0;      // id of the tagged record, 0 none
+  uint8_t tagState = 0;  // set and cleared with the tag
+  uint8_t tagKind = 0;   // HostTagKind of that record
   int32_t background = kHostNoBackground;
   uint16_t style = 0;  // host character-style number, 0 none
 
   bool SameAttributes(const CharFormatRun& other) const {
     return font == other.font && baseline == other.baseline && color == other.color &&
-           tag == other.tag && tag_state == other.tag_state && tag_kind == other.tag_kind &&
+           tag == other.tag && tagState == other.tagState && tagKind == other.tagKind &&
            background == other.background && style == other.style;
   }
   // The last position; a run of length 0 ends where it starts.
   int32_t End() const { return length != 0 ? start + length - 1 : start; }
   void ClearTag() {
     tag = 0;
-    tag_state = 0;
-    tag_kind = 0;
+    tagState = 0;
+    tagKind = 0;
   }
 };
 
@@ -81,14 +81,14 @@ struct FontRecord {
   friend bool operator==(const FontRecord&, const FontRecord&) = default;
 };
 
-// One table row: always one row of cell_count cells from cell first_cell
-// (0-based) on; group_end is the number of cell records once the row's own
+// One table row: always one row of cellCount cells from cell firstCell
+// (0-based) on; groupEnd is the number of cell records once the row's own
 // cells and the rows and cells of every table nested in it are appended.
 struct TableRowRecord {
-  int32_t row_count = 1;
-  int32_t cell_count = 0;
-  int32_t first_cell = 0;
-  int32_t group_end = 0;
+  int32_t rowCount = 1;
+  int32_t cellCount = 0;
+  int32_t firstCell = 0;
+  int32_t groupEnd = 0;
 };
 
 // One table cell: its text range, its horizontal geometry in twips from the
@@ -96,7 +96,7 @@ struct TableRowRecord {
 struct TableCellRecord {
   int32_t first = 0;
   int32_t last = 0;
-  int32_t left_edge = 0;
+  int32_t leftEdge = 0;
   int32_t width = 0;
   uint16_t props = 0;
 };

@@ -112,9 +112,9 @@ bool HostImageBuilder::CloseLastPara() {
   if (m_paragraphs.empty()) return false;
   ParagraphRecord record = m_paragraphs.back();
   ParagraphFormatRecord format = RecordAt(m_paragraphFormats, record.format);
-  format.format.border_flags = 0;
-  format.format.border_width = 0;
-  format.format.border_distance = 0;
+  format.format.borderFlags = 0;
+  format.format.borderWidth = 0;
+  format.format.borderDistance = 0;
   format.list = HostListBytes{};  // all zero but the numbering kind 1
   ClosePara(record, format);
   return true;
@@ -217,8 +217,8 @@ void HostImageBuilder::PruneParagraphFormats() {
 void HostImageBuilder::PruneFonts() { PruneUnused(m_fonts, m_charFormats, FontOf); }
 
 int HostImageBuilder::AddTableRow(TableRowRecord& row) {
-  if (row.cell_count == 0) return 0;
-  row.first_cell = static_cast<int32_t>(m_tableCells.size());
+  if (row.cellCount == 0) return 0;
+  row.firstCell = static_cast<int32_t>(m_tableCells.size());
   m_tableRows.push_back(row);
   return static_cast<int>(m_tableRows.size());
 }

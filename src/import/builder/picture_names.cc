@@ -22,19 +22,19 @@ uint16_t Narrow(int64_t value) {
 void InternPictureNames(std::span<PictureRecord> pictures, const StringPool& document_names,
                         StringPool& block_names) {
   for (PictureRecord& picture : pictures) {
-    if (picture.name_id == 0) continue;
-    if (picture.name_id < 0 || static_cast<uint32_t>(picture.name_id) > document_names.size()) {
+    if (picture.nameId == 0) continue;
+    if (picture.nameId < 0 || static_cast<uint32_t>(picture.nameId) > document_names.size()) {
       Inconsistent();
     }
     picture.flags |= PictureRecord::kNameReinterned;
-    picture.name_id = static_cast<int32_t>(
-        block_names.Intern(document_names.at(static_cast<uint32_t>(picture.name_id))));
+    picture.nameId = static_cast<int32_t>(
+        block_names.Intern(document_names.at(static_cast<uint32_t>(picture.nameId))));
   }
 }
 
 uint8_t* CopyPictureNameIds(uint8_t* out, std::span<const PictureRecord> pictures) {
   for (const PictureRecord& picture : pictures) {
-    HostObjectExt{Narrow(picture.name_id)}.Write(out);
+    HostObjectExt{Narrow(picture.nameId)}.Write(out);
     out += HostObjectExt::kSize;
   }
   return out;

@@ -49,7 +49,7 @@ uint64_t CFImport::MeasureSections() {
   const bool tail = m_builderState.hostVersion >= kHostVersionColumns;
   for (SectionRecord& section : m_sectionState.sections) {
     uint64_t size = HostSectionFixedPart::kSize;
-    section.fixed.fixed_size = HostSectionFixedPart::kSize;
+    section.fixed.fixedSize = HostSectionFixedPart::kSize;
     // The even-page lists stay empty: their references are dropped when a
     // section is finished, so the four written lists are all there is.
     if (!section.blocks[kRefEvenHeader].empty() || !section.blocks[kRefEvenFooter].empty()) {
@@ -61,41 +61,41 @@ uint64_t CFImport::MeasureSections() {
       size += list.front().m_bytes.size();
     }
     if ((section.flags & kSectionTitlePage) != 0) {
-      const uint16_t bits = section.present_or_linked;
+      const uint16_t bits = section.presentOrLinked;
       if ((bits & (kSectionHeader | kSectionFirstHeader)) == kSectionHeader) {
         section.blocks[kRefFirstHeader].push_back(EmptyFirstPageBlock());
         size += kHostEmptyBlockSize;
-        section.fixed.content_flags |= kSectionFirstHeader;
-        section.present_or_linked |= kSectionFirstHeader;
+        section.fixed.contentFlags |= kSectionFirstHeader;
+        section.presentOrLinked |= kSectionFirstHeader;
       }
       if ((bits & (kSectionFooter | kSectionFirstFooter)) == kSectionFooter) {
         section.blocks[kRefFirstFooter].push_back(EmptyFirstPageBlock());
         size += kHostEmptyBlockSize;
-        section.fixed.content_flags |= kSectionFirstFooter;
-        section.present_or_linked |= kSectionFirstFooter;
+        section.fixed.contentFlags |= kSectionFirstFooter;
+        section.presentOrLinked |= kSectionFirstFooter;
       }
     }
     if (tail) {
       size += HostColumnTail::kSize;
-      const int32_t n = section.column_count;
+      const int32_t n = section.columnCount;
       if (n > 1) {
         section.tail.columns = static_cast<uint16_t>(n);
         if ((section.flags & kSectionSeparatorLine) != 0) section.tail.separator = 15;
         if ((section.flags & kSectionEqualColumns) != 0) {
-          section.tail.spacing = section.column_spaces[0];
-          section.fixed.layout_flags |= kLayoutEqualColumns;
+          section.tail.spacing = section.columnSpaces[0];
+          section.fixed.layoutFlags |= kLayoutEqualColumns;
         } else {
           size += 8u * static_cast<uint32_t>(n) - 4u;
-          section.fixed.content_flags |= kSectionColumnWidths | kSectionColumnSpacings;
+          section.fixed.contentFlags |= kSectionColumnWidths | kSectionColumnSpacings;
         }
       } else {
         section.tail.columns = 1;
-        section.fixed.layout_flags |= kLayoutEqualColumns;
+        section.fixed.layoutFlags |= kLayoutEqualColumns;
       }
     }
     // A section record's size is a u32 in the image.
     if (size > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
-    section.fixed.record_size = static_cast<uint32_t>(size);
+    section.fixed.recordSize = static_cast<uint32_t>(size);
     total += size;
   }
   return total;
@@ -108,7 +108,7 @@ uint8_t* CFImport::WriteSections(uint8_t* destination) {
     section.fixed.Write(p);
     p += HostSectionFixedPart::kSize;
     for (const auto& [flag, slot] : kWrittenSlots) {
-      if ((section.fixed.content_flags & flag) == 0) continue;
+      if ((section.fixed.contentFlags & flag) == 0) continue;
       const std::vector<StreamBlock>& list = section.blocks[static_cast<size_t>(slot)];
       if (list.empty()) ThrowCFError(FilterError::Internal);
       const RecordBuffer& bytes = list.front().m_bytes;
@@ -118,16 +118,16 @@ uint8_t* CFImport::WriteSections(uint8_t* destination) {
     if (!tail) continue;
     section.tail.Write(p);
     p += HostColumnTail::kSize;
-    const int32_t n = section.column_count;
-    if ((section.fixed.content_flags & kSectionColumnWidths) != 0) {
+    const int32_t n = section.columnCount;
+    if ((section.fixed.contentFlags & kSectionColumnWidths) != 0) {
       for (int32_t i = 0; i < n; ++i) {
-        PutI32(p, section.column_widths[static_cast<size_t>(i)]);
+        PutI32(p, section.columnWidths[static_cast<size_t>(i)]);
         p += 4;
       }
     }
-    if ((section.fixed.content_flags & kSectionColumnSpacings) != 0) {
+    if ((section.fixed.contentFlags & kSectionColumnSpacings) != 0) {
       for (int32_t i = 0; i + 1 < n; ++i) {
-        PutI32(p, section.column_spaces[static_cast<size_t>(i)]);
+        PutI32(p, section.columnSpaces[static_cast<size_t>(i)]);
         p += 4;
       }
     }
@@ -158,7 +158,7 @@ void CFImport::BuildResult() {
   uint8_t* p = base;
   HostImageHeader header;
   header.version = static_cast<uint16_t>(m_builderState.hostVersion);
-  header.block_count = static_cast<uint16_t>(m_builderState.mainBlocks.size());
+  header.blockCount = static_cast<uint16_t>(m_builderState.mainBlocks.size());
   header.Write(p);
   p += HostImageHeader::kSize;
   for (const StreamBlock& block : m_builderState.mainBlocks) {

@@ -25,12 +25,12 @@ void WriteFinishedStory(HostImageBuilder& builder, StoryMode mode,
   for (StreamBlock& block : blocks) {
     if ((frame->flags & DrawingObject::kKeepContentBlock) != 0) {
       frame->flags &= ~uint32_t{DrawingObject::kKeepContentBlock};
-      frame->frame_content = 0;
-      frame->frame_block_count = 0;
+      frame->frameContent = 0;
+      frame->frameBlockCount = 0;
     }
     destination.push_back(block);
-    if (frame->frame_block_count++ == 0) {
-      frame->frame_content = static_cast<int32_t>(destination.size());
+    if (frame->frameBlockCount++ == 0) {
+      frame->frameContent = static_cast<int32_t>(destination.size());
     }
   }
 }

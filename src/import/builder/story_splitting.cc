@@ -29,15 +29,15 @@ const TableCellRecord& CellAt(const std::vector<TableCellRecord>& cells, int64_t
 
 // The last position of a row's own last cell.
 int32_t RowOwnEnd(const std::vector<TableCellRecord>& cells, const TableRowRecord& row) {
-  if (row.cell_count < 1) Inconsistent();
-  return CellAt(cells, int64_t{row.first_cell} + row.cell_count - 1).last;
+  if (row.cellCount < 1) Inconsistent();
+  return CellAt(cells, int64_t{row.firstCell} + row.cellCount - 1).last;
 }
 
 // The last position a row reaches with the tables nested in it: the later of
 // its own last cell and its group's last cell (which is a nested table's
 // last cell when the row holds one).
 int32_t RowExtent(const std::vector<TableCellRecord>& cells, const TableRowRecord& row) {
-  return std::max(RowOwnEnd(cells, row), CellAt(cells, int64_t{row.group_end} - 1).last);
+  return std::max(RowOwnEnd(cells, row), CellAt(cells, int64_t{row.groupEnd} - 1).last);
 }
 
 bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -147,8 +147,8 @@ class StorySplitter {
  private:
   struct Cut {
     int32_t position = 0;
-    bool split = false;     // inside a paragraph
-    bool add_mark = false;  // the piece gets a paragraph mark after the cut
+    bool split = false;    // inside a paragraph
+    bool addMark = false;  // the piece gets a paragraph mark after the cut
   };
 
   // ---- The story seen from what the pieces have left ----------------------
@@ -182,7 +182,7 @@ class StorySplitter {
     for (const TableRowRecord& row : m_story.m_tableRows) {
       const int32_t extent = RowExtent(cells, row);
       if (extent <= covered) continue;  // a row of a table nested in a row already taken
-      const int32_t first = CellAt(cells, row.first_cell).first;
+      const int32_t first = CellAt(cells, row.firstCell).first;
       if (first > covered + 1) m_candidates.push_back({first - 1, CutCandidate::kTextEnd});
       m_candidates.push_back({RowOwnEnd(cells, row), CutCandidate::kRowEnd});
       covered = extent;
@@ -246,7 +246,7 @@ class StorySplitter {
       if (IsHighSurrogate(Unit(cut.position)) && IsLowSurrogate(Unit(cut.position + 1))) {
         --cut.position;
       }
-      cut.add_mark = true;
+      cut.addMark = true;
       return cut;
     }
     int32_t clean = 0;  // the last paragraph end outside fields, bookmarks and links
@@ -268,7 +268,7 @@ class StorySplitter {
         if (runs.empty()) Inconsistent();
         run = runs.size() - 1;
       }
-      if (runs[run].tag_kind == 0) {
+      if (runs[run].tagKind == 0) {
         if (v >= kCutTarget) {
           cut.position = v;
           return cut;
@@ -286,21 +286,21 @@ class StorySplitter {
     const int32_t c = cut.position;
     HostImageBuilder piece(m_story.m_owner);
     piece.m_text.assign(m_story.m_text, static_cast<size_t>(m_base), static_cast<size_t>(c));
-    if (cut.add_mark) piece.AppendChar(host_unit::kParagraphMark);
+    if (cut.addMark) piece.AppendChar(host_unit::kParagraphMark);
     const int32_t e = piece.TextLength();
 
     TakeParagraphs(piece, c, e, cut.split);
     piece.m_lastParaEnd = e;
     piece.m_lastRunEnd = e;
     piece.CloseLastPara();
-    TakeRuns(piece, c, cut.add_mark);
+    TakeRuns(piece, c, cut.addMark);
     TakePositioned(m_story.m_pictures, piece.m_pictures, m_picture, c,
-                   [](PictureRecord& p) -> int32_t& { return p.anchor_position; });
+                   [](PictureRecord& p) -> int32_t& { return p.anchorPosition; });
     TakePositioned(m_story.m_anchors, piece.m_anchors, m_anchor, c,
                    [](ObjectAnchor& a) -> int32_t& { return a.position; });
     TakeTaggedRecords(piece);
     TakeRows(piece, c);
-    if (cut.add_mark) MoveSpansBehindMark(c);
+    if (cut.addMark) MoveSpansBehindMark(c);
 
     m_base += c;
     while (m_candidate + 1 < m_candidates.size() && CandidateAt(m_candidate) <= 0) ++m_candidate;
@@ -348,7 +348,7 @@ class StorySplitter {
     if (piece.m_charFormats.empty()) Inconsistent();
     if (add_mark) {
       CharFormatRun& last = piece.m_charFormats.back();
-      if (last.length != 0 || last.tag_kind == 0) {
+      if (last.length != 0 || last.tagKind == 0) {
         ++last.length;
       } else {
         CharFormatRun mark = last;
@@ -401,22 +401,22 @@ class StorySplitter {
       const TableRowRecord& row = rows[end];
       if (Relative(RowExtent(cells, row)) > c) {
         // The cut may not fall inside a row.
-        if (Relative(CellAt(cells, row.first_cell).first) <= c) Inconsistent();
+        if (Relative(CellAt(cells, row.firstCell).first) <= c) Inconsistent();
         break;
       }
-      group_end = std::max(group_end, row.group_end);
+      group_end = std::max(group_end, row.groupEnd);
     }
     if (end == m_row) return;
     const bool all = end == rows.size();
     if (all) group_end = static_cast<int32_t>(cells.size());
     for (size_t i = m_row; i < end; ++i) {
       TableRowRecord row = rows[i];
-      if (row.first_cell < m_cell || row.first_cell + row.cell_count > group_end ||
-          row.group_end > group_end) {
+      if (row.firstCell < m_cell || row.firstCell + row.cellCount > group_end ||
+          row.groupEnd > group_end) {
         Inconsistent();
       }
-      row.first_cell -= m_cell;
-      row.group_end -= m_cell;
+      row.firstCell -= m_cell;
+      row.groupEnd -= m_cell;
       piece.m_tableRows.push_back(row);
     }
     // Every row going with its properties as they stand keeps their numbers.
@@ -484,7 +484,7 @@ class StorySplitter {
     s.m_fonts = std::move(fonts);
 
     ShiftPositioned(s.m_pictures, m_picture,
-                    [](PictureRecord& p) -> int32_t& { return p.anchor_position; });
+                    [](PictureRecord& p) -> int32_t& { return p.anchorPosition; });
     ShiftPositioned(s.m_anchors, m_anchor, [](ObjectAnchor& a) -> int32_t& { return a.position; });
 
     // Records stay while their runs go on; records no run ever carried stay
@@ -513,9 +513,9 @@ class StorySplitter {
       s.m_tableRows.erase(s.m_tableRows.begin(),
                           s.m_tableRows.begin() + static_cast<ptrdiff_t>(m_row));
       for (TableRowRecord& row : s.m_tableRows) {
-        if (row.first_cell < m_cell || row.group_end < m_cell) Inconsistent();
-        row.first_cell -= m_cell;
-        row.group_end -= m_cell;
+        if (row.firstCell < m_cell || row.groupEnd < m_cell) Inconsistent();
+        row.firstCell -= m_cell;
+        row.groupEnd -= m_cell;
       }
       s.m_tableCells.erase(s.m_tableCells.begin(), s.m_tableCells.begin() + m_cell);
       std::vector<CellPropsKey> props;
@@ -596,7 +596,7 @@ void HostImageBuilder::Truncate(uint32_t limit) {
   for (size_t i = 0; i < m_tableRows.size(); ++i) {
     const TableRowRecord& row = m_tableRows[i];
     if (RowExtent(m_tableCells, row) <= n) continue;
-    const int32_t first_cell = row.first_cell;
+    const int32_t first_cell = row.firstCell;
     n = std::min(n, CellAt(m_tableCells, first_cell).first - 1);
     m_tableRows.resize(i);
     m_tableCells.resize(static_cast<size_t>(first_cell));
@@ -671,7 +671,7 @@ void HostImageBuilder::Truncate(uint32_t limit) {
     AppendChar(0);
   }
   m_pictures.erase(std::find_if(m_pictures.begin(), m_pictures.end(),
-                                [n](const PictureRecord& p) { return p.anchor_position > n; }),
+                                [n](const PictureRecord& p) { return p.anchorPosition > n; }),
                    m_pictures.end());
   m_anchors.erase(std::find_if(m_anchors.begin(), m_anchors.end(),
                                [n](const ObjectAnchor& a) { return a.position > n; }),

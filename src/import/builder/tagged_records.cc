@@ -70,7 +70,7 @@ std::vector<TaggedRecordPlace> ListTaggedRecords(const RecordBuffer& buffer) {
     TaggedRecordPlace place;
     place.offset = static_cast<uint32_t>(at);
     place.head = HostTaggedRecordHead::Read(buffer.data() + at);
-    const uint64_t size = uint64_t{kHeadSize} + place.head.data_size;
+    const uint64_t size = uint64_t{kHeadSize} + place.head.dataSize;
     if (size > length - at) ThrowCFError(FilterError::Internal);
     place.size = static_cast<uint32_t>(size);
     places.push_back(place);
@@ -136,11 +136,11 @@ void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& description) {
   const auto id = static_cast<uint16_t>(description.id);
   RecordBuffer& buffer = kind == 0 ? m_kindZeroRecords : m_taggedRecords;
   if (HoldsId(buffer, id)) return;
-  const uint32_t copy = description.copy_size != 0 ? description.copy_size : description.data_size;
-  if (copy > description.data_size || (copy != 0 && description.data == nullptr)) {
+  const uint32_t copy = description.copySize != 0 ? description.copySize : description.dataSize;
+  if (copy > description.dataSize || (copy != 0 && description.data == nullptr)) {
     ThrowCFError(FilterError::Internal);
   }
-  const auto record_size = CheckedAdd<uint32_t>(kHeadSize, description.data_size);
+  const auto record_size = CheckedAdd<uint32_t>(kHeadSize, description.dataSize);
   const uint32_t old_length = buffer.size();
   const auto new_length =
       record_size ? CheckedAdd<uint32_t>(old_length, *record_size) : std::nullopt;
@@ -150,7 +150,7 @@ void HostImageBuilder::AddTaggedRecord(const TaggedRecordSpec& description) {
   head.id = id;
   head.kind = kind;
   head.value = static_cast<uint32_t>(description.value);
-  head.data_size = description.data_size;
+  head.dataSize = description.dataSize;
   head.Write(record);
   if (copy != 0) std::memcpy(record + kHeadSize, description.data, copy);
   ++buffer.count;
@@ -185,7 +185,7 @@ void HostImageBuilder::RemoveTaggedRecord(uint16_t id) {
   for (size_t i = 0; i < m_charFormats.size(); ++i) {
     if (m_charFormats[i].tag != id) continue;
     carried = true;
-    kind = m_charFormats[i].tag_kind;
+    kind = m_charFormats[i].tagKind;
     m_charFormats[i].ClearTag();
     if (i > 0 && m_charFormats[i - 1].SameAttributes(m_charFormats[i])) {
       m_charFormats[i - 1].length += m_charFormats[i].length;
@@ -217,7 +217,7 @@ uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
   for (const TaggedRecordPlace& place : ListTaggedRecords(m_taggedRecords)) {
     if (place.head.kind != kHostTagBookmark) continue;
     const uint8_t* data = m_taggedRecords.data() + place.offset + kHeadSize;
-    const uint32_t units = place.head.data_size / 2;
+    const uint32_t units = place.head.dataSize / 2;
     if (units == 0 || GetWchar(data) == 0) continue;
     uint32_t k = 0;
     bool match = true;

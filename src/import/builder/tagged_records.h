@@ -17,8 +17,8 @@ struct TaggedRecordSpec {
   int32_t id = 0;    // low 16 bits used
   int32_t kind = 0;  // low 8 bits used: a HostTagKind; 0 selects the kind-0 buffer
   int32_t value = 0;
-  uint32_t data_size = 0;  // the record's data byte count
-  uint32_t copy_size = 0;  // bytes of data to copy, at most data_size; 0: data_size
+  uint32_t dataSize = 0;  // the record's data byte count
+  uint32_t copySize = 0;  // bytes of data to copy, at most dataSize; 0: dataSize
   const void* data = nullptr;
 };
 

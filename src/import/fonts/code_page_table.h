@@ -10,7 +10,7 @@
 #include "win32.h"
 
 struct CodePageRow {
-  UINT code_page;
+  UINT codePage;
   uint32_t bit;
   uint8_t charset;
 };
@@ -38,7 +38,7 @@ inline constexpr std::array<CodePageRow, 15> kCodePageTable = {{
 // The first row of `code_page`; null when the table does not hold it.
 inline const CodePageRow* FindCodePageRow(UINT code_page) {
   for (const CodePageRow& row : kCodePageTable) {
-    if (row.code_page == code_page) return &row;
+    if (row.codePage == code_page) return &row;
   }
   return nullptr;
 }

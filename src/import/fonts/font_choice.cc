@@ -70,17 +70,17 @@ FontSlotClass FontSlotClassOf(WCHAR character) {
 
 void CFImport::InitCodePages() {
   for (const CodePageRow& row : kCodePageTable) {
-    if (!IsValidCodePage(row.code_page)) continue;
+    if (!IsValidCodePage(row.codePage)) continue;
     m_fontState.installedCodePages |= row.bit;
-    if (row.code_page == m_fontState.ansiCodePage) m_fontState.systemCodePageBit = row.bit;
+    if (row.codePage == m_fontState.ansiCodePage) m_fontState.systemCodePageBit = row.bit;
   }
 }
 
 void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
   for (const CharsetCacheEntry& cached : m_fontState.charsetCache) {
-    if (cached.charset == choice.charset && cached.code_page != 0) {
-      choice.code_page = cached.code_page;
-      choice.code_page_bit = cached.code_page_bit;
+    if (cached.charset == choice.charset && cached.codePage != 0) {
+      choice.codePage = cached.codePage;
+      choice.codePageBit = cached.codePageBit;
       return;
     }
   }
@@ -101,8 +101,8 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
     bit = kMacintoshBit;
   }
   if (const CodePageRow* row = FindCodePageRow(code_page)) bit = row->bit;
-  choice.code_page = code_page;
-  choice.code_page_bit = bit;
+  choice.codePage = code_page;
+  choice.codePageBit = bit;
   const CharsetCacheEntry entry{code_page, bit, choice.charset};
   if (choice.charset == kSymbolCharset) {
     m_fontState.charsetCache.insert(m_fontState.charsetCache.begin(), entry);
@@ -113,9 +113,9 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
 
 void CFImport::SelectFontForChar(WCHAR character) {
   const int32_t slot_class =
-      m_formattingState.runFonts.complex_script ? kSlotComplexScript : FontSlotClassOf(character);
+      m_formattingState.runFonts.complexScript ? kSlotComplexScript : FontSlotClassOf(character);
   const size_t slot = static_cast<size_t>(slot_class);
-  const int32_t theme = m_formattingState.runFonts.theme_fonts[slot];
+  const int32_t theme = m_formattingState.runFonts.themeFonts[slot];
   int32_t font_index = 0;
   if (theme == kNoThemeFont) {
     font_index = m_formattingState.runFonts.fonts[slot];
@@ -126,43 +126,43 @@ void CFImport::SelectFontForChar(WCHAR character) {
   }
   const FontTableEntry& font = FontAt(font_index);
   if (font_index == m_fontState.fontChoice.font &&
-      font.charset == m_fontState.fontChoice.font_charset &&
+      font.charset == m_fontState.fontChoice.fontCharset &&
       (font.charset != 0 || character < 0xA0)) {
     // The common case: the current font, code page and character set go
     // on and no run closes; only the slot class changes. (Storing just that
     // field, not the whole record, matters: this runs once per character.)
-    m_fontState.fontChoice.slot_class = slot_class;
+    m_fontState.fontChoice.slotClass = slot_class;
     return;
   }
 
   FontChoice next = m_fontState.fontChoice;
-  next.slot_class = slot_class;
+  next.slotClass = slot_class;
   next.font = font_index;
-  next.font_charset = font.charset;
+  next.fontCharset = font.charset;
   if (font.charset != 0) {
     next.charset = font.charset;
     ChooseCodePageForCharset(next);
   } else {
-    next.code_page = kAnsiCodePage;
-    next.code_page_bit = kAnsiBit;
+    next.codePage = kAnsiCodePage;
+    next.codePageBit = kAnsiBit;
     next.charset = 0;
-    if (font.has_signature != 0 && character >= 0xA0) {
+    if (font.hasSignature != 0 && character >= 0xA0) {
       const uint32_t m = m_fontState.installedCodePages & font.signature.fsCsb[0] &
                          CharacterCodePageMask(character);
       if (m == 0) {
         // No code page of the font has the character: 1252.
-      } else if ((m & m_fontState.fontChoice.code_page_bit) != 0 &&
+      } else if ((m & m_fontState.fontChoice.codePageBit) != 0 &&
                  next.font == m_fontState.fontChoice.font) {
-        next.code_page = m_fontState.fontChoice.code_page;
-        next.code_page_bit = m_fontState.fontChoice.code_page_bit;
+        next.codePage = m_fontState.fontChoice.codePage;
+        next.codePageBit = m_fontState.fontChoice.codePageBit;
         next.charset = m_fontState.fontChoice.charset;
       } else if ((m & kAnsiBit) == 0) {
         const uint32_t s =
             (m & m_fontState.systemCodePageBit) != 0 ? m_fontState.systemCodePageBit : m;
         for (const CodePageRow& row : kCodePageTable) {
           if ((row.bit & s) == 0) continue;
-          next.code_page = row.code_page;
-          next.code_page_bit = row.bit;
+          next.codePage = row.codePage;
+          next.codePageBit = row.bit;
           next.charset = row.charset;
           break;
         }

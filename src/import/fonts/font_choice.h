@@ -40,37 +40,37 @@ inline constexpr int32_t kNoThemeFont = -1;
 // flag, the explicit font of each slot (0-based registry indexes) and the
 // theme font selected for each slot (a ThemeFontSlot, or kNoThemeFont).
 struct RunFontSlots {
-  bool complex_script = false;
+  bool complexScript = false;
   std::array<int32_t, kFontSlotCount> fonts{};
-  std::array<int32_t, kFontSlotCount> theme_fonts{kNoThemeFont, kNoThemeFont, kNoThemeFont,
-                                                  kNoThemeFont};
+  std::array<int32_t, kFontSlotCount> themeFonts{kNoThemeFont, kNoThemeFont, kNoThemeFont,
+                                                 kNoThemeFont};
 };
 
 // The choice made for the last character. A cleared choice has character
 // set 255 (and font character set 255), so that the next character always
 // counts as a change.
 struct FontChoice {
-  int32_t slot_class = kSlotAscii;
+  int32_t slotClass = kSlotAscii;
   int32_t font = 0;  // 0-based registry index
-  UINT code_page = 0;
+  UINT codePage = 0;
   // The code page's bit in csb0; 0xFFFFFFFF for the Macintosh code page.
-  uint32_t code_page_bit = 0;
+  uint32_t codePageBit = 0;
   uint8_t charset = 0;
   // The character set of the registry entry `font`.
-  uint8_t font_charset = 0;
+  uint8_t fontCharset = 0;
 
   static FontChoice Cleared() {
     FontChoice choice;
     choice.charset = 255;
-    choice.font_charset = 255;
+    choice.fontCharset = 255;
     return choice;
   }
 };
 
 // The code page and bit found for one non-ANSI character set.
 struct CharsetCacheEntry {
-  UINT code_page = 0;
-  uint32_t code_page_bit = 0;
+  UINT codePage = 0;
+  uint32_t codePageBit = 0;
   uint8_t charset = 0;
 };
 

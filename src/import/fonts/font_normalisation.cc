@@ -68,8 +68,8 @@ const SpecialFont* FindSpecialFont(const FontTableEntry& entry) {
 }
 
 void ApplySymbol(FontTableEntry& entry, uint8_t pitch) {
-  if ((entry.pitch_and_family & kPitchMask) == 0) {
-    entry.pitch_and_family = static_cast<uint8_t>(entry.pitch_and_family | pitch);
+  if ((entry.pitchAndFamily & kPitchMask) == 0) {
+    entry.pitchAndFamily = static_cast<uint8_t>(entry.pitchAndFamily | pitch);
   }
   if (entry.charset == 0) entry.charset = kSymbolCharset;
 }
@@ -89,7 +89,7 @@ void ApplySpecialFont(FontTableEntry& entry, const SpecialFont& special) {
       entry.charset = 128;
       break;
     case SpecialFontAction::kRoman:
-      entry.pitch_and_family = 0x12;
+      entry.pitchAndFamily = 0x12;
       break;
     case SpecialFontAction::kRenameWingdings: {
       constexpr std::u16string_view kWingdings = u"Wingdings";

@@ -15,7 +15,7 @@ const FontTableEntry& CFImport::FontAt(int32_t index) const {
 int32_t CFImport::AppendFont(FontTableEntry entry) {
   NormalizeFontEntry(entry);
   entry.UpdateHasSignature();
-  if (entry.has_signature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
+  if (entry.hasSignature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
   m_fontState.fonts.push_back(entry);
   return static_cast<int32_t>(m_fontState.fonts.size() - 1);
 }
@@ -37,8 +37,7 @@ int32_t CFImport::FindOrAddCurrentFont() {
     if (entry.face != m_fontState.currentFont.face ||
         entry.charset != m_fontState.currentFont.charset)
       continue;
-    if (entry.pitch_and_family == 0)
-      entry.pitch_and_family = m_fontState.currentFont.pitch_and_family;
+    if (entry.pitchAndFamily == 0) entry.pitchAndFamily = m_fontState.currentFont.pitchAndFamily;
     return static_cast<int32_t>(i);
   }
   return AppendFont(m_fontState.currentFont);
@@ -59,7 +58,7 @@ int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
   if (fallback >= 0) return fallback + 1;
   // Already normalised: appended as it is after the signature check.
   wanted.UpdateHasSignature();
-  if (wanted.has_signature == 0) wanted.MatchWithGdi(m_fontState.ansiCodePage);
+  if (wanted.hasSignature == 0) wanted.MatchWithGdi(m_fontState.ansiCodePage);
   m_fontState.fonts.push_back(wanted);
   return static_cast<int32_t>(m_fontState.fonts.size());
 }

@@ -67,7 +67,7 @@ void FontTableEntry::UpdateHasSignature() {
   const bool usb =
       (signature.fsUsb[0] | signature.fsUsb[1] | signature.fsUsb[2] | signature.fsUsb[3]) != 0;
   const bool csb = (signature.fsCsb[0] | signature.fsCsb[1]) != 0;
-  has_signature = usb && csb ? 1 : 0;
+  hasSignature = usb && csb ? 1 : 0;
 }
 
 bool FaceToCodePage(std::u16string_view face, UINT code_page, char* out, size_t capacity) {
@@ -103,10 +103,10 @@ void FontTableEntry::MatchWithGdi(UINT code_page) {
   request.lfUnderline = underline;
   request.lfStrikeOut = strikeout;
   request.lfCharSet = charset;
-  request.lfOutPrecision = out_precision;
-  request.lfClipPrecision = clip_precision;
+  request.lfOutPrecision = outPrecision;
+  request.lfClipPrecision = clipPrecision;
   request.lfQuality = quality;
-  request.lfPitchAndFamily = pitch_and_family;
+  request.lfPitchAndFamily = pitchAndFamily;
   if (!FaceToCodePage(Face(), code_page, request.lfFaceName, LF_FACESIZE)) return;
 
   ScopedScreenFont font(request);

@@ -26,15 +26,15 @@ struct FontTableEntry {
   uint8_t underline = 0;
   uint8_t strikeout = 0;
   uint8_t charset = 0;  // Windows character set
-  uint8_t out_precision = 0;
-  uint8_t clip_precision = 0;
+  uint8_t outPrecision = 0;
+  uint8_t clipPrecision = 0;
   uint8_t quality = 2;
   // Low two bits: pitch (0 default, 1 fixed, 2 variable); high four: family.
-  uint8_t pitch_and_family = 0;
+  uint8_t pitchAndFamily = 0;
   std::array<WCHAR, kFaceUnits> face{};
   FONTSIGNATURE signature{};
   // 1 when some Unicode-subset word and some code-page word are set.
-  uint8_t has_signature = 0;
+  uint8_t hasSignature = 0;
 
   // Back to the defaults: no face, height -200, weight 400, quality 2.
   void Reset() { *this = FontTableEntry{}; }
@@ -45,7 +45,7 @@ struct FontTableEntry {
   std::u16string_view Face() const;
   // True when the face equals `name` cut to 31 units.
   bool FaceEquals(std::u16string_view name) const;
-  // Sets has_signature from the signature words.
+  // Sets hasSignature from the signature words.
   void UpdateHasSignature();
   // For an entry without signature: asks the screen's graphics service for
   // a font of this logical font, with the face converted to `code_page` (at

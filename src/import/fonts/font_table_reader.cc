@@ -39,7 +39,7 @@ void CFImport::ReadFontTable() {
   }
   m_fontState.currentFont.Reset();
   m_fontState.currentFont.SetFaceName(u"Times New Roman");
-  m_fontState.currentFont.pitch_and_family = 0x12;
+  m_fontState.currentFont.pitchAndFamily = 0x12;
   m_fontState.defaultFont = FindOrAddCurrentFont();
   m_styleState.defaultRunFonts.fonts.fill(m_fontState.defaultFont);
 }
@@ -73,18 +73,18 @@ void CFImport::OnFontChild() {
     if (!FindAttribute(kAttributeVal)) return;
     const int32_t family = FamilyBits(m_xmlState.attributes.value);
     if (family < 0) return;
-    m_fontState.currentFont.pitch_and_family =
-        static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kPitchBits) | family);
+    m_fontState.currentFont.pitchAndFamily =
+        static_cast<uint8_t>((m_fontState.currentFont.pitchAndFamily & kPitchBits) | family);
   } else if (key == WordElementKey(kElementPitch)) {
     if (!FindAttribute(kAttributeVal)) return;
     const int32_t pitch = PitchBits(m_xmlState.attributes.value);
     if (pitch < 0) return;
-    m_fontState.currentFont.pitch_and_family =
-        static_cast<uint8_t>((m_fontState.currentFont.pitch_and_family & kFamilyBits) | pitch);
+    m_fontState.currentFont.pitchAndFamily =
+        static_cast<uint8_t>((m_fontState.currentFont.pitchAndFamily & kFamilyBits) | pitch);
   } else if (key == WordElementKey(kElementSig)) {
     while (NextAttribute()) {
       DWORD* word = nullptr;
-      const AttributeId id = m_xmlState.attributes.attribute_id;
+      const AttributeId id = m_xmlState.attributes.attributeId;
       if (id >= kAttributeUsb0 && id <= kAttributeUsb3) {
         word = &m_fontState.currentFont.signature.fsUsb[id - kAttributeUsb0];
       } else if (id == kAttributeCsb0 || id == kAttributeCsb1) {
@@ -104,5 +104,5 @@ void CFImport::OnFontEnd() {
   FontTableEntry& entry = m_fontState.fonts.back();
   NormalizeFontEntry(entry);
   entry.UpdateHasSignature();
-  if (entry.has_signature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
+  if (entry.hasSignature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
 }

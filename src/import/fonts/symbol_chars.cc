@@ -21,7 +21,7 @@ void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
   const bool has_font = font > 0 && static_cast<size_t>(font) <= m_fontState.fonts.size();
   if (has_font) {
     m_formattingState.runFonts.fonts.fill(font - 1);
-    m_formattingState.runFonts.theme_fonts.fill(kNoThemeFont);
+    m_formattingState.runFonts.themeFonts.fill(kNoThemeFont);
   }
   if (character >= 0xF020 && character <= 0xF0FF) {
     character = kWindows1252[character - 0xF000];
@@ -46,11 +46,11 @@ void CFImport::OnSymStart() {
   int32_t character = 0;
   std::u16string face;
   while (NextAttribute()) {
-    if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_xmlState.attributes.attribute_id == kAttributeChar) {
+    if (m_xmlState.attributes.namespaceId != kNsWordprocessingMain) continue;
+    if (m_xmlState.attributes.attributeId == kAttributeChar) {
       // A shorter value or a non-hexadecimal digit reads as 0.
       if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &character, 4)) character = 0;
-    } else if (m_xmlState.attributes.attribute_id == kAttributeFont) {
+    } else if (m_xmlState.attributes.attributeId == kAttributeFont) {
       face = m_xmlState.attributes.value;
     }
   }

@@ -28,7 +28,7 @@ void CFImport::EmitCharFormat(bool force) {
   font.attributes.weight = 400;
   font.attributes.charset =
       m_fontState.fontChoice.charset == 255 ? entry.charset : m_fontState.fontChoice.charset;
-  font.attributes.pitch_and_family = entry.pitch_and_family;
+  font.attributes.pitchAndFamily = entry.pitchAndFamily;
   for (size_t i = 0; i + 1 < FontRecord::kFaceUnits && i < entry.face.size(); ++i) {
     font.face[i] = entry.face[i];
   }

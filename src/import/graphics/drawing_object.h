@@ -35,14 +35,14 @@ struct DrawingObject {
   static constexpr uint32_t kTemplateFlags = kCapturedContent | kExplicitWrap;
 
   uint32_t flags = kDefaultFlags;
-  int32_t kind = 0;               // 1 picture object; taken over with the shape type
-  int32_t shape_type = 0;         // VML shape type (75 picture frame, 202 text box, ...)
-  int32_t shape_type_data = 0;    // taken over with the shape type
-  int32_t level = 0;              // 1 top level, parent's level + 1 for a group member
-  int32_t parent = 0;             // 1-based index of the parent group's record, 0 top level
-  int32_t frame_content = 0;      // 1-based index of the first text-frame block, 0 none
-  int32_t frame_block_count = 0;  // number of those blocks
-  int32_t picture = 0;            // 1-based index of the PictureRecord, 0 none
+  int32_t kind = 0;             // 1 picture object; taken over with the shape type
+  int32_t shapeType = 0;        // VML shape type (75 picture frame, 202 text box, ...)
+  int32_t shapeTypeData = 0;    // taken over with the shape type
+  int32_t level = 0;            // 1 top level, parent's level + 1 for a group member
+  int32_t parent = 0;           // 1-based index of the parent group's record, 0 top level
+  int32_t frameContent = 0;     // 1-based index of the first text-frame block, 0 none
+  int32_t frameBlockCount = 0;  // number of those blocks
+  int32_t picture = 0;          // 1-based index of the PictureRecord, 0 none
   // The box: relative to the anchor reference at top level, in the group's
   // coordinate space for a group member.
   int32_t left = 0;
@@ -50,48 +50,48 @@ struct DrawingObject {
   int32_t right = 0;
   int32_t bottom = 0;
   // A group's coordinate space: origin and origin + size.
-  int32_t group_origin_x = 0;
-  int32_t group_origin_y = 0;
-  int32_t group_far_x = 0;
-  int32_t group_far_y = 0;
+  int32_t groupOriginX = 0;
+  int32_t groupOriginY = 0;
+  int32_t groupFarX = 0;
+  int32_t groupFarY = 0;
   // Text box insets.
-  int32_t margin_left = 144;
-  int32_t margin_top = 72;
-  int32_t margin_right = 144;
-  int32_t margin_bottom = 72;
+  int32_t marginLeft = 144;
+  int32_t marginTop = 72;
+  int32_t marginRight = 144;
+  int32_t marginBottom = 72;
   // Distance between the object and wrapping text.
-  int32_t wrap_left = 180;
-  int32_t wrap_top = 0;
-  int32_t wrap_right = 180;
-  int32_t wrap_bottom = 0;
-  int32_t text_width = 0;            // width of a text box's story
-  uint32_t fill_color = 0x80000000;  // 0x00BBGGRR; 0x80000000 none
+  int32_t wrapLeft = 180;
+  int32_t wrapTop = 0;
+  int32_t wrapRight = 180;
+  int32_t wrapBottom = 0;
+  int32_t textWidth = 0;            // width of a text box's story
+  uint32_t fillColor = 0x80000000;  // 0x00BBGGRR; 0x80000000 none
   uint32_t color2 = 0x00FFFFFF;
   uint32_t color3 = 0x00FFFFFF;
-  int32_t color_data = 0;  // taken over with the colours
-  int32_t border_width = 15;
-  int32_t horizontal_alignment = 0;  // 0 offset, 1 left, 2 centre, 3 right, 4 inside, 5 outside
-  int32_t horizontal_reference = 2;  // 0 margin, 1 page, 2 column, 3 character
-  int32_t vertical_alignment = 0;    // 0 offset, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
-  int32_t vertical_reference = 2;    // 0 margin, 1 page, 2 paragraph, 3 line
-  int32_t name_id = 0;               // 1-based in the document name pool, 0 none
+  int32_t colorData = 0;  // taken over with the colours
+  int32_t borderWidth = 15;
+  int32_t horizontalAlignment = 0;  // 0 offset, 1 left, 2 centre, 3 right, 4 inside, 5 outside
+  int32_t horizontalReference = 2;  // 0 margin, 1 page, 2 column, 3 character
+  int32_t verticalAlignment = 0;    // 0 offset, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
+  int32_t verticalReference = 2;    // 0 margin, 1 page, 2 paragraph, 3 line
+  int32_t nameId = 0;               // 1-based in the document name pool, 0 none
   std::array<int32_t, 4> reserved{};
-  int32_t coord_origin_x = 0;
-  int32_t coord_origin_y = 0;
-  int32_t coord_size_x = 1000;
-  int32_t coord_size_y = 1000;
-  VARIANT captured_content;                 // the re-serialised w:txbxContent of a text box
-  StoryMode story_mode = StoryMode::kMain;  // the story the object is anchored in
-  int32_t header_footer_kind = 0;
-  int32_t section = 0;          // 0-based
-  int32_t anchor_position = 0;  // 1-based text position in the story
-  int32_t host_alignment = 0;   // 2 left, 4 right, 8 centre
-  int32_t host_alignment_data = 0;
-  int32_t absolute_x = 0;
-  int32_t absolute_y = 0;
+  int32_t coordOriginX = 0;
+  int32_t coordOriginY = 0;
+  int32_t coordSizeX = 1000;
+  int32_t coordSizeY = 1000;
+  VARIANT capturedContent;                 // the re-serialised w:txbxContent of a text box
+  StoryMode storyMode = StoryMode::kMain;  // the story the object is anchored in
+  int32_t headerFooterKind = 0;
+  int32_t section = 0;         // 0-based
+  int32_t anchorPosition = 0;  // 1-based text position in the story
+  int32_t hostAlignment = 0;   // 2 left, 4 right, 8 centre
+  int32_t hostAlignmentData = 0;
+  int32_t absoluteX = 0;
+  int32_t absoluteY = 0;
 
-  DrawingObject() { VariantInit(&captured_content); }
-  ~DrawingObject() { VariantClear(&captured_content); }
+  DrawingObject() { VariantInit(&capturedContent); }
+  ~DrawingObject() { VariantClear(&capturedContent); }
   DrawingObject(const DrawingObject& other) : DrawingObject() { Assign(other); }
   DrawingObject& operator=(const DrawingObject& other) {
     Assign(other);

@@ -25,22 +25,22 @@ struct PictureRecord {
   };
   static constexpr uint32_t kPlaceableHeaderSize = 22;
 
-  std::array<int32_t, 4> bounds{};                // left, top, right, bottom
-  std::array<int32_t, 2> units_per_ten_inches{};  // horizontal, vertical
-  std::array<uint8_t, kPlaceableHeaderSize> placeable_header{};
-  std::u16string link_path;
-  std::u16string part_name;
+  std::array<int32_t, 4> bounds{};             // left, top, right, bottom
+  std::array<int32_t, 2> unitsPerTenInches{};  // horizontal, vertical
+  std::array<uint8_t, kPlaceableHeaderSize> placeableHeader{};
+  std::u16string linkPath;
+  std::u16string partName;
   SharedBuffer data;
   uint32_t size = 0;
   int32_t kind = kPicture;
-  int32_t content_type = -1;  // ContentTypeId of an image part, -1 unlisted
-  int32_t anchor_position = 0;
+  int32_t contentType = -1;  // ContentTypeId of an image part, -1 unlisted
+  int32_t anchorPosition = 0;
   int32_t width = 0;  // twips
   int32_t height = 0;
-  int32_t scale_x = 100;  // percent
-  int32_t scale_y = 100;
-  int32_t ole_reference = 0;  // 1-based, 0 none
-  int32_t name_id = 0;        // document name pool (a block's pool with kNameReinterned)
+  int32_t scaleX = 100;  // percent
+  int32_t scaleY = 100;
+  int32_t oleReference = 0;  // 1-based, 0 none
+  int32_t nameId = 0;        // document name pool (a block's pool with kNameReinterned)
   uint32_t flags = 0;
 
   PictureRecord() = default;

@@ -53,7 +53,7 @@ void CFImport::ReadTextBoxesOfAnchor(int32_t number) {
       if ((object->flags & (DrawingObject::kGroup | DrawingObject::kSkip)) == 0) {
         ReadTextBoxStory();
       } else {
-        VariantClear(&object->captured_content);
+        VariantClear(&object->capturedContent);
         object->flags &= ~static_cast<uint32_t>(DrawingObject::kCapturedContent);
       }
     }
@@ -68,15 +68,15 @@ void CFImport::ReadTextBoxStory() {
   // The content moves out of the object: the parses may add objects to the
   // list, which moves its records.
   ScopedVariant content;
-  *content.get() = object->captured_content;
-  VariantInit(&object->captured_content);
+  *content.get() = object->capturedContent;
+  VariantInit(&object->capturedContent);
   object->flags &= ~static_cast<uint32_t>(DrawingObject::kCapturedContent);
 
   // The inner width: the far corner less the border, the margins and the
   // left edge, in 64 bits; a negative width is 0.
-  const int64_t width = int64_t{object->right} - object->border_width - object->margin_right -
-                        object->margin_left - object->left;
-  object->text_width = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
+  const int64_t width = int64_t{object->right} - object->borderWidth - object->marginRight -
+                        object->marginLeft - object->left;
+  object->textWidth = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
   // The object's section: one of this import's, as its opening recorded it.
   if (!m_sectionState.sections.empty() &&
       (object->section < 0 ||

@@ -57,15 +57,15 @@ void CFImport::OnTypesChild() {
   bool name_seen = false;
   bool type_seen = false;
   while (NextAttribute()) {
-    if (m_xmlState.attributes.attribute_id == name_attribute && !name_seen) {
+    if (m_xmlState.attributes.attributeId == name_attribute && !name_seen) {
       name_seen = true;
       entry.name = m_xmlState.attributes.value;
-    } else if (m_xmlState.attributes.attribute_id == kAttributeContentType && !type_seen) {
+    } else if (m_xmlState.attributes.attributeId == kAttributeContentType && !type_seen) {
       type_seen = true;
-      entry.content_type = FindContentTypeId(m_xmlState.attributes.value.c_str());
+      entry.contentType = FindContentTypeId(m_xmlState.attributes.value.c_str());
     }
   }
-  if (entry.content_type < 0 || entry.name.empty()) return;
+  if (entry.contentType < 0 || entry.name.empty()) return;
   (is_default ? m_packageState.defaults : m_packageState.overrides).push_back(std::move(entry));
 }
 
@@ -77,7 +77,7 @@ void CFImport::ReadPackageRelationships() {
 
   std::u16string alternative = m_packageState.relationshipSuffix;
   for (const ContentTypeEntry& entry : m_packageState.defaults) {
-    if (entry.content_type == kContentTypeRelationships) {
+    if (entry.contentType == kContentTypeRelationships) {
       alternative = u".";
       alternative += entry.name;
       break;
@@ -122,7 +122,7 @@ void CFImport::OnRelationshipsChild() {
   RelationshipEntry entry;
   while (NextAttribute()) {
     const std::u16string& value = m_xmlState.attributes.value;
-    switch (m_xmlState.attributes.attribute_id) {
+    switch (m_xmlState.attributes.attributeId) {
       case kAttributeId:
         entry.id = value;
         break;
@@ -130,9 +130,9 @@ void CFImport::OnRelationshipsChild() {
         entry.SetTarget(value);
         break;
       case kAttributeTargetMode:
-        entry.target_mode = value == u"External"   ? kTargetModeExternal
-                            : value == u"Internal" ? kTargetModeInternal
-                                                   : kTargetModeOther;
+        entry.targetMode = value == u"External"   ? kTargetModeExternal
+                           : value == u"Internal" ? kTargetModeInternal
+                                                  : kTargetModeOther;
         break;
       case kAttributeType:
         entry.type = FindRelationshipTypeId(value.data(), value.size());
@@ -154,12 +154,12 @@ void CFImport::SelectMainPart() {
        {kContentTypeDocumentMain, kContentTypeTemplateMain, kContentTypeMacroEnabledTemplate}) {
     if (const ContentTypeEntry* entry = FindPartByContentType(type)) {
       m_packageState.mainPartName = entry->name;
-      m_packageState.mainPartContentType = entry->content_type;
+      m_packageState.mainPartContentType = entry->contentType;
       return;
     }
   }
   for (const RelationshipEntry& entry : m_packageState.packageRelationships) {
-    if (entry.target_mode == kTargetModeInternal && entry.type == kRelationshipOfficeDocument &&
+    if (entry.targetMode == kTargetModeInternal && entry.type == kRelationshipOfficeDocument &&
         !entry.target.empty()) {
       // Taken exactly as stored, not resolved against any folder.
       m_packageState.mainPartName = entry.target;
@@ -172,7 +172,7 @@ void CFImport::SelectMainPart() {
 
 const ContentTypeEntry* CFImport::FindPartByContentType(ContentTypeId type) const {
   for (const ContentTypeEntry& entry : m_packageState.overrides) {
-    if (entry.content_type == type) return &entry;
+    if (entry.contentType == type) return &entry;
   }
   return nullptr;
 }
@@ -197,11 +197,11 @@ ContentTypeId CFImport::GetPartContentType(std::u16string_view part_name) const 
   const ContentTypeEntry* entry = FindOverrideByPartName(part_name);
   if (entry == nullptr) entry = FindDefaultByExtension(part_name);
   if (entry == nullptr) return -1;
-  if (entry->content_type == kContentTypeImageXBmp ||
-      entry->content_type == kContentTypeImageXMsBmp) {
+  if (entry->contentType == kContentTypeImageXBmp ||
+      entry->contentType == kContentTypeImageXMsBmp) {
     return kContentTypeImageBmp;
   }
-  return entry->content_type;
+  return entry->contentType;
 }
 
 const RelationshipEntry* CFImport::FindRelationshipById(std::u16string_view id) const {

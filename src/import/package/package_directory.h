@@ -14,10 +14,10 @@ struct ContentTypeEntry {
   // The PartName of an Override or the Extension of a Default, as written.
   std::u16string name;
   // Position among the content types of the name tables (0 to 46).
-  ContentTypeId content_type = -1;
+  ContentTypeId contentType = -1;
 };
 
-// Values of RelationshipEntry::target_mode.
+// Values of RelationshipEntry::targetMode.
 inline constexpr int32_t kTargetModeExternal = 0;
 inline constexpr int32_t kTargetModeInternal = 1;
 inline constexpr int32_t kTargetModeOther = -1;
@@ -28,7 +28,7 @@ struct RelationshipEntry {
   RelationshipTypeId type = -1;
   std::u16string target;
   // 0 External, 1 Internal (also without the attribute), -1 anything else.
-  int32_t target_mode = kTargetModeInternal;
+  int32_t targetMode = kTargetModeInternal;
 
   // Stores a Target value; the literal values "NULL" and "null" are stored
   // as an empty target.

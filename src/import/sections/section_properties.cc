@@ -30,7 +30,7 @@ int32_t ReferenceSlot(bool header, int32_t kind) {
 
 // An attribute of the main namespace.
 bool IsWordAttribute(const AttributeCursor& attributes) {
-  return attributes.namespace_id == kNsWordprocessingMain;
+  return attributes.namespaceId == kNsWordprocessingMain;
 }
 
 }  // namespace
@@ -88,11 +88,11 @@ void CFImport::OnPgSz(SectionRecord& section) {
   const std::u16string& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
-    const AttributeId id = attributes.attribute_id;
+    const AttributeId id = attributes.attributeId;
     if (id == kAttributeH || id == kAttributeW) {
       // Zero and negative sizes keep the default.
       const int32_t size = ParseInt32(value.c_str(), false);
-      if (size > 0) (id == kAttributeH ? section.page_height : section.page_width) = size;
+      if (size > 0) (id == kAttributeH ? section.pageHeight : section.pageWidth) = size;
     } else if (id == kAttributeOrient) {
       const int32_t orientation = FindName(value.c_str(), kPageOrientationNames);
       if (orientation >= 0) section.orientation = orientation;
@@ -105,18 +105,18 @@ void CFImport::OnPgMar(SectionRecord& section) {
   const std::u16string& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
-    switch (attributes.attribute_id) {
+    switch (attributes.attributeId) {
       case kAttributeTop:
-        section.margin_top = ParseInt32(value.c_str(), true);
+        section.marginTop = ParseInt32(value.c_str(), true);
         break;
       case kAttributeBottom:
-        section.margin_bottom = ParseInt32(value.c_str(), true);
+        section.marginBottom = ParseInt32(value.c_str(), true);
         break;
       case kAttributeLeft:
-        section.margin_left = ParseInt32(value.c_str(), true);
+        section.marginLeft = ParseInt32(value.c_str(), true);
         break;
       case kAttributeRight:
-        section.margin_right = ParseInt32(value.c_str(), true);
+        section.marginRight = ParseInt32(value.c_str(), true);
         break;
       case kAttributeHeader:
         section.SetHeaderDistance(value.c_str());
@@ -135,7 +135,7 @@ void CFImport::OnCols(SectionRecord& section) {
   const std::u16string& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
-    const AttributeId id = attributes.attribute_id;
+    const AttributeId id = attributes.attributeId;
     if (id == kAttributeEqualWidth || id == kAttributeSep) {
       uint8_t on = 1;
       if (!ParseOnOff(value.c_str(), &on)) on = 1;
@@ -143,14 +143,14 @@ void CFImport::OnCols(SectionRecord& section) {
           id == kAttributeEqualWidth ? kSectionEqualColumns : kSectionSeparatorLine;
       section.flags = on != 0 ? (section.flags | bit) : (section.flags & ~bit);
     } else if (id == kAttributeNum) {
-      section.column_count =
+      section.columnCount =
           std::clamp(ParseInt32(value.c_str(), true), 1, SectionRecord::kMaxColumns);
     } else if (id == kAttributeSpace) {
-      section.column_spaces[0] = ParseInt32(value.c_str(), false);
+      section.columnSpaces[0] = ParseInt32(value.c_str(), false);
     }
   }
   if ((section.flags & kSectionEqualColumns) == 0) {
-    section.column_count = 0;
+    section.columnCount = 0;
     PushStartHandler(&CFImport::OnColsChild);
   }
 }
@@ -161,10 +161,10 @@ void CFImport::OnHeaderFooterReference(SectionRecord& section, bool header) {
   std::u16string id;
   int32_t kind = -1;
   while (NextAttribute()) {
-    if (attributes.attribute_id == kAttributeLowerId &&
-        attributes.namespace_id == kNsRelationshipReferences) {
+    if (attributes.attributeId == kAttributeLowerId &&
+        attributes.namespaceId == kNsRelationshipReferences) {
       id = attributes.value;
-    } else if (attributes.attribute_id == kAttributeLowerType && IsWordAttribute(attributes)) {
+    } else if (attributes.attributeId == kAttributeLowerType && IsWordAttribute(attributes)) {
       kind = FindName(value.c_str(), kHeaderFooterKindNames);
     }
   }
@@ -173,7 +173,7 @@ void CFImport::OnHeaderFooterReference(SectionRecord& section, bool header) {
   const RelationshipEntry* relationship = FindRelationshipById(id);
   if (relationship == nullptr) return;
   if (relationship->type != (header ? kRelationshipHeader : kRelationshipFooter)) return;
-  if (relationship->target_mode != kTargetModeInternal || relationship->target.empty()) return;
+  if (relationship->targetMode != kTargetModeInternal || relationship->target.empty()) return;
   std::u16string target = relationship->target;
   ResolveTargetPath(target);
   section.references[static_cast<size_t>(slot)] = std::move(target);
@@ -184,10 +184,10 @@ void CFImport::OnPgNumType(SectionRecord& section) {
   const std::u16string& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
-    if (attributes.attribute_id == kAttributeFmt) {
+    if (attributes.attributeId == kAttributeFmt) {
       section.SetPageNumberFormat(FindName(value.c_str(), kNumberFormatNames));
-    } else if (attributes.attribute_id == kAttributeStart) {
-      section.page_number_start = ParseInt32(value.c_str(), true);
+    } else if (attributes.attributeId == kAttributeStart) {
+      section.pageNumberStart = ParseInt32(value.c_str(), true);
       section.flags |= kSectionPageStartGiven;
     }
   }
@@ -215,16 +215,16 @@ void CFImport::OnColsChild() {
   int32_t width = 0;
   int32_t space = 0;
   while (NextAttribute()) {
-    if (m_xmlState.attributes.namespace_id != kNsWordprocessingMain) continue;
-    if (m_xmlState.attributes.attribute_id == kAttributeW) {
+    if (m_xmlState.attributes.namespaceId != kNsWordprocessingMain) continue;
+    if (m_xmlState.attributes.attributeId == kAttributeW) {
       width = ParseInt32(m_xmlState.attributes.value.c_str(), false);
-    } else if (m_xmlState.attributes.attribute_id == kAttributeSpace) {
+    } else if (m_xmlState.attributes.attributeId == kAttributeSpace) {
       space = ParseInt32(m_xmlState.attributes.value.c_str(), false);
     }
   }
-  if (width == 0 || section.column_count >= SectionRecord::kMaxColumns) return;
-  const auto index = static_cast<size_t>(section.column_count);
-  section.column_widths[index] = width;
-  section.column_spaces[index] = space;
-  ++section.column_count;
+  if (width == 0 || section.columnCount >= SectionRecord::kMaxColumns) return;
+  const auto index = static_cast<size_t>(section.columnCount);
+  section.columnWidths[index] = width;
+  section.columnSpaces[index] = space;
+  ++section.columnCount;
 }

@@ -19,11 +19,11 @@ int32_t AbsoluteMargin(int32_t value) {
 }  // namespace
 
 void SectionRecord::SetHeaderDistance(const WCHAR* text) {
-  header_distance = ParseInt32(text, false);
+  headerDistance = ParseInt32(text, false);
 }
 
 void SectionRecord::SetFooterDistance(const WCHAR* text) {
-  footer_distance = ParseInt32(text, false);
+  footerDistance = ParseInt32(text, false);
 }
 
 void SectionRecord::SetPageNumberFormat(int32_t format_index) {
@@ -33,10 +33,10 @@ void SectionRecord::SetPageNumberFormat(int32_t format_index) {
     case 3:
     case 6:
     case 7:
-      page_number_format = format_index;
+      pageNumberFormat = format_index;
       break;
     default:
-      page_number_format = 1;
+      pageNumberFormat = 1;
       break;
   }
 }
@@ -48,43 +48,43 @@ void SectionRecord::CopyHeaderFooterRefs(const SectionRecord& other) {
 }
 
 void SectionRecord::Normalize() {
-  margin_left = AbsoluteMargin(margin_left);
-  margin_top = AbsoluteMargin(margin_top);
-  margin_right = AbsoluteMargin(margin_right);
-  margin_bottom = AbsoluteMargin(margin_bottom);
+  marginLeft = AbsoluteMargin(marginLeft);
+  marginTop = AbsoluteMargin(marginTop);
+  marginRight = AbsoluteMargin(marginRight);
+  marginBottom = AbsoluteMargin(marginBottom);
   // The sums of two non-negative int32 values fit in 32 unsigned bits.
   const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-  if (u(margin_top) + u(margin_bottom) >= u(page_height)) {
-    margin_top = 0;
-    margin_bottom = 0;
+  if (u(marginTop) + u(marginBottom) >= u(pageHeight)) {
+    marginTop = 0;
+    marginBottom = 0;
   }
-  if (u(margin_left) + u(margin_right) >= u(page_width)) {
-    margin_left = 0;
-    margin_right = 0;
+  if (u(marginLeft) + u(marginRight) >= u(pageWidth)) {
+    marginLeft = 0;
+    marginRight = 0;
   }
-  if (column_count == 0) {
-    column_count = 1;
+  if (columnCount == 0) {
+    columnCount = 1;
     flags |= kSectionEqualColumns;
   }
-  const uint32_t half_height = u(page_height) / 2;
-  if (u(header_distance) >= half_height) header_distance = 0;
-  if (u(footer_distance) >= half_height) footer_distance = 0;
+  const uint32_t half_height = u(pageHeight) / 2;
+  if (u(headerDistance) >= half_height) headerDistance = 0;
+  if (u(footerDistance) >= half_height) footerDistance = 0;
   references[kRefEvenHeader].clear();
   references[kRefEvenFooter].clear();
 
-  fixed.content_flags = 0;
-  fixed.header_distance = static_cast<int16_t>(header_distance);
-  fixed.first_header_distance = static_cast<int16_t>(header_distance);
-  fixed.footer_distance = static_cast<int16_t>(footer_distance);
-  fixed.first_footer_distance = static_cast<int16_t>(footer_distance);
-  fixed.page_width = page_width;
-  fixed.page_height = page_height;
-  fixed.margin_left = static_cast<int16_t>(margin_left);
-  fixed.margin_top = static_cast<int16_t>(margin_top);
-  fixed.margin_right = static_cast<int16_t>(margin_right);
-  fixed.margin_bottom = static_cast<int16_t>(margin_bottom);
-  fixed.layout_flags = orientation == kOrientationPortrait ? kLayoutPortrait : kLayoutLandscape;
+  fixed.contentFlags = 0;
+  fixed.headerDistance = static_cast<int16_t>(headerDistance);
+  fixed.firstHeaderDistance = static_cast<int16_t>(headerDistance);
+  fixed.footerDistance = static_cast<int16_t>(footerDistance);
+  fixed.firstFooterDistance = static_cast<int16_t>(footerDistance);
+  fixed.pageWidth = pageWidth;
+  fixed.pageHeight = pageHeight;
+  fixed.marginLeft = static_cast<int16_t>(marginLeft);
+  fixed.marginTop = static_cast<int16_t>(marginTop);
+  fixed.marginRight = static_cast<int16_t>(marginRight);
+  fixed.marginBottom = static_cast<int16_t>(marginBottom);
+  fixed.layoutFlags = orientation == kOrientationPortrait ? kLayoutPortrait : kLayoutLandscape;
   const bool new_page =
       type == kSectionEvenPage || type == kSectionNextPage || type == kSectionOddPage;
-  fixed.layout_flags |= new_page ? kLayoutNewPage : kLayoutContinuous;
+  fixed.layoutFlags |= new_page ? kLayoutNewPage : kLayoutContinuous;
 }

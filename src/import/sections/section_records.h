@@ -53,28 +53,28 @@ struct SectionRecord {
   static constexpr int32_t kSlotCount = 6;
 
   int32_t type = kSectionNextPage;
-  int32_t page_height = 15840;
-  int32_t page_width = 12240;
-  int32_t margin_left = 1440;
-  int32_t margin_top = 1440;
-  int32_t margin_right = 1440;
-  int32_t margin_bottom = 1440;
+  int32_t pageHeight = 15840;
+  int32_t pageWidth = 12240;
+  int32_t marginLeft = 1440;
+  int32_t marginTop = 1440;
+  int32_t marginRight = 1440;
+  int32_t marginBottom = 1440;
   int32_t orientation = kOrientationPortrait;
   // 1 to 45; 0 while w:col children are being collected.
-  int32_t column_count = 1;
-  std::array<int32_t, kMaxColumns> column_widths{};
+  int32_t columnCount = 1;
+  std::array<int32_t, kMaxColumns> columnWidths{};
   // The first from w:cols w:space, the others from w:col.
-  std::array<int32_t, kMaxColumns> column_spaces{720};
-  int32_t header_distance = 720;
-  int32_t footer_distance = 720;
+  std::array<int32_t, kMaxColumns> columnSpaces{720};
+  int32_t headerDistance = 720;
+  int32_t footerDistance = 720;
   // Absolute part names by slot.
   std::array<std::u16string, kSlotCount> references;
   // Position in kNumberFormatNames (1 decimal).
-  int32_t page_number_format = 1;
-  int32_t page_number_start = 1;
+  int32_t pageNumberFormat = 1;
+  int32_t pageNumberStart = 1;
   uint32_t flags = kSectionEqualColumns;
   // Host header/footer bits the section has by a block or a link.
-  uint16_t present_or_linked = 0;
+  uint16_t presentOrLinked = 0;
   HostSectionFixedPart fixed;
   HostColumnTail tail = EmptyTail();
   std::array<std::vector<StreamBlock>, kSlotCount> blocks;

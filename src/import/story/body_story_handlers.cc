@@ -136,9 +136,9 @@ void CFImport::OnRStart() {
 }
 
 void CFImport::OnRChild() {
-  if (m_xmlState.context->namespace_id != kNsWordprocessingMain) return;
+  if (m_xmlState.context->namespaceId != kNsWordprocessingMain) return;
   WCHAR single = 0;
-  switch (m_xmlState.context->element_id) {
+  switch (m_xmlState.context->elementId) {
     case kElementT:
       if (CanAppendText()) {
         m_xmlState.textHandler = &CFImport::AppendText;
@@ -275,9 +275,9 @@ void CFImport::OnStoryEnd() {
   AbandonOpenFields();
   if (!m_storyState.storyEnded) {
     m_formattingState.hostParagraphFormat.list = HostListBytes{};
-    m_formattingState.hostParagraphFormat.format.border_flags = 0;
-    m_formattingState.hostParagraphFormat.format.border_width = 0;
-    m_formattingState.hostParagraphFormat.format.border_distance = 0;
+    m_formattingState.hostParagraphFormat.format.borderFlags = 0;
+    m_formattingState.hostParagraphFormat.format.borderWidth = 0;
+    m_formattingState.hostParagraphFormat.format.borderDistance = 0;
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
     CloseParagraph();
@@ -301,20 +301,20 @@ void CFImport::ComputeTextWidth() {
   const SectionRecord& section = CurrentSection();
   // 64-bit intermediates: the values come from the document.
   const int64_t base =
-      static_cast<int64_t>(section.page_width) - section.margin_left - section.margin_right;
+      static_cast<int64_t>(section.pageWidth) - section.marginLeft - section.marginRight;
   int64_t width = 0;
   if (m_storyState.storyMode == StoryMode::kHeaderFooter) {
     width = base;
   } else if (m_storyState.storyMode == StoryMode::kMain) {
-    const int64_t n = section.column_count;
+    const int64_t n = section.columnCount;
     if (n <= 1) {
       width = base;
     } else if ((section.flags & kSectionEqualColumns) != 0) {
-      width = (base - (n - 1) * section.column_spaces[0]) / n;
+      width = (base - (n - 1) * section.columnSpaces[0]) / n;
     }
   } else {
     // A text frame's story: the frame's own width.
-    if (const DrawingObject* frame = CurrentDrawingObject()) width = frame->text_width;
+    if (const DrawingObject* frame = CurrentDrawingObject()) width = frame->textWidth;
   }
   // A negative width counts as none.
   m_storyState.textWidth =

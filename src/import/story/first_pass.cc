@@ -105,24 +105,24 @@ void CFImport::OnFirstPassStoryEnd() {
   }
   m_sectionState.sectionCursor = 0;
   const SectionRecord& first = m_sectionState.sections.front();
-  m_builderState.documentRecord.page_width = first.page_width;
-  m_builderState.documentRecord.page_height = first.page_height;
-  m_builderState.documentRecord.margin_left = static_cast<int16_t>(first.margin_left);
-  m_builderState.documentRecord.margin_top = static_cast<int16_t>(first.margin_top);
-  m_builderState.documentRecord.margin_right = static_cast<int16_t>(first.margin_right);
-  m_builderState.documentRecord.margin_bottom = static_cast<int16_t>(first.margin_bottom);
+  m_builderState.documentRecord.pageWidth = first.pageWidth;
+  m_builderState.documentRecord.pageHeight = first.pageHeight;
+  m_builderState.documentRecord.marginLeft = static_cast<int16_t>(first.marginLeft);
+  m_builderState.documentRecord.marginTop = static_cast<int16_t>(first.marginTop);
+  m_builderState.documentRecord.marginRight = static_cast<int16_t>(first.marginRight);
+  m_builderState.documentRecord.marginBottom = static_cast<int16_t>(first.marginBottom);
   m_sectionState.sectionBoundary = false;
 }
 
 // ---- Tables ---------------------------------------------------------------
 
 void CFImport::BeginFirstPassTable() {
-  const int32_t parent = m_tableState.tableNesting > 0 ? CurrentOutline().start_ordinal : 0;
+  const int32_t parent = m_tableState.tableNesting > 0 ? CurrentOutline().startOrdinal : 0;
   m_tableState.tableOutlines.emplace_back();
   m_tableState.currentOutline = static_cast<int32_t>(m_tableState.tableOutlines.size()) - 1;
   TableOutline& outline = m_tableState.tableOutlines.back();
-  outline.start_ordinal = m_xmlState.elementCounter;
-  outline.parent_start_ordinal = parent;
+  outline.startOrdinal = m_xmlState.elementCounter;
+  outline.parentStartOrdinal = parent;
   m_tableState.openOutlines.push_back(m_tableState.currentOutline);
   ++m_tableState.tableNesting;
 }
@@ -154,8 +154,8 @@ void CFImport::OnFirstPassTableContent() {
 
 void CFImport::OnFirstPassTrStart() {
   TableOutline& outline = CurrentOutline();
-  ++outline.row_count;
-  outline.cells_in_row = 0;
+  ++outline.rowCount;
+  outline.cellsInRow = 0;
   PushHandlers(&CFImport::OnFirstPassTrChild, &CFImport::OnFirstPassRowEnd);
 }
 
@@ -180,7 +180,7 @@ void CFImport::OnFirstPassRowContent() {
 }
 
 void CFImport::OnFirstPassTcStart() {
-  ++CurrentOutline().cells_in_row;
+  ++CurrentOutline().cellsInRow;
   PushHandlers(&CFImport::OnFirstPassTcChild, &CFImport::OnFirstPassCellEnd);
 }
 
@@ -191,15 +191,15 @@ void CFImport::OnFirstPassTcChild() {
 }
 
 void CFImport::OnFirstPassCellEnd() {
-  CurrentOutline().cell_paragraph_numbers.push_back(m_storyState.paragraphNumber);
+  CurrentOutline().cellParagraphNumbers.push_back(m_storyState.paragraphNumber);
 }
 
 void CFImport::OnFirstPassRowEnd() {
   TableOutline& outline = CurrentOutline();
-  if (!outline.row_runs.empty() && outline.row_runs.back().cells_per_row == outline.cells_in_row) {
-    outline.row_runs.back().last_row = outline.row_count;
+  if (!outline.rowRuns.empty() && outline.rowRuns.back().cellsPerRow == outline.cellsInRow) {
+    outline.rowRuns.back().lastRow = outline.rowCount;
   } else {
-    outline.row_runs.push_back({outline.row_count, outline.row_count, outline.cells_in_row});
+    outline.rowRuns.push_back({outline.rowCount, outline.rowCount, outline.cellsInRow});
   }
 }
 
@@ -215,17 +215,17 @@ void CFImport::OnFirstPassTableEnd() {
   // start ordinal; the first entry of the list is examined too. Ordinals are
   // unique within a parse, so it is the table still open around this one,
   // which the stack of open outlines names without a walk.
-  const int32_t parent = CurrentOutline().parent_start_ordinal;
+  const int32_t parent = CurrentOutline().parentStartOrdinal;
   if (!m_tableState.openOutlines.empty()) {
     const int32_t open = m_tableState.openOutlines.back();
     if (open < m_tableState.currentOutline &&
-        m_tableState.tableOutlines[static_cast<size_t>(open)].start_ordinal == parent) {
+        m_tableState.tableOutlines[static_cast<size_t>(open)].startOrdinal == parent) {
       m_tableState.currentOutline = open;
       return;
     }
   }
   for (int32_t i = m_tableState.currentOutline - 1; i >= 0; --i) {
-    if (m_tableState.tableOutlines[static_cast<size_t>(i)].start_ordinal == parent) {
+    if (m_tableState.tableOutlines[static_cast<size_t>(i)].startOrdinal == parent) {
       m_tableState.currentOutline = i;
       return;
     }

@@ -16,8 +16,8 @@ void CFImport::OnSdtChild() {
 }
 
 void CFImport::HandleRunLevelElement() {
-  if (m_xmlState.context->namespace_id == kNsWordprocessingMain) {
-    switch (m_xmlState.context->element_id) {
+  if (m_xmlState.context->namespaceId == kNsWordprocessingMain) {
+    switch (m_xmlState.context->elementId) {
       case kElementDel:
       case kElementIns:
       case kElementMoveFrom:

@@ -73,26 +73,26 @@ constexpr std::array<uint16_t, SectionRecord::kSlotCount> kSlotHostBits = {0,   
 uint16_t& SlotLink(HostSectionFixedPart& fixed, int32_t slot) {
   switch (slot) {
     case kRefHeader:
-      return fixed.header_link;
+      return fixed.headerLink;
     case kRefFirstHeader:
-      return fixed.first_header_link;
+      return fixed.firstHeaderLink;
     case kRefFooter:
-      return fixed.footer_link;
+      return fixed.footerLink;
     default:
-      return fixed.first_footer_link;
+      return fixed.firstFooterLink;
   }
 }
 
 uint16_t LinkOf(const HostSectionFixedPart& fixed, int32_t slot) {
   switch (slot) {
     case kRefHeader:
-      return fixed.header_link;
+      return fixed.headerLink;
     case kRefFirstHeader:
-      return fixed.first_header_link;
+      return fixed.firstHeaderLink;
     case kRefFooter:
-      return fixed.footer_link;
+      return fixed.footerLink;
     default:
-      return fixed.first_footer_link;
+      return fixed.firstFooterLink;
   }
 }
 
@@ -122,17 +122,17 @@ bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
   const uint16_t earlier_link = LinkOf(e.fixed, slot);
   if (earlier_link != 0) {
     SlotLink(section.fixed, slot) = earlier_link;
-    if (previous && (e.fixed.layout_flags & inherit) != 0) section.fixed.layout_flags |= inherit;
+    if (previous && (e.fixed.layoutFlags & inherit) != 0) section.fixed.layoutFlags |= inherit;
     return true;
   }
-  if (previous && (e.fixed.layout_flags & inherit) != 0) {
-    section.fixed.layout_flags |= inherit;
+  if (previous && (e.fixed.layoutFlags & inherit) != 0) {
+    section.fixed.layoutFlags |= inherit;
     return true;
   }
-  if ((e.fixed.content_flags & kSlotHostBits[s]) != 0) {
+  if ((e.fixed.contentFlags & kSlotHostBits[s]) != 0) {
     // Section numbers fit: there are at most kMaxSections sections.
     SlotLink(section.fixed, slot) = static_cast<uint16_t>(earlier + 1);
-    if (previous) section.fixed.layout_flags |= inherit;
+    if (previous) section.fixed.layoutFlags |= inherit;
     return true;
   }
   return false;
@@ -171,7 +171,7 @@ void CFImport::ReadHeadersFooters() {
       // are never linked.
       if (bit != 0 && earlier != nearest[s].end() &&
           LinkHeaderFooter(index, slot, earlier->second)) {
-        m_sectionState.sections[index].present_or_linked |= bit;
+        m_sectionState.sections[index].presentOrLinked |= bit;
       } else {
         ReadHeaderFooterPart(index, slot);
       }
@@ -194,7 +194,7 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   SectionRecord& section = m_sectionState.sections[index];
   if (section.blocks[s].empty()) return;
   const uint16_t bit = kSlotHostBits[s];
-  section.present_or_linked |= bit;
-  section.fixed.content_flags |= bit;
+  section.presentOrLinked |= bit;
+  section.fixed.contentFlags |= bit;
   ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, section.blocks[s], 0, 1);
 }

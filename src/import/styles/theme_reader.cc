@@ -68,14 +68,14 @@ void CFImport::OnThemeFontChild() {
   if (GetParentElementId(false) != kElementMajorFont) slot += kThemeMinorAscii;
 
   while (NextAttribute()) {
-    const AttributeId id = m_xmlState.attributes.attribute_id;
+    const AttributeId id = m_xmlState.attributes.attributeId;
     if (id == kAttributeTypeface) {
       m_fontState.currentFont.SetFaceName(m_xmlState.attributes.value);
     } else if (id == kAttributeCharset) {
       m_fontState.currentFont.charset =
           static_cast<uint8_t>(ParseInt32(m_xmlState.attributes.value.c_str(), true));
     } else if (id == kAttributePitchFamily) {
-      m_fontState.currentFont.pitch_and_family =
+      m_fontState.currentFont.pitchAndFamily =
           static_cast<uint8_t>(ParseInt32(m_xmlState.attributes.value.c_str(), true));
     }
   }
@@ -84,8 +84,8 @@ void CFImport::OnThemeFontChild() {
 }
 
 void CFImport::OnClrSchemeChild() {
-  if (IsColorSlot(m_xmlState.context->element_id) &&
-      m_xmlState.context->namespace_id == kNsDrawingMain) {
+  if (IsColorSlot(m_xmlState.context->elementId) &&
+      m_xmlState.context->namespaceId == kNsDrawingMain) {
     PushStartHandler(&CFImport::OnClrSchemeColorChild);
   }
 }

@@ -9,22 +9,22 @@
 #include "hostimage/host_block_records.h"
 
 struct CellPropsKey {
-  std::array<int16_t, 4> border_widths{};  // left, top, right, bottom; twips, 0 none
-  std::array<int16_t, 4> margins{};        // left, top, right, bottom; border excluded
+  std::array<int16_t, 4> borderWidths{};  // left, top, right, bottom; twips, 0 none
+  std::array<int16_t, 4> margins{};       // left, top, right, bottom; border excluded
   int32_t shading = kHostNoBackground;
-  uint8_t vertical_alignment = 0;  // 0 top, 1 centre, 2 bottom
-  uint8_t row_flags = 0;           // 0x02 the row cannot split, 0x01 row data without that
-  int16_t row_height = 0;
+  uint8_t verticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
+  uint8_t rowFlags = 0;           // 0x02 the row cannot split, 0x01 row data without that
+  int16_t rowHeight = 0;
 
   // The block's form of the key.
   HostCellProps ToHost() const {
     HostCellProps props;
-    props.border_widths = border_widths;
+    props.borderWidths = borderWidths;
     props.margins = margins;
     props.shading = shading;
-    props.vertical_alignment = vertical_alignment;
-    props.row_flags = row_flags;
-    props.row_height = row_height;
+    props.verticalAlignment = verticalAlignment;
+    props.rowFlags = rowFlags;
+    props.rowHeight = rowHeight;
     return props;
   }
   friend bool operator==(const CellPropsKey&, const CellPropsKey&) = default;

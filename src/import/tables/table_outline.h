@@ -8,25 +8,25 @@
 #include <vector>
 
 struct TableRowRun {
-  int32_t first_row = 0;  // 1-based
-  int32_t last_row = 0;
-  int32_t cells_per_row = 0;
+  int32_t firstRow = 0;  // 1-based
+  int32_t lastRow = 0;
+  int32_t cellsPerRow = 0;
 
   friend bool operator==(const TableRowRun&, const TableRowRun&) = default;
 };
 
 struct TableOutline {
   // Element ordinal of the table's w:tbl within its part.
-  int32_t start_ordinal = 0;
+  int32_t startOrdinal = 0;
   // Start ordinal of the enclosing table; 0 for a table that is not nested.
-  int32_t parent_start_ordinal = 0;
-  int32_t row_count = 0;
-  int32_t cells_in_row = 0;
+  int32_t parentStartOrdinal = 0;
+  int32_t rowCount = 0;
+  int32_t cellsInRow = 0;
   // Consecutive rows with the same number of cells share one run.
-  std::vector<TableRowRun> row_runs;
+  std::vector<TableRowRun> rowRuns;
   // One per cell over the whole table, in document order: the number of the
   // last paragraph begun inside the cell.
-  std::vector<int32_t> cell_paragraph_numbers;
+  std::vector<int32_t> cellParagraphNumbers;
 };
 
 #endif  // ZR_IMPORT_TABLES_TABLE_OUTLINE_H_

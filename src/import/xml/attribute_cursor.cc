@@ -24,7 +24,7 @@ bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
 void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
                             NamespaceIdCache* namespace_ids) {
   m_namespaceIds = namespace_ids;
-  element_namespace_id = context.namespace_id;
+  elementNamespaceId = context.namespaceId;
   Reset();
   count = 0;
   attributes = nullptr;
@@ -57,17 +57,17 @@ void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
 
 void AttributeCursor::Reset() {
   index = -1;
-  attribute_id = -2;
-  namespace_id = element_namespace_id;
+  attributeId = -2;
+  namespaceId = elementNamespaceId;
   value.clear();
 }
 
 bool AttributeCursor::ReadNext() {
-  attribute_id = -2;
-  namespace_id = element_namespace_id;
+  attributeId = -2;
+  namespaceId = elementNamespaceId;
   value.clear();
-  qualified_name.clear();
-  namespace_uri.clear();
+  qualifiedName.clear();
+  namespaceUri.clear();
   if (attributes == nullptr || count == 0) return false;
   if (index >= count) return false;
   ++index;
@@ -84,17 +84,17 @@ bool AttributeCursor::ReadNext() {
     return false;
   }
   if (uri_length > 0) {
-    namespace_id = m_namespaceIds != nullptr
-                       ? m_namespaceIds->Find(uri, static_cast<size_t>(uri_length))
-                       : FindNamespaceId(uri, static_cast<size_t>(uri_length));
-    if (namespace_id == -1) namespace_uri.assign(uri, static_cast<size_t>(uri_length));
+    namespaceId = m_namespaceIds != nullptr
+                      ? m_namespaceIds->Find(uri, static_cast<size_t>(uri_length))
+                      : FindNamespaceId(uri, static_cast<size_t>(uri_length));
+    if (namespaceId == -1) namespaceUri.assign(uri, static_cast<size_t>(uri_length));
   }
   bool fetch_value = false;
   if (local_length > 0) {
-    attribute_id = FindAttributeId(local, static_cast<size_t>(local_length));
-    fetch_value = attribute_id >= 0;
+    attributeId = FindAttributeId(local, static_cast<size_t>(local_length));
+    fetch_value = attributeId >= 0;
   } else if (IsNamespaceDeclarationName(qname, qname_length)) {
-    attribute_id = kAttributeXmlns;
+    attributeId = kAttributeXmlns;
     fetch_value = true;
   }
   if (fetch_value) {
@@ -104,7 +104,7 @@ bool AttributeCursor::ReadNext() {
       value.assign(text, static_cast<size_t>(text_length));
     }
   }
-  if (qname_length > 0) qualified_name.assign(qname, static_cast<size_t>(qname_length));
+  if (qname_length > 0) qualifiedName.assign(qname, static_cast<size_t>(qname_length));
   return true;
 }
 
@@ -113,12 +113,12 @@ bool CFImport::NextAttribute() {
     // Namespace declarations were recorded when the element started; they
     // and markup-compatibility attributes are never handed out, but the
     // ordinary attributes after them are.
-    if (m_xmlState.attributes.attribute_id == kAttributeXmlns ||
-        m_xmlState.attributes.namespace_id == kNsMarkupCompatibility) {
+    if (m_xmlState.attributes.attributeId == kAttributeXmlns ||
+        m_xmlState.attributes.namespaceId == kNsMarkupCompatibility) {
       continue;
     }
-    if (m_xmlState.attributes.namespace_id == -1) continue;
-    if (m_xmlState.attributes.attribute_id == -2) continue;
+    if (m_xmlState.attributes.namespaceId == -1) continue;
+    if (m_xmlState.attributes.attributeId == -2) continue;
     return true;
   }
   return false;
@@ -126,14 +126,14 @@ bool CFImport::NextAttribute() {
 
 bool CFImport::FindAttribute(AttributeId id) {
   while (NextAttribute()) {
-    if (m_xmlState.attributes.attribute_id == id) return true;
+    if (m_xmlState.attributes.attributeId == id) return true;
   }
   return false;
 }
 
 bool CFImport::ReadValInt() {
   if (!FindAttribute(kAttributeVal)) return false;
-  m_xmlState.attributes.integer_value = ParseInt32(m_xmlState.attributes.value.c_str(), true);
+  m_xmlState.attributes.integerValue = ParseInt32(m_xmlState.attributes.value.c_str(), true);
   return true;
 }
 
@@ -147,12 +147,12 @@ bool CFImport::ReadValOnOff() {
 ElementId CFImport::GetParentElementId(bool immediate) const {
   for (int32_t depth = m_xmlState.depth - 1; depth >= 1; --depth) {
     const ElementContext& context = m_xmlState.contexts[static_cast<size_t>(depth)];
-    if (immediate) return context.element_id;
+    if (immediate) return context.elementId;
     const bool wrapper =
-        context.namespace_id == kNsMarkupCompatibility &&
-        (context.element_id == kElementAlternateContent || context.element_id == kElementChoice ||
-         context.element_id == kElementFallback);
-    if (!wrapper) return context.element_id;
+        context.namespaceId == kNsMarkupCompatibility &&
+        (context.elementId == kElementAlternateContent || context.elementId == kElementChoice ||
+         context.elementId == kElementFallback);
+    if (!wrapper) return context.elementId;
   }
   return -1;
 }

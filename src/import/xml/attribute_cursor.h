@@ -40,16 +40,16 @@ class AttributeCursor {
   int32_t index = -1;
   // Its AttributeId; -1 when its local name is unlisted, -2 when it was not
   // looked up (no local name).
-  AttributeId attribute_id = -2;
+  AttributeId attributeId = -2;
   // Its NamespaceId: the element's when it has no namespace URI; -1 when
-  // the URI is unlisted (namespace_uri then holds it).
-  NamespaceId namespace_id = -1;
-  NamespaceId element_namespace_id = -1;
+  // the URI is unlisted (namespaceUri then holds it).
+  NamespaceId namespaceId = -1;
+  NamespaceId elementNamespaceId = -1;
   std::u16string value;
-  std::u16string namespace_uri;
-  std::u16string qualified_name;
+  std::u16string namespaceUri;
+  std::u16string qualifiedName;
   // What CFImport::ReadValInt read last.
-  int32_t integer_value = 0;
+  int32_t integerValue = 0;
 
  private:
   NamespaceIdCache* m_namespaceIds = nullptr;

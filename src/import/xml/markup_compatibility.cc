@@ -5,7 +5,7 @@
 #include "runtime/names/name_tables.h"
 
 void CFImport::HandleMarkupCompatibility() {
-  switch (m_xmlState.context->element_id) {
+  switch (m_xmlState.context->elementId) {
     case kElementAlternateContent:
       if (m_xmlState.alternateContentNesting++ == 0) {
         // Choice and Fallback come back here, being of this namespace.

@@ -60,7 +60,7 @@ int32_t ResultOfFailedParse(HRESULT result, uint32_t parse_flags) {
 void CFImport::CreateCaptureObjects() {
   for (const MsxmlVersion candidate : kMsxmlVersionsTried) {
     const HRESULT created =
-        CoCreateInstance(*MsxmlClassesOf(candidate).attributes_class, nullptr, kObjectContext,
+        CoCreateInstance(*MsxmlClassesOf(candidate).attributesClass, nullptr, kObjectContext,
                          IID_IMXAttributes, m_xmlState.captureAttributes.ReceiveVoid());
     ThrowIfOutOfMemory(created);
     if (SUCCEEDED(created) && m_xmlState.captureAttributes) {
@@ -73,7 +73,7 @@ void CFImport::CreateCaptureObjects() {
   HRESULT result = m_xmlState.captureAttributes->QueryInterface(
       IID_ISAXAttributes, m_xmlState.captureAttributeList.ReceiveVoid());
   if (SUCCEEDED(result)) {
-    result = CoCreateInstance(*version.writer_class, nullptr, kObjectContext, IID_IMXWriter,
+    result = CoCreateInstance(*version.writerClass, nullptr, kObjectContext, IID_IMXWriter,
                               m_xmlState.captureWriter.ReceiveVoid());
   }
   if (SUCCEEDED(result)) {
@@ -96,7 +96,7 @@ void CFImport::ParseXml(const VARIANT& source) {
   const MsxmlClasses& version = MsxmlClassesOf(m_xmlState.msxmlVersion);
 
   CLSID reader_class{};
-  HRESULT result = CLSIDFromProgID(version.reader_prog_id, &reader_class);
+  HRESULT result = CLSIDFromProgID(version.readerProgId, &reader_class);
   ComPtr<ISAXXMLReader> reader;
   if (SUCCEEDED(result)) {
     ComPtr<IUnknown> object;
@@ -132,8 +132,8 @@ void CFImport::InstallRootHandler(PartPhase phase, ElementHandler root) {
   // The document-level frame keeps the start handler current before, with
   // no end handler: it is never popped.
   HandlerFrame& frame = m_xmlState.frames.at(0);
-  frame.saved_start_handler = m_xmlState.startHandler;
-  frame.end_handler = nullptr;
+  frame.savedStartHandler = m_xmlState.startHandler;
+  frame.endHandler = nullptr;
   m_xmlState.startHandler = root;
   m_xmlState.skipDepth = 0;
 }

@@ -58,19 +58,19 @@ HRESULT CFImport::startElement(const WCHAR* uri, int uri_length, const WCHAR* lo
   m_xmlState.parseFlags &= ~static_cast<uint32_t>(Consumed | PassedOn);
 
   ElementContext& context = *m_xmlState.context;
-  context.element_id = FindElementId(local_name, static_cast<size_t>(local_name_length));
-  context.namespace_id = -2;
-  context.namespace_uri.clear();
+  context.elementId = FindElementId(local_name, static_cast<size_t>(local_name_length));
+  context.namespaceId = -2;
+  context.namespaceUri.clear();
   context.declarations.clear();
   if (uri_length > 0) {
-    context.namespace_id = m_xmlState.namespaceIds.Find(uri, static_cast<size_t>(uri_length));
-    if (context.namespace_id == -1) context.namespace_uri.assign(uri, uri_length);
+    context.namespaceId = m_xmlState.namespaceIds.Find(uri, static_cast<size_t>(uri_length));
+    if (context.namespaceId == -1) context.namespaceUri.assign(uri, uri_length);
   }
   // An element of an unlisted namespace is ignored with its subtree.
-  if (context.namespace_id == -1) return S_OK;
+  if (context.namespaceId == -1) return S_OK;
 
   m_xmlState.attributes.Begin(context, attributes, &m_xmlState.namespaceIds);
-  if (context.namespace_id == kNsMarkupCompatibility) {
+  if (context.namespaceId == kNsMarkupCompatibility) {
     HandleMarkupCompatibility();
   } else {
     (this->*m_xmlState.startHandler)();
@@ -115,20 +115,20 @@ HRESULT CFImport::endElement(const WCHAR* uri, int uri_length, const WCHAR* loca
   }
 
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  m_xmlState.runningEndHandler = frame.end_handler;
+  m_xmlState.runningEndHandler = frame.endHandler;
   if (m_xmlState.runningEndHandler == nullptr) {
     pop();
     return result;
   }
-  frame.end_handler = nullptr;
+  frame.endHandler = nullptr;
   const ElementHandler ended = m_xmlState.runningEndHandler;
   (this->*ended)();
   if (ended != &CFImport::RestoreStartHandler) {
     HandlerFrame& after = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-    if (after.saved_start_handler != nullptr) {
-      m_xmlState.startHandler = after.saved_start_handler;
-      after.saved_start_handler = nullptr;
-      after.end_handler = nullptr;
+    if (after.savedStartHandler != nullptr) {
+      m_xmlState.startHandler = after.savedStartHandler;
+      after.savedStartHandler = nullptr;
+      after.endHandler = nullptr;
     }
   }
   pop();
@@ -146,8 +146,8 @@ void CFImport::ResetDispatchState() { m_xmlState.Reset(); }
 
 void CFImport::PushHandlers(ElementHandler child_start, ElementHandler end) {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  frame.saved_start_handler = m_xmlState.startHandler;
-  frame.end_handler = end;
+  frame.savedStartHandler = m_xmlState.startHandler;
+  frame.endHandler = end;
   m_xmlState.skipDepth = 0;
   m_xmlState.startHandler = child_start;
 }
@@ -158,36 +158,36 @@ void CFImport::PushStartHandler(ElementHandler child_start) {
 
 void CFImport::SetEndHandler(ElementHandler end) {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  frame.saved_start_handler = m_xmlState.startHandler;
-  frame.end_handler = end;
+  frame.savedStartHandler = m_xmlState.startHandler;
+  frame.endHandler = end;
   m_xmlState.startHandler = nullptr;
 }
 
 void CFImport::AcceptChildrenWithCurrentHandler() {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  frame.saved_start_handler = m_xmlState.startHandler;
-  frame.end_handler = &CFImport::RestoreStartHandler;
+  frame.savedStartHandler = m_xmlState.startHandler;
+  frame.endHandler = &CFImport::RestoreStartHandler;
   m_xmlState.skipDepth = 0;
 }
 
 void CFImport::PushWrapperHandlers(ElementHandler wrapper_child, ElementHandler content) {
   PushHandlers(wrapper_child, &CFImport::EndWrapper);
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  frame.saved_forward_handler = m_xmlState.forwardHandler;
+  frame.savedForwardHandler = m_xmlState.forwardHandler;
   m_xmlState.forwardHandler = content;
 }
 
 void CFImport::EndWrapper() {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  m_xmlState.forwardHandler = frame.saved_forward_handler;
-  frame.saved_forward_handler = nullptr;
+  m_xmlState.forwardHandler = frame.savedForwardHandler;
+  frame.savedForwardHandler = nullptr;
   RestoreStartHandler();
 }
 
 void CFImport::RestoreStartHandler() {
   HandlerFrame& frame = m_xmlState.frames[static_cast<size_t>(m_xmlState.depth)];
-  if (frame.saved_start_handler == nullptr) return;
-  m_xmlState.startHandler = frame.saved_start_handler;
-  frame.saved_start_handler = nullptr;
-  frame.end_handler = nullptr;
+  if (frame.savedStartHandler == nullptr) return;
+  m_xmlState.startHandler = frame.savedStartHandler;
+  frame.savedStartHandler = nullptr;
+  frame.endHandler = nullptr;
 }

@@ -23,19 +23,19 @@ using TextHandler = void (CFImport::*)(const WCHAR* chars, int count);
 // What an open element is. Entry 0 of the stack stands for the document.
 struct ElementContext {
   // Position of the local name in the element name table; -1 when unlisted.
-  ElementId element_id = -1;
+  ElementId elementId = -1;
   // The namespace's id; -2 without a namespace URI; -1 when the URI is
-  // unlisted (namespace_uri then holds it).
-  NamespaceId namespace_id = -1;
-  std::u16string namespace_uri;
+  // unlisted (namespaceUri then holds it).
+  NamespaceId namespaceId = -1;
+  std::u16string namespaceUri;
   // Namespace declarations made on the element: qualified name ("xmlns" or
   // "xmlns:prefix") to URI.
   std::map<std::u16string, std::u16string> declarations;
 
   void Reset() {
-    element_id = -1;
-    namespace_id = -1;
-    namespace_uri.clear();
+    elementId = -1;
+    namespaceId = -1;
+    namespaceUri.clear();
     declarations.clear();
   }
 };
@@ -44,11 +44,11 @@ struct ElementContext {
 struct HandlerFrame {
   // The start handler current before the element's handler changed it;
   // restored when the element ends.
-  ElementHandler saved_start_handler = nullptr;
+  ElementHandler savedStartHandler = nullptr;
   // Runs when the element ends; null for none.
-  ElementHandler end_handler = nullptr;
+  ElementHandler endHandler = nullptr;
   // The forward handler current before a wrapper element changed it.
-  ElementHandler saved_forward_handler = nullptr;
+  ElementHandler savedForwardHandler = nullptr;
 };
 
 // Per-parse bits, cleared when a parse starts.

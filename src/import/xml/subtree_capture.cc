@@ -119,9 +119,9 @@ void CFImport::EndCapture() {
 bool CFImport::StoreCapturedContent(VARIANT* text) {
   DrawingObject* object = CurrentDrawingObject();
   if (object == nullptr) return false;
-  VariantClear(&object->captured_content);
+  VariantClear(&object->capturedContent);
   // The text moves into the object; `text` is left empty.
-  object->captured_content = *text;
+  object->capturedContent = *text;
   VariantInit(text);
   object->flags |= DrawingObject::kCapturedContent;
   return true;

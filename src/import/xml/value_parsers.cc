@@ -62,7 +62,7 @@ bool ParseHexColorView(TextView text, uint32_t* out) {
 bool ParseSystemColorView(TextView name, uint32_t* out) {
   const int32_t found = FindNameCountedStrided(name.data(), name.size(), kSystemColors);
   if (found < 0) return false;
-  const int index = kSystemColors[static_cast<size_t>(found)].system_index;
+  const int index = kSystemColors[static_cast<size_t>(found)].systemIndex;
   const DWORD color = GetSysColor(index);
   if (color == 0 && GetSysColorBrush(index) == nullptr) return false;
   *out = color;

@@ -25,10 +25,10 @@ inline constexpr MsxmlVersion kExportDomVersion = MsxmlVersion::V30;
 // program id of its SAX reader, and its DOM document (null where the
 // converter never creates one).
 struct MsxmlClasses {
-  const CLSID* attributes_class;
-  const CLSID* writer_class;
-  const WCHAR* reader_prog_id;
-  const CLSID* dom_document_class;
+  const CLSID* attributesClass;
+  const CLSID* writerClass;
+  const WCHAR* readerProgId;
+  const CLSID* domDocumentClass;
 };
 
 // The classes of `version`. REQUIRES: `version` is not MsxmlVersion::None.

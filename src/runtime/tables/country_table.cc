@@ -27,6 +27,6 @@ uint16_t CountryCodeToLcid(uint16_t country_code) {
   const auto* end = kCountryLocales + kCountryLocaleCount;
   const auto* found = std::lower_bound(
       kCountryLocales, end, country_code,
-      [](const CountryLocale& entry, uint16_t key) { return entry.country_code < key; });
-  return found != end && found->country_code == country_code ? found->lcid : kDefaultLocale;
+      [](const CountryLocale& entry, uint16_t key) { return entry.countryCode < key; });
+  return found != end && found->countryCode == country_code ? found->lcid : kDefaultLocale;
 }

@@ -7,7 +7,7 @@
 
 // A telephone country code and the Windows locale identifier for it.
 struct CountryLocale {
-  uint16_t country_code;
+  uint16_t countryCode;
   uint16_t lcid;
 };
 inline constexpr size_t kCountryLocaleCount = 96;

@@ -228,7 +228,7 @@ extern const ColorRecord kPresetColors[kPresetColorCount];
 // A system colour name and its Windows system colour index (GetSysColor).
 struct SystemColorRecord {
   const WCHAR* name;
-  int32_t system_index;
+  int32_t systemIndex;
 };
 
 inline constexpr size_t kSystemColorCount = 30;
@@ -237,7 +237,7 @@ extern const SystemColorRecord kSystemColors[kSystemColorCount];
 // A built-in style's w:styleId and the host's built-in style number.
 struct BuiltinStyleRecord {
   const WCHAR* name;
-  int32_t builtin_id;
+  int32_t builtinId;
 };
 
 inline constexpr size_t kBuiltinStyleCount = 247;
@@ -257,7 +257,7 @@ extern const XmlEntityRecord kXmlEntities[kXmlEntityCount];
 struct PictureExtensionRecord {
   const WCHAR* name;
   const WCHAR* replacement;
-  ContentTypeId content_type;
+  ContentTypeId contentType;
 };
 
 inline constexpr size_t kPictureExtensionCount = 9;
@@ -278,7 +278,7 @@ extern const PageNumberFormatRecord kPageNumberFormatNames[kPageNumberFormatName
 // field format switches, of the switch it stands for.
 struct FormatSwitchAliasRecord {
   const WCHAR* name;
-  int32_t format_switch;
+  int32_t formatSwitch;
 };
 
 inline constexpr size_t kFormatSwitchAliasCount = 31;

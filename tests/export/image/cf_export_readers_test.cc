@@ -149,12 +149,12 @@ TEST(ReadDocumentHeader, HeaderAndFooterDistancesSettleOnTheirDefaults) {
   ASSERT_EQ(reader.Read(), 0);
   const auto& v = reader.exporter->sections().parsed;
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v[0].header_distance, 300);
-  EXPECT_EQ(v[0].footer_distance, 250);
-  EXPECT_EQ(v[1].header_distance, 567);
-  EXPECT_EQ(v[1].footer_distance, 567);
-  EXPECT_EQ(v[2].header_distance, 720);
-  EXPECT_EQ(v[2].footer_distance, 720);
+  EXPECT_EQ(v[0].headerDistance, 300);
+  EXPECT_EQ(v[0].footerDistance, 250);
+  EXPECT_EQ(v[1].headerDistance, 567);
+  EXPECT_EQ(v[1].footerDistance, 567);
+  EXPECT_EQ(v[2].headerDistance, 720);
+  EXPECT_EQ(v[2].footerDistance, 720);
 }
 
 TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
@@ -367,7 +367,7 @@ TEST(ResolveSectionBreaks, SharedHeadersAreReferencedOnce) {
   const auto& r = reader.exporter->sections().resolved;
   ASSERT_EQ(reader.exporter->sections().resolvedCount, 3u);
   EXPECT_EQ(r[0].blocks[kResolvedHeader], reader.exporter->sections().parsed[0].header);
-  EXPECT_EQ(r[0].blockLimits[kResolvedHeader], reader.exporter->sections().parsed[0].record_end);
+  EXPECT_EQ(r[0].blockLimits[kResolvedHeader], reader.exporter->sections().parsed[0].recordEnd);
   EXPECT_EQ(r[1].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[2].blocks[kResolvedHeader], nullptr);
   EXPECT_EQ(r[1].section, 2u);
@@ -422,7 +422,7 @@ TEST(ResolveSectionBreaks, TitlePagesArePromotedAndTheNextOneGetsAnEmptyFirstHea
   const auto& s = reader.exporter->sections().parsed;
   EXPECT_TRUE(r[0].titlePage);
   EXPECT_EQ(r[0].blocks[kResolvedFirstHeader], s[0].header);
-  EXPECT_EQ(r[0].blocks[kResolvedFirstFooter], s[0].first_footer);
+  EXPECT_EQ(r[0].blocks[kResolvedFirstFooter], s[0].firstFooter);
   EXPECT_TRUE(r[1].titlePage);
   EXPECT_EQ(r[1].blocks[kResolvedFirstHeader], s[1].header);
   EXPECT_FALSE(r[2].titlePage);
@@ -454,8 +454,7 @@ TEST(ResolveSectionBreaks, SpansAcrossBlocksAndOneSectionImages) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].section, 1u);
     EXPECT_TRUE(r[0].titlePage);
-    EXPECT_EQ(r[0].blocks[kResolvedFirstHeader],
-              reader.exporter->sections().parsed[0].first_header);
+    EXPECT_EQ(r[0].blocks[kResolvedFirstHeader], reader.exporter->sections().parsed[0].firstHeader);
   }
 }
 
@@ -594,9 +593,9 @@ namespace {
 // the export.
 TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   HostDocumentRecord record;
-  record.page_width = 11906;
-  record.page_height = 16838;
-  record.margin_left = 1134;
+  record.pageWidth = 11906;
+  record.pageHeight = 16838;
+  record.marginLeft = 1134;
   record.background = 0x00FFEEDD;
   record.SetTitle(u"Written title");
   record.SetLocation(u"file:///C:/Out%20Dir/");
@@ -607,14 +606,14 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   uint8_t* at = styles.data;
   for (const std::u16string& name : names) {
     HostStyleFormat style;
-    style.name_size = static_cast<uint16_t>(name.size() * 2 + 2);
-    style.record_size = 274 + style.name_size;
+    style.nameSize = static_cast<uint16_t>(name.size() * 2 + 2);
+    style.recordSize = 274 + style.nameSize;
     style.Write(at);
     for (size_t i = 0; i <= name.size(); ++i) {
       at[274 + 2 * i] = static_cast<uint8_t>(i < name.size() ? name[i] : 0);
       at[275 + 2 * i] = 0;
     }
-    at += style.record_size;
+    at += style.recordSize;
   }
   record.SetStyleFormats(2, styles);
   styles.Release();
@@ -628,7 +627,7 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   Bytes image(14, 0);
   HostImageHeader header;
   header.version = 1510;
-  header.block_count = 1;
+  header.blockCount = 1;
   header.Write(image.data());
   image.insert(image.end(), block.begin(), block.end());
   image.resize(image.size() + 4, 0);

@@ -16,7 +16,7 @@ uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> picture
                                           bool /*anchored*/, bool* has_names) {
   *has_names = false;
   for (const PictureRecord& picture : pictures) {
-    if (picture.name_id != 0 && HasHostFeature(features, HostFeature::ObjectNames))
+    if (picture.nameId != 0 && HasHostFeature(features, HostFeature::ObjectNames))
       *has_names = true;
   }
   return pictures.size() * uint64_t{HostInlineObjectHead::kSize + 4};
@@ -27,7 +27,7 @@ uint8_t* FakeOwner::WritePictureObjects(uint8_t* out, std::span<const PictureRec
   for (const PictureRecord& picture : pictures) {
     HostInlineObjectHead head;
     head.type = static_cast<uint16_t>(HostObjectType::Picture);
-    head.data_size = 4;
+    head.dataSize = 4;
     head.Write(out);
     PutU32(out + HostInlineObjectHead::kSize, static_cast<uint32_t>(picture.width));
     out += HostInlineObjectHead::kSize + 4;
@@ -48,7 +48,7 @@ CharFormatRun MakeRun(uint16_t font, uint16_t tag, uint8_t kind) {
   CharFormatRun run;
   run.font = font;
   run.tag = tag;
-  run.tag_kind = kind;
+  run.tagKind = kind;
   return run;
 }
 
@@ -72,8 +72,8 @@ void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
   TaggedRecordSpec description;
   description.id = id;
   description.kind = kind;
-  description.data_size = static_cast<uint32_t>(bytes.size() + 2);
-  description.copy_size = static_cast<uint32_t>(bytes.size());
+  description.dataSize = static_cast<uint32_t>(bytes.size() + 2);
+  description.copySize = static_cast<uint32_t>(bytes.size());
   description.data = bytes.data();
   builder.AddTaggedRecord(description);
 }
@@ -83,48 +83,48 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
   HostImageView view;
   view.Parse({bytes, block.m_bytes.size()}, HostImageView::kCollectNames);
   ParsedBlock out;
-  out.size = view.total_size;
-  EXPECT_EQ(view.total_size, block.m_bytes.size()) << "the block must fill its bytes";
-  EXPECT_EQ(view.unit_size, 2u);
-  out.text.assign(view.text, view.text_length);
-  EXPECT_EQ(view.text[view.text_length], 0) << "terminating 0";
+  out.size = view.totalSize;
+  EXPECT_EQ(view.totalSize, block.m_bytes.size()) << "the block must fill its bytes";
+  EXPECT_EQ(view.unitSize, 2u);
+  out.text.assign(view.text, view.textLength);
+  EXPECT_EQ(view.text[view.textLength], 0) << "terminating 0";
   out.counts = view.counts;
-  for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
-    out.runs.push_back(HostCharFormat::Read(view.char_formats + i * HostCharFormat::kSize));
+  for (uint32_t i = 0; i < view.counts.charFormatCount; ++i) {
+    out.runs.push_back(HostCharFormat::Read(view.charFormats + i * HostCharFormat::kSize));
   }
-  for (uint32_t i = 0; i < view.counts.font_count; ++i) {
+  for (uint32_t i = 0; i < view.counts.fontCount; ++i) {
     out.fonts.push_back(HostFontRecord::Read(view.fonts + i * HostFontRecord::kSize));
-    if (view.font_names != nullptr) {
-      out.font_names.push_back(HostFontNameExt::Read(view.font_names + i * HostFontNameExt::kSize));
+    if (view.fontNames != nullptr) {
+      out.font_names.push_back(HostFontNameExt::Read(view.fontNames + i * HostFontNameExt::kSize));
     }
   }
-  for (uint32_t i = 0; i < view.counts.paragraph_count; ++i) {
+  for (uint32_t i = 0; i < view.counts.paragraphCount; ++i) {
     out.paragraphs.push_back(HostParaRecord::Read(view.paragraphs + i * HostParaRecord::kSize));
-    if (view.para_styles != nullptr) {
-      out.para_styles.push_back(GetU16(view.para_styles + i * HostStyleRef::kSize));
+    if (view.paraStyles != nullptr) {
+      out.para_styles.push_back(GetU16(view.paraStyles + i * HostStyleRef::kSize));
     }
   }
-  for (uint32_t i = 0; i < view.counts.paragraph_format_count; ++i) {
+  for (uint32_t i = 0; i < view.counts.paragraphFormatCount; ++i) {
     out.formats.push_back(
-        HostParagraphFormat::Read(view.paragraph_formats + i * HostParagraphFormat::kSize));
-    if (view.para_numbering != nullptr) {
+        HostParagraphFormat::Read(view.paragraphFormats + i * HostParagraphFormat::kSize));
+    if (view.paraNumbering != nullptr) {
       out.numbering.push_back(
-          HostListBytes::Read(view.para_numbering + i * HostParaNumberingExt::kSize));
+          HostListBytes::Read(view.paraNumbering + i * HostParaNumberingExt::kSize));
     }
   }
-  if (view.char_styles != nullptr) {
-    for (uint32_t i = 0; i < view.counts.char_format_count; ++i) {
-      out.char_styles.push_back(GetU16(view.char_styles + i * HostStyleRef::kSize));
+  if (view.charStyles != nullptr) {
+    for (uint32_t i = 0; i < view.counts.charFormatCount; ++i) {
+      out.char_styles.push_back(GetU16(view.charStyles + i * HostStyleRef::kSize));
     }
   }
-  const uint8_t* p = view.inline_objects;
-  for (uint32_t i = 0; i < view.counts.inline_object_count; ++i) {
+  const uint8_t* p = view.inlineObjects;
+  for (uint32_t i = 0; i < view.counts.inlineObjectCount; ++i) {
     const HostInlineObjectHead head = HostInlineObjectHead::Read(p);
     out.objects.push_back(head);
-    p += HostInlineObjectHead::kSize + head.data_size;
+    p += HostInlineObjectHead::kSize + head.dataSize;
   }
   p = view.tables;
-  for (uint32_t i = 0; i < view.counts.table_count; ++i) {
+  for (uint32_t i = 0; i < view.counts.tableCount; ++i) {
     const HostTableRecordHead head = HostTableRecordHead::Read(p);
     ParsedBlock::Table table{head.rows, head.cells, {}};
     p += HostTableRecordHead::kSize;
@@ -134,26 +134,26 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
     }
     out.tables.push_back(table);
   }
-  for (uint32_t i = 0; i < view.counts.cell_props_count; ++i) {
-    out.cell_props.push_back(HostCellProps::Read(view.cell_props + i * HostCellProps::kSize));
+  for (uint32_t i = 0; i < view.counts.cellPropsCount; ++i) {
+    out.cell_props.push_back(HostCellProps::Read(view.cellProps + i * HostCellProps::kSize));
   }
-  p = view.tagged_records;
-  for (uint32_t i = 0; i < view.counts.tagged_record_count; ++i) {
+  p = view.taggedRecords;
+  for (uint32_t i = 0; i < view.counts.taggedRecordCount; ++i) {
     ParsedBlock::Tagged record;
     record.head = HostTaggedRecordHead::Read(p);
     record.data.assign(p + HostTaggedRecordHead::kSize,
-                       p + HostTaggedRecordHead::kSize + record.head.data_size);
+                       p + HostTaggedRecordHead::kSize + record.head.dataSize);
     out.tagged.push_back(record);
-    p += HostTaggedRecordHead::kSize + record.head.data_size;
+    p += HostTaggedRecordHead::kSize + record.head.dataSize;
   }
-  for (uint32_t i = 0; i < view.section_span_count; ++i) {
-    out.spans.push_back(HostSectionSpan::Read(view.section_spans + i * HostSectionSpan::kSize));
+  for (uint32_t i = 0; i < view.sectionSpanCount; ++i) {
+    out.spans.push_back(HostSectionSpan::Read(view.sectionSpans + i * HostSectionSpan::kSize));
   }
   out.names = view.names_collected();
-  if (view.object_ext != nullptr) {
-    for (uint32_t i = 0; i < view.counts.inline_object_count; ++i) {
+  if (view.objectExt != nullptr) {
+    for (uint32_t i = 0; i < view.counts.inlineObjectCount; ++i) {
       out.object_name_ids.push_back(
-          HostObjectExt::Read(view.object_ext + i * HostObjectExt::kSize).name_id);
+          HostObjectExt::Read(view.objectExt + i * HostObjectExt::kSize).nameId);
     }
   }
   return out;
@@ -196,9 +196,9 @@ std::string CheckBlockInvariants(const ParsedBlock& block) {
   std::set<uint16_t> carried;
   for (const ParsedBlock::Tagged& record : block.tagged) record_ids.insert(record.head.id);
   for (const HostCharFormat& run : block.runs) {
-    if (run.tag_id == 0) continue;
-    carried.insert(run.tag_id);
-    if (record_ids.count(run.tag_id) == 0) fault << "run tag " << run.tag_id << " has no record; ";
+    if (run.tagId == 0) continue;
+    carried.insert(run.tagId);
+    if (record_ids.count(run.tagId) == 0) fault << "run tag " << run.tagId << " has no record; ";
   }
   for (uint16_t id : record_ids) {
     if (carried.count(id) == 0) fault << "record " << id << " has no run; ";

@@ -129,16 +129,16 @@ TEST(BlockWriter, FlagVariants) {
     ParagraphFormatRecord format = PlainFormat();
     if (v.numbering) {
       format.list.kind = 3;
-      format.list.prefix_text_id = 2;
-      format.list.suffix_text_id = 4;
+      format.list.prefixTextId = 2;
+      format.list.suffixTextId = 4;
     }
     const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
     builder.m_text = u"x";
     if (v.picture) {
       builder.AppendChar(1);
       PictureRecord picture;
-      picture.anchor_position = 2;
-      picture.name_id = 1;
+      picture.anchorPosition = 2;
+      picture.nameId = 1;
       picture.width = 1440;
       builder.m_pictures.push_back(std::move(picture));
     }
@@ -159,8 +159,8 @@ TEST(BlockWriter, FlagVariants) {
     }
     if (v.numbering) {
       ASSERT_EQ(block.numbering.size(), block.formats.size());
-      EXPECT_EQ(block.numbering[0].prefix_text_id, v.prefix_id);
-      EXPECT_EQ(block.numbering[0].suffix_text_id, v.suffix_id);
+      EXPECT_EQ(block.numbering[0].prefixTextId, v.prefix_id);
+      EXPECT_EQ(block.numbering[0].suffixTextId, v.suffix_id);
     }
     if (v.flags == 0x19 && !v.picture) styled_size = block.size;
     if (v.flags == 0x01) {
@@ -181,14 +181,14 @@ TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   // A row of two cells over the two paragraphs.
   builder.m_cellProps.push_back(CellPropsKey{});
   CellPropsKey bordered;
-  bordered.border_widths = {10, 10, 10, 10};
+  bordered.borderWidths = {10, 10, 10, 10};
   builder.m_cellProps.push_back(bordered);
   TableRowRecord row;
-  row.cell_count = 2;
+  row.cellCount = 2;
   builder.AddTableRow(row);
   builder.m_tableCells.push_back({1, 4, 0, 2000, 1});
   builder.m_tableCells.push_back({5, 8, 2000, 3000, 2});
-  builder.m_tableRows.back().group_end = 2;
+  builder.m_tableRows.back().groupEnd = 2;
   builder.CloseLastPara();
   std::vector<StreamBlock> blocks;
   builder.WriteBlock(blocks, true);
@@ -202,7 +202,7 @@ TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   ASSERT_EQ(block.tables[0].cell_records.size(), 2u);
   EXPECT_EQ(block.tables[0].cell_records[1], (HostTableCell{5, 8, 2000, 3000, 2}));
   ASSERT_EQ(block.cell_props.size(), 2u);
-  EXPECT_EQ(block.cell_props[1].border_widths[2], 10);
+  EXPECT_EQ(block.cell_props[1].borderWidths[2], 10);
   EXPECT_EQ(block.cell_props[0].shading, kHostNoBackground);
 }
 
@@ -215,7 +215,7 @@ TEST(BlockWriter, RefusesWhatABlockCannotHold) {
   builder.m_charFormats[0].font = 2;  // names no font
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   builder.m_charFormats[0].font = 1;
-  builder.m_paragraphFormats[0].list.prefix_text_id = 5;  // not in the document pool
+  builder.m_paragraphFormats[0].list.prefixTextId = 5;  // not in the document pool
   owner.block_flags = 0x1D;
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   EXPECT_TRUE(blocks.empty());
@@ -309,15 +309,15 @@ TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
   std::vector<StreamBlock> frames(1);  // entry 1: the default block
   DrawingObject frame;
   frame.flags |= DrawingObject::kKeepContentBlock;
-  frame.frame_content = 9;
-  frame.frame_block_count = 9;
+  frame.frameContent = 9;
+  frame.frameBlockCount = 9;
   HostImageBuilder builder(&owner);
   BuildLongStory(builder, 400, 100);  // 40000 units: two blocks
   builder.CloseLastPara();
   WriteFinishedStory(builder, StoryMode::kFrameOfBody, frames, &frame);
   EXPECT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frame.frame_content, 2);
-  EXPECT_EQ(frame.frame_block_count, 2);
+  EXPECT_EQ(frame.frameContent, 2);
+  EXPECT_EQ(frame.frameBlockCount, 2);
   EXPECT_EQ(frame.flags & DrawingObject::kKeepContentBlock, 0u);
 
   // Without a current frame the blocks go nowhere.

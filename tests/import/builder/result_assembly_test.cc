@@ -22,11 +22,11 @@ TEST(ResultAssemblyTest, ExactSizeOfOneSectionImage) {
     ASSERT_EQ(image.main_sizes.size(), 1u);
     ASSERT_EQ(image.sections.size(), 1u);
     const uint32_t section = version >= 1500 ? 78 : 50;
-    EXPECT_EQ(image.sections[0].record_size, section);
+    EXPECT_EQ(image.sections[0].recordSize, section);
     EXPECT_EQ(probe.image_size,
               14u + image.main_sizes[0] + 10u + image.document_record_size + section);
     EXPECT_EQ(image.host_version, version);
-    EXPECT_EQ(image.sections[0].page_width, 12240);
+    EXPECT_EQ(image.sections[0].pageWidth, 12240);
   }
 }
 
@@ -50,10 +50,10 @@ TEST(ResultAssemblyTest, TitlePageGetsEmptyFirstPageBlocks) {
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
-    EXPECT_EQ(s.content_flags & 0xF, 0xFu);
-    EXPECT_EQ(std::vector<uint8_t>(s.first_header, s.first_header + kHostEmptyBlockSize),
+    EXPECT_EQ(s.contentFlags & 0xF, 0xFu);
+    EXPECT_EQ(std::vector<uint8_t>(s.firstHeader, s.firstHeader + kHostEmptyBlockSize),
               std::vector<uint8_t>(kHostEmptyBlock.begin(), kHostEmptyBlock.end()));
-    EXPECT_NE(s.first_footer, nullptr);
+    EXPECT_NE(s.firstFooter, nullptr);
   }
   {
     // With its own first-page header nothing is added for it.
@@ -61,7 +61,7 @@ TEST(ResultAssemblyTest, TitlePageGetsEmptyFirstPageBlocks) {
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
-    EXPECT_EQ(s.content_flags & 0xF, static_cast<uint16_t>(kSectionHeader | kSectionFirstHeader));
+    EXPECT_EQ(s.contentFlags & 0xF, static_cast<uint16_t>(kSectionHeader | kSectionFirstHeader));
     EXPECT_EQ(image.hdrftr_texts[0][kSlotFirstHeader], std::u16string(1, u'\0'));
   }
 }
@@ -90,17 +90,17 @@ TEST(ResultAssemblyTest, ColumnTail) {
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
-    EXPECT_EQ(s.record_size, c.record_size);
-    EXPECT_EQ(s.content_flags & 0x3000, c.content);
+    EXPECT_EQ(s.recordSize, c.record_size);
+    EXPECT_EQ(s.contentFlags & 0x3000, c.content);
     // As written (a reader gives a record without a tail equal columns).
-    EXPECT_EQ(probe.sectionState().sections.at(0).fixed.layout_flags & 0x20, c.equal_flag);
+    EXPECT_EQ(probe.sectionState().sections.at(0).fixed.layoutFlags & 0x20, c.equal_flag);
     if (c.version < 1500) continue;
     EXPECT_EQ(s.tail.columns, c.columns);
     EXPECT_EQ(s.tail.spacing, c.spacing);
     if (c.content != 0) {
-      EXPECT_EQ(GetI32(s.column_widths), 4000);
-      EXPECT_EQ(GetI32(s.column_widths + 4), 5000);
-      EXPECT_EQ(GetI32(s.column_spacings), 300);
+      EXPECT_EQ(GetI32(s.columnWidths), 4000);
+      EXPECT_EQ(GetI32(s.columnWidths + 4), 5000);
+      EXPECT_EQ(GetI32(s.columnSpacings), 300);
     }
   }
 }

@@ -21,7 +21,7 @@ using builder_test::PlainFormat;
 
 ParagraphFormatRecord FormatWithIndent(uint16_t indent) {
   ParagraphFormatRecord format = PlainFormat();
-  format.format.left_indent = indent;
+  format.format.leftIndent = indent;
   return format;
 }
 
@@ -37,12 +37,12 @@ TEST(BuilderParagraphs, FinalParagraphTakesTheStyleAndAFormatWithoutBordersOrNum
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   ParagraphFormatRecord framed = PlainFormat();
-  framed.format.border_flags = 0x2F;
-  framed.format.border_width = 20;
-  framed.format.border_distance = 40;
-  framed.format.left_indent = 360;
+  framed.format.borderFlags = 0x2F;
+  framed.format.borderWidth = 20;
+  framed.format.borderDistance = 40;
+  framed.format.leftIndent = 360;
   framed.list.kind = 3;
-  framed.list.prefix_text_id = 2;
+  framed.list.prefixTextId = 2;
   builder.m_text = u"ab\n";
   ParagraphRecord paragraph;
   paragraph.style = 7;
@@ -57,10 +57,10 @@ TEST(BuilderParagraphs, FinalParagraphTakesTheStyleAndAFormatWithoutBordersOrNum
   EXPECT_EQ(final_paragraph.style, 7);
   ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
   const ParagraphFormatRecord& cleared = builder.m_paragraphFormats[final_paragraph.format - 1];
-  EXPECT_EQ(cleared.format.border_flags, 0);
-  EXPECT_EQ(cleared.format.border_width, 0);
-  EXPECT_EQ(cleared.format.border_distance, 0);
-  EXPECT_EQ(cleared.format.left_indent, 360);
+  EXPECT_EQ(cleared.format.borderFlags, 0);
+  EXPECT_EQ(cleared.format.borderWidth, 0);
+  EXPECT_EQ(cleared.format.borderDistance, 0);
+  EXPECT_EQ(cleared.format.leftIndent, 360);
   EXPECT_EQ(cleared.list, HostListBytes{});
   EXPECT_EQ(cleared.list.kind, 1);
   EXPECT_EQ(builder.m_lastParaEnd, 4);
@@ -86,8 +86,8 @@ TEST(BuilderParagraphs, PruneRenumbersTheUsedFormatsInTheirOrder) {
   builder.m_paragraphs = {{1, 2, 2, 0}, {3, 4, 4, 0}, {5, 6, 2, 0}};
   builder.PruneParagraphFormats();
   ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
-  EXPECT_EQ(builder.m_paragraphFormats[0].format.left_indent, 20);
-  EXPECT_EQ(builder.m_paragraphFormats[1].format.left_indent, 40);
+  EXPECT_EQ(builder.m_paragraphFormats[0].format.leftIndent, 20);
+  EXPECT_EQ(builder.m_paragraphFormats[1].format.leftIndent, 40);
   EXPECT_EQ(builder.m_paragraphs[0].format, 1);
   EXPECT_EQ(builder.m_paragraphs[1].format, 2);
   EXPECT_EQ(builder.m_paragraphs[2].format, 1);
@@ -107,7 +107,7 @@ TEST(BuilderParagraphs, DropFormatOnlyWhenUnusedAndMoveLaterIndexesDown) {
   builder.DropParagraphFormat(2);
   ASSERT_EQ(builder.m_paragraphFormats.size(), 2u);
   EXPECT_EQ(builder.m_paragraphs[1].format, 2);
-  EXPECT_EQ(builder.m_paragraphFormats[1].format.left_indent, 30);
+  EXPECT_EQ(builder.m_paragraphFormats[1].format.leftIndent, 30);
   EXPECT_EQ(CodeOf([&] { builder.DropParagraphFormat(5); }), 9);
 }
 
@@ -281,9 +281,9 @@ TEST(BuilderTables, AddTableRowNumbersRowsWithCellsOnly) {
   EXPECT_TRUE(builder.m_tableRows.empty());
   builder.m_tableCells.resize(3);
   TableRowRecord row;
-  row.cell_count = 2;
+  row.cellCount = 2;
   EXPECT_EQ(builder.AddTableRow(row), 1);
-  EXPECT_EQ(builder.m_tableRows[0].first_cell, 3);
+  EXPECT_EQ(builder.m_tableRows[0].firstCell, 3);
   EXPECT_EQ(builder.AddTableRow(row), 2);
 }
 
@@ -298,7 +298,7 @@ TEST(BuilderReset, EmptiesTheStoryButKeepsTheNestedTableEnd) {
   builder.m_tableCells.resize(1);
   builder.m_cellProps.resize(1);
   TableRowRecord row;
-  row.cell_count = 1;
+  row.cellCount = 1;
   builder.AddTableRow(row);
   builder.m_nestedTableEnd = 42;
   builder.m_lastRunEnd = 5;

@@ -45,10 +45,10 @@ struct Story {
   void Row(std::vector<std::pair<int32_t, int32_t>> cells, uint16_t props = 1) {
     if (builder.m_cellProps.size() < props) builder.m_cellProps.resize(props);
     TableRowRecord row;
-    row.cell_count = static_cast<int32_t>(cells.size());
+    row.cellCount = static_cast<int32_t>(cells.size());
     builder.AddTableRow(row);
     for (auto [first, last] : cells) builder.m_tableCells.push_back({first, last, 0, 1000, props});
-    builder.m_tableRows.back().group_end = static_cast<int32_t>(builder.m_tableCells.size());
+    builder.m_tableRows.back().groupEnd = static_cast<int32_t>(builder.m_tableCells.size());
   }
   std::vector<ParsedBlock> Split() {
     builder.CloseLastPara();
@@ -219,7 +219,7 @@ TEST(StorySplitting, PiecesTakeTheirPicturesAnchorsAndCellProperties) {
   story.Row({{12001, 22000}}, 2);
   story.builder.m_text += u'\1';
   PictureRecord picture;
-  picture.anchor_position = story.Length();
+  picture.anchorPosition = story.Length();
   picture.width = 77;
   story.builder.m_pictures.push_back(std::move(picture));
   story.builder.m_anchors.push_back(ObjectAnchor{0, 0, story.Length(), 1, 0});
@@ -252,7 +252,7 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   Story story;
   ParagraphFormatRecord numbered = PlainFormat();
   numbered.list.kind = 3;
-  numbered.format.left_indent = 720;
+  numbered.format.leftIndent = 720;
   AddParagraph(story.builder, std::u16string(69999, u'x'), MakeRun(story.font, 4, 4), numbered);
   AddNamedRecord(story.builder, 4, 4, u"bm");
   story.builder.CloseLastPara();
@@ -262,7 +262,7 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   ASSERT_EQ(b.m_paragraphs.size(), 1u);
   EXPECT_EQ(b.m_paragraphs[0].last, 1);
   ASSERT_EQ(b.m_paragraphFormats.size(), 1u);
-  EXPECT_EQ(b.m_paragraphFormats[0].format.left_indent, 720);
+  EXPECT_EQ(b.m_paragraphFormats[0].format.leftIndent, 720);
   EXPECT_EQ(b.m_paragraphFormats[0].list, HostListBytes{});
   ASSERT_EQ(b.m_charFormats.size(), 1u);
   EXPECT_EQ(b.m_charFormats[0].length, 0);
@@ -300,16 +300,16 @@ TEST(Truncate, ARowWhoseOwnCellsPassTheLimitGoesEvenWhenItsNestedTableFits) {
   // first cell ends at 20000. The group's last cell is the nested one.
   story.builder.m_cellProps.resize(1);
   TableRowRecord outer;
-  outer.cell_count = 2;
+  outer.cellCount = 2;
   story.builder.AddTableRow(outer);
   story.builder.m_tableCells.push_back({1001, 30000, 0, 1000, 1});
   story.builder.m_tableCells.push_back({30001, 66000, 1000, 1000, 1});
   TableRowRecord nested;
-  nested.cell_count = 1;
+  nested.cellCount = 1;
   story.builder.AddTableRow(nested);
   story.builder.m_tableCells.push_back({1010, 20000, 0, 500, 1});
-  story.builder.m_tableRows[0].group_end = 3;
-  story.builder.m_tableRows[1].group_end = 3;
+  story.builder.m_tableRows[0].groupEnd = 3;
+  story.builder.m_tableRows[1].groupEnd = 3;
   story.Paragraphs(10, 100);
   story.builder.CloseLastPara();
   story.builder.Truncate(kMaxBlockContent);
@@ -363,7 +363,7 @@ class StoryGenerator {
 
   ParagraphFormatRecord Format() {
     ParagraphFormatRecord format = PlainFormat();
-    format.format.left_indent = static_cast<uint16_t>(Pick(0, 3) * 360);
+    format.format.leftIndent = static_cast<uint16_t>(Pick(0, 3) * 360);
     return format;
   }
 
@@ -385,7 +385,7 @@ class StoryGenerator {
     s.builder.m_text += u"pic";
     s.builder.AppendChar(1);
     PictureRecord picture;
-    picture.anchor_position = s.Length();
+    picture.anchorPosition = s.Length();
     picture.width = s.Length();
     s.builder.m_pictures.push_back(std::move(picture));
     s.builder.m_anchors.push_back(ObjectAnchor{0, 0, s.Length() + 1, 1, 0});
@@ -410,7 +410,7 @@ class StoryGenerator {
     for (int r = 0; r < rows; ++r) {
       const int cells = Pick(1, 3);
       TableRowRecord row;
-      row.cell_count = cells;
+      row.cellCount = cells;
       s.builder.AddTableRow(row);
       const size_t row_index = s.builder.m_tableRows.size() - 1;
       const size_t first_cell = s.builder.m_tableCells.size();
@@ -423,7 +423,7 @@ class StoryGenerator {
             first, s.Length(), c * 1000, 1000,
             static_cast<uint16_t>(Pick(1, static_cast<int32_t>(s.builder.m_cellProps.size())))};
       }
-      s.builder.m_tableRows[row_index].group_end =
+      s.builder.m_tableRows[row_index].groupEnd =
           static_cast<int32_t>(s.builder.m_tableCells.size());
     }
   }

@@ -28,7 +28,7 @@ std::u16string NameOf(const RecordBuffer& buffer, uint16_t id) {
     if (place.head.id != id) continue;
     std::u16string name;
     const uint8_t* data = buffer.data() + place.offset + HostTaggedRecordHead::kSize;
-    for (uint32_t k = 0; k + 1 < place.head.data_size; k += 2) {
+    for (uint32_t k = 0; k + 1 < place.head.dataSize; k += 2) {
       if (GetWchar(data + k) == 0) break;
       name.push_back(GetWchar(data + k));
     }

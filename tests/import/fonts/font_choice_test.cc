@@ -55,7 +55,7 @@ class FontChoiceTest : public testing::Test {
   // Gives font `index` a signature with the code-page word `csb0`.
   void Sign(size_t index, uint32_t csb0) {
     probe.fontState().fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
-    probe.fontState().fonts[index].has_signature = 1;
+    probe.fontState().fonts[index].hasSignature = 1;
   }
 
   FontProbe probe;
@@ -63,9 +63,9 @@ class FontChoiceTest : public testing::Test {
 
 TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
   probe.SelectFontForChar(u'a');
-  EXPECT_EQ(probe.fontState().fontChoice.slot_class, kSlotAscii);
+  EXPECT_EQ(probe.fontState().fontChoice.slotClass, kSlotAscii);
   EXPECT_EQ(probe.fontState().fontChoice.font, 0);
-  EXPECT_EQ(probe.fontState().fontChoice.code_page, 1252u);
+  EXPECT_EQ(probe.fontState().fontChoice.codePage, 1252u);
   EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
   // Hebrew uses the ascii font without w:cs.
   probe.SelectFontForChar(0x05D0);
@@ -73,10 +73,10 @@ TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
   probe.SelectFontForChar(0x4E00);
   EXPECT_EQ(probe.fontState().fontChoice.font, 2);
   EXPECT_EQ(probe.fontState().fontChoice.charset, 161);
-  probe.formattingState().runFonts.complex_script = true;
+  probe.formattingState().runFonts.complexScript = true;
   for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
     probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.fontState().fontChoice.slot_class, kSlotComplexScript);
+    EXPECT_EQ(probe.fontState().fontChoice.slotClass, kSlotComplexScript);
     EXPECT_EQ(probe.fontState().fontChoice.font, 3);
   }
 }
@@ -93,12 +93,12 @@ TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
 TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
   probe.styleState().themeFonts.fill(1);
   probe.styleState().themeFonts[kThemeMinorAscii] = 3;
-  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = kThemeMinorAscii;
+  probe.formattingState().runFonts.themeFonts[kSlotAscii] = kThemeMinorAscii;
   probe.SelectFontForChar(u'a');
   EXPECT_EQ(probe.fontState().fontChoice.font, 3);
-  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = 8;
+  probe.formattingState().runFonts.themeFonts[kSlotAscii] = 8;
   EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
-  probe.formattingState().runFonts.theme_fonts[kSlotAscii] = kNoThemeFont;
+  probe.formattingState().runFonts.themeFonts[kSlotAscii] = kNoThemeFont;
   probe.formattingState().runFonts.fonts[kSlotAscii] = 4;
   EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
 }
@@ -126,7 +126,7 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   };
   for (const Step& step : steps) {
     probe.SelectFontForChar(step.character);
-    EXPECT_EQ(probe.fontState().fontChoice.code_page, step.code_page)
+    EXPECT_EQ(probe.fontState().fontChoice.codePage, step.code_page)
         << std::hex << int{step.character};
     EXPECT_EQ(probe.fontState().fontChoice.charset, step.charset)
         << std::hex << int{step.character};
@@ -135,7 +135,7 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   probe.fontState().systemCodePageBit = 0x20000;
   probe.ClearFontChoice();
   probe.SelectFontForChar(0x2116);
-  EXPECT_EQ(probe.fontState().fontChoice.code_page, 932u);
+  EXPECT_EQ(probe.fontState().fontChoice.codePage, 932u);
   EXPECT_EQ(probe.fontState().fontChoice.charset, 128);
 }
 
@@ -144,7 +144,7 @@ TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
   probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
   for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
     probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.fontState().fontChoice.code_page, 1252u);
+    EXPECT_EQ(probe.fontState().fontChoice.codePage, 1252u);
     EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
   }
 }
@@ -163,19 +163,19 @@ TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
     FontChoice choice;
     choice.charset = c.charset;
     probe.ChooseCodePageForCharset(choice);
-    EXPECT_EQ(choice.code_page, c.code_page) << int{c.charset};
-    EXPECT_EQ(choice.code_page_bit, c.bit) << int{c.charset};
+    EXPECT_EQ(choice.codePage, c.code_page) << int{c.charset};
+    EXPECT_EQ(choice.codePageBit, c.bit) << int{c.charset};
   }
   ASSERT_EQ(probe.fontState().charsetCache.size(), 4u);
   EXPECT_EQ(probe.fontState().charsetCache.front().charset, 2);  // symbol at the front
   EXPECT_EQ(probe.fontState().charsetCache.back().charset, 99);
   EXPECT_EQ(probe.fontState().macCodePage, 2u);
   // A cached entry answers without asking again.
-  probe.fontState().charsetCache[1].code_page = 1253;
+  probe.fontState().charsetCache[1].codePage = 1253;
   FontChoice choice;
   choice.charset = 161;
   probe.ChooseCodePageForCharset(choice);
-  EXPECT_EQ(choice.code_page, 1253u);
+  EXPECT_EQ(choice.codePage, 1253u);
   EXPECT_EQ(probe.fontState().charsetCache.size(), 4u);
 }
 

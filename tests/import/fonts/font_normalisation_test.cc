@@ -60,12 +60,12 @@ TEST(NormalizeFontEntryTest, SpecialFacesAndSuffixes) {
     FontTableEntry entry;
     entry.SetFaceName(c.face);
     entry.charset = c.charset;
-    entry.pitch_and_family = c.pitch_and_family;
+    entry.pitchAndFamily = c.pitch_and_family;
     FontProbe::NormalizeFontEntry(entry);
     const std::string face(c.face.begin(), c.face.end());
     EXPECT_TRUE(entry.Face() == c.expected_face) << face;
     EXPECT_EQ(entry.charset, c.expected_charset) << face;
-    EXPECT_EQ(entry.pitch_and_family, c.expected_pitch_and_family) << face;
+    EXPECT_EQ(entry.pitchAndFamily, c.expected_pitch_and_family) << face;
     for (size_t i = entry.Face().size(); i < FontTableEntry::kFaceUnits; ++i) {
       EXPECT_EQ(entry.face[i], 0) << face << " unit " << i;
     }

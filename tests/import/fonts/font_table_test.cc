@@ -97,21 +97,21 @@ TEST(FontTableTest, ReadsEntriesInOrderAndAddsTheDefaultFont) {
   // " CE" with charset 00: the base face with charset 238.
   EXPECT_EQ(probe.FaceOf(0), "Arial");
   EXPECT_EQ(probe.fontState().fonts[0].charset, 238);
-  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x22);
+  EXPECT_EQ(probe.fontState().fonts[0].pitchAndFamily, 0x22);
   EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[0], 0xE0002AFFu);
   EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[1], 0xC0007843u);
   EXPECT_EQ(probe.fontState().fonts[0].signature.fsUsb[3], 0u);  // "0" does not read: unchanged
   EXPECT_EQ(probe.fontState().fonts[0].signature.fsCsb[0], 0x1FFu);
-  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
+  EXPECT_EQ(probe.fontState().fonts[0].hasSignature, 1);
 
   EXPECT_EQ(probe.fontState().fonts[1].charset, 2);
-  EXPECT_EQ(probe.fontState().fonts[1].pitch_and_family, 0x12);
-  EXPECT_EQ(probe.fontState().fonts[1].has_signature, 0);  // no screen: no check
+  EXPECT_EQ(probe.fontState().fonts[1].pitchAndFamily, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[1].hasSignature, 0);  // no screen: no check
 
   // A one-digit charset and unknown words change nothing.
   EXPECT_EQ(probe.FaceOf(2), "Odd");
   EXPECT_EQ(probe.fontState().fonts[2].charset, 0);
-  EXPECT_EQ(probe.fontState().fonts[2].pitch_and_family, 0x01);
+  EXPECT_EQ(probe.fontState().fonts[2].pitchAndFamily, 0x01);
 
   // Equal names are not merged.
   EXPECT_EQ(probe.FaceOf(3), "Dup");
@@ -120,7 +120,7 @@ TEST(FontTableTest, ReadsEntriesInOrderAndAddsTheDefaultFont) {
 
   // The default font follows, with its pitch and family.
   EXPECT_EQ(probe.FaceOf(5), "Times New Roman");
-  EXPECT_EQ(probe.fontState().fonts[5].pitch_and_family, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[5].pitchAndFamily, 0x12);
   EXPECT_EQ(probe.fontState().fonts[5].height, -200);
   EXPECT_EQ(probe.fontState().fonts[5].weight, 400);
   EXPECT_EQ(probe.fontState().fonts[5].quality, 2);
@@ -142,18 +142,18 @@ TEST(FontTableTest, AnExistingDefaultEntryTakesItsPitchWhenItHasNone) {
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadFontTable(); }), 0);
   // Normalisation gave the table's entry 0x12 already; one entry only.
   ASSERT_EQ(package.probe.fontState().fonts.size(), 1u);
-  EXPECT_EQ(package.probe.fontState().fonts[0].pitch_and_family, 0x12);
+  EXPECT_EQ(package.probe.fontState().fonts[0].pitchAndFamily, 0x12);
 
   FontProbe probe;
   probe.fontState().fonts.emplace_back();
   probe.fontState().fonts[0].SetFaceName(u"Face");
   probe.fontState().currentFont.SetFaceName(u"Face");
-  probe.fontState().currentFont.pitch_and_family = 0x31;
+  probe.fontState().currentFont.pitchAndFamily = 0x31;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 0);
-  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x31);
-  probe.fontState().currentFont.pitch_and_family = 0x22;
+  EXPECT_EQ(probe.fontState().fonts[0].pitchAndFamily, 0x31);
+  probe.fontState().currentFont.pitchAndFamily = 0x22;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 0);
-  EXPECT_EQ(probe.fontState().fonts[0].pitch_and_family, 0x31);
+  EXPECT_EQ(probe.fontState().fonts[0].pitchAndFamily, 0x31);
   // Another charset is another entry.
   probe.fontState().currentFont.charset = 161;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 1);
@@ -269,11 +269,11 @@ TEST(FontCheckTest, AGrantedFaceGivesItsSignatureAndASubstitutedOneNone) {
 
   FontProbe probe;
   EXPECT_EQ(probe.FindOrAddFont(u"Known Greek"), 0);
-  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
+  EXPECT_EQ(probe.fontState().fonts[0].hasSignature, 1);
   EXPECT_TRUE(probe.fontState().fonts[0].signature == greek);
 
   EXPECT_EQ(probe.FindOrAddFont(u"Missing"), 1);
-  EXPECT_EQ(probe.fontState().fonts[1].has_signature, 0);
+  EXPECT_EQ(probe.fontState().fonts[1].hasSignature, 0);
   EXPECT_TRUE(probe.fontState().fonts[1].signature == FONTSIGNATURE{});
 
   // A signature from the document is kept: no check.
@@ -331,12 +331,12 @@ TEST(FontTableCorpusTest, ReadsTheFontTableOfARealDocument) {
   EXPECT_EQ(probe.fontState().defaultFont, 1);
   EXPECT_EQ(probe.fontState().fonts[0].charset, 2);
   EXPECT_EQ(probe.fontState().fonts[0].signature.fsCsb[0], 0x80000000u);
-  EXPECT_EQ(probe.fontState().fonts[0].has_signature, 1);
+  EXPECT_EQ(probe.fontState().fonts[0].hasSignature, 1);
   EXPECT_EQ(probe.fontState().fonts[1].signature.fsUsb[0], 0xE0002AFFu);
-  EXPECT_EQ(probe.fontState().fonts[1].pitch_and_family, 0x12);
-  EXPECT_EQ(probe.fontState().fonts[3].pitch_and_family, 0x31);  // modern, fixed
-  EXPECT_EQ(probe.fontState().fonts[14].charset, 128);           // MS Mincho
-  EXPECT_EQ(probe.fontState().fonts[15].charset, 128);           // charset "80"
+  EXPECT_EQ(probe.fontState().fonts[1].pitchAndFamily, 0x12);
+  EXPECT_EQ(probe.fontState().fonts[3].pitchAndFamily, 0x31);  // modern, fixed
+  EXPECT_EQ(probe.fontState().fonts[14].charset, 128);         // MS Mincho
+  EXPECT_EQ(probe.fontState().fonts[15].charset, 128);         // charset "80"
 
   // Its theme: Cambria and Calibri, empty east-Asian and complex-script
   // faces giving the default font.

@@ -33,8 +33,8 @@ class TextBoxProbe : public StoryProbe {
     object.flags |= flags;
     object.section = section;
     if (!content.empty()) {
-      object.captured_content.vt = VT_BSTR;
-      object.captured_content.bstrVal =
+      object.capturedContent.vt = VT_BSTR;
+      object.capturedContent.bstrVal =
           SysAllocStringLen(content.data(), static_cast<UINT>(content.size()));
       object.flags |= DrawingObject::kCapturedContent;
     }
@@ -85,13 +85,13 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
             (std::vector<std::u16string>{u"first member", u"deep member", u"single"}));
   // Each frame knows its block; read content is cleared, other content kept.
   const std::vector<DrawingObject>& objects = probe.drawingState().drawingObjects;
-  EXPECT_EQ(objects[2].frame_content, 1);
-  EXPECT_EQ(objects[4].frame_content, 2);
-  EXPECT_EQ(objects[0].frame_content, 3);
-  EXPECT_EQ(objects[0].frame_block_count, 1);
+  EXPECT_EQ(objects[2].frameContent, 1);
+  EXPECT_EQ(objects[4].frameContent, 2);
+  EXPECT_EQ(objects[0].frameContent, 3);
+  EXPECT_EQ(objects[0].frameBlockCount, 1);
   for (size_t i : {0, 2, 3, 4}) {
     EXPECT_EQ(objects[i].flags & DrawingObject::kCapturedContent, 0u) << i;
-    EXPECT_EQ(objects[i].captured_content.vt, VT_EMPTY) << i;
+    EXPECT_EQ(objects[i].capturedContent.vt, VT_EMPTY) << i;
   }
   for (size_t i : {5, 6, 7}) {
     EXPECT_NE(objects[i].flags & DrawingObject::kCapturedContent, 0u) << i;
@@ -116,14 +116,14 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
     DrawingObject& object = probe.Add(1, Content(u"box"));
     object.left = c.left;
     object.right = c.right;
-    object.border_width = c.border;
-    object.margin_left = c.margin_left;
-    object.margin_right = c.margin_right;
+    object.borderWidth = c.border;
+    object.marginLeft = c.margin_left;
+    object.marginRight = c.margin_right;
     ASSERT_EQ(CodeOf([&] {
                 probe.ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, Anchoring({1}), 0, 1);
               }),
               0);
-    EXPECT_EQ(probe.drawingState().drawingObjects[0].text_width, c.width) << c.right;
+    EXPECT_EQ(probe.drawingState().drawingObjects[0].textWidth, c.width) << c.right;
     EXPECT_EQ(probe.FrameTexts(), std::vector<std::u16string>{u"box"});
   }
 }
@@ -162,8 +162,8 @@ TEST(TextBoxStoriesTest, CapturedContentMovesIntoTheCurrentObject) {
   EXPECT_EQ(text.vt, VT_EMPTY);
   const DrawingObject& object = probe.drawingState().drawingObjects[0];
   EXPECT_NE(object.flags & DrawingObject::kCapturedContent, 0u);
-  ASSERT_EQ(object.captured_content.vt, VT_BSTR);
-  EXPECT_EQ(std::u16string(object.captured_content.bstrVal), u"<x/>");
+  ASSERT_EQ(object.capturedContent.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string(object.capturedContent.bstrVal), u"<x/>");
 }
 
 }  // namespace

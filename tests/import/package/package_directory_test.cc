@@ -133,7 +133,7 @@ TEST(PackageDirectoryTest, ContentTypeEntriesKeepOnlyKnownTypesAndNames) {
   ASSERT_EQ(package.Open(), 0);
   ASSERT_EQ(package.probe.packageState().defaults.size(), 1u);
   EXPECT_EQ(package.probe.packageState().defaults[0].name, u"rels");
-  EXPECT_EQ(package.probe.packageState().defaults[0].content_type, kContentTypeRelationships);
+  EXPECT_EQ(package.probe.packageState().defaults[0].contentType, kContentTypeRelationships);
   ASSERT_EQ(package.probe.packageState().overrides.size(), 2u);
   EXPECT_EQ(package.probe.packageState().overrides[1].name, u"/word/styles.xml");
   EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeStyles),
@@ -163,11 +163,11 @@ TEST(PackageDirectoryTest, RelationshipEntriesReadEveryAttribute) {
   const auto& list = package.probe.packageState().partRelationships;
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[0].type, kRelationshipHeader);
-  EXPECT_EQ(list[0].target_mode, kTargetModeInternal);
-  EXPECT_EQ(list[1].target_mode, kTargetModeExternal);
-  EXPECT_EQ(list[2].target_mode, kTargetModeOther);
+  EXPECT_EQ(list[0].targetMode, kTargetModeInternal);
+  EXPECT_EQ(list[1].targetMode, kTargetModeExternal);
+  EXPECT_EQ(list[2].targetMode, kTargetModeOther);
   EXPECT_EQ(list[3].target, u"");
-  EXPECT_EQ(list[3].target_mode, kTargetModeInternal);
+  EXPECT_EQ(list[3].targetMode, kTargetModeInternal);
   EXPECT_EQ(list[4].target, u"");
   ASSERT_NE(package.probe.FindRelationshipById(u"rId3"), nullptr);
   EXPECT_EQ(package.probe.FindRelationshipById(u"rId3")->target, u"media/a.png");

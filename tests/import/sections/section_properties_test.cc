@@ -31,18 +31,18 @@ TEST(SectionPropertiesTest, DocumentWithoutSectPrGetsOneDefaultSection) {
   EXPECT_EQ(probe.sectionState().sectionCount, 1);
   EXPECT_EQ(probe.sectionState().sectionCursor, 0);
   const SectionRecord& s = probe.sectionState().sections[0];
-  EXPECT_EQ(s.page_width, 12240);
-  EXPECT_EQ(s.page_height, 15840);
-  EXPECT_EQ(s.margin_left, 1440);
-  EXPECT_EQ(s.margin_bottom, 1440);
-  EXPECT_EQ(s.header_distance, 720);
-  EXPECT_EQ(s.footer_distance, 720);
-  EXPECT_EQ(s.column_count, 1);
-  EXPECT_EQ(s.fixed.page_width, 12240);
-  EXPECT_EQ(probe.builderState().documentRecord.page_width, 12240);
-  EXPECT_EQ(probe.builderState().documentRecord.page_height, 15840);
-  EXPECT_EQ(probe.builderState().documentRecord.margin_top, 1440);
-  EXPECT_EQ(probe.builderState().documentRecord.margin_right, 1440);
+  EXPECT_EQ(s.pageWidth, 12240);
+  EXPECT_EQ(s.pageHeight, 15840);
+  EXPECT_EQ(s.marginLeft, 1440);
+  EXPECT_EQ(s.marginBottom, 1440);
+  EXPECT_EQ(s.headerDistance, 720);
+  EXPECT_EQ(s.footerDistance, 720);
+  EXPECT_EQ(s.columnCount, 1);
+  EXPECT_EQ(s.fixed.pageWidth, 12240);
+  EXPECT_EQ(probe.builderState().documentRecord.pageWidth, 12240);
+  EXPECT_EQ(probe.builderState().documentRecord.pageHeight, 15840);
+  EXPECT_EQ(probe.builderState().documentRecord.marginTop, 1440);
+  EXPECT_EQ(probe.builderState().documentRecord.marginRight, 1440);
   EXPECT_FALSE(probe.sectionState().sectionBoundary);
 }
 
@@ -55,21 +55,21 @@ TEST(SectionPropertiesTest, ParagraphAndBodySectPrGiveTwoSectionsInOrder) {
   ASSERT_EQ(probe.FirstPass(), 0);
   ASSERT_EQ(probe.sectionState().sections.size(), 2u);
   const SectionRecord& first = probe.sectionState().sections[0];
-  EXPECT_EQ(first.page_width, 15840);
-  EXPECT_EQ(first.page_height, 12240);
+  EXPECT_EQ(first.pageWidth, 15840);
+  EXPECT_EQ(first.pageHeight, 12240);
   EXPECT_EQ(first.orientation, kOrientationLandscape);
   EXPECT_EQ(first.type, kSectionContinuous);
-  EXPECT_EQ(first.fixed.layout_flags, 0x40000100u);
+  EXPECT_EQ(first.fixed.layoutFlags, 0x40000100u);
   EXPECT_NE(first.flags & kSectionEndingParagraphText, 0u);
   const SectionRecord& second = probe.sectionState().sections[1];
-  EXPECT_EQ(second.margin_top, 1440);
-  EXPECT_EQ(second.margin_bottom, 720);
-  EXPECT_EQ(second.margin_left, 1000);
-  EXPECT_EQ(second.header_distance, 400);
-  EXPECT_EQ(second.footer_distance, 300);
-  EXPECT_EQ(second.fixed.layout_flags, 0x80000200u);
+  EXPECT_EQ(second.marginTop, 1440);
+  EXPECT_EQ(second.marginBottom, 720);
+  EXPECT_EQ(second.marginLeft, 1000);
+  EXPECT_EQ(second.headerDistance, 400);
+  EXPECT_EQ(second.footerDistance, 300);
+  EXPECT_EQ(second.fixed.layoutFlags, 0x80000200u);
   // The document record takes the first section's page.
-  EXPECT_EQ(probe.builderState().documentRecord.page_width, 15840);
+  EXPECT_EQ(probe.builderState().documentRecord.pageWidth, 15840);
   EXPECT_EQ(probe.sectionState().sectionCount, 2);
 }
 
@@ -124,11 +124,11 @@ TEST(SectionPropertiesTest, ColumnsFromColsAndCol) {
     StoryProbe probe(WithBody("<w:p/><w:sectPr>" + c.cols + "</w:sectPr>"));
     ASSERT_EQ(probe.FirstPass(), 0);
     const SectionRecord& s = probe.sectionState().sections.at(0);
-    EXPECT_EQ(s.column_count, c.count);
+    EXPECT_EQ(s.columnCount, c.count);
     EXPECT_EQ(s.flags & kSectionEqualColumns, c.equal);
     for (size_t i = 0; i < c.widths.size(); ++i) {
-      EXPECT_EQ(s.column_widths[i], c.widths[i]);
-      EXPECT_EQ(s.column_spaces[i], c.spaces[i]);
+      EXPECT_EQ(s.columnWidths[i], c.widths[i]);
+      EXPECT_EQ(s.columnSpaces[i], c.spaces[i]);
     }
   }
 }
@@ -141,16 +141,16 @@ TEST(SectionPropertiesTest, PageNumbersTitlePageAndUnusableValues) {
       "<w:sectPr><w:pgNumType w:fmt=\"numberInDash\"/><w:titlePg w:val=\"0\"/></w:sectPr>"));
   ASSERT_EQ(probe.FirstPass(), 0);
   const SectionRecord& first = probe.sectionState().sections.at(0);
-  EXPECT_EQ(first.page_number_format, 7);
-  EXPECT_EQ(first.page_number_start, 0);
+  EXPECT_EQ(first.pageNumberFormat, 7);
+  EXPECT_EQ(first.pageNumberStart, 0);
   EXPECT_EQ(first.flags & (kSectionPageStartGiven | kSectionTitlePage),
             static_cast<uint32_t>(kSectionPageStartGiven | kSectionTitlePage));
-  EXPECT_EQ(first.page_width, 12240);
-  EXPECT_EQ(first.page_height, 15840);
+  EXPECT_EQ(first.pageWidth, 12240);
+  EXPECT_EQ(first.pageHeight, 15840);
   EXPECT_EQ(first.orientation, kOrientationPortrait);
   EXPECT_EQ(first.type, kSectionNextPage);
   const SectionRecord& second = probe.sectionState().sections.at(1);
-  EXPECT_EQ(second.page_number_format, 1);
+  EXPECT_EQ(second.pageNumberFormat, 1);
   EXPECT_EQ(second.flags & (kSectionPageStartGiven | kSectionTitlePage), 0u);
 }
 

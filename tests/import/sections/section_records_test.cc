@@ -16,9 +16,9 @@ TEST(SectionRecordTest, PageNumberFormatKeepsFiveFormats) {
                                                           {4, 1},  {5, 1}, {6, 6}, {7, 7}, {8, 1}};
   for (const auto& [index, stored] : cases) {
     SectionRecord s;
-    s.page_number_format = 99;
+    s.pageNumberFormat = 99;
     s.SetPageNumberFormat(index);
-    EXPECT_EQ(s.page_number_format, stored) << index;
+    EXPECT_EQ(s.pageNumberFormat, stored) << index;
   }
 }
 
@@ -30,47 +30,47 @@ TEST(SectionRecordTest, NormalizeTable) {
   };
   const std::vector<Case> cases = {
       {"top and bottom fill the height",
-       [](SectionRecord& s) { s.margin_top = s.margin_bottom = 8000; },
+       [](SectionRecord& s) { s.marginTop = s.marginBottom = 8000; },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.margin_top, 0);
-         EXPECT_EQ(s.margin_bottom, 0);
-         EXPECT_EQ(s.margin_left, 1440);
+         EXPECT_EQ(s.marginTop, 0);
+         EXPECT_EQ(s.marginBottom, 0);
+         EXPECT_EQ(s.marginLeft, 1440);
        }},
       {"left and right fill the width",
        [](SectionRecord& s) {
-         s.margin_left = 7000;
-         s.margin_right = 6000;
+         s.marginLeft = 7000;
+         s.marginRight = 6000;
        },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.margin_left, 0);
-         EXPECT_EQ(s.margin_right, 0);
-         EXPECT_EQ(s.margin_top, 1440);
+         EXPECT_EQ(s.marginLeft, 0);
+         EXPECT_EQ(s.marginRight, 0);
+         EXPECT_EQ(s.marginTop, 1440);
        }},
-      {"negative margins", [](SectionRecord& s) { s.margin_top = -1440; },
-       [](const SectionRecord& s) { EXPECT_EQ(s.margin_top, 1440); }},
-      {"INT_MIN margin", [](SectionRecord& s) { s.margin_left = INT_MIN; },
+      {"negative margins", [](SectionRecord& s) { s.marginTop = -1440; },
+       [](const SectionRecord& s) { EXPECT_EQ(s.marginTop, 1440); }},
+      {"INT_MIN margin", [](SectionRecord& s) { s.marginLeft = INT_MIN; },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.margin_left, 0);
-         EXPECT_EQ(s.margin_right, 0);
+         EXPECT_EQ(s.marginLeft, 0);
+         EXPECT_EQ(s.marginRight, 0);
        }},
       {"header distance at half the height",
        [](SectionRecord& s) {
-         s.header_distance = 7920;
-         s.footer_distance = 7919;
+         s.headerDistance = 7920;
+         s.footerDistance = 7919;
        },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.header_distance, 0);
-         EXPECT_EQ(s.footer_distance, 7919);
+         EXPECT_EQ(s.headerDistance, 0);
+         EXPECT_EQ(s.footerDistance, 7919);
        }},
-      {"negative distance", [](SectionRecord& s) { s.footer_distance = -1; },
-       [](const SectionRecord& s) { EXPECT_EQ(s.footer_distance, 0); }},
+      {"negative distance", [](SectionRecord& s) { s.footerDistance = -1; },
+       [](const SectionRecord& s) { EXPECT_EQ(s.footerDistance, 0); }},
       {"column count 0",
        [](SectionRecord& s) {
-         s.column_count = 0;
+         s.columnCount = 0;
          s.flags = 0;
        },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.column_count, 1);
+         EXPECT_EQ(s.columnCount, 1);
          EXPECT_EQ(s.flags, 0x1u);
        }},
       {"even slots emptied",
@@ -97,15 +97,15 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
   SectionRecord s;
   s.type = kSectionContinuous;
   s.orientation = kOrientationLandscape;
-  s.page_width = 15840;
-  s.page_height = 12240;
-  s.margin_left = 100;
-  s.margin_top = 200;
-  s.margin_right = 300;
-  s.margin_bottom = 400;
-  s.header_distance = 500;
-  s.footer_distance = 600;
-  s.fixed.content_flags = 0x7;
+  s.pageWidth = 15840;
+  s.pageHeight = 12240;
+  s.marginLeft = 100;
+  s.marginTop = 200;
+  s.marginRight = 300;
+  s.marginBottom = 400;
+  s.headerDistance = 500;
+  s.footerDistance = 600;
+  s.fixed.contentFlags = 0x7;
   s.Normalize();
   std::array<uint8_t, 50> bytes{};
   s.fixed.Write(bytes.data());
@@ -134,7 +134,7 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
     SectionRecord portrait;
     portrait.type = type;
     portrait.Normalize();
-    EXPECT_EQ(portrait.fixed.layout_flags, flags) << type;
+    EXPECT_EQ(portrait.fixed.layoutFlags, flags) << type;
   }
 }
 
@@ -145,9 +145,9 @@ TEST(SectionRecordTest, CopyAndDistances) {
   b.CopyHeaderFooterRefs(a);
   EXPECT_EQ(b.references, a.references);
   b.SetHeaderDistance(u"99999999999");  // wraps rather than saturating
-  EXPECT_NE(b.header_distance, INT32_MAX);
+  EXPECT_NE(b.headerDistance, INT32_MAX);
   b.SetFooterDistance(u" 250");
-  EXPECT_EQ(b.footer_distance, 250);
+  EXPECT_EQ(b.footerDistance, 250);
 }
 
 }  // namespace

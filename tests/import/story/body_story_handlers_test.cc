@@ -153,9 +153,9 @@ TEST(BodyStoryTest, TextWidth) {
                                          {StoryMode::kHeaderFooter, 3, 0, 720, 9360},
                                          {StoryMode::kFrameOfBody, 1, 1, 720, 0}}) {
     probe.storyState().storyMode = c.mode;
-    s.column_count = c.columns;
+    s.columnCount = c.columns;
     s.flags = c.flags;
-    s.column_spaces[0] = c.space;
+    s.columnSpaces[0] = c.space;
     probe.ComputeTextWidth();
     EXPECT_EQ(probe.storyState().textWidth, c.width)
         << static_cast<int>(c.mode) << " " << c.columns;

@@ -54,16 +54,16 @@ TEST(FirstPassTest, TableOutlinesRecordRowRunsAndCellParagraphs) {
   ASSERT_EQ(probe.FirstPass(), 0);
   ASSERT_EQ(probe.tableState().tableOutlines.size(), 2u);
   const TableOutline& outer = probe.tableState().tableOutlines[0];
-  EXPECT_EQ(outer.start_ordinal, 3);
-  EXPECT_EQ(outer.parent_start_ordinal, 0);
-  EXPECT_EQ(outer.row_count, 3);
-  EXPECT_EQ(outer.row_runs, (std::vector<TableRowRun>{{1, 2, 2}, {3, 3, 3}}));
-  EXPECT_EQ(outer.cell_paragraph_numbers, (std::vector<int32_t>{7, 10, 18, 20, 23, 25, 27}));
+  EXPECT_EQ(outer.startOrdinal, 3);
+  EXPECT_EQ(outer.parentStartOrdinal, 0);
+  EXPECT_EQ(outer.rowCount, 3);
+  EXPECT_EQ(outer.rowRuns, (std::vector<TableRowRun>{{1, 2, 2}, {3, 3, 3}}));
+  EXPECT_EQ(outer.cellParagraphNumbers, (std::vector<int32_t>{7, 10, 18, 20, 23, 25, 27}));
   const TableOutline& inner = probe.tableState().tableOutlines[1];
-  EXPECT_EQ(inner.start_ordinal, 14);
-  EXPECT_EQ(inner.parent_start_ordinal, 3);
-  EXPECT_EQ(inner.row_runs, (std::vector<TableRowRun>{{1, 1, 1}}));
-  EXPECT_EQ(inner.cell_paragraph_numbers, (std::vector<int32_t>{17}));
+  EXPECT_EQ(inner.startOrdinal, 14);
+  EXPECT_EQ(inner.parentStartOrdinal, 3);
+  EXPECT_EQ(inner.rowRuns, (std::vector<TableRowRun>{{1, 1, 1}}));
+  EXPECT_EQ(inner.cellParagraphNumbers, (std::vector<int32_t>{17}));
   EXPECT_EQ(probe.tableState().tableNesting, 0);
   EXPECT_EQ(probe.storyState().lastParagraphNumber, 28);
 }
@@ -75,14 +75,14 @@ TEST(FirstPassTest, TableEndFaults) {
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 2);
   // A nested table whose parent is not in the list.
   probe.tableState().tableOutlines.assign(2, TableOutline{});
-  probe.tableState().tableOutlines[0].start_ordinal = 5;
-  probe.tableState().tableOutlines[1].start_ordinal = 9;
-  probe.tableState().tableOutlines[1].parent_start_ordinal = 7;
+  probe.tableState().tableOutlines[0].startOrdinal = 5;
+  probe.tableState().tableOutlines[1].startOrdinal = 9;
+  probe.tableState().tableOutlines[1].parentStartOrdinal = 7;
   probe.tableState().currentOutline = 1;
   probe.tableState().tableNesting = 2;
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 9);
   // The first entry of the list is a valid parent.
-  probe.tableState().tableOutlines[1].parent_start_ordinal = 5;
+  probe.tableState().tableOutlines[1].parentStartOrdinal = 5;
   probe.tableState().currentOutline = 1;
   probe.tableState().tableNesting = 2;
   EXPECT_EQ(CodeOf([&] { probe.OnFirstPassTableEnd(); }), 0);

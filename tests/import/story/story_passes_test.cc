@@ -53,8 +53,8 @@ struct SectionLinks {
 std::vector<SectionLinks> HeaderLinks(const ReadImage& image) {
   std::vector<SectionLinks> links;
   for (const HostSectionView& s : image.sections) {
-    links.push_back({s.header_link, (s.layout_flags & kLayoutInheritHeader) != 0,
-                     (s.content_flags & kSectionHeader) != 0});
+    links.push_back({s.headerLink, (s.layoutFlags & kLayoutInheritHeader) != 0,
+                     (s.contentFlags & kSectionHeader) != 0});
   }
   return links;
 }
@@ -96,12 +96,12 @@ TEST(StoryPassesTest, FirstPageReferencesNeedTitlePage) {
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
   ASSERT_EQ(image.sections.size(), 2u);
-  EXPECT_EQ(image.sections[0].content_flags & (kSectionHeader | kSectionFirstHeader),
+  EXPECT_EQ(image.sections[0].contentFlags & (kSectionHeader | kSectionFirstHeader),
             kSectionHeader);
   EXPECT_EQ(image.hdrftr_texts[0][kSlotHeader], std::u16string(u"B\0", 2));
   // The second section reads its first-page header and links its header.
   EXPECT_EQ(image.hdrftr_texts[1][kSlotFirstHeader], std::u16string(u"A\0", 2));
-  EXPECT_EQ(image.sections[1].header_link, 1);
+  EXPECT_EQ(image.sections[1].headerLink, 1);
 }
 
 TEST(StoryPassesTest, FooterIsReadIntoItsSlot) {
@@ -109,7 +109,7 @@ TEST(StoryPassesTest, FooterIsReadIntoItsSlot) {
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
   EXPECT_EQ(image.hdrftr_texts.at(0)[kSlotFooter], std::u16string(u"F\0", 2));
-  EXPECT_EQ(image.sections[0].content_flags & 0xF, kSectionFooter);
+  EXPECT_EQ(image.sections[0].contentFlags & 0xF, kSectionFooter);
 }
 
 }  // namespace
@@ -125,8 +125,8 @@ TEST(StoryPassesTest, ManySectionsNamingOneMissingPart) {
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
   ASSERT_EQ(image.sections.size(), 3000u);
-  EXPECT_EQ(image.sections[0].content_flags & kSectionHeader, 0u);
-  EXPECT_EQ(image.sections[2998].header_link, 0);
+  EXPECT_EQ(image.sections[0].contentFlags & kSectionHeader, 0u);
+  EXPECT_EQ(image.sections[2998].headerLink, 0);
   EXPECT_EQ(image.hdrftr_texts[2999][kSlotHeader], std::u16string(u"A\0", 2));
 }
 

@@ -75,7 +75,7 @@ TEST(ThemeTest, FontSchemeFillsTheSlots) {
   EXPECT_EQ(probe.FaceOf(1), "Cambria");
   EXPECT_EQ(probe.FaceOf(2), "SimSun");
   EXPECT_EQ(probe.fontState().fonts[2].charset, 134);
-  EXPECT_EQ(probe.fontState().fonts[2].pitch_and_family, 2);
+  EXPECT_EQ(probe.fontState().fonts[2].pitchAndFamily, 2);
   EXPECT_EQ(probe.FaceOf(3), k40.substr(0, 31));
   EXPECT_EQ(probe.FaceOf(4), "Arial");
   const std::array<int32_t, 8> expected = {1, 3, 2, 1, 4, 0, 0, 4};

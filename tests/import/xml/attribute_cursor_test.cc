@@ -28,16 +28,16 @@ class AttributeProbe : public ImportProbe {
 
   void OnReadAll() {
     while (NextAttribute()) {
-      seen.push_back({m_xmlState.attributes.attribute_id, m_xmlState.attributes.namespace_id,
+      seen.push_back({m_xmlState.attributes.attributeId, m_xmlState.attributes.namespaceId,
                       m_xmlState.attributes.value});
     }
     declarations = m_xmlState.context->declarations;
   }
   void OnOnOff() { on_off = ReadValOnOff(); }
   void OnInt() {
-    m_xmlState.attributes.integer_value = -7;
+    m_xmlState.attributes.integerValue = -7;
     int_found = ReadValInt();
-    int_value = m_xmlState.attributes.integer_value;
+    int_value = m_xmlState.attributes.integerValue;
   }
   void OnForward() {
     found_val = FindAttribute(kAttributeVal);
@@ -144,7 +144,7 @@ class ParentProbe : public ImportProbe {
  public:
   ParentProbe() { CreateCaptureObjects(); }
   void OnAny() {
-    if (m_xmlState.context->element_id == kElementTab) {  // w:tab
+    if (m_xmlState.context->elementId == kElementTab) {  // w:tab
       immediate = GetParentElementId(true);
       through_wrappers = GetParentElementId(false);
     }

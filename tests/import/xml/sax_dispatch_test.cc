@@ -41,11 +41,11 @@ class DispatchProbe : public ImportProbe {
   // unlisted local name).
   std::string Name() const {
     const ElementContext& c = *m_xmlState.context;
-    std::string prefix = c.namespace_id == kNsWordprocessingMain    ? "w"
-                         : c.namespace_id == kNsMarkupCompatibility ? "mc"
-                         : c.namespace_id == -2                     ? "-"
-                                                : std::to_string(c.namespace_id);
-    return prefix + ":" + (c.element_id >= 0 ? Ascii(kElementNames[c.element_id]) : "?");
+    std::string prefix = c.namespaceId == kNsWordprocessingMain    ? "w"
+                         : c.namespaceId == kNsMarkupCompatibility ? "mc"
+                         : c.namespaceId == -2                     ? "-"
+                                                                   : std::to_string(c.namespaceId);
+    return prefix + ":" + (c.elementId >= 0 ? Ascii(kElementNames[c.elementId]) : "?");
   }
 
   // Logs every element and its end, reading all children.
@@ -124,7 +124,7 @@ class DispatchProbe : public ImportProbe {
   // Throws from inside the subtree, with a text handler set.
   void OnThrowingChild() {
     log.push_back(Name());
-    if (m_xmlState.context->element_id == kElementT) {  // w:t
+    if (m_xmlState.context->elementId == kElementT) {  // w:t
       m_xmlState.textHandler = &ImportProbe::AppendCollectedText;
       ThrowCFError(FilterError::ReadFailed);
     }

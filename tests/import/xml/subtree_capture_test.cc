@@ -124,13 +124,13 @@ class CaptureProbe : public ImportProbe {
   }
 
   void OnAny() {
-    if (m_xmlState.context->element_id == kElementTxbxContent && !m_xmlState.capturing) {
+    if (m_xmlState.context->elementId == kElementTxbxContent && !m_xmlState.capturing) {
       log.push_back("capture");
       m_xmlState.parseFlags |= CaptureRequested;
       SetEndHandler(&ImportProbe::RestoreStartHandler);
       return;
     }
-    log.push_back(std::to_string(m_xmlState.context->element_id));
+    log.push_back(std::to_string(m_xmlState.context->elementId));
     PushStartHandler(AsHandler(&CaptureProbe::OnAny));
   }
 

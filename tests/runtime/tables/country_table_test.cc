@@ -16,7 +16,7 @@ TEST(CountryCodeToLcid, ListedCodesAndTheDefault) {
   };
   for (const auto& c : cases) EXPECT_EQ(CountryCodeToLcid(c.code), c.lcid) << c.code;
   for (size_t i = 1; i < kCountryLocaleCount; ++i) {
-    EXPECT_LT(kCountryLocales[i - 1].country_code, kCountryLocales[i].country_code) << i;
+    EXPECT_LT(kCountryLocales[i - 1].countryCode, kCountryLocales[i].countryCode) << i;
   }
 }
 

@@ -168,7 +168,7 @@ TEST(ValueTables, SpotChecks) {
       {"NBSP", FindNameStrided(WTEXT("NBSP"), kXmlEntities), -1},
       {"jpeg content type",
        Value(WTEXT("jpeg"), kPictureExtensions,
-             [](int32_t i) { return kPictureExtensions[i].content_type; }),
+             [](int32_t i) { return kPictureExtensions[i].contentType; }),
        38},
       {"JPEG", FindNameStrided(WTEXT("JPEG"), kPictureExtensions), -1},
       {"currentTime",
@@ -180,40 +180,40 @@ TEST(ValueTables, SpotChecks) {
        -1},
       {"Normal",
        Value(WTEXT("Normal"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        0},
       {"DefaultParagraphFont",
        Value(WTEXT("DefaultParagraphFont"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        65},
       {"NoSpacing",
        Value(WTEXT("NoSpacing"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        157},
       {"Revision",
        Value(WTEXT("Revision"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        178},
       {"LightShading-Accent2",
        Value(WTEXT("LightShading-Accent2"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        190},
       {"ColorfulGrid-Accent6",
        Value(WTEXT("ColorfulGrid-Accent6"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        259},
       {"TOCHeading",
        Value(WTEXT("TOCHeading"), kBuiltinStyles,
-             [](int32_t i) { return kBuiltinStyles[i].builtin_id; }),
+             [](int32_t i) { return kBuiltinStyles[i].builtinId; }),
        266},
       {"heading1", FindNameStrided(WTEXT("heading1"), kBuiltinStyles), -1},
       {"windowText",
        Value(WTEXT("windowText"), kSystemColors,
-             [](int32_t i) { return kSystemColors[i].system_index; }),
+             [](int32_t i) { return kSystemColors[i].systemIndex; }),
        8},
       {"3dDkShadow",
        Value(WTEXT("3dDkShadow"), kSystemColors,
-             [](int32_t i) { return kSystemColors[i].system_index; }),
+             [](int32_t i) { return kSystemColors[i].systemIndex; }),
        21},
       {"römisch",
        Value(WTEXT("römisch"), kPageNumberFormatNames,
@@ -227,15 +227,15 @@ TEST(ValueTables, SpotChecks) {
       {"arabic", FindNameStrided(WTEXT("arabic"), kPageNumberFormatNames), -1},
       {"GROßSCHRIFT",
        Value(WTEXT("GROßSCHRIFT"), kFormatSwitchAliases,
-             [](int32_t i) { return kFormatSwitchAliases[i].format_switch; }),
+             [](int32_t i) { return kFormatSwitchAliases[i].formatSwitch; }),
        47},
       {"MINÚS",
        Value(WTEXT("MINÚS"), kFormatSwitchAliases,
-             [](int32_t i) { return kFormatSwitchAliases[i].format_switch; }),
+             [](int32_t i) { return kFormatSwitchAliases[i].formatSwitch; }),
        38},
       {"WÄHRUNGSTEXT",
        Value(WTEXT("WÄHRUNGSTEXT"), kFormatSwitchAliases,
-             [](int32_t i) { return kFormatSwitchAliases[i].format_switch; }),
+             [](int32_t i) { return kFormatSwitchAliases[i].formatSwitch; }),
        20},
       {"GROSSSCHRIFT", FindNameStrided(WTEXT("GROSSSCHRIFT"), kFormatSwitchAliases), -1},
   };
@@ -298,7 +298,7 @@ TEST(ValueTables, ColorValues) {
 TEST(ValueTables, BuiltinStyleNumbersEachOnce) {
   std::set<int32_t> ids;
   for (const BuiltinStyleRecord& style : kBuiltinStyles) {
-    EXPECT_TRUE(ids.insert(style.builtin_id).second) << style.builtin_id;
+    EXPECT_TRUE(ids.insert(style.builtinId).second) << style.builtinId;
   }
   std::set<int32_t> expected;
   for (int32_t id = 0; id <= 157; ++id) expected.insert(id);
@@ -339,9 +339,9 @@ TEST(ValueTables, PictureExtensions) {
       ASSERT_NE(record.replacement, nullptr) << at;
       EXPECT_EQ(std::u16string_view(record.replacement), c.replacement) << at;
     }
-    ASSERT_GE(record.content_type, 0);
-    ASSERT_LT(record.content_type, static_cast<ContentTypeId>(kContentTypeCount));
-    EXPECT_EQ(std::u16string_view(kContentTypeNames[record.content_type]), c.content_type) << at;
+    ASSERT_GE(record.contentType, 0);
+    ASSERT_LT(record.contentType, static_cast<ContentTypeId>(kContentTypeCount));
+    EXPECT_EQ(std::u16string_view(kContentTypeNames[record.contentType]), c.content_type) << at;
   }
 }
 
