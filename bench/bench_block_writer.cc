@@ -25,8 +25,8 @@ class BenchOwner : public HostImageBuilderOwner {
   uint32_t FeatureMask() const override {
     return HostFeatureBit(HostFeature::NameLists) | HostFeatureBit(HostFeature::ObjectNames);
   }
-  std::vector<SectionSpan>* MainStorySectionSpans() override { return &spans_; }
-  const StringPool& DocumentNames() const override { return names_; }
+  std::vector<SectionSpan>* MainStorySectionSpans() override { return &m_spans; }
+  const StringPool& DocumentNames() const override { return m_names; }
   uint64_t MeasurePictureObjects(std::span<const PictureRecord>, bool, bool* has_names) override {
     *has_names = false;
     return 0;
@@ -35,13 +35,13 @@ class BenchOwner : public HostImageBuilderOwner {
     return out;
   }
 
-  std::vector<SectionSpan> spans_;
-  StringPool names_;
+  std::vector<SectionSpan> m_spans;
+  StringPool m_names;
 };
 
 void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
   builder.Reset();
-  owner.spans_ = {{1, 1, 0}};
+  owner.m_spans = {{1, 1, 0}};
   FontRecord fonts[3];
   const char16_t* faces[3] = {u"Times New Roman", u"Arial", u"Courier New"};
   for (int f = 0; f < 3; ++f) {

@@ -167,19 +167,19 @@ BENCHMARK(StandInReader)->Unit(benchmark::kMillisecond);
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (times_.count("BareLibxml2") != 0 && times_.count("StandInReader") != 0 &&
-        times_["BareLibxml2"] > 0)
+    if (m_times.count("BareLibxml2") != 0 && m_times.count("StandInReader") != 0 &&
+        m_times["BareLibxml2"] > 0)
       std::printf("stand-in / bare libxml2 = %.2f (goal: at most 1.50)\n",
-                  times_["StandInReader"] / times_["BareLibxml2"]);
+                  m_times["StandInReader"] / m_times["BareLibxml2"]);
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> m_times;
 };
 
 }  // namespace
