@@ -30,7 +30,7 @@ namespace {
 
 TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
   TestBlock block;
-  block.para_styles = true;
+  block.paraStyles = true;
   TestFont bold;
   bold.weight = 700;
   bold.face = u"Times New Roman";
@@ -86,11 +86,11 @@ Bytes SyntheticImage() {
   image.record = record;
   TestSection first;
   TestBlock header = SimpleBlock(u"Header");
-  header.para_styles = true;
+  header.paraStyles = true;
   first.blocks[0] = BuildBlock(header);
   first.blocks[2] = BuildBlock(header);
   TestSection second;
-  second.layout_flags = 0x40000200;
+  second.layoutFlags = 0x40000200;
   image.sections = {BuildSection(first), BuildSection(second)};
   return BuildImage(image);
 }

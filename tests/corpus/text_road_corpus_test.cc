@@ -259,7 +259,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     if (parse_code == 0) ++parsed;
     if (!read.sections.empty()) ++with_sections;
     EXPECT_FALSE(read.sections.empty());
-    for (const auto& slots : read.hdrftr_texts) {
+    for (const auto& slots : read.hdrftrTexts) {
       if (std::any_of(slots.begin(), slots.end(), [](const auto& t) { return !t.empty(); })) {
         ++with_headers;
         break;
@@ -267,7 +267,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     }
 
     std::u16string text;
-    for (const std::u16string& block : read.main_texts) text += block;
+    for (const std::u16string& block : read.mainTexts) text += block;
     uint8_t reader_slot[8] = {0xE6, 0x05};
     MainPartReader reader(input, reader_slot);
     const std::vector<std::u16string> paragraphs = ParagraphTexts(reader.MainPart());

@@ -28,7 +28,7 @@ namespace {
 // A minimal image: one block of one paragraph, one section.
 Bytes MinimalImage() {
   TestBlock block = SimpleBlock(u"Hello");
-  block.para_styles = true;
+  block.paraStyles = true;
   return BuildImage(StoryImage({BuildBlock(block)}));
 }
 
@@ -287,13 +287,13 @@ TEST(ZrExport, RelationshipIdsKeepRisingFromOneExportToTheNext) {
 // Images that lie, and the code each gives.
 TEST(ZrExport, BadImagesGiveTheirCodes) {
   TestImage no_record = StoryImage({BuildBlock(SimpleBlock(u"x"))});
-  no_record.section_count = 0;
+  no_record.sectionCount = 0;
   TestImage bad_span = StoryImage({});
   TestBlock spans = SimpleBlock(u"x");
   spans.spans = std::vector<TestSpan>{{7, 1, 2}};
   bad_span.blocks = {BuildBlock(spans)};
   TestImage overrun = StoryImage({BuildBlock(SimpleBlock(u"x"))});
-  overrun.block_count = 2;
+  overrun.blockCount = 2;
   TestImage bad_paragraph = StoryImage({});
   TestBlock far = SimpleBlock(u"x");
   far.paragraphs[0].last = 40;

@@ -74,7 +74,7 @@ std::string ReadText(const std::string& path) {
 Bytes OneParagraphImage() {
   TestImage image;
   TestBlock block = SimpleBlock(u"Hello from the host");
-  block.para_styles = true;
+  block.paraStyles = true;
   image.blocks = {BuildBlock(block)};
   TestDocumentRecord record;
   TestStyle normal;

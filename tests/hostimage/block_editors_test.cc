@@ -87,12 +87,12 @@ TEST(AddAnchoredObjectToBlock, PresentSectionWithCountZeroGetsItsFirstEntry) {
 TestBlock InsertTarget(uint16_t link_length) {
   TestBlock b = SimpleBlock(u"ab\ncde");
   b.runs = {TestRun{.first = 1, .length = 3, .style = 4},
-            TestRun{.first = 4, .length = link_length, .tag_id = 1, .tag_kind = 1, .style = 5}};
+            TestRun{.first = 4, .length = link_length, .tagId = 1, .tagKind = 1, .style = 5}};
   b.paragraphs = {TestParagraph{1, 1, 3}, TestParagraph{1, 4, 7}};
-  b.tables = {TestTable{.rows = 1, .cells = 2, .cell_records = {TestCell{1, 1}, TestCell{2, 3}}}};
-  b.cell_props = {TestCellProps{}};
+  b.tables = {TestTable{.rows = 1, .cells = 2, .cellRecords = {TestCell{1, 1}, TestCell{2, 3}}}};
+  b.cellProps = {TestCellProps{}};
   b.tagged = {TestTagged{.id = 1, .kind = 1, .data = {'u', 0, 0, 0}}};
-  b.char_styles = true;
+  b.charStyles = true;
   b.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}, TestSpan{2, 4, 7}};
   b.anchored = std::vector<TestAnchored>{TestAnchored{.position = 1}, TestAnchored{.position = 5}};
   return b;
@@ -279,7 +279,7 @@ TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
   BlockBuffer small(BuildBlock(SimpleBlock(u"ab")));
   EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(small.buffer(), 19, 1, {}, 0); }), 9);
   TestBlock narrow = SimpleBlock(u"");
-  narrow.narrow_text = std::string("ab");
+  narrow.narrowText = std::string("ab");
   narrow.runs[0].length = 3;
   narrow.paragraphs[0].last = 3;
   BlockBuffer eight_bit(BuildBlock(narrow));
@@ -315,8 +315,8 @@ TEST(ReplaceBlockNameList, EverySizeCaseLeavesAParsingBlock) {
     desc.runs[0].length = 3;
     desc.paragraphs[0].last = 3;
     desc.names = c.held;
-    desc.inline_objects = {TestInlineObject{.name_id = 1}};
-    desc.object_ext = true;  // a section behind the names
+    desc.inlineObjects = {TestInlineObject{.nameId = 1}};
+    desc.objectExt = true;  // a section behind the names
     BlockBuffer block(BuildBlock(desc));
     ReplaceBlockNameList(block.buffer(), c.pool);
     HostImageView view;

@@ -37,8 +37,8 @@ TestBlock RichBlock() {
             TestRun{.font = 2,
                     .first = 5,
                     .length = 5,
-                    .tag_id = 1,
-                    .tag_kind = 1,
+                    .tagId = 1,
+                    .tagKind = 1,
                     .background = 0x00FF00,
                     .style = 3}};
   b.fonts = {TestFont{}, TestFont{.height = -240,
@@ -51,47 +51,46 @@ TestBlock RichBlock() {
                   TestParagraph{.format = 2, .first = 7, .last = 9, .style = 2}};
   TestParaFormat numbered;
   numbered.flags = 0xC020;
-  numbered.first_line_indent = -360;
+  numbered.firstLineIndent = -360;
   numbered.tabs = {TestTab{2, 720}, TestTab{5, 9000}};
   numbered.list = TestListBytes{.kind = 3,
                                 .level = 1,
                                 .suffix = 9,
                                 .flags = 1,
                                 .number = 4,
-                                .prefix_char = u'(',
-                                .bullet_size = 0xFFFF,
-                                .suffix_text_id = 2};
+                                .prefixChar = u'(',
+                                .bulletSize = 0xFFFF,
+                                .suffixTextId = 2};
   b.formats = {TestParaFormat{}, numbered};
-  b.inline_objects = {
-      TestInlineObject{.type = 0x8000, .width = 100, .data = {1, 2, 3}, .name_id = 1},
-      TestInlineObject{.type = 0x8001, .flags = 0x4000, .data = Bytes(41, 7)}};
+  b.inlineObjects = {TestInlineObject{.type = 0x8000, .width = 100, .data = {1, 2, 3}, .nameId = 1},
+                     TestInlineObject{.type = 0x8001, .flags = 0x4000, .data = Bytes(41, 7)}};
   b.tables = {
       TestTable{.rows = 1,
                 .cells = 2,
-                .cell_records = {TestCell{1, 3, 0, 1440, 1}, TestCell{4, 6, 1440, 2880, 1}}}};
-  b.cell_props = {TestCellProps{.border_widths = {10, 20, 30, 40},
-                                .shading = 0x123456,
-                                .vertical_alignment = 2,
-                                .row_flags = 2,
-                                .row_height = -300}};
+                .cellRecords = {TestCell{1, 3, 0, 1440, 1}, TestCell{4, 6, 1440, 2880, 1}}}};
+  b.cellProps = {TestCellProps{.borderWidths = {10, 20, 30, 40},
+                               .shading = 0x123456,
+                               .verticalAlignment = 2,
+                               .rowFlags = 2,
+                               .rowHeight = -300}};
   b.tagged = {TestTagged{.id = 1, .kind = 1, .data = {'h', 0, 0, 0}},
               TestTagged{.id = 2, .kind = 3, .value = 0x20005}};
-  b.para_numbering = true;
-  b.char_styles = true;
-  b.para_styles = true;
-  b.nested_tables = std::vector<TestTable>{
-      TestTable{.rows = 2, .cells = 1, .cell_records = {TestCell{1, 2}, TestCell{3, 4}}}};
+  b.paraNumbering = true;
+  b.charStyles = true;
+  b.paraStyles = true;
+  b.nestedTables = std::vector<TestTable>{
+      TestTable{.rows = 2, .cells = 1, .cellRecords = {TestCell{1, 2}, TestCell{3, 4}}}};
   b.anchored = std::vector<TestAnchored>{TestAnchored{.position = 2,
                                                       .x = -50,
                                                       .width = 1000,
                                                       .flags = 0x20,
                                                       .wrap = {1, 2, 3, 4},
-                                                      .name_id = 2,
+                                                      .nameId = 2,
                                                       .data = Bytes(5, 9)},
                                          TestAnchored{.type = 0x8007, .anchoring = 3}};
   b.spans = std::vector<TestSpan>{TestSpan{1, 1, 6}, TestSpan{2, 7, 9}};
   b.names = std::vector<std::u16string>{u"Picture 1", u""};
-  b.object_ext = true;
+  b.objectExt = true;
   return b;
 }
 
@@ -112,24 +111,24 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
 
   // Every part sits where the writer put it.
   const uint8_t* base = bytes.data();
-  EXPECT_EQ(view.charFormats, base + layout.char_formats);
+  EXPECT_EQ(view.charFormats, base + layout.charFormats);
   EXPECT_EQ(view.fonts, base + layout.fonts);
   EXPECT_EQ(view.paragraphs, base + layout.paragraphs);
-  EXPECT_EQ(view.paragraphFormats, base + layout.paragraph_formats);
-  EXPECT_EQ(view.inlineObjects, base + layout.inline_objects);
+  EXPECT_EQ(view.paragraphFormats, base + layout.paragraphFormats);
+  EXPECT_EQ(view.inlineObjects, base + layout.inlineObjects);
   EXPECT_EQ(view.tables, base + layout.tables);
-  EXPECT_EQ(view.cellProps, base + layout.cell_props);
+  EXPECT_EQ(view.cellProps, base + layout.cellProps);
   EXPECT_EQ(view.taggedRecords, base + layout.tagged);
-  EXPECT_EQ(view.fontNames, base + layout.font_names);
+  EXPECT_EQ(view.fontNames, base + layout.fontNames);
   EXPECT_EQ(view.codePageRecord, nullptr);
-  EXPECT_EQ(view.paraNumbering, base + layout.para_numbering);
-  EXPECT_EQ(view.charStyles, base + layout.char_styles);
-  EXPECT_EQ(view.paraStyles, base + layout.para_styles);
-  EXPECT_EQ(view.nestedTables, base + layout.nested_tables + 2);
+  EXPECT_EQ(view.paraNumbering, base + layout.paraNumbering);
+  EXPECT_EQ(view.charStyles, base + layout.charStyles);
+  EXPECT_EQ(view.paraStyles, base + layout.paraStyles);
+  EXPECT_EQ(view.nestedTables, base + layout.nestedTables + 2);
   EXPECT_EQ(view.anchoredObjects, base + layout.anchored + 2);
   EXPECT_EQ(view.sectionSpans, base + layout.spans + 2);
   EXPECT_EQ(view.names, base + layout.names + 2);
-  EXPECT_EQ(view.objectExt, base + layout.object_ext);
+  EXPECT_EQ(view.objectExt, base + layout.objectExt);
   EXPECT_EQ(view.inlineObjectsSize, 20u + 3 + 20 + 41);
   EXPECT_EQ(view.tablesSize, 12u + 2 * 18);
   EXPECT_EQ(view.taggedRecordsSize, 14u + 4 + 14);
@@ -245,7 +244,7 @@ TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
   // The writer's one-paragraph block with an empty text and an 8-bit "Arial"
   // in the font record is the same 246 bytes.
   TestBlock desc = SimpleBlock(u"");
-  desc.fonts[0].ansi_face = "Arial";
+  desc.fonts[0].ansiFace = "Arial";
   const Bytes expected = BuildBlock(desc);
   ASSERT_EQ(expected.size(), 246u);
   EXPECT_EQ(Bytes(kHostEmptyBlock.begin(), kHostEmptyBlock.end()), expected);
@@ -267,7 +266,7 @@ TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
 
 TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
   TestBlock desc = SimpleBlock(u"");
-  desc.narrow_text = std::string("caf\xE9 \x80");  // 6 bytes in code page 1252
+  desc.narrowText = std::string("caf\xE9 \x80");  // 6 bytes in code page 1252
   desc.runs[0].length = 7;
   desc.paragraphs[0].last = 7;
   TestBlockLayout layout;
@@ -284,15 +283,15 @@ TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
 
 TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtNone) {
   TestBlock desc = SimpleBlock(u"x");
-  desc.nested_tables = std::vector<TestTable>{};
+  desc.nestedTables = std::vector<TestTable>{};
   desc.anchored = std::vector<TestAnchored>{};
   desc.spans = std::vector<TestSpan>{};
   desc.names = std::vector<std::u16string>{};
-  desc.object_ext = true;  // but no inline objects
+  desc.objectExt = true;  // but no inline objects
   TestBlockLayout layout;
   const Bytes bytes = BuildBlock(desc, &layout);
-  EXPECT_EQ(layout.anchored - layout.nested_tables, 2u);
-  EXPECT_EQ(layout.end - layout.nested_tables, 8u);
+  EXPECT_EQ(layout.anchored - layout.nestedTables, 2u);
+  EXPECT_EQ(layout.end - layout.nestedTables, 8u);
   HostImageView view;
   ParseBytes(view, bytes);
   EXPECT_EQ(view.totalSize, bytes.size());
@@ -309,10 +308,10 @@ TEST(HostBlockLayout, ZeroCharFontParagraphOrFormatCountIsInvalidFormat) {
   for (int which = 0; which < 4; ++which) {
     TestBlock desc = SimpleBlock(u"ab");
     TestCountLies& lie = desc.lies;
-    (which == 0   ? lie.char_formats
+    (which == 0   ? lie.charFormats
      : which == 1 ? lie.fonts
      : which == 2 ? lie.paragraphs
-                  : lie.paragraph_formats) = 0;
+                  : lie.paragraphFormats) = 0;
     EXPECT_EQ(ParseCode(BuildBlock(desc)), 1) << which;
   }
 }

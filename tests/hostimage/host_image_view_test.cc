@@ -29,21 +29,21 @@ TestBlock BlockWithEverything() {
       u"a\x01"
       u"b\x01");
   b.runs[0].length = 4;
-  b.runs.push_back(TestRun{.first = 5, .length = 1, .tag_id = 1, .tag_kind = 7});
+  b.runs.push_back(TestRun{.first = 5, .length = 1, .tagId = 1, .tagKind = 7});
   b.paragraphs[0].last = 5;
-  b.inline_objects = {TestInlineObject{.data = {1, 2}}, TestInlineObject{.data = {3}}};
-  b.tables = {TestTable{.rows = 1, .cells = 1, .cell_records = {TestCell{1, 2}}}};
-  b.cell_props = {TestCellProps{}};
+  b.inlineObjects = {TestInlineObject{.data = {1, 2}}, TestInlineObject{.data = {3}}};
+  b.tables = {TestTable{.rows = 1, .cells = 1, .cellRecords = {TestCell{1, 2}}}};
+  b.cellProps = {TestCellProps{}};
   b.tagged = {TestTagged{.id = 1, .kind = 7, .data = {'P', 0, 0, 0}}};
-  b.para_numbering = true;
-  b.char_styles = true;
-  b.para_styles = true;
-  b.nested_tables =
-      std::vector<TestTable>{TestTable{.rows = 1, .cells = 1, .cell_records = {TestCell{}}}};
+  b.paraNumbering = true;
+  b.charStyles = true;
+  b.paraStyles = true;
+  b.nestedTables =
+      std::vector<TestTable>{TestTable{.rows = 1, .cells = 1, .cellRecords = {TestCell{}}}};
   b.anchored = std::vector<TestAnchored>{TestAnchored{.data = {9, 9, 9}}};
   b.spans = std::vector<TestSpan>{TestSpan{1, 1, 5}};
   b.names = std::vector<std::u16string>{u"n1", u"name 2"};
-  b.object_ext = true;
+  b.objectExt = true;
   return b;
 }
 
@@ -98,8 +98,8 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
   for (const CodePageCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestBlock desc = SimpleBlock(u"");
-    desc.narrow_text = c.bytes;
-    desc.code_page = c.code_page;
+    desc.narrowText = c.bytes;
+    desc.codePage = c.code_page;
     desc.paragraphs[0].last = c.last_position;
     const Bytes bytes = BuildBlock(desc);
     HostImageView view;
@@ -119,22 +119,22 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
 TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
   // Without AnchoredObjects: behind NestedTables when it is there...
   TestBlock desc = SimpleBlock(u"x");
-  desc.para_styles = true;
-  desc.nested_tables = std::vector<TestTable>{};
+  desc.paraStyles = true;
+  desc.nestedTables = std::vector<TestTable>{};
   desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 2}};
   TestBlockLayout layout;
   Bytes bytes = BuildBlock(desc, &layout);
   HostImageView view;
   view.Parse(bytes, HostImageView::kInsertionPoints);
   EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.anchored);
-  EXPECT_EQ(layout.anchored, layout.nested_tables + 2);
+  EXPECT_EQ(layout.anchored, layout.nestedTables + 2);
   // ...and behind ParaStyles when there is no nested-table section.
-  desc.nested_tables.reset();
+  desc.nestedTables.reset();
   bytes = BuildBlock(desc, &layout);
   view.Parse(bytes, HostImageView::kInsertionPoints);
-  EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.para_styles + 18);
+  EXPECT_EQ(view.anchoredObjects, bytes.data() + layout.paraStyles + 18);
   EXPECT_EQ(view.nestedTables, view.anchoredObjects);
-  EXPECT_EQ(view.inlineObjects, bytes.data() + layout.inline_objects);
+  EXPECT_EQ(view.inlineObjects, bytes.data() + layout.inlineObjects);
   EXPECT_EQ(view.objectExt, bytes.data() + bytes.size());
   // Without the flag absent parts stay null.
   view.Parse(bytes, 0);
@@ -145,7 +145,7 @@ TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
 
 TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
   TestBlock desc = SimpleBlock(u"");
-  desc.narrow_text = std::string("abc");
+  desc.narrowText = std::string("abc");
   desc.runs[0].length = 4;
   desc.paragraphs[0].last = 4;
   desc.names = std::vector<std::u16string>{u"first"};
@@ -189,33 +189,31 @@ TEST(HostImageView, LyingCountsAndLengthsAreRefused) {
     void (*apply)(TestBlock&);
   };
   const Lie lies[] = {
-      {"byte count past the end", [](TestBlock& b) { b.lies.byte_count = 0xFFFFFFF0u; }},
-      {"byte count short of the parts", [](TestBlock& b) { b.lies.byte_count = 100; }},
-      {"text longer than the block", [](TestBlock& b) { b.text_length = 60000; }},
-      {"char formats", [](TestBlock& b) { b.lies.char_formats = 60000; }},
+      {"byte count past the end", [](TestBlock& b) { b.lies.byteCount = 0xFFFFFFF0u; }},
+      {"byte count short of the parts", [](TestBlock& b) { b.lies.byteCount = 100; }},
+      {"text longer than the block", [](TestBlock& b) { b.textLength = 60000; }},
+      {"char formats", [](TestBlock& b) { b.lies.charFormats = 60000; }},
       {"fonts", [](TestBlock& b) { b.lies.fonts = 60000; }},
-      {"inline objects", [](TestBlock& b) { b.lies.inline_objects = 3; }},
-      {"inline data size", [](TestBlock& b) { b.inline_objects[1].data_size = 0xFFFFFFFFu; }},
+      {"inline objects", [](TestBlock& b) { b.lies.inlineObjects = 3; }},
+      {"inline data size", [](TestBlock& b) { b.inlineObjects[1].dataSize = 0xFFFFFFFFu; }},
       {"tables", [](TestBlock& b) { b.lies.tables = 60000; }},
       {"rows x cells", [](TestBlock& b) { b.tables[0].rows = 0xFFFF, b.tables[0].cells = 0xFFFF; }},
-      {"cell props", [](TestBlock& b) { b.lies.cell_props = 1000; }},
+      {"cell props", [](TestBlock& b) { b.lies.cellProps = 1000; }},
       {"tagged records", [](TestBlock& b) { b.lies.tagged = 60000; }},
-      {"tagged data size", [](TestBlock& b) { b.tagged[0].data_size = 0x7FFFFFFFu; }},
-      {"nested table count", [](TestBlock& b) { b.section_count_lie = 40000; }},
-      {"anchored data size", [](TestBlock& b) { b.anchored->at(0).data_size = 0xFFFFFF00u; }},
-      {"anchored count", [](TestBlock& b) { b.nested_tables.reset(), b.section_count_lie = 9; }},
+      {"tagged data size", [](TestBlock& b) { b.tagged[0].dataSize = 0x7FFFFFFFu; }},
+      {"nested table count", [](TestBlock& b) { b.sectionCountLie = 40000; }},
+      {"anchored data size", [](TestBlock& b) { b.anchored->at(0).dataSize = 0xFFFFFF00u; }},
+      {"anchored count", [](TestBlock& b) { b.nestedTables.reset(), b.sectionCountLie = 9; }},
       {"span count",
-       [](TestBlock& b) {
-         b.nested_tables.reset(), b.anchored.reset(), b.section_count_lie = 500;
-       }},
+       [](TestBlock& b) { b.nestedTables.reset(), b.anchored.reset(), b.sectionCountLie = 500; }},
       {"name count",
        [](TestBlock& b) {
-         b.nested_tables.reset(), b.anchored.reset(), b.spans.reset(), b.section_count_lie = 3;
+         b.nestedTables.reset(), b.anchored.reset(), b.spans.reset(), b.sectionCountLie = 3;
        }},
       {"unterminated name",
-       [](TestBlock& b) { b.object_ext = false, b.names = std::vector<std::u16string>{u"ab"}; }},
+       [](TestBlock& b) { b.objectExt = false, b.names = std::vector<std::u16string>{u"ab"}; }},
       {"object ext without its bytes",
-       [](TestBlock& b) { b.object_ext = false, b.extra_flags = 0x200; }},
+       [](TestBlock& b) { b.objectExt = false, b.extraFlags = 0x200; }},
   };
   for (const Lie& lie : lies) {
     SCOPED_TRACE(lie.name);
@@ -244,13 +242,13 @@ namespace {
 // independent writer put it, each absent one at its insertion point.
 TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
   TestBlock desc = SimpleBlock(u"ab");
-  desc.inline_objects = {TestInlineObject{}};
-  desc.object_ext = true;
-  desc.code_page = 1252;
-  desc.para_numbering = true;
-  desc.char_styles = true;
-  desc.para_styles = true;
-  desc.nested_tables = std::vector<TestTable>{};
+  desc.inlineObjects = {TestInlineObject{}};
+  desc.objectExt = true;
+  desc.codePage = 1252;
+  desc.paraNumbering = true;
+  desc.charStyles = true;
+  desc.paraStyles = true;
+  desc.nestedTables = std::vector<TestTable>{};
   desc.anchored = std::vector<TestAnchored>{TestAnchored{}};
   desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}};
   desc.names = std::vector<std::u16string>{u"name"};
@@ -259,21 +257,21 @@ TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
   HostImageView view;
   view.Parse(bytes, 0);
   const std::pair<HostBlockSection, size_t> written[] = {
-      {HostBlockSection::CharFormats, layout.char_formats},
+      {HostBlockSection::CharFormats, layout.charFormats},
       {HostBlockSection::Fonts, layout.fonts},
       {HostBlockSection::Paragraphs, layout.paragraphs},
-      {HostBlockSection::ParagraphFormats, layout.paragraph_formats},
-      {HostBlockSection::InlineObjects, layout.inline_objects},
-      {HostBlockSection::FontNames, layout.font_names},
-      {HostBlockSection::CodePage, layout.code_page},
-      {HostBlockSection::ParaNumbering, layout.para_numbering},
-      {HostBlockSection::CharStyles, layout.char_styles},
-      {HostBlockSection::ParaStyles, layout.para_styles},
-      {HostBlockSection::NestedTables, layout.nested_tables},
+      {HostBlockSection::ParagraphFormats, layout.paragraphFormats},
+      {HostBlockSection::InlineObjects, layout.inlineObjects},
+      {HostBlockSection::FontNames, layout.fontNames},
+      {HostBlockSection::CodePage, layout.codePage},
+      {HostBlockSection::ParaNumbering, layout.paraNumbering},
+      {HostBlockSection::CharStyles, layout.charStyles},
+      {HostBlockSection::ParaStyles, layout.paraStyles},
+      {HostBlockSection::NestedTables, layout.nestedTables},
       {HostBlockSection::AnchoredObjects, layout.anchored},
       {HostBlockSection::SectionSpans, layout.spans},
       {HostBlockSection::NameList, layout.names},
-      {HostBlockSection::ObjectExt, layout.object_ext},
+      {HostBlockSection::ObjectExt, layout.objectExt},
   };
   for (const auto& [section, offset] : written) {
     SCOPED_TRACE(static_cast<int>(section));

@@ -24,10 +24,10 @@ TEST(HostSections, FieldsBlocksItemListsAndColumnArraysAreFound) {
   TestSection s;
   s.distances = {400, 401, 402, 403};
   s.links = {0, 1, 2, 3};
-  s.layout_flags = 0x40010100;
+  s.layoutFlags = 0x40010100;
   s.blocks[0] = BuildBlock(SimpleBlock(u"header"));
   s.blocks[3] = BuildBlock(SimpleBlock(u"first footer"));
-  s.item_lists[1] = std::vector<TestItem>{TestItem{.data = Bytes(5, 1)}, TestItem{}};
+  s.itemLists[1] = std::vector<TestItem>{TestItem{.data = Bytes(5, 1)}, TestItem{}};
   s.tail = TestColumnTail{3, 15, 720};
   s.widths = std::vector<uint32_t>{1000, 2000, 3000};
   s.spacings = std::vector<uint32_t>{100, 200};
@@ -73,7 +73,7 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   // A fixed part of 40 bytes: the links keep their defaults, the block
   // begins at 40.
   TestSection s40;
-  s40.fixed_size = 40;
+  s40.fixedSize = 40;
   s40.blocks[2] = BuildBlock(SimpleBlock(u"f"));
   std::vector<HostSectionView> views;
   Bytes bytes = BuildSection(s40);
@@ -85,7 +85,7 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
 
   // A fixed part of 60: the ten extra bytes are stepped over unread.
   TestSection s60;
-  s60.fixed_size = 60;
+  s60.fixedSize = 60;
   s60.links = {2, 0, 0, 0};
   s60.blocks[0] = BuildBlock(SimpleBlock(u"h"));
   bytes = BuildSection(s60);
@@ -95,9 +95,9 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
 
   // Equal-width columns have no arrays whatever the content flags say.
   TestSection equal;
-  equal.layout_flags = 0x80000220;
+  equal.layoutFlags = 0x80000220;
   equal.tail = TestColumnTail{2, 0, 360};
-  equal.extra_content_flags = 0x3000;
+  equal.extraContentFlags = 0x3000;
   bytes = BuildSection(equal);
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
   EXPECT_EQ(views[0].tail.columns, 2);
@@ -124,17 +124,17 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
   // An 8-bit header block makes the local view hold a buffer when the
   // failure comes, so a leak would show under the sanitiser.
   TestBlock narrow = SimpleBlock(u"");
-  narrow.narrow_text = std::string("abc");
+  narrow.narrowText = std::string("abc");
   narrow.runs[0].length = 4;
   narrow.paragraphs[0].last = 4;
   const Case cases[] = {
-      {"record passes the limit", with([](TestSection& s) { s.record_size = 4000; }), 1, 9},
-      {"record below 8 bytes", with([](TestSection& s) { s.record_size = 6; }), 1, 9},
-      {"fixed part below 8", with([](TestSection& s) { s.fixed_size = 6; }), 1, 9},
+      {"record passes the limit", with([](TestSection& s) { s.recordSize = 4000; }), 1, 9},
+      {"record below 8 bytes", with([](TestSection& s) { s.recordSize = 6; }), 1, 9},
+      {"fixed part below 8", with([](TestSection& s) { s.fixedSize = 6; }), 1, 9},
       {"fixed part above the record",
-       with([](TestSection& s) { s.fixed_size = 50, s.record_size = 49; }), 1, 9},
+       with([](TestSection& s) { s.fixedSize = 50, s.recordSize = 49; }), 1, 9},
       {"block passes the record",
-       with([&](TestSection& s) { s.blocks[0] = BuildBlock(narrow), s.record_size = 60; }), 1, 9},
+       with([&](TestSection& s) { s.blocks[0] = BuildBlock(narrow), s.recordSize = 60; }), 1, 9},
       {"widths pass the record",
        with([&](TestSection& s) { s.blocks[0] = BuildBlock(narrow), s.tail->columns = 40000; }), 1,
        9},
@@ -143,12 +143,12 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
       {"spacings pass the record",
        with([](TestSection& s) { s.widths.reset(), s.tail->columns = 3; }), 1, 9},
       {"item count", with([](TestSection& s) {
-         s.item_lists[0] = std::vector<TestItem>{}, s.record_size = 52, s.tail.reset(),
+         s.itemLists[0] = std::vector<TestItem>{}, s.recordSize = 52, s.tail.reset(),
          s.widths.reset(), s.spacings.reset();
        }),
        1, 0},
       {"item data size", with([](TestSection& s) {
-         s.item_lists[0] = std::vector<TestItem>{TestItem{.data_size = 0xFFFFFFFFu}};
+         s.itemLists[0] = std::vector<TestItem>{TestItem{.dataSize = 0xFFFFFFFFu}};
        }),
        1, 9},
       {"more records than bytes", with([](TestSection&) {}), 3, 9},
@@ -168,7 +168,7 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
 TEST(HostSections, EveryTruncationOfARecordIsRefused) {
   TestSection s;
   s.blocks[0] = BuildBlock(SimpleBlock(u"head"));
-  s.item_lists[0] = std::vector<TestItem>{TestItem{.data = Bytes(3, 3)}};
+  s.itemLists[0] = std::vector<TestItem>{TestItem{.data = Bytes(3, 3)}};
   s.tail = TestColumnTail{2, 0, 0};
   s.widths = std::vector<uint32_t>{1, 2};
   s.spacings = std::vector<uint32_t>{3};
@@ -202,13 +202,13 @@ TEST(HostImageTrailer, FoundBehindTheItemsOrBehindTheLastBlock) {
   EXPECT_EQ(layout.trailer, layout.items + 36 + 7 + 36);
 
   // Items that pass the end, and blocks that do.
-  image.items[1].data_size = 100000;
+  image.items[1].dataSize = 100000;
   bytes = BuildImage(image);
   EXPECT_THROW(FindHostImageTrailer(bytes.data(), bytes.data() + bytes.size(),
                                     HostImageHeader::Read(bytes.data()), view),
                CFError);
   image.items.clear();
-  image.block_count = 3;
+  image.blockCount = 3;
   image.trailer = false;
   bytes = BuildImage(image);
   EXPECT_THROW(FindHostImageTrailer(bytes.data(), bytes.data() + bytes.size(),

@@ -102,10 +102,10 @@ Bytes SignatureFronted(size_t padding_to) {
   const Bytes signature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   Bytes front = signature;
   while (front.size() + zip.size() < padding_to) front.push_back(0);
-  PutLe32(zip, layout.directory_entries[0] + 42,
-          GetLe32(zip, layout.directory_entries[0] + 42) + static_cast<uint32_t>(front.size()));
-  PutLe32(zip, layout.end_record + 16,
-          GetLe32(zip, layout.end_record + 16) + static_cast<uint32_t>(front.size()));
+  PutLe32(zip, layout.directoryEntries[0] + 42,
+          GetLe32(zip, layout.directoryEntries[0] + 42) + static_cast<uint32_t>(front.size()));
+  PutLe32(zip, layout.endRecord + 16,
+          GetLe32(zip, layout.endRecord + 16) + static_cast<uint32_t>(front.size()));
   front.insert(front.end(), zip.begin(), zip.end());
   return front;
 }

@@ -49,7 +49,7 @@ TestBlock Paragraphs(const std::vector<std::u16string>& texts) {
   TestBlock block = SimpleBlock(u"");
   block.text.clear();
   block.paragraphs.clear();
-  block.para_styles = true;
+  block.paraStyles = true;
   for (size_t k = 0; k < texts.size(); ++k) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
     block.text += texts[k];
@@ -81,9 +81,9 @@ Bytes SmallImage() {
   TestSection first;
   first.blocks[0] = BuildBlock(Paragraphs({u"Header text"}));
   TestSection second;
-  second.page_width = 15840;
-  second.page_height = 12240;
-  second.layout_flags = 0x40000200;
+  second.pageWidth = 15840;
+  second.pageHeight = 12240;
+  second.layoutFlags = 0x40000200;
 
   TestImage image;
   image.blocks = {BuildBlock(one), BuildBlock(two)};

@@ -22,19 +22,19 @@ struct SpanEntry {
 };
 
 struct ReadImage {
-  uint16_t host_version = 0;
-  uint16_t block_count = 0;
+  uint16_t hostVersion = 0;
+  uint16_t blockCount = 0;
   // The text units of each main-story block (terminator included).
-  std::vector<std::u16string> main_texts;
-  std::vector<std::vector<SpanEntry>> main_spans;
-  std::vector<uint32_t> main_sizes;
+  std::vector<std::u16string> mainTexts;
+  std::vector<std::vector<SpanEntry>> mainSpans;
+  std::vector<uint32_t> mainSizes;
   // Where each main-story block starts (inside the bytes read).
-  std::vector<const uint8_t*> main_blocks;
-  uint32_t document_record_size = 0;
+  std::vector<const uint8_t*> mainBlocks;
+  uint32_t documentRecordSize = 0;
   std::vector<HostSectionView> sections;
   // Header and footer texts by section and HostSectionSlot; empty when
   // absent.
-  std::vector<std::array<std::u16string, kSectionSlotCount>> hdrftr_texts;
+  std::vector<std::array<std::u16string, kSectionSlotCount>> hdrftrTexts;
   const uint8_t* end = nullptr;
 };
 
@@ -102,24 +102,24 @@ inline std::vector<BlockRun> BlockRuns(const uint8_t* block, const uint8_t* limi
 inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
   ReadImage image;
   const uint8_t* limit = data + size;
-  image.host_version = GetU16(data);
-  image.block_count = GetU16(data + 2);
+  image.hostVersion = GetU16(data);
+  image.blockCount = GetU16(data + 2);
   const uint8_t* p = data + GetU32(data + 4);
-  for (uint16_t i = 0; i < image.block_count; ++i) {
+  for (uint16_t i = 0; i < image.blockCount; ++i) {
     HostImageView view;
     view.Init();
     view.Parse(HostBlockBytes(p, limit), 0);
     std::vector<SpanEntry> spans;
-    image.main_texts.push_back(BlockText(p, limit, &spans));
-    image.main_spans.push_back(spans);
-    image.main_sizes.push_back(static_cast<uint32_t>(view.nextBlock - p));
-    image.main_blocks.push_back(p);
+    image.mainTexts.push_back(BlockText(p, limit, &spans));
+    image.mainSpans.push_back(spans);
+    image.mainSizes.push_back(static_cast<uint32_t>(view.nextBlock - p));
+    image.mainBlocks.push_back(p);
     p = view.nextBlock;
     view.Reset();
   }
   p += 4;  // u32 0
-  image.document_record_size = GetU32(p);
-  p += 4 + image.document_record_size;
+  image.documentRecordSize = GetU32(p);
+  p += 4 + image.documentRecordSize;
   const uint16_t count = GetU16(p);
   p += 2;
   image.end = ParseHostSections(image.sections, p, limit, count);
@@ -129,7 +129,7 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
       const uint8_t* block = section.BlockOf(slot);
       if (block != nullptr) texts[slot] = BlockText(block, section.recordEnd);
     }
-    image.hdrftr_texts.push_back(texts);
+    image.hdrftrTexts.push_back(texts);
   }
   return image;
 }

@@ -39,10 +39,10 @@ void PutTable(ByteWriter& w, const TestTable& t) {
   w.U16(t.rows);
   w.U16(t.cells);
   w.Zeros(8);
-  for (const TestCell& c : t.cell_records) {
+  for (const TestCell& c : t.cellRecords) {
     w.U16(c.first);
     w.U16(c.last);
-    w.I32(c.left_edge);
+    w.I32(c.leftEdge);
     w.I32(c.width);
     w.U16(c.props);
     w.U32(0);
@@ -55,25 +55,25 @@ void PutListBytes(ByteWriter& w, const TestListBytes& l) {
   w.U8(l.suffix);
   w.U16(l.flags);
   w.U16(l.number);
-  w.U16(l.prefix_char);
-  w.U16(l.suffix_char);
-  w.U8(l.bullet_char);
-  w.U16(l.bullet_size);
-  w.U16(l.prefix_text_id);
-  w.U16(l.suffix_text_id);
+  w.U16(l.prefixChar);
+  w.U16(l.suffixChar);
+  w.U8(l.bulletChar);
+  w.U16(l.bulletSize);
+  w.U16(l.prefixTextId);
+  w.U16(l.suffixTextId);
 }
 
 void PutParaFormat(ByteWriter& w, const TestParaFormat& f) {
   w.U16(f.flags);
-  w.U16(f.left_indent);
-  w.U16(f.right_indent);
-  w.I16(f.first_line_indent);
-  w.U16(f.space_before);
-  w.U16(f.space_after);
-  w.U16(f.line_spacing);
-  w.U16(f.border_flags);
-  w.U16(f.border_width);
-  w.U16(f.border_distance);
+  w.U16(f.leftIndent);
+  w.U16(f.rightIndent);
+  w.I16(f.firstLineIndent);
+  w.U16(f.spaceBefore);
+  w.U16(f.spaceAfter);
+  w.U16(f.lineSpacing);
+  w.U16(f.borderFlags);
+  w.U16(f.borderWidth);
+  w.U16(f.borderDistance);
   for (size_t i = 0; i < 14; ++i) {
     const TestTab tab = i < f.tabs.size() ? f.tabs[i] : TestTab{};
     w.U8(tab.kind);
@@ -115,59 +115,59 @@ TestBlock SimpleBlock(const std::u16string& text) {
 Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
   TestBlockLayout l;
   ByteWriter w;
-  const bool narrow = b.narrow_text.has_value();
-  const size_t n = narrow ? b.narrow_text->size() : b.text.size();
-  w.U16(b.text_length.value_or(static_cast<uint16_t>(n)));
-  w.U16(b.unit_kind.value_or(narrow ? 1 : 2));
+  const bool narrow = b.narrowText.has_value();
+  const size_t n = narrow ? b.narrowText->size() : b.text.size();
+  w.U16(b.textLength.value_or(static_cast<uint16_t>(n)));
+  w.U16(b.unitKind.value_or(narrow ? 1 : 2));
   if (narrow) {
-    for (char c : *b.narrow_text) w.U8(static_cast<uint8_t>(c));
+    for (char c : *b.narrowText) w.U8(static_cast<uint8_t>(c));
     w.U8(0);
   } else {
     w.Wide(b.text);
   }
 
-  uint16_t flags = b.extra_flags;
-  if (b.font_names) flags |= 0x1;
-  if (b.code_page) flags |= 0x2;
-  if (b.para_numbering) flags |= 0x4;
-  if (b.char_styles) flags |= 0x8;
-  if (b.para_styles) flags |= 0x10;
-  if (b.nested_tables) flags |= 0x20;
+  uint16_t flags = b.extraFlags;
+  if (b.fontNames) flags |= 0x1;
+  if (b.codePage) flags |= 0x2;
+  if (b.paraNumbering) flags |= 0x4;
+  if (b.charStyles) flags |= 0x8;
+  if (b.paraStyles) flags |= 0x10;
+  if (b.nestedTables) flags |= 0x20;
   if (b.anchored) flags |= 0x40;
   if (b.spans) flags |= 0x80;
   if (b.names) flags |= 0x100;
-  if (b.object_ext) flags |= 0x200;
+  if (b.objectExt) flags |= 0x200;
 
   l.counts = w.size();
   const TestCountLies& lie = b.lies;
   w.U32(0);  // byte count, set below
-  w.U16(lie.char_formats.value_or(static_cast<uint16_t>(b.runs.size())));
+  w.U16(lie.charFormats.value_or(static_cast<uint16_t>(b.runs.size())));
   w.U16(lie.fonts.value_or(static_cast<uint16_t>(b.fonts.size())));
   w.U16(lie.paragraphs.value_or(static_cast<uint16_t>(b.paragraphs.size())));
-  w.U16(lie.paragraph_formats.value_or(static_cast<uint16_t>(b.formats.size())));
-  w.U16(lie.inline_objects.value_or(static_cast<uint16_t>(b.inline_objects.size())));
+  w.U16(lie.paragraphFormats.value_or(static_cast<uint16_t>(b.formats.size())));
+  w.U16(lie.inlineObjects.value_or(static_cast<uint16_t>(b.inlineObjects.size())));
   w.U16(lie.tables.value_or(static_cast<uint16_t>(b.tables.size())));
-  w.U16(lie.cell_props.value_or(static_cast<uint16_t>(b.cell_props.size())));
+  w.U16(lie.cellProps.value_or(static_cast<uint16_t>(b.cellProps.size())));
   w.U16(lie.tagged.value_or(static_cast<uint16_t>(b.tagged.size())));
   w.U16(flags);
 
-  l.char_formats = w.size();
+  l.charFormats = w.size();
   for (const TestRun& r : b.runs) {
     w.U16(r.font);
     w.U16(r.first);
     w.U16(r.length);
     w.I16(r.baseline);
     w.I32(r.color);
-    w.U16(r.tag_id);
-    w.U8(r.tag_state);
-    w.U8(r.tag_kind);
+    w.U16(r.tagId);
+    w.U8(r.tagState);
+    w.U8(r.tagKind);
     w.I32(r.background);
   }
   l.fonts = w.size();
   for (const TestFont& f : b.fonts) {
     PutFontAttributes(w, f.height, f.weight, f.italic, f.underline, f.strikeout, f.charset,
-                      f.quality, f.pitch_and_family);
-    w.NarrowFixed(f.ansi_face, 32);
+                      f.quality, f.pitchAndFamily);
+    w.NarrowFixed(f.ansiFace, 32);
   }
   l.paragraphs = w.size();
   for (const TestParagraph& p : b.paragraphs) {
@@ -175,31 +175,31 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
     w.U16(p.first);
     w.U16(p.last);
   }
-  l.paragraph_formats = w.size();
+  l.paragraphFormats = w.size();
   for (const TestParaFormat& f : b.formats) PutParaFormat(w, f);
-  l.inline_objects = w.size();
-  for (const TestInlineObject& o : b.inline_objects) {
+  l.inlineObjects = w.size();
+  for (const TestInlineObject& o : b.inlineObjects) {
     w.U16(o.type);
     w.U16(0);
     w.U16(o.flags);
-    w.U16(o.scale_x);
-    w.U16(o.scale_y);
+    w.U16(o.scaleX);
+    w.U16(o.scaleY);
     w.U16(o.width);
     w.U16(o.height);
     w.U16(0);
-    w.U32(o.data_size.value_or(static_cast<uint32_t>(o.data.size())));
+    w.U32(o.dataSize.value_or(static_cast<uint32_t>(o.data.size())));
     w.Append(o.data);
   }
   l.tables = w.size();
   for (const TestTable& t : b.tables) PutTable(w, t);
-  l.cell_props = w.size();
-  for (const TestCellProps& c : b.cell_props) {
-    for (int16_t v : c.border_widths) w.I16(v);
+  l.cellProps = w.size();
+  for (const TestCellProps& c : b.cellProps) {
+    for (int16_t v : c.borderWidths) w.I16(v);
     for (int16_t v : c.margins) w.I16(v);
     w.I32(c.shading);
-    w.U8(c.vertical_alignment);
-    w.U8(c.row_flags);
-    w.I16(c.row_height);
+    w.U8(c.verticalAlignment);
+    w.U8(c.rowFlags);
+    w.I16(c.rowHeight);
     w.U32(0);
   }
   l.tagged = w.size();
@@ -208,56 +208,56 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
     w.U8(t.kind);
     w.Zeros(3);
     w.U32(t.value);
-    w.U32(t.data_size.value_or(static_cast<uint32_t>(t.data.size())));
+    w.U32(t.dataSize.value_or(static_cast<uint32_t>(t.data.size())));
     w.Append(t.data);
   }
 
   bool count_lie_used = false;
   auto count = [&](size_t true_count) {
-    if (b.section_count_lie && !count_lie_used) {
+    if (b.sectionCountLie && !count_lie_used) {
       count_lie_used = true;
-      w.U16(*b.section_count_lie);
+      w.U16(*b.sectionCountLie);
     } else {
       w.U16(static_cast<uint32_t>(true_count));
     }
   };
-  l.font_names = w.size();
-  if (b.font_names) {
+  l.fontNames = w.size();
+  if (b.fontNames) {
     for (const TestFont& f : b.fonts) {
       w.Zeros(16);
       w.WideFixed(f.face, 32);
     }
   }
-  l.code_page = w.size();
-  if (b.code_page) {
+  l.codePage = w.size();
+  if (b.codePage) {
     w.Zeros(16);
-    w.I32(*b.code_page);
+    w.I32(*b.codePage);
   }
-  l.para_numbering = w.size();
-  if (b.para_numbering) {
+  l.paraNumbering = w.size();
+  if (b.paraNumbering) {
     for (const TestParaFormat& f : b.formats) {
       PutListBytes(w, f.list);
       w.Zeros(12);
     }
   }
-  l.char_styles = w.size();
-  if (b.char_styles) {
+  l.charStyles = w.size();
+  if (b.charStyles) {
     for (const TestRun& r : b.runs) {
       w.U16(r.style);
       w.Zeros(16);
     }
   }
-  l.para_styles = w.size();
-  if (b.para_styles) {
+  l.paraStyles = w.size();
+  if (b.paraStyles) {
     for (const TestParagraph& p : b.paragraphs) {
       w.U16(p.style);
       w.Zeros(16);
     }
   }
-  l.nested_tables = w.size();
-  if (b.nested_tables) {
-    count(b.nested_tables->size());
-    for (const TestTable& t : *b.nested_tables) PutTable(w, t);
+  l.nestedTables = w.size();
+  if (b.nestedTables) {
+    count(b.nestedTables->size());
+    for (const TestTable& t : *b.nestedTables) PutTable(w, t);
   }
   l.anchored = w.size();
   if (b.anchored) {
@@ -271,14 +271,14 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
       w.I32(a.y);
       w.I32(a.width);
       w.I32(a.height);
-      w.U16(a.scale_x);
-      w.U16(a.scale_y);
+      w.U16(a.scaleX);
+      w.U16(a.scaleY);
       w.U16(a.flags);
       for (uint16_t d : a.wrap) w.U16(d);
       w.U32(0);
-      w.U16(a.name_id);
+      w.U16(a.nameId);
       w.Zeros(10);
-      w.U32(a.data_size.value_or(static_cast<uint32_t>(a.data.size())));
+      w.U32(a.dataSize.value_or(static_cast<uint32_t>(a.data.size())));
       w.Append(a.data);
     }
   }
@@ -297,11 +297,11 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
     count(b.names->size());
     for (const std::u16string& name : *b.names) w.Wide(name);
   }
-  l.object_ext = w.size();
-  if (b.object_ext) {
-    for (const TestInlineObject& o : b.inline_objects) {
+  l.objectExt = w.size();
+  if (b.objectExt) {
+    for (const TestInlineObject& o : b.inlineObjects) {
       w.Zeros(8);
-      w.U16(o.name_id);
+      w.U16(o.nameId);
       w.Zeros(32);
     }
   }
@@ -310,7 +310,7 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
 
   Bytes bytes = std::move(w.bytes());
   const uint32_t byte_count =
-      lie.byte_count.value_or(static_cast<uint32_t>(bytes.size() - l.counts - 4));
+      lie.byteCount.value_or(static_cast<uint32_t>(bytes.size() - l.counts - 4));
   PokeLe32(bytes, l.counts, byte_count);
   if (layout != nullptr) *layout = l;
   return bytes;
@@ -319,12 +319,12 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
 Bytes BuildDocumentRecord(const TestDocumentRecord& r) {
   ByteWriter styles;
   for (const TestStyle& s : r.styles) {
-    const uint16_t name_size = s.name_size.value_or(static_cast<uint16_t>(s.name.size() * 2 + 2));
-    styles.U32(s.record_size.value_or(274 + static_cast<uint32_t>(s.name.size() * 2 + 2)));
+    const uint16_t name_size = s.nameSize.value_or(static_cast<uint16_t>(s.name.size() * 2 + 2));
+    styles.U32(s.recordSize.value_or(274 + static_cast<uint32_t>(s.name.size() * 2 + 2)));
     styles.U16(s.kind);
-    styles.U16(s.has_builtin);
-    styles.U16(s.base_style);
-    PutFontAttributes(styles, s.font_height, 400, 0, 0, 0, 0, 0, 0);
+    styles.U16(s.hasBuiltin);
+    styles.U16(s.baseStyle);
+    PutFontAttributes(styles, s.fontHeight, 400, 0, 0, 0, 0, 0, 0);
     styles.Zeros(32);  // ANSI face
     styles.Zeros(16);
     styles.WideFixed(s.face, 32);
@@ -334,13 +334,13 @@ Bytes BuildDocumentRecord(const TestDocumentRecord& r) {
     PutParaFormat(styles, TestParaFormat{});
     PutListBytes(styles, TestListBytes{});
     styles.Zeros(12);
-    styles.U16(s.next_style);
+    styles.U16(s.nextStyle);
     styles.U16(name_size);
-    styles.U32(s.property_mask);
+    styles.U32(s.propertyMask);
     styles.U32(0);
-    styles.U32(s.builtin_id);
+    styles.U32(s.builtinId);
     styles.Zeros(14);
-    styles.Wide(s.name, s.terminate_name);
+    styles.Wide(s.name, s.terminateName);
   }
   ByteWriter strings;
   for (const std::u16string& s : r.strings) strings.Wide(s);
@@ -349,21 +349,21 @@ Bytes BuildDocumentRecord(const TestDocumentRecord& r) {
     return s.empty() ? 0u : static_cast<uint32_t>(s.size() * 2 + 2);
   };
   ByteWriter w;
-  w.U16(r.head_size);
+  w.U16(r.headSize);
   w.U16(0);
-  w.I32(r.page_width);
-  w.I32(r.page_height);
+  w.I32(r.pageWidth);
+  w.I32(r.pageHeight);
   for (int16_t m : r.margins) w.I16(m);
   w.I32(r.background);
   w.U32(0);
-  w.U16(r.title_size.value_or(static_cast<uint16_t>(text_size(r.title))));
-  w.U16(r.location_size.value_or(static_cast<uint16_t>(text_size(r.location))));
-  w.U16(r.style_count.value_or(static_cast<uint16_t>(r.styles.size())));
-  w.U16(r.frame_border_width);
-  w.U16(r.string_count.value_or(static_cast<uint16_t>(r.strings.size())));
-  w.U32(r.string_list_size.value_or(static_cast<uint32_t>(strings.size())));
+  w.U16(r.titleSize.value_or(static_cast<uint16_t>(text_size(r.title))));
+  w.U16(r.locationSize.value_or(static_cast<uint16_t>(text_size(r.location))));
+  w.U16(r.styleCount.value_or(static_cast<uint16_t>(r.styles.size())));
+  w.U16(r.frameBorderWidth);
+  w.U16(r.stringCount.value_or(static_cast<uint16_t>(r.strings.size())));
+  w.U32(r.stringListSize.value_or(static_cast<uint32_t>(strings.size())));
   w.Zeros(6);
-  if (r.head_size > 48) w.Zeros(r.head_size - 48u);
+  if (r.headSize > 48) w.Zeros(r.headSize - 48u);
   if (!r.title.empty()) w.Wide(r.title);
   if (!r.location.empty()) w.Wide(r.location);
   w.Append(styles.bytes());
@@ -372,41 +372,41 @@ Bytes BuildDocumentRecord(const TestDocumentRecord& r) {
 }
 
 Bytes BuildSection(const TestSection& s) {
-  uint16_t content = s.extra_content_flags;
+  uint16_t content = s.extraContentFlags;
   for (uint32_t i = 0; i < 4; ++i) {
     if (s.blocks[i]) content |= static_cast<uint16_t>(1u << i);
-    if (s.item_lists[i]) content |= static_cast<uint16_t>(0x100u << i);
+    if (s.itemLists[i]) content |= static_cast<uint16_t>(0x100u << i);
   }
   if (s.widths) content |= 0x1000;
   if (s.spacings) content |= 0x2000;
 
   ByteWriter fixed;
   fixed.U32(0);  // record size, set below
-  fixed.U32(s.fixed_size);
+  fixed.U32(s.fixedSize);
   fixed.U16(content);
   fixed.U32(0);
   for (int16_t d : s.distances) fixed.I16(d);
-  fixed.I32(s.page_width);
-  fixed.I32(s.page_height);
+  fixed.I32(s.pageWidth);
+  fixed.I32(s.pageHeight);
   for (int16_t m : s.margins) fixed.I16(m);
-  fixed.U32(s.layout_flags);
+  fixed.U32(s.layoutFlags);
   for (uint16_t link : s.links) fixed.U16(link);
   Bytes bytes = std::move(fixed.bytes());
-  bytes.resize(s.fixed_size, 0);
+  bytes.resize(s.fixedSize, 0);
 
   ByteWriter w;
   w.Append(bytes);
   for (const std::optional<Bytes>& block : s.blocks) {
     if (block) w.Append(*block);
   }
-  for (const std::optional<std::vector<TestItem>>& list : s.item_lists) {
+  for (const std::optional<std::vector<TestItem>>& list : s.itemLists) {
     if (!list) continue;
     w.U16(static_cast<uint32_t>(list->size()));
     for (const TestItem& item : *list) {
       w.Zeros(4);
       w.U16(item.kind);
       w.Zeros(16);
-      w.U32(item.data_size.value_or(static_cast<uint32_t>(item.data.size())));
+      w.U32(item.dataSize.value_or(static_cast<uint32_t>(item.data.size())));
       w.Zeros(10);
       w.Append(item.data);
     }
@@ -426,7 +426,7 @@ Bytes BuildSection(const TestSection& s) {
   }
   Bytes record = std::move(w.bytes());
   if (record.size() >= 4) {
-    PokeLe32(record, 0, s.record_size.value_or(static_cast<uint32_t>(record.size())));
+    PokeLe32(record, 0, s.recordSize.value_or(static_cast<uint32_t>(record.size())));
   }
   return record;
 }
@@ -435,8 +435,8 @@ Bytes BuildImage(const TestImage& image, TestImageLayout* layout) {
   TestImageLayout l;
   ByteWriter w;
   w.U16(image.version);
-  w.U16(image.block_count.value_or(static_cast<uint16_t>(image.blocks.size())));
-  w.U32(image.first_block_offset.value_or(14));
+  w.U16(image.blockCount.value_or(static_cast<uint16_t>(image.blocks.size())));
+  w.U32(image.firstBlockOffset.value_or(14));
   w.U16(static_cast<uint32_t>(image.items.size()));
   w.U32(0);  // item offset, set below
   for (const Bytes& block : image.blocks) {
@@ -448,7 +448,7 @@ Bytes BuildImage(const TestImage& image, TestImageLayout* layout) {
     w.Zeros(4);
     w.U16(item.kind);
     w.Zeros(16);
-    w.U32(item.data_size.value_or(static_cast<uint32_t>(item.data.size())));
+    w.U32(item.dataSize.value_or(static_cast<uint32_t>(item.data.size())));
     w.Zeros(10);
     w.Append(item.data);
   }
@@ -456,11 +456,11 @@ Bytes BuildImage(const TestImage& image, TestImageLayout* layout) {
     l.trailer = w.size();
     w.U32(0);
     const Bytes record = image.record ? BuildDocumentRecord(*image.record) : Bytes{};
-    w.U32(image.record_size.value_or(static_cast<uint32_t>(record.size())));
+    w.U32(image.recordSize.value_or(static_cast<uint32_t>(record.size())));
     l.record = w.size();
     w.Append(record);
-    l.section_count = w.size();
-    w.U16(image.section_count.value_or(static_cast<uint16_t>(image.sections.size())));
+    l.sectionCount = w.size();
+    w.U16(image.sectionCount.value_or(static_cast<uint16_t>(image.sections.size())));
     for (const Bytes& section : image.sections) {
       l.sections.push_back(w.size());
       w.Append(section);

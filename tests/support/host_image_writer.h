@@ -23,23 +23,23 @@ void PokeLe32(Bytes& bytes, size_t offset, uint32_t value);
 // Appends little-endian fields.
 class ByteWriter {
  public:
-  void U8(uint32_t v) { bytes_.push_back(static_cast<uint8_t>(v)); }
+  void U8(uint32_t v) { m_bytes.push_back(static_cast<uint8_t>(v)); }
   void U16(uint32_t v);
   void U32(uint32_t v);
   void I16(int32_t v) { U16(static_cast<uint32_t>(v) & 0xFFFF); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void Zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
-  void Append(const Bytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+  void Zeros(size_t n) { m_bytes.insert(m_bytes.end(), n, 0); }
+  void Append(const Bytes& b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
   // UTF-16 units, then a 0 unit when `terminate`.
   void Wide(const std::u16string& s, bool terminate = true);
   // Fixed-width fields: the text's units or bytes, zero-filled to `width`.
   void WideFixed(const std::u16string& s, size_t units);
   void NarrowFixed(const std::string& s, size_t width);
-  size_t size() const { return bytes_.size(); }
-  Bytes& bytes() { return bytes_; }
+  size_t size() const { return m_bytes.size(); }
+  Bytes& bytes() { return m_bytes; }
 
  private:
-  Bytes bytes_{};
+  Bytes m_bytes{};
 };
 
 struct TestRun {
@@ -48,9 +48,9 @@ struct TestRun {
   uint16_t length = 1;
   int16_t baseline = 0;
   int32_t color = 0x40000000;
-  uint16_t tag_id = 0;
-  uint8_t tag_state = 0;
-  uint8_t tag_kind = 0;
+  uint16_t tagId = 0;
+  uint8_t tagState = 0;
+  uint8_t tagKind = 0;
   int32_t background = 0x50000000;
   uint16_t style = 0;  // its CharStyles entry
 };
@@ -63,8 +63,8 @@ struct TestFont {
   uint8_t strikeout = 0;
   uint8_t charset = 0;
   uint8_t quality = 2;
-  uint8_t pitch_and_family = 0x12;
-  std::string ansi_face{};
+  uint8_t pitchAndFamily = 0x12;
+  std::string ansiFace{};
   std::u16string face = u"Arial";  // its FontNames entry
 };
 
@@ -81,12 +81,12 @@ struct TestListBytes {
   uint8_t suffix = 0;
   uint16_t flags = 0;
   uint16_t number = 0;
-  uint16_t prefix_char = 0;
-  uint16_t suffix_char = 0;
-  uint8_t bullet_char = 0;
-  uint16_t bullet_size = 0;
-  uint16_t prefix_text_id = 0;
-  uint16_t suffix_text_id = 0;
+  uint16_t prefixChar = 0;
+  uint16_t suffixChar = 0;
+  uint8_t bulletChar = 0;
+  uint16_t bulletSize = 0;
+  uint16_t prefixTextId = 0;
+  uint16_t suffixTextId = 0;
 };
 
 struct TestTab {
@@ -96,15 +96,15 @@ struct TestTab {
 
 struct TestParaFormat {
   uint16_t flags = 0;
-  uint16_t left_indent = 0;
-  uint16_t right_indent = 0;
-  int16_t first_line_indent = 0;
-  uint16_t space_before = 0;
-  uint16_t space_after = 0;
-  uint16_t line_spacing = 100;
-  uint16_t border_flags = 0;
-  uint16_t border_width = 0;
-  uint16_t border_distance = 0;
+  uint16_t leftIndent = 0;
+  uint16_t rightIndent = 0;
+  int16_t firstLineIndent = 0;
+  uint16_t spaceBefore = 0;
+  uint16_t spaceAfter = 0;
+  uint16_t lineSpacing = 100;
+  uint16_t borderFlags = 0;
+  uint16_t borderWidth = 0;
+  uint16_t borderDistance = 0;
   std::vector<TestTab> tabs;  // the remaining slots are written {1, 0x7fff}
   TestListBytes list{};       // its ParaNumbering entry
 };
@@ -112,36 +112,36 @@ struct TestParaFormat {
 struct TestInlineObject {
   uint16_t type = 0x8000;
   uint16_t flags = 0;
-  uint16_t scale_x = 100;
-  uint16_t scale_y = 100;
+  uint16_t scaleX = 100;
+  uint16_t scaleY = 100;
   uint16_t width = 0;
   uint16_t height = 0;
   Bytes data{};
-  std::optional<uint32_t> data_size{};  // a lie in place of data.size()
-  uint16_t name_id = 0;                 // its ObjectExt entry
+  std::optional<uint32_t> dataSize{};  // a lie in place of data.size()
+  uint16_t nameId = 0;                 // its ObjectExt entry
 };
 
 struct TestCell {
   uint16_t first = 0;
   uint16_t last = 0;
-  int32_t left_edge = 0;
+  int32_t leftEdge = 0;
   int32_t width = 0;
   uint16_t props = 1;
 };
 
 struct TestTable {
   uint16_t rows = 1;
-  uint16_t cells = 0;                    // per row
-  std::vector<TestCell> cell_records{};  // written as given (rows x cells unless lying)
+  uint16_t cells = 0;                   // per row
+  std::vector<TestCell> cellRecords{};  // written as given (rows x cells unless lying)
 };
 
 struct TestCellProps {
-  std::array<int16_t, 4> border_widths{};
+  std::array<int16_t, 4> borderWidths{};
   std::array<int16_t, 4> margins{};
   int32_t shading = 0x50000000;
-  uint8_t vertical_alignment = 0;
-  uint8_t row_flags = 0;
-  int16_t row_height = 0;
+  uint8_t verticalAlignment = 0;
+  uint8_t rowFlags = 0;
+  int16_t rowHeight = 0;
 };
 
 struct TestTagged {
@@ -149,7 +149,7 @@ struct TestTagged {
   uint8_t kind = 1;
   uint32_t value = 0;
   Bytes data{};
-  std::optional<uint32_t> data_size{};
+  std::optional<uint32_t> dataSize{};
 };
 
 struct TestAnchored {
@@ -160,13 +160,13 @@ struct TestAnchored {
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
-  uint16_t scale_x = 100;
-  uint16_t scale_y = 100;
+  uint16_t scaleX = 100;
+  uint16_t scaleY = 100;
   uint16_t flags = 0;
   std::array<uint16_t, 4> wrap{};
-  uint16_t name_id = 0;
+  uint16_t nameId = 0;
   Bytes data{};
-  std::optional<uint32_t> data_size{};
+  std::optional<uint32_t> dataSize{};
 };
 
 struct TestSpan {
@@ -177,14 +177,14 @@ struct TestSpan {
 
 // Lies for the counts block; nothing set means the true value.
 struct TestCountLies {
-  std::optional<uint32_t> byte_count{};
-  std::optional<uint16_t> char_formats{};
+  std::optional<uint32_t> byteCount{};
+  std::optional<uint16_t> charFormats{};
   std::optional<uint16_t> fonts{};
   std::optional<uint16_t> paragraphs{};
-  std::optional<uint16_t> paragraph_formats{};
-  std::optional<uint16_t> inline_objects{};
+  std::optional<uint16_t> paragraphFormats{};
+  std::optional<uint16_t> inlineObjects{};
   std::optional<uint16_t> tables{};
-  std::optional<uint16_t> cell_props{};
+  std::optional<uint16_t> cellProps{};
   std::optional<uint16_t> tagged{};
 };
 
@@ -192,40 +192,40 @@ struct TestCountLies {
 // `extra_flags` adds flag bits without their sections.
 struct TestBlock {
   std::u16string text{};
-  std::optional<std::string> narrow_text{};  // 8-bit text in place of `text`
-  std::optional<uint16_t> unit_kind{};       // a kind in place of 2 (or 1 for 8-bit)
-  std::optional<uint16_t> text_length{};     // a lie for the length word's n
+  std::optional<std::string> narrowText{};  // 8-bit text in place of `text`
+  std::optional<uint16_t> unitKind{};       // a kind in place of 2 (or 1 for 8-bit)
+  std::optional<uint16_t> textLength{};     // a lie for the length word's n
   std::vector<TestRun> runs{};
   std::vector<TestFont> fonts{};
   std::vector<TestParagraph> paragraphs{};
   std::vector<TestParaFormat> formats{};
-  std::vector<TestInlineObject> inline_objects{};
+  std::vector<TestInlineObject> inlineObjects{};
   std::vector<TestTable> tables{};
-  std::vector<TestCellProps> cell_props{};
+  std::vector<TestCellProps> cellProps{};
   std::vector<TestTagged> tagged{};
-  bool font_names = true;
-  std::optional<int32_t> code_page{};
-  bool para_numbering = false;
-  bool char_styles = false;
-  bool para_styles = false;
-  std::optional<std::vector<TestTable>> nested_tables{};
+  bool fontNames = true;
+  std::optional<int32_t> codePage{};
+  bool paraNumbering = false;
+  bool charStyles = false;
+  bool paraStyles = false;
+  std::optional<std::vector<TestTable>> nestedTables{};
   std::optional<std::vector<TestAnchored>> anchored{};
   std::optional<std::vector<TestSpan>> spans{};
   std::optional<std::vector<std::u16string>> names{};
-  bool object_ext = false;
-  uint16_t extra_flags = 0;
+  bool objectExt = false;
+  uint16_t extraFlags = 0;
   TestCountLies lies{};
-  std::optional<uint16_t> section_count_lie{};  // replaces the first counted section's count
+  std::optional<uint16_t> sectionCountLie{};  // replaces the first counted section's count
   Bytes trailing{};  // bytes behind the last section, counted in the byte count
 };
 
 // Where the parts of a written block start (offsets from the block start;
 // the counted sections at their u16 count).
 struct TestBlockLayout {
-  size_t counts = 0, char_formats = 0, fonts = 0, paragraphs = 0, paragraph_formats = 0,
-         inline_objects = 0, tables = 0, cell_props = 0, tagged = 0, font_names = 0, code_page = 0,
-         para_numbering = 0, char_styles = 0, para_styles = 0, nested_tables = 0, anchored = 0,
-         spans = 0, names = 0, object_ext = 0, end = 0;
+  size_t counts = 0, charFormats = 0, fonts = 0, paragraphs = 0, paragraphFormats = 0,
+         inlineObjects = 0, tables = 0, cellProps = 0, tagged = 0, fontNames = 0, codePage = 0,
+         paraNumbering = 0, charStyles = 0, paraStyles = 0, nestedTables = 0, anchored = 0,
+         spans = 0, names = 0, objectExt = 0, end = 0;
 };
 
 // A block of one paragraph holding `text` in one run and one font, with
@@ -235,38 +235,38 @@ Bytes BuildBlock(const TestBlock& block, TestBlockLayout* layout = nullptr);
 
 struct TestStyle {
   uint16_t kind = 1;
-  uint16_t has_builtin = 0;
-  uint16_t base_style = 0;
-  uint16_t next_style = 0;
-  int16_t font_height = -240;
+  uint16_t hasBuiltin = 0;
+  uint16_t baseStyle = 0;
+  uint16_t nextStyle = 0;
+  int16_t fontHeight = -240;
   std::u16string face = u"Arial";
   int32_t color = 0x40000000;
   int32_t background = 0x50000000;
-  uint32_t property_mask = 0;
-  uint32_t builtin_id = 0;
+  uint32_t propertyMask = 0;
+  uint32_t builtinId = 0;
   std::u16string name{};
-  std::optional<uint32_t> record_size{};  // a lie in place of 274 + name size
-  std::optional<uint16_t> name_size{};
-  bool terminate_name = true;
+  std::optional<uint32_t> recordSize{};  // a lie in place of 274 + name size
+  std::optional<uint16_t> nameSize{};
+  bool terminateName = true;
 };
 
 struct TestDocumentRecord {
-  uint16_t head_size = 48;
-  int32_t page_width = 0;
-  int32_t page_height = 0;
+  uint16_t headSize = 48;
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
   std::array<int16_t, 4> margins = {-1, -1, -1, -1};
   int32_t background = static_cast<int32_t>(0x80000000u);
-  uint16_t frame_border_width = 0;
+  uint16_t frameBorderWidth = 0;
   std::u16string title{};
   std::u16string location{};
   std::vector<TestStyle> styles{};
   std::vector<std::u16string> strings{};
   // Lies for the head.
-  std::optional<uint16_t> title_size{};
-  std::optional<uint16_t> location_size{};
-  std::optional<uint16_t> style_count{};
-  std::optional<uint16_t> string_count{};
-  std::optional<uint32_t> string_list_size{};
+  std::optional<uint16_t> titleSize{};
+  std::optional<uint16_t> locationSize{};
+  std::optional<uint16_t> styleCount{};
+  std::optional<uint16_t> stringCount{};
+  std::optional<uint32_t> stringListSize{};
 };
 
 // The record's bytes (N of them: head, title, location, styles, strings).
@@ -281,26 +281,26 @@ struct TestColumnTail {
 struct TestItem {
   uint16_t kind = 0x8008;
   Bytes data{};
-  std::optional<uint32_t> data_size{};
+  std::optional<uint32_t> dataSize{};
 };
 
 struct TestSection {
-  uint32_t fixed_size = 50;
-  uint16_t extra_content_flags = 0;  // flag bits without their parts
+  uint32_t fixedSize = 50;
+  uint16_t extraContentFlags = 0;  // flag bits without their parts
   std::array<int16_t, 4> distances = {-1, -1, -1,
                                       -1};  // header, first header, footer, first footer
-  int32_t page_width = 12240;
-  int32_t page_height = 15840;
+  int32_t pageWidth = 12240;
+  int32_t pageHeight = 15840;
   std::array<int16_t, 4> margins = {1800, 1440, 1800, 1440};
-  uint32_t layout_flags = 0x80000200;
+  uint32_t layoutFlags = 0x80000200;
   std::array<uint16_t, 4> links{};  // header, first header, footer, first footer
   // Blocks of the slots header, first header, footer, first footer.
   std::array<std::optional<Bytes>, 4> blocks{};
-  std::array<std::optional<std::vector<TestItem>>, 4> item_lists{};
+  std::array<std::optional<std::vector<TestItem>>, 4> itemLists{};
   std::optional<TestColumnTail> tail{};
   std::optional<std::vector<uint32_t>> widths{};
   std::optional<std::vector<uint32_t>> spacings{};
-  std::optional<uint32_t> record_size{};  // a lie in place of the true size
+  std::optional<uint32_t> recordSize{};  // a lie in place of the true size
 };
 
 Bytes BuildSection(const TestSection& section);
@@ -308,14 +308,14 @@ Bytes BuildSection(const TestSection& section);
 struct TestImage {
   uint16_t version = 1510;
   std::vector<Bytes> blocks{};
-  std::optional<uint16_t> block_count{};  // a lie in place of blocks.size()
-  std::optional<uint32_t> first_block_offset{};
+  std::optional<uint16_t> blockCount{};  // a lie in place of blocks.size()
+  std::optional<uint32_t> firstBlockOffset{};
   std::vector<TestItem> items{};  // pre-trailer items
   bool trailer = true;
   std::optional<TestDocumentRecord> record{};  // none: N = 0
-  std::optional<uint32_t> record_size{};       // a lie for N
+  std::optional<uint32_t> recordSize{};        // a lie for N
   std::vector<Bytes> sections{};
-  std::optional<uint16_t> section_count{};
+  std::optional<uint16_t> sectionCount{};
 };
 
 // Where the parts of a written image start.
@@ -324,7 +324,7 @@ struct TestImageLayout {
   size_t items = 0;
   size_t trailer = 0;
   size_t record = 0;
-  size_t section_count = 0;
+  size_t sectionCount = 0;
   std::vector<size_t> sections{};
 };
 

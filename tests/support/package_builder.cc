@@ -32,7 +32,7 @@ std::string RelationshipsXml(const std::vector<RelationshipSpec>& relationships)
   for (const RelationshipSpec& r : relationships) {
     xml += "<Relationship" + Attribute("Id", r.id) + Attribute("Type", r.type) +
            Attribute("Target", r.target);
-    if (!r.target_mode.empty()) xml += Attribute("TargetMode", r.target_mode);
+    if (!r.targetMode.empty()) xml += Attribute("TargetMode", r.targetMode);
     xml += "/>";
   }
   return xml + "</Relationships>";
@@ -46,9 +46,9 @@ std::string DocumentXml(const std::string& body) {
 
 PackageBuilder PackageBuilder::MinimalDocument(const std::string& body) {
   PackageBuilder builder;
-  builder.generated_content_types_ = true;
-  builder.defaults_ = {{"rels", package_text::kRelationshipsType}, {"xml", "application/xml"}};
-  builder.overrides_ = {{"/word/document.xml", package_text::kDocumentMainType}};
+  builder.m_generatedContentTypes = true;
+  builder.m_defaults = {{"rels", package_text::kRelationshipsType}, {"xml", "application/xml"}};
+  builder.m_overrides = {{"/word/document.xml", package_text::kDocumentMainType}};
   builder.Set("[Content_Types].xml", "");
   builder.Set("_rels/.rels",
               RelationshipsXml(
@@ -59,20 +59,20 @@ PackageBuilder PackageBuilder::MinimalDocument(const std::string& body) {
 }
 
 PackageBuilder& PackageBuilder::Set(const std::string& name, const std::string& content) {
-  for (auto& part : parts_) {
+  for (auto& part : m_parts) {
     if (part.first == name) {
       part.second = content;
       return *this;
     }
   }
-  parts_.emplace_back(name, content);
+  m_parts.emplace_back(name, content);
   return *this;
 }
 
 PackageBuilder& PackageBuilder::Remove(const std::string& name) {
-  for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+  for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
     if (it->first == name) {
-      parts_.erase(it);
+      m_parts.erase(it);
       break;
     }
   }
@@ -81,17 +81,17 @@ PackageBuilder& PackageBuilder::Remove(const std::string& name) {
 
 PackageBuilder& PackageBuilder::AddOverride(const std::string& part_name,
                                             const std::string& content_type) {
-  if (!generated_content_types_) throw std::logic_error("no generated content types");
-  overrides_.emplace_back(part_name, content_type);
+  if (!m_generatedContentTypes) throw std::logic_error("no generated content types");
+  m_overrides.emplace_back(part_name, content_type);
   return *this;
 }
 
 Bytes PackageBuilder::Build() const {
   ZipArchiveRecipe recipe;
-  for (const auto& [name, content] : parts_) {
+  for (const auto& [name, content] : m_parts) {
     std::string text = content;
-    if (generated_content_types_ && name == "[Content_Types].xml" && text.empty()) {
-      text = ContentTypesXml(defaults_, overrides_);
+    if (m_generatedContentTypes && name == "[Content_Types].xml" && text.empty()) {
+      text = ContentTypesXml(m_defaults, m_overrides);
     }
     recipe.entries.push_back(Entry(name, BytesOf(text)));
   }

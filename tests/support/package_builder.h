@@ -51,7 +51,7 @@ struct RelationshipSpec {
   std::string id;
   std::string type;  // the whole type name
   std::string target;
-  std::string target_mode;  // empty: no TargetMode attribute
+  std::string targetMode;  // empty: no TargetMode attribute
 };
 
 // A relationships part with the relationships in the order given.
@@ -76,10 +76,10 @@ class PackageBuilder {
   Bytes Build() const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> parts_;
-  std::vector<ContentTypeDeclaration> defaults_;
-  std::vector<ContentTypeDeclaration> overrides_;
-  bool generated_content_types_ = false;
+  std::vector<std::pair<std::string, std::string>> m_parts;
+  std::vector<ContentTypeDeclaration> m_defaults;
+  std::vector<ContentTypeDeclaration> m_overrides;
+  bool m_generatedContentTypes = false;
 };
 
 // A new movable global block holding `bytes`; the caller frees it.

@@ -102,25 +102,25 @@ Bytes BuildZip(const ZipArchiveRecipe& recipe, ZipLayout* layout) {
              : entry.method == 8 ? RawDeflate(entry.content)
                                  : entry.content;
     w.crc = entry.crc.value_or(Crc32Of(entry.content));
-    w.compressed = entry.compressed_size.value_or(static_cast<uint32_t>(w.data.size()));
-    w.uncompressed = entry.uncompressed_size.value_or(static_cast<uint32_t>(entry.content.size()));
-    const uint16_t flags = entry.flags | (entry.data_descriptor ? 0x0008 : 0);
-    places.local_headers.push_back(out.size());
+    w.compressed = entry.compressedSize.value_or(static_cast<uint32_t>(w.data.size()));
+    w.uncompressed = entry.uncompressedSize.value_or(static_cast<uint32_t>(entry.content.size()));
+    const uint16_t flags = entry.flags | (entry.dataDescriptor ? 0x0008 : 0);
+    places.localHeaders.push_back(out.size());
     Append32(out, 0x04034b50);
-    Append16(out, entry.version_needed);
+    Append16(out, entry.versionNeeded);
     Append16(out, flags);
     Append16(out, entry.method);
     Append16(out, 0);  // time
     Append16(out, 0);  // date
-    Append32(out, entry.data_descriptor ? 0 : w.crc);
-    Append32(out, entry.data_descriptor ? 0 : w.compressed);
-    Append32(out, entry.data_descriptor ? 0 : w.uncompressed);
+    Append32(out, entry.dataDescriptor ? 0 : w.crc);
+    Append32(out, entry.dataDescriptor ? 0 : w.compressed);
+    Append32(out, entry.dataDescriptor ? 0 : w.uncompressed);
     Append16(out, static_cast<uint16_t>(entry.name.size()));
-    Append16(out, static_cast<uint16_t>(entry.local_extra.size()));
+    Append16(out, static_cast<uint16_t>(entry.localExtra.size()));
     Append(out, entry.name);
-    Append(out, entry.local_extra);
+    Append(out, entry.localExtra);
     Append(out, w.data);
-    if (entry.data_descriptor) {
+    if (entry.dataDescriptor) {
       Append32(out, 0x08074b50);
       Append32(out, w.crc);
       Append32(out, w.compressed);
@@ -128,15 +128,15 @@ Bytes BuildZip(const ZipArchiveRecipe& recipe, ZipLayout* layout) {
     }
     written.push_back(std::move(w));
   }
-  places.directory_offset = out.size();
+  places.directoryOffset = out.size();
   for (size_t i = 0; i < recipe.entries.size(); ++i) {
     const ZipEntryRecipe& entry = recipe.entries[i];
     const Written& w = written[i];
-    places.directory_entries.push_back(out.size());
+    places.directoryEntries.push_back(out.size());
     Append32(out, 0x02014b50);
     Append16(out, 20);  // version made by
-    Append16(out, entry.version_needed);
-    Append16(out, entry.flags | (entry.data_descriptor ? 0x0008 : 0));
+    Append16(out, entry.versionNeeded);
+    Append16(out, entry.flags | (entry.dataDescriptor ? 0x0008 : 0));
     Append16(out, entry.method);
     Append16(out, 0);
     Append16(out, 0);
@@ -144,29 +144,29 @@ Bytes BuildZip(const ZipArchiveRecipe& recipe, ZipLayout* layout) {
     Append32(out, w.compressed);
     Append32(out, w.uncompressed);
     Append16(out, static_cast<uint16_t>(entry.name.size()));
-    Append16(out, static_cast<uint16_t>(entry.directory_extra.size()));
+    Append16(out, static_cast<uint16_t>(entry.directoryExtra.size()));
     Append16(out, static_cast<uint16_t>(entry.comment.size()));
     Append16(out, 0);  // disk number start
     Append16(out, 0);  // internal attributes
     Append32(out, 0x20);
-    Append32(out, static_cast<uint32_t>(places.local_headers[i]));
+    Append32(out, static_cast<uint32_t>(places.localHeaders[i]));
     Append(out, entry.name);
-    Append(out, entry.directory_extra);
+    Append(out, entry.directoryExtra);
     Append(out, entry.comment);
   }
-  Append(out, recipe.directory_trailer);
-  const size_t directory_size = out.size() - places.directory_offset;
-  const uint16_t count = recipe.entry_count.value_or(static_cast<uint16_t>(recipe.entries.size()));
-  places.end_record = out.size();
+  Append(out, recipe.directoryTrailer);
+  const size_t directory_size = out.size() - places.directoryOffset;
+  const uint16_t count = recipe.entryCount.value_or(static_cast<uint16_t>(recipe.entries.size()));
+  places.endRecord = out.size();
   Append32(out, 0x06054b50);
   Append16(out, 0);
   Append16(out, 0);
   Append16(out, count);
   Append16(out, count);
   Append32(out, static_cast<uint32_t>(directory_size));
-  Append32(out, static_cast<uint32_t>(places.directory_offset));
-  Append16(out, static_cast<uint16_t>(recipe.archive_comment.size()));
-  Append(out, recipe.archive_comment);
+  Append32(out, static_cast<uint32_t>(places.directoryOffset));
+  Append16(out, static_cast<uint16_t>(recipe.archiveComment.size()));
+  Append(out, recipe.archiveComment);
   if (layout != nullptr) *layout = std::move(places);
   return out;
 }
@@ -216,10 +216,10 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zr-zip-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  m_path = pattern;
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(m_path, ignored);
 }

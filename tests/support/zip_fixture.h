@@ -34,38 +34,38 @@ struct ZipEntryRecipe {
   std::string name;
   Bytes content;
   uint16_t method = 8;
-  uint16_t version_needed = 20;
+  uint16_t versionNeeded = 20;
   uint16_t flags = 0;
-  Bytes local_extra;
-  Bytes directory_extra;
+  Bytes localExtra;
+  Bytes directoryExtra;
   Bytes comment;
   // Written in place of the compressed content.
   std::optional<Bytes> data;
   // Replace the true values in both headers (with a data descriptor, the
   // local header holds zeros and the descriptor the true values).
   std::optional<uint32_t> crc;
-  std::optional<uint32_t> compressed_size;
-  std::optional<uint32_t> uncompressed_size;
+  std::optional<uint32_t> compressedSize;
+  std::optional<uint32_t> uncompressedSize;
   // Sets flag bit 3, writes zeros into the local CRC and sizes and a data
   // descriptor (with signature) after the data.
-  bool data_descriptor = false;
+  bool dataDescriptor = false;
 };
 
 // Where the records of a built archive lie.
 struct ZipLayout {
-  std::vector<size_t> local_headers;
-  std::vector<size_t> directory_entries;
-  size_t directory_offset = 0;
-  size_t end_record = 0;
+  std::vector<size_t> localHeaders;
+  std::vector<size_t> directoryEntries;
+  size_t directoryOffset = 0;
+  size_t endRecord = 0;
 };
 
 struct ZipArchiveRecipe {
   std::vector<ZipEntryRecipe> entries;
-  Bytes archive_comment;
+  Bytes archiveComment;
   // Bytes written after the directory entries, counted in the directory size.
-  Bytes directory_trailer;
+  Bytes directoryTrailer;
   // Replaces the entry counts of the end record.
-  std::optional<uint16_t> entry_count;
+  std::optional<uint16_t> entryCount;
 };
 
 // An entry of `content` under `name`, deflated (method 8) or stored (0).
@@ -89,10 +89,10 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return m_path; }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path m_path;
 };
 
 #endif  // ZR_TESTS_SUPPORT_ZIP_FIXTURE_H_

@@ -22,7 +22,7 @@ ZipArchiveRecipe ThreeEntries() {
   recipe.entries.push_back(Entry("_rels/.rels", BytesOf("<R/>"), 0));
   ZipEntryRecipe document =
       Entry("word/document.xml", BytesOf("<w:document>words words words</w:document>"));
-  document.local_extra = {0xFE, 0xCA, 2, 0, 7, 7};
+  document.localExtra = {0xFE, 0xCA, 2, 0, 7, 7};
   recipe.entries.push_back(document);
   return recipe;
 }
@@ -70,7 +70,7 @@ TEST(ZipDamage, EveryTruncationIsRefused) {
 TEST(ZipDamage, EntriesCutFromTheFront) {
   ZipLayout layout;
   const Bytes archive = BuildZip(ThreeEntries(), &layout);
-  for (size_t drop = 1; drop <= layout.directory_offset; ++drop) {
+  for (size_t drop = 1; drop <= layout.directoryOffset; ++drop) {
     SCOPED_TRACE(drop);
     const Bytes rest(archive.begin() + drop, archive.end());
     const auto results = OpenAndExtractAll(rest.data(), rest.size());
@@ -173,8 +173,8 @@ TEST(ZipDamage, LyingFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes damaged = archive;
-    const size_t base = c.where == kDirectory ? layout.directory_entries.at(c.entry)
-                                              : layout.local_headers.at(c.entry);
+    const size_t base = c.where == kDirectory ? layout.directoryEntries.at(c.entry)
+                                              : layout.localHeaders.at(c.entry);
     const bool wide =
         c.offset == 14 || c.offset == 18 || c.offset == 20 || c.offset == 24 || c.offset == 42;
     if (wide)

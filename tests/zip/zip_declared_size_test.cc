@@ -40,9 +40,9 @@ Outcome ExtractCounting(const ZipEntryRecipe& entry) {
 TEST(ZipDeclaredSize, FourGigabytesForASmallPartAreRefusedBeforeAllocating) {
   const Bytes text = RandomBytes(200, 7);
   ZipEntryRecipe deflated = Entry("word/document.xml", text);
-  deflated.uncompressed_size = UINT32_MAX;
+  deflated.uncompressedSize = UINT32_MAX;
   ZipEntryRecipe stored = Entry("word/document.xml", text, 0);
-  stored.uncompressed_size = UINT32_MAX;
+  stored.uncompressedSize = UINT32_MAX;
   for (const ZipEntryRecipe& entry : {deflated, stored}) {
     SCOPED_TRACE(entry.method);
     const Outcome outcome = ExtractCounting(entry);
@@ -59,12 +59,12 @@ TEST(ZipDeclaredSize, TheDeflateBoundIsTheLimit) {
   const uint32_t compressed = static_cast<uint32_t>(RawDeflate(text).size());
   const uint32_t bound = compressed * 1032 + 64;
   ZipEntryRecipe at_bound = Entry("a.bin", text);
-  at_bound.uncompressed_size = bound;
+  at_bound.uncompressedSize = bound;
   const Outcome allowed = ExtractCounting(at_bound);
   EXPECT_EQ(allowed.result, ZipResult::DataError);
   EXPECT_GE(allowed.allocated, bound);
   ZipEntryRecipe beyond = at_bound;
-  beyond.uncompressed_size = bound + 1;
+  beyond.uncompressedSize = bound + 1;
   const Outcome refused = ExtractCounting(beyond);
   EXPECT_EQ(refused.result, ZipResult::DataError);
   EXPECT_LT(refused.allocated, bound);

@@ -19,7 +19,7 @@ struct ExtractCase {
 ZipEntryRecipe Deflated() { return Entry("word/document.xml", kText); }
 ZipEntryRecipe Stored() {
   ZipEntryRecipe entry = Entry("word/document.xml", kText, 0);
-  entry.version_needed = 10;
+  entry.versionNeeded = 10;
   return entry;
 }
 template <typename Change>
@@ -34,15 +34,15 @@ TEST(ZipExtract, StatusTable) {
   const ExtractCase cases[] = {
       {"deflated", Deflated(), ZipResult::Ok},
       {"stored, version 10", Stored(), ZipResult::Ok},
-      {"stored, version 20", With(Stored(), [](auto& e) { e.version_needed = 20; }), ZipResult::Ok},
+      {"stored, version 20", With(Stored(), [](auto& e) { e.versionNeeded = 20; }), ZipResult::Ok},
       {"uncompressed size one byte short",
-       With(Deflated(), [&](auto& e) { e.uncompressed_size = size - 1; }), ZipResult::DataError},
+       With(Deflated(), [&](auto& e) { e.uncompressedSize = size - 1; }), ZipResult::DataError},
       {"uncompressed size one byte long",
-       With(Deflated(), [&](auto& e) { e.uncompressed_size = size + 1; }), ZipResult::DataError},
+       With(Deflated(), [&](auto& e) { e.uncompressedSize = size + 1; }), ZipResult::DataError},
       {"compressed data cut short",
        With(Deflated(), [&](auto& e) { e.data = Bytes(deflated.begin(), deflated.end() - 1); }),
        ZipResult::DataError},
-      {"compressed size 0", With(Deflated(), [](auto& e) { e.compressed_size = 0; }),
+      {"compressed size 0", With(Deflated(), [](auto& e) { e.compressedSize = 0; }),
        ZipResult::DataError},
       {"not deflate data", With(Deflated(), [](auto& e) { e.data = Bytes(40, 0xFF); }),
        ZipResult::DataError},
@@ -50,17 +50,17 @@ TEST(ZipExtract, StatusTable) {
        ZipResult::CrcMismatch},
       {"stored, wrong CRC", With(Stored(), [](auto& e) { e.crc = 0x12345678; }),
        ZipResult::CrcMismatch},
-      {"deflated, version 45", With(Deflated(), [](auto& e) { e.version_needed = 45; }),
+      {"deflated, version 45", With(Deflated(), [](auto& e) { e.versionNeeded = 45; }),
        ZipResult::Unsupported},
-      {"deflated, version 10", With(Deflated(), [](auto& e) { e.version_needed = 10; }),
+      {"deflated, version 10", With(Deflated(), [](auto& e) { e.versionNeeded = 10; }),
        ZipResult::Unsupported},
-      {"stored, version 45", With(Stored(), [](auto& e) { e.version_needed = 45; }),
+      {"stored, version 45", With(Stored(), [](auto& e) { e.versionNeeded = 45; }),
        ZipResult::Unsupported},
       // Some writers put their host system (3, Unix) into the high byte.
       {"deflated, version 20 from a Unix host",
-       With(Deflated(), [](auto& e) { e.version_needed = 0x0314; }), ZipResult::Ok},
+       With(Deflated(), [](auto& e) { e.versionNeeded = 0x0314; }), ZipResult::Ok},
       {"deflated, version 45 from a Unix host",
-       With(Deflated(), [](auto& e) { e.version_needed = 0x032D; }), ZipResult::Unsupported},
+       With(Deflated(), [](auto& e) { e.versionNeeded = 0x032D; }), ZipResult::Unsupported},
       {"method 12",
        With(Deflated(),
             [](auto& e) {
@@ -81,19 +81,19 @@ TEST(ZipExtract, StatusTable) {
       {"local extra field and directory comment",
        With(Deflated(),
             [](auto& e) {
-              e.local_extra = {0xFE, 0xCA, 4, 0, 1, 2, 3, 4};
-              e.directory_extra = {0xFE, 0xCA, 0, 0};
+              e.localExtra = {0xFE, 0xCA, 4, 0, 1, 2, 3, 4};
+              e.directoryExtra = {0xFE, 0xCA, 0, 0};
               e.comment = BytesOf("an entry comment");
             }),
        ZipResult::Ok},
-      {"data descriptor", With(Deflated(), [](auto& e) { e.data_descriptor = true; }),
+      {"data descriptor", With(Deflated(), [](auto& e) { e.dataDescriptor = true; }),
        ZipResult::Ok},
-      {"stored with data descriptor", With(Stored(), [](auto& e) { e.data_descriptor = true; }),
+      {"stored with data descriptor", With(Stored(), [](auto& e) { e.dataDescriptor = true; }),
        ZipResult::Ok},
       {"data descriptor, wrong directory CRC",
        With(Deflated(),
             [](auto& e) {
-              e.data_descriptor = true;
+              e.dataDescriptor = true;
               e.crc = 1;
             }),
        ZipResult::CrcMismatch},
@@ -107,11 +107,11 @@ TEST(ZipExtract, StatusTable) {
        With(Entry("word/document.xml", {}),
             [](auto& e) {
               e.data = Bytes{0x03, 0x00};
-              e.uncompressed_size = 1;
+              e.uncompressedSize = 1;
             }),
        ZipResult::DataError},
       {"declared empty but inflates to bytes",
-       With(Deflated(), [](auto& e) { e.uncompressed_size = 0; }), ZipResult::DataError},
+       With(Deflated(), [](auto& e) { e.uncompressedSize = 0; }), ZipResult::DataError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,7 +135,7 @@ TEST(ZipExtract, StatusTable) {
 
 TEST(ZipExtract, DataDescriptorPutsDirectoryValuesIntoTheLocalCopy) {
   ZipArchiveRecipe recipe;
-  recipe.entries.push_back(With(Deflated(), [](auto& e) { e.data_descriptor = true; }));
+  recipe.entries.push_back(With(Deflated(), [](auto& e) { e.dataDescriptor = true; }));
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
   ASSERT_TRUE(package.Open(archive));
@@ -152,9 +152,9 @@ TEST(ZipExtract, ReadHeadersStatusTable) {
   ZipArchiveRecipe recipe;
   recipe.entries.push_back(Deflated());
   Bytes archive = BuildZip(recipe, &layout);
-  const uint8_t* directory = archive.data() + layout.directory_entries[0];
-  const uint8_t* local = archive.data() + layout.local_headers[0];
-  const uint64_t available = archive.size() - layout.local_headers[0];
+  const uint8_t* directory = archive.data() + layout.directoryEntries[0];
+  const uint8_t* local = archive.data() + layout.localHeaders[0];
+  const uint64_t available = archive.size() - layout.localHeaders[0];
   Bytes bad_directory(directory, directory + 46);
   bad_directory[0] = 'X';
   Bytes bad_local(local, local + available);

@@ -55,7 +55,7 @@ TEST(ZipOpen, RefusesMissingAndTinyInput) {
 
 TEST(ZipOpen, ArchiveCommentIsSkippedByTheBackwardScan) {
   ZipArchiveRecipe recipe = TwoEntries();
-  recipe.archive_comment = Bytes(100, 'c');
+  recipe.archiveComment = Bytes(100, 'c');
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
   ASSERT_TRUE(package.Open(archive));
@@ -95,12 +95,12 @@ TEST(ZipOpen, EndRecordFieldsThatAreRefused) {
     SCOPED_TRACE(c.what);
     ZipLayout layout;
     Bytes archive = BuildZip(TwoEntries(), &layout);
-    const size_t at = layout.end_record + c.offset;
+    const size_t at = layout.endRecord + c.offset;
     uint32_t value = c.value;
     if (std::string(c.what) == "directory offset at the end record")
-      value = static_cast<uint32_t>(layout.end_record);
+      value = static_cast<uint32_t>(layout.endRecord);
     if (std::string(c.what) == "directory overlaps the end record")
-      value = static_cast<uint32_t>(layout.directory_offset + 1);
+      value = static_cast<uint32_t>(layout.directoryOffset + 1);
     if (c.width == 2)
       PutLe16(archive, at, static_cast<uint16_t>(value));
     else
@@ -115,9 +115,9 @@ TEST(ZipOpen, EndRecordFieldsThatAreRefused) {
 TEST(ZipOpen, BackwardScanContinuesPastRejectedCandidates) {
   ZipLayout layout;
   BuildZip(TwoEntries(), &layout);
-  const uint32_t d = static_cast<uint32_t>(layout.directory_offset);
-  const uint32_t s = static_cast<uint32_t>(layout.end_record - layout.directory_offset);
-  const uint32_t fake_at = static_cast<uint32_t>(layout.end_record + 22 + 8);
+  const uint32_t d = static_cast<uint32_t>(layout.directoryOffset);
+  const uint32_t s = static_cast<uint32_t>(layout.endRecord - layout.directoryOffset);
+  const uint32_t fake_at = static_cast<uint32_t>(layout.endRecord + 22 + 8);
   const struct {
     const char* what;
     Bytes candidate;
@@ -131,9 +131,9 @@ TEST(ZipOpen, BackwardScanContinuesPastRejectedCandidates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ZipArchiveRecipe recipe = TwoEntries();
-    recipe.archive_comment = Bytes(8, 'x');
-    recipe.archive_comment.insert(recipe.archive_comment.end(), c.candidate.begin(),
-                                  c.candidate.end());
+    recipe.archiveComment = Bytes(8, 'x');
+    recipe.archiveComment.insert(recipe.archiveComment.end(), c.candidate.begin(),
+                                 c.candidate.end());
     const Bytes archive = BuildZip(recipe);
     ASSERT_EQ(archive.size(), fake_at + 22u);
     ZipPackage package;
@@ -143,7 +143,7 @@ TEST(ZipOpen, BackwardScanContinuesPastRejectedCandidates) {
   // A valid candidate in the comment is taken first: here it counts one entry.
   ZipArchiveRecipe recipe = TwoEntries();
   Bytes later = EndRecord(1, s, d);
-  recipe.archive_comment = later;
+  recipe.archiveComment = later;
   const Bytes archive = BuildZip(recipe);
   ZipPackage package;
   ASSERT_TRUE(package.Open(archive));
@@ -173,10 +173,10 @@ TEST(ZipOpen, DirectoryEntriesThatAreRefused) {
     uint32_t value = c.value;
     const std::string what = c.what;
     if (what == "local header offset in the directory")
-      value = static_cast<uint32_t>(layout.directory_offset);
+      value = static_cast<uint32_t>(layout.directoryOffset);
     if (what == "local header offset at the end record")
-      value = static_cast<uint32_t>(layout.end_record);
-    const size_t at = layout.directory_entries[0] + c.offset;
+      value = static_cast<uint32_t>(layout.endRecord);
+    const size_t at = layout.directoryEntries[0] + c.offset;
     if (c.width == 2)
       PutLe16(archive, at, static_cast<uint16_t>(value));
     else
@@ -214,8 +214,8 @@ TEST(ZipOpen, ExtraEntryCountEndsOnlyAtADigitalSignature) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ZipArchiveRecipe recipe = TwoEntries();
-    recipe.directory_trailer = c.trailer;
-    recipe.entry_count = 3;
+    recipe.directoryTrailer = c.trailer;
+    recipe.entryCount = 3;
     const Bytes archive = BuildZip(recipe);
     ZipPackage package;
     EXPECT_EQ(package.Open(archive), c.opens);
@@ -246,10 +246,10 @@ TEST(ZipOpen, EntriesReachingPastThePackageAreSkipped) {
     Bytes archive = BuildZip(TwoEntries(), &layout);
     // Damage the second entry, whose local header lies right before the
     // directory.
-    size_t at = (c.in_directory ? layout.directory_entries[1] : layout.local_headers[1]) + c.offset;
+    size_t at = (c.in_directory ? layout.directoryEntries[1] : layout.localHeaders[1]) + c.offset;
     uint32_t value = c.value;
     if (std::string(c.what) == "compressed size one past the end") {
-      const size_t data_start = layout.local_headers[1] + 30 + 17;
+      const size_t data_start = layout.localHeaders[1] + 30 + 17;
       value = static_cast<uint32_t>(archive.size() - data_start + 1);
     }
     if (c.width == 2)

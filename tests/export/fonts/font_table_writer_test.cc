@@ -67,20 +67,20 @@ TEST(FindOrAddFont, TheCharacterSetIsReconciled) {
 TEST(HostFontEntry, TakesTheWideFaceOrTheAnsiFace) {
   TestBlock block = SimpleBlock(u"x");
   block.fonts[0].charset = 238;
-  block.fonts[0].pitch_and_family = 0x31;
+  block.fonts[0].pitchAndFamily = 0x31;
   block.fonts[0].face = u"Wide Face";
-  block.fonts[0].ansi_face = "Caf\xe9";
+  block.fonts[0].ansiFace = "Caf\xe9";
   TestBlockLayout layout;
   const Bytes with_names = BuildBlock(block, &layout);
   const FontEntry wide = ExportProbe::HostFontEntry(with_names.data() + layout.fonts,
-                                                    with_names.data() + layout.font_names);
+                                                    with_names.data() + layout.fontNames);
   EXPECT_EQ(wide.Face(), u"Wide Face");
   EXPECT_EQ(wide.charset, 238);
   EXPECT_EQ(wide.pitchAndFamily, 0x31);
   const FontEntry ansi = ExportProbe::HostFontEntry(with_names.data() + layout.fonts, nullptr);
   EXPECT_EQ(ansi.Face(), u"Caf\u00e9");
   // An 8-bit face that fills its 32 bytes ends with the field.
-  block.fonts[0].ansi_face = std::string(32, 'a');
+  block.fonts[0].ansiFace = std::string(32, 'a');
   const Bytes full = BuildBlock(block, &layout);
   EXPECT_EQ(ExportProbe::HostFontEntry(full.data() + layout.fonts, nullptr).Face(),
             std::u16string(32, u'a'));
@@ -143,7 +143,7 @@ TEST(WriteFontTable, WritesCharsetFamilyAndPitchWords) {
     TestFont font = block.fonts[0];
     font.face = c.face;
     font.charset = c.charset;
-    font.pitch_and_family = c.pitch_and_family;
+    font.pitchAndFamily = c.pitch_and_family;
     fonts.push_back(font);
   }
   block.fonts = fonts;

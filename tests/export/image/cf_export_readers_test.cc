@@ -85,8 +85,8 @@ struct Reader {
 
 TEST(ReadDocumentHeader, ParameterBlockTakesPrecedenceOverTheRecord) {
   TestDocumentRecord record;
-  record.page_width = 11000;
-  record.page_height = 16000;
+  record.pageWidth = 11000;
+  record.pageHeight = 16000;
   record.margins = {100, 200, 300, 400};
   record.background = 0x00123456;
   struct Case {
@@ -250,14 +250,14 @@ TEST(ReadDocumentHeader, UnusableRecordsAreSkippedAndSectionsStillRead) {
     void (*apply)(TestImage&);
   };
   const Case cases[] = {
-      {"N below 48", [](TestImage& i) { i.record.reset(), i.record_size = 0; }},
-      {"head below 48", [](TestImage& i) { i.record->head_size = 40; }},
-      {"N below head + title + location", [](TestImage& i) { i.record->title_size = 60000; }},
+      {"N below 48", [](TestImage& i) { i.record.reset(), i.recordSize = 0; }},
+      {"head below 48", [](TestImage& i) { i.record->headSize = 40; }},
+      {"N below head + title + location", [](TestImage& i) { i.record->titleSize = 60000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDocumentRecord record;
-    record.page_width = 5000;
+    record.pageWidth = 5000;
     record.title = u"unused";
     TestImage image = OneBlockImage(record);
     c.apply(image);
@@ -277,21 +277,21 @@ TEST(ReadDocumentHeader, LyingTrailersAreRefused) {
     int code;
   };
   const Case cases[] = {
-      {"section count 0", [](TestImage& i) { i.section_count = 0, i.sections.clear(); }, 9},
-      {"N beyond the image", [](TestImage& i) { i.record_size = 100000; }, 9},
+      {"section count 0", [](TestImage& i) { i.sectionCount = 0, i.sections.clear(); }, 9},
+      {"N beyond the image", [](TestImage& i) { i.recordSize = 100000; }, 9},
       {"style record larger than stated",
-       [](TestImage& i) { i.record->styles[0].record_size = 200; }, 9},
-      {"style records beyond N", [](TestImage& i) { i.record->style_count = 5; }, 9},
+       [](TestImage& i) { i.record->styles[0].recordSize = 200; }, 9},
+      {"style records beyond N", [](TestImage& i) { i.record->styleCount = 5; }, 9},
       {"style name without its 0",
        [](TestImage& i) {
-         i.record->styles[0].terminate_name = false, i.record->styles[0].record_size = 274 + 8;
+         i.record->styles[0].terminateName = false, i.record->styles[0].recordSize = 274 + 8;
        },
        9},
-      {"strings longer than stated", [](TestImage& i) { i.record->string_list_size = 4; }, 9},
-      {"string list beyond N", [](TestImage& i) { i.record->string_list_size = 5000; }, 9},
-      {"title without its 0", [](TestImage& i) { i.record->title_size = 4; }, 9},
-      {"section count beyond the image", [](TestImage& i) { i.section_count = 9; }, 9},
-      {"block count beyond the image", [](TestImage& i) { i.block_count = 4; }, 1},
+      {"strings longer than stated", [](TestImage& i) { i.record->stringListSize = 4; }, 9},
+      {"string list beyond N", [](TestImage& i) { i.record->stringListSize = 5000; }, 9},
+      {"title without its 0", [](TestImage& i) { i.record->titleSize = 4; }, 9},
+      {"section count beyond the image", [](TestImage& i) { i.sectionCount = 9; }, 9},
+      {"block count beyond the image", [](TestImage& i) { i.blockCount = 4; }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +350,7 @@ Bytes SectionImage(const std::vector<std::vector<TestSpan>>& block_spans,
       }
     }
     s.links = sections[i].links;
-    s.layout_flags |= sections[i].inherit;
+    s.layoutFlags |= sections[i].inherit;
     image.sections.push_back(BuildSection(s));
   }
   return BuildImage(image);
@@ -477,9 +477,9 @@ TEST(ResolveSectionBreaks, SpansThatNameNoSectionAreInvalidContent) {
 TEST(AdvanceStoryBlock, LooksOneBlockAheadOverAThreeBlockStory) {
   TestImage image;
   TestBlock one = SimpleBlock(u"one");
-  one.runs[0].tag_id = 2;
+  one.runs[0].tagId = 2;
   TestBlock two = SimpleBlock(u"two");
-  two.runs[0].tag_id = 2;
+  two.runs[0].tagId = 2;
   two.names = std::vector<std::u16string>{u"name"};
   image.blocks = {BuildBlock(one), BuildBlock(two), BuildBlock(SimpleBlock(u"three"))};
   image.record = TestDocumentRecord{};

@@ -12,7 +12,7 @@ namespace {
 
 TestBlock Story(const std::u16string& text) {
   TestBlock block = SimpleBlock(text);
-  block.para_styles = true;
+  block.paraStyles = true;
   return block;
 }
 
@@ -135,7 +135,7 @@ TEST(WriteHeadersFooters, AnInheritedHeaderIsWrittenOnce) {
   TestSection first;
   first.blocks[0] = BuildBlock(Story(u"Head"));
   TestSection second;
-  second.layout_flags |= 0x10000;  // inherits the header
+  second.layoutFlags |= 0x10000;  // inherits the header
   const Exported e = Export(StoryImage({BuildBlock(OneParagraphPerSection(2))},
                                        {BuildSection(first), BuildSection(second)}));
   ASSERT_EQ(e.code, 0);
@@ -187,17 +187,17 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
   } cases[] = {
       {"one column", TestSection{}, ""},
       {"three equal columns",
-       TestSection{.layout_flags = 0x80000220, .tail = TestColumnTail{3, 15, 708}},
+       TestSection{.layoutFlags = 0x80000220, .tail = TestColumnTail{3, 15, 708}},
        "<w:cols w:space=\"708\" w:num=\"3\" w:sep=\"1\"/>"},
       {"three unequal columns",
-       TestSection{.layout_flags = 0x80000200,
+       TestSection{.layoutFlags = 0x80000200,
                    .tail = TestColumnTail{3, 0, 0},
                    .widths = std::vector<uint32_t>{1000, 2000, 3000},
                    .spacings = std::vector<uint32_t>{100, 200}},
        "<w:cols w:equalWidth=\"0\" w:num=\"3\"><w:col w:w=\"1000\" w:space=\"100\"/>"
        "<w:col w:w=\"2000\" w:space=\"200\"/><w:col w:w=\"3000\" w:space=\"0\"/></w:cols>"},
       {"unequal columns without their arrays: equal",
-       TestSection{.layout_flags = 0x80000200, .tail = TestColumnTail{2, 0, 400}},
+       TestSection{.layoutFlags = 0x80000200, .tail = TestColumnTail{2, 0, 400}},
        "<w:cols w:space=\"400\" w:num=\"2\"/>"},
   };
   for (const auto& c : cases) {
@@ -213,7 +213,7 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
   }
 
   // 47 columns: 45 written, the last taking the widths of the 45th to 47th.
-  TestSection wide{.layout_flags = 0x80000200,
+  TestSection wide{.layoutFlags = 0x80000200,
                    .tail = TestColumnTail{47, 0, 0},
                    .widths = many_widths,
                    .spacings = std::vector<uint32_t>(46, 7)};
@@ -226,7 +226,7 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
       << sect;
 
   // Landscape and a continuous start.
-  TestSection landscape{.page_width = 15840, .page_height = 12240, .layout_flags = 0x40000100};
+  TestSection landscape{.pageWidth = 15840, .pageHeight = 12240, .layoutFlags = 0x40000100};
   const Exported l = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(landscape)}));
   ASSERT_EQ(l.code, 0);
   const std::string start =
@@ -262,10 +262,10 @@ TEST(ColorText, RedGreenBlueOrAuto) {
 }
 
 TEST(WriteSectPr, UnsetPageSizesAndMarginsAreTheDocuments) {
-  TestSection unset{.page_width = 0, .page_height = 0, .margins = {-1, -1, -1, -1}};
+  TestSection unset{.pageWidth = 0, .pageHeight = 0, .margins = {-1, -1, -1, -1}};
   TestImage image = StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(unset)});
-  image.record->page_width = 11000;
-  image.record->page_height = 16000;
+  image.record->pageWidth = 11000;
+  image.record->pageHeight = 16000;
   image.record->margins = {100, 200, 300, 400};
   const Exported e = Export(image);
   ASSERT_EQ(e.code, 0);

@@ -15,7 +15,7 @@ TestBlock Paragraphs(const std::vector<std::u16string>& texts, std::vector<uint1
   TestBlock block = SimpleBlock(u"");
   block.text.clear();
   block.paragraphs.clear();
-  block.para_styles = true;
+  block.paraStyles = true;
   for (size_t k = 0; k < texts.size(); ++k) {
     TestParagraph paragraph;
     paragraph.first = static_cast<uint16_t>(block.text.size() + 1);
@@ -112,7 +112,7 @@ TEST(WriteStory, UnitsXmlCannotHoldAreReplaced) {
 // Two sections: the first page-wide 12240, the second 15840 wide.
 std::vector<Bytes> TwoSections() {
   TestSection wide;
-  wide.page_width = 15840;
+  wide.pageWidth = 15840;
   return {BuildSection(TestSection{}), BuildSection(wide)};
 }
 

@@ -19,13 +19,13 @@ TEST(ResultAssemblyTest, ExactSizeOfOneSectionImage) {
                      version);
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
-    ASSERT_EQ(image.main_sizes.size(), 1u);
+    ASSERT_EQ(image.mainSizes.size(), 1u);
     ASSERT_EQ(image.sections.size(), 1u);
     const uint32_t section = version >= 1500 ? 78 : 50;
     EXPECT_EQ(image.sections[0].recordSize, section);
     EXPECT_EQ(probe.image_size,
-              14u + image.main_sizes[0] + 10u + image.document_record_size + section);
-    EXPECT_EQ(image.host_version, version);
+              14u + image.mainSizes[0] + 10u + image.documentRecordSize + section);
+    EXPECT_EQ(image.hostVersion, version);
     EXPECT_EQ(image.sections[0].pageWidth, 12240);
   }
 }
@@ -62,7 +62,7 @@ TEST(ResultAssemblyTest, TitlePageGetsEmptyFirstPageBlocks) {
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
     EXPECT_EQ(s.contentFlags & 0xF, static_cast<uint16_t>(kSectionHeader | kSectionFirstHeader));
-    EXPECT_EQ(image.hdrftr_texts[0][kSlotFirstHeader], std::u16string(1, u'\0'));
+    EXPECT_EQ(image.hdrftrTexts[0][kSlotFirstHeader], std::u16string(1, u'\0'));
   }
 }
 

@@ -19,7 +19,7 @@ std::u16string MainText(const std::string& body, uint16_t host_version = 1510) {
   ReadImage image;
   EXPECT_EQ(probe.RunImport(&image), 0);
   std::u16string text;
-  for (const std::u16string& block : image.main_texts) text += block;
+  for (const std::u16string& block : image.mainTexts) text += block;
   return text;
 }
 
@@ -97,9 +97,9 @@ TEST(BodyStoryTest, SectionSpans) {
     StoryProbe probe(PackageBuilder::MinimalDocument(c.body));
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
-    ASSERT_EQ(image.main_texts.size(), 1u);
-    EXPECT_EQ(image.main_texts[0], c.text);
-    EXPECT_EQ(image.main_spans[0], c.spans);
+    ASSERT_EQ(image.mainTexts.size(), 1u);
+    EXPECT_EQ(image.mainTexts[0], c.text);
+    EXPECT_EQ(image.mainSpans[0], c.spans);
     EXPECT_EQ(image.sections.size(), c.spans.size());
   }
 }
@@ -195,9 +195,9 @@ TEST(BodyStoryTest, SymbolsAreRunsOfTheirOwnFont) {
                                                      c.sym + "/><w:t>b</w:t></w:r></w:p>"));
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
-    ASSERT_EQ(image.main_blocks.size(), 1u);
+    ASSERT_EQ(image.mainBlocks.size(), 1u);
     const std::vector<BlockRun> runs =
-        BlockRuns(image.main_blocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+        BlockRuns(image.mainBlocks[0], probe.image_bytes.data() + probe.image_bytes.size());
     std::vector<std::u16string> texts;
     for (const BlockRun& run : runs) texts.push_back(run.text);
     if (c.text.empty()) {
@@ -231,9 +231,9 @@ TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
   probe.fontState().installedCodePages = 0x1 | 0x8;
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
-  ASSERT_EQ(image.main_blocks.size(), 1u);
+  ASSERT_EQ(image.mainBlocks.size(), 1u);
   const std::vector<BlockRun> runs =
-      BlockRuns(image.main_blocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+      BlockRuns(image.mainBlocks[0], probe.image_bytes.data() + probe.image_bytes.size());
   std::vector<std::pair<std::u16string, int>> got;
   for (const BlockRun& run : runs) got.emplace_back(run.text, run.charset);
   EXPECT_EQ(got,
