@@ -34,7 +34,7 @@ struct Document {
   std::vector<uint8_t> bytes;
   // Seconds per iteration of the floor's fastest run so far; 0 before it
   // ran.
-  double floor_seconds = 0;
+  double floorSeconds = 0;
 };
 
 std::vector<Document> g_documents;
@@ -108,7 +108,7 @@ void BM_Import(benchmark::State& state, Document* document) {
   });
   GlobalFree(input);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
-  if (document->floor_seconds > 0) state.counters["x_floor"] = seconds / document->floor_seconds;
+  if (document->floorSeconds > 0) state.counters["x_floor"] = seconds / document->floorSeconds;
 }
 
 void BM_Floor(benchmark::State& state, Document* document) {
@@ -138,8 +138,8 @@ void BM_Floor(benchmark::State& state, Document* document) {
       }
     }
   });
-  if (seconds > 0 && (document->floor_seconds == 0 || seconds < document->floor_seconds))
-    document->floor_seconds = seconds;
+  if (seconds > 0 && (document->floorSeconds == 0 || seconds < document->floorSeconds))
+    document->floorSeconds = seconds;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
 }
 

@@ -48,7 +48,7 @@ ExportOutcome ExportToBlock(const Bytes& image, const void* params) {
   HGLOBAL output = nullptr;
   outcome.code = ZR_Export(input, INVALID_HANDLE_VALUE, &output, params, &outcome.size);
   if (output != nullptr) {
-    outcome.block_handed_over = true;
+    outcome.blockHandedOver = true;
     outcome.package = TakeGlobalBytes(output);
   }
   GlobalFree(input);

@@ -49,7 +49,7 @@ struct ExportOutcome {
   int code = -1;
   int32_t size = -1;  // the size cell as the export left it
   Bytes package;      // the handed-back block's bytes (freed), or empty
-  bool block_handed_over = false;
+  bool blockHandedOver = false;
 };
 
 // ZR_Export of `image` into a new movable block.

@@ -119,7 +119,7 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
     const struct {
       ContentTypeId type;
       RelationshipTypeId relationship;  // -1: no part
-      bool from_package;
+      bool fromPackage;
     } cases[] = {
         {13, 22, true},  {20, 26, false}, {21, 27, false}, {23, 32, false},
         {25, 41, false}, {27, 62, false}, {30, 82, true},  {18, -1, false},
@@ -143,9 +143,9 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
       EXPECT_EQ(relationship->m_type, c.relationship);
       EXPECT_EQ(relationship->m_target.m_text, u"/word/part.xml");
       EXPECT_EQ(exporter.package().opc->relationships().size(),
-                package_relationships + (c.from_package ? 1 : 0));
+                package_relationships + (c.fromPackage ? 1 : 0));
       EXPECT_EQ(exporter.package().documentPart->relationships().size(),
-                document_relationships + (c.from_package ? 0 : 1));
+                document_relationships + (c.fromPackage ? 0 : 1));
     }
   }
   GlobalFree(input);

@@ -20,20 +20,20 @@ class BlockBuffer {
  public:
   explicit BlockBuffer(const Bytes& bytes) {
     uint32_t flags = 0;
-    buffer_.Resize(static_cast<uint32_t>(bytes.size()), flags);
-    std::memcpy(buffer_.data, bytes.data(), bytes.size());
+    m_buffer.Resize(static_cast<uint32_t>(bytes.size()), flags);
+    std::memcpy(m_buffer.data, bytes.data(), bytes.size());
   }
-  SharedBuffer& buffer() { return buffer_; }
-  Bytes bytes() const { return Bytes(buffer_.data, buffer_.data + buffer_.length); }
+  SharedBuffer& buffer() { return m_buffer; }
+  Bytes bytes() const { return Bytes(m_buffer.data, m_buffer.data + m_buffer.length); }
   // Parses the block and checks that its parts fill it exactly.
   void Parse(HostImageView& view, uint32_t flags = 0) const {
-    view.Parse({buffer_.data, buffer_.length}, flags);
-    EXPECT_EQ(view.totalSize, buffer_.length);
-    EXPECT_EQ(view.counts.byteCount, buffer_.length - view.OffsetOf(view.countsBlock) - 4);
+    view.Parse({m_buffer.data, m_buffer.length}, flags);
+    EXPECT_EQ(view.totalSize, m_buffer.length);
+    EXPECT_EQ(view.counts.byteCount, m_buffer.length - view.OffsetOf(view.countsBlock) - 4);
   }
 
  private:
-  SharedBuffer buffer_;
+  SharedBuffer m_buffer;
 };
 
 TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehindIt) {
@@ -104,7 +104,7 @@ struct Shifted {
   std::vector<HostParaRecord> paragraphs;
   std::vector<HostTableCell> cells;
   std::vector<HostSectionSpan> spans;
-  std::vector<uint16_t> char_styles;
+  std::vector<uint16_t> charStyles;
 };
 
 Shifted Read(const HostImageView& v) {
@@ -112,7 +112,7 @@ Shifted Read(const HostImageView& v) {
   s.text = std::u16string(v.text, v.textLength);
   for (uint32_t i = 0; i < v.counts.charFormatCount; ++i) {
     s.runs.push_back(HostCharFormat::Read(v.charFormats + 20 * i));
-    s.char_styles.push_back(HostStyleRef::Read(v.charStyles + 18 * i).style);
+    s.charStyles.push_back(HostStyleRef::Read(v.charStyles + 18 * i).style);
   }
   for (uint32_t i = 0; i < v.counts.paragraphCount; ++i) {
     s.paragraphs.push_back(HostParaRecord::Read(v.paragraphs + 6 * i));
@@ -209,7 +209,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // The new run copies the link's run outside its record, with its style.
       EXPECT_EQ(s.runs[2].tagId, 0);
       EXPECT_EQ(s.runs[2].tagKind, 0);
-      EXPECT_EQ(s.char_styles, (std::vector<uint16_t>{4, 5, 5}));
+      EXPECT_EQ(s.charStyles, (std::vector<uint16_t>{4, 5, 5}));
     }
   }
 }

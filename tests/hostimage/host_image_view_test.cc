@@ -75,12 +75,12 @@ TEST(HostImageView, NullAddressParsesTheNextBlockOfTheStory) {
 
 struct CodePageCase {
   const char* name;
-  std::optional<int32_t> code_page;
+  std::optional<int32_t> codePage;
   std::string bytes;
-  uint16_t last_position;
-  int expected_code;
-  int32_t expected_page;
-  std::u16string expected_text;
+  uint16_t lastPosition;
+  int expectedCode;
+  int32_t expectedPage;
+  std::u16string expectedText;
 };
 
 TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
@@ -99,8 +99,8 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
     SCOPED_TRACE(c.name);
     TestBlock desc = SimpleBlock(u"");
     desc.narrowText = c.bytes;
-    desc.codePage = c.code_page;
-    desc.paragraphs[0].last = c.last_position;
+    desc.codePage = c.codePage;
+    desc.paragraphs[0].last = c.lastPosition;
     const Bytes bytes = BuildBlock(desc);
     HostImageView view;
     int code = 0;
@@ -109,10 +109,10 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
     } catch (const CFError& e) {
       code = e.Code();
     }
-    EXPECT_EQ(code, c.expected_code);
+    EXPECT_EQ(code, c.expectedCode);
     if (code != 0) continue;
-    EXPECT_EQ(view.codePage, c.expected_page);
-    EXPECT_EQ(std::u16string(view.text), c.expected_text);
+    EXPECT_EQ(view.codePage, c.expectedPage);
+    EXPECT_EQ(std::u16string(view.text), c.expectedText);
   }
 }
 

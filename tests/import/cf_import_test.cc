@@ -46,14 +46,14 @@ class RegionMap {
     region.Protect = protect;
     region.AllocationProtect = protect;
     region.Type = MEM_PRIVATE;
-    regions_.push_back(region);
-    std::sort(regions_.begin(), regions_.end(),
+    m_regions.push_back(region);
+    std::sort(m_regions.begin(), m_regions.end(),
               [](const auto& a, const auto& b) { return a.BaseAddress < b.BaseAddress; });
-    ZrTestSetRegionMap(regions_.data(), regions_.size());
+    ZrTestSetRegionMap(m_regions.data(), m_regions.size());
   }
 
  private:
-  std::vector<MEMORY_BASIC_INFORMATION> regions_;
+  std::vector<MEMORY_BASIC_INFORMATION> m_regions;
 };
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -63,7 +63,7 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 struct VersionCase {
   uint16_t version;
   int32_t code;
-  int32_t imported_as;
+  int32_t importedAs;
   uint32_t mask;
 };
 
@@ -76,7 +76,7 @@ TEST_P(HostVersionTest, VersionIsClampedAndGivesItsFeatureMask) {
   ImportProbe probe(input.handle, GetParam().version);
   EXPECT_EQ(CodeOf([&] { probe.OpenDocument(); }), GetParam().code);
   if (GetParam().code == 0) {
-    EXPECT_EQ(probe.builderState().hostVersion, GetParam().imported_as);
+    EXPECT_EQ(probe.builderState().hostVersion, GetParam().importedAs);
     EXPECT_EQ(probe.builderState().featureMask, GetParam().mask);
   }
 }
@@ -293,56 +293,56 @@ class WriteBackTest : public testing::Test {
   // Opens a package with a usable FilterParams block whose title block
   // holds "old", and fills the document record.
   void Open(uint32_t flags, std::u16string_view title) {
-    params_ = buffer_.params();
-    std::memset(params_ + 20, 0x5A, 40);
-    PutU32(params_ + filter_params::kFlags, flags);
-    PutU16(params_ + filter_params::kHostVersion, 1510);
-    old_title_ = WideStringToGlobal(u"old", 3);
-    PutPointerField(params_, filter_params::kTitleBlock, old_title_);
-    map_.Add(buffer_.bytes.data(), buffer_.bytes.size(), PAGE_READWRITE);
-    probe_ = std::make_unique<ImportProbe>(input_.handle, 1510, params_);
-    ASSERT_EQ(CodeOf([&] { probe_->OpenDocument(); }), 0);
-    probe_->builderState().documentRecord.pageWidth = 12240;
-    probe_->builderState().documentRecord.pageHeight = 15840;
-    probe_->builderState().documentRecord.marginLeft = 1440;
-    probe_->builderState().documentRecord.marginTop = 1441;
-    probe_->builderState().documentRecord.marginRight = -1;
-    probe_->builderState().documentRecord.marginBottom = 1443;
-    probe_->builderState().documentRecord.background = 0x00C0FFEE;
-    probe_->builderState().documentRecord.SetTitle(title);
+    m_params = m_buffer.params();
+    std::memset(m_params + 20, 0x5A, 40);
+    PutU32(m_params + filter_params::kFlags, flags);
+    PutU16(m_params + filter_params::kHostVersion, 1510);
+    m_oldTitle = WideStringToGlobal(u"old", 3);
+    PutPointerField(m_params, filter_params::kTitleBlock, m_oldTitle);
+    m_map.Add(m_buffer.bytes.data(), m_buffer.bytes.size(), PAGE_READWRITE);
+    m_probe = std::make_unique<ImportProbe>(m_input.handle, 1510, m_params);
+    ASSERT_EQ(CodeOf([&] { m_probe->OpenDocument(); }), 0);
+    m_probe->builderState().documentRecord.pageWidth = 12240;
+    m_probe->builderState().documentRecord.pageHeight = 15840;
+    m_probe->builderState().documentRecord.marginLeft = 1440;
+    m_probe->builderState().documentRecord.marginTop = 1441;
+    m_probe->builderState().documentRecord.marginRight = -1;
+    m_probe->builderState().documentRecord.marginBottom = 1443;
+    m_probe->builderState().documentRecord.background = 0x00C0FFEE;
+    m_probe->builderState().documentRecord.SetTitle(title);
   }
 
   void TearDown() override {
-    probe_.reset();
-    if (GlobalFlags(old_title_) != GMEM_INVALID_HANDLE) GlobalFree(old_title_);
+    m_probe.reset();
+    if (GlobalFlags(m_oldTitle) != GMEM_INVALID_HANDLE) GlobalFree(m_oldTitle);
   }
 
-  OwnedBlock input_{MinimalPackage()};
-  ParamsBuffer buffer_;
-  uint8_t* params_ = nullptr;
-  HGLOBAL old_title_ = nullptr;
-  RegionMap map_;
-  std::unique_ptr<ImportProbe> probe_;
+  OwnedBlock m_input{MinimalPackage()};
+  ParamsBuffer m_buffer;
+  uint8_t* m_params = nullptr;
+  HGLOBAL m_oldTitle = nullptr;
+  RegionMap m_map;
+  std::unique_ptr<ImportProbe> m_probe;
 };
 
 TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
   Open(FilterFlagTitle, u"Imported");
-  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
-  HGLOBAL result = probe_->builderState().result.handle();
-  probe_->WriteBackToCaller();
+  m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
+  HGLOBAL result = m_probe->builderState().result.handle();
+  m_probe->WriteBackToCaller();
 
-  EXPECT_EQ(GetI32(params_ + 20), 12240);
-  EXPECT_EQ(GetI32(params_ + 24), 15840);
-  EXPECT_EQ(GetI16(params_ + 28), 1440);
-  EXPECT_EQ(GetI16(params_ + 30), 1441);
-  EXPECT_EQ(GetI16(params_ + 32), -1);
-  EXPECT_EQ(GetI16(params_ + 34), 1443);
-  EXPECT_EQ(GetI32(params_ + 44), 0x00C0FFEE);
-  EXPECT_EQ(GetI32(params_ + 48), 0);
-  EXPECT_EQ(GetU32(params_ + 52), 0x5A5A5A5Au);  // reserved bytes behind stay
+  EXPECT_EQ(GetI32(m_params + 20), 12240);
+  EXPECT_EQ(GetI32(m_params + 24), 15840);
+  EXPECT_EQ(GetI16(m_params + 28), 1440);
+  EXPECT_EQ(GetI16(m_params + 30), 1441);
+  EXPECT_EQ(GetI16(m_params + 32), -1);
+  EXPECT_EQ(GetI16(m_params + 34), 1443);
+  EXPECT_EQ(GetI32(m_params + 44), 0x00C0FFEE);
+  EXPECT_EQ(GetI32(m_params + 48), 0);
+  EXPECT_EQ(GetU32(m_params + 52), 0x5A5A5A5Au);  // reserved bytes behind stay
 
-  EXPECT_EQ(GlobalFlags(old_title_), GMEM_INVALID_HANDLE);  // freed
-  auto* title = static_cast<HGLOBAL>(GetPointerField(params_, filter_params::kTitleBlock));
+  EXPECT_EQ(GlobalFlags(m_oldTitle), GMEM_INVALID_HANDLE);  // freed
+  auto* title = static_cast<HGLOBAL>(GetPointerField(m_params, filter_params::kTitleBlock));
   ASSERT_NE(title, nullptr);
   ASSERT_EQ(GlobalSize(title), 18u);
   const auto* text = static_cast<const WCHAR*>(GlobalLock(title));
@@ -350,39 +350,39 @@ TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
   GlobalUnlock(title);
   GlobalFree(title);
 
-  EXPECT_EQ(GetPointerField(probe_->result_slot(), 0), result);
-  probe_.reset();
+  EXPECT_EQ(GetPointerField(m_probe->result_slot(), 0), result);
+  m_probe.reset();
   EXPECT_EQ(GlobalSize(result), 16u);  // the caller's now
   GlobalFree(result);
 }
 
 TEST_F(WriteBackTest, EmptyTitleFreesTheHostBlockAndLeavesNull) {
   Open(FilterFlagTitle, u"");
-  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
-  probe_->WriteBackToCaller();
-  EXPECT_EQ(GlobalFlags(old_title_), GMEM_INVALID_HANDLE);
-  EXPECT_EQ(GetPointerField(params_, filter_params::kTitleBlock), nullptr);
-  GlobalFree(static_cast<HGLOBAL>(GetPointerField(probe_->result_slot(), 0)));
+  m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
+  m_probe->WriteBackToCaller();
+  EXPECT_EQ(GlobalFlags(m_oldTitle), GMEM_INVALID_HANDLE);
+  EXPECT_EQ(GetPointerField(m_params, filter_params::kTitleBlock), nullptr);
+  GlobalFree(static_cast<HGLOBAL>(GetPointerField(m_probe->result_slot(), 0)));
 }
 
 TEST_F(WriteBackTest, WithoutTheTitleFlagTheTitleBlockIsLeftAlone) {
   Open(0, u"Imported");
-  probe_->builderState().result.Allocate(16, GMEM_MOVEABLE);
-  probe_->WriteBackToCaller();
-  EXPECT_EQ(GetPointerField(params_, filter_params::kTitleBlock), old_title_);
-  EXPECT_EQ(GlobalSize(old_title_), 8u);
-  GlobalFree(static_cast<HGLOBAL>(GetPointerField(probe_->result_slot(), 0)));
+  m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
+  m_probe->WriteBackToCaller();
+  EXPECT_EQ(GetPointerField(m_params, filter_params::kTitleBlock), m_oldTitle);
+  EXPECT_EQ(GlobalSize(m_oldTitle), 8u);
+  GlobalFree(static_cast<HGLOBAL>(GetPointerField(m_probe->result_slot(), 0)));
 }
 
 TEST_F(WriteBackTest, NothingIsWrittenWithoutAResult) {
   Open(FilterFlagTitle, u"Imported");
-  const std::vector<uint8_t> before = buffer_.Copy();
+  const std::vector<uint8_t> before = m_buffer.Copy();
   std::array<uint8_t, 8> slot_before;
-  std::memcpy(slot_before.data(), probe_->result_slot(), 8);
-  EXPECT_EQ(CodeOf([&] { probe_->WriteBackToCaller(); }), 9);
-  EXPECT_EQ(buffer_.Copy(), before);
-  EXPECT_EQ(std::memcmp(slot_before.data(), probe_->result_slot(), 8), 0);
-  EXPECT_EQ(GlobalSize(old_title_), 8u);
+  std::memcpy(slot_before.data(), m_probe->result_slot(), 8);
+  EXPECT_EQ(CodeOf([&] { m_probe->WriteBackToCaller(); }), 9);
+  EXPECT_EQ(m_buffer.Copy(), before);
+  EXPECT_EQ(std::memcmp(slot_before.data(), m_probe->result_slot(), 8), 0);
+  EXPECT_EQ(GlobalSize(m_oldTitle), 8u);
 }
 
 // ---- Part readers ------------------------------------------------------------

@@ -206,7 +206,7 @@ TEST(ZipInterop, WeReadPythonArchives) {
     const char* what;
     const char* method;
     const char* options;
-    bool to_pipe;
+    bool toPipe;
   } cases[] = {
       {"stored", "stored", "-", false},
       {"deflated", "deflated", "-", false},
@@ -223,12 +223,12 @@ TEST(ZipInterop, WeReadPythonArchives) {
     const fs::path archive = temp.path() / "theirs.zip";
     std::string command = Quote(python) + " " + Quote(script) + " " + Quote(input.string()) + " " +
                           c.method + " " + c.options + " ";
-    command += c.to_pipe ? "- | cat > " + Quote(archive.string()) : Quote(archive.string());
+    command += c.toPipe ? "- | cat > " + Quote(archive.string()) : Quote(archive.string());
     const fs::path log = temp.path() / "log";
     ASSERT_EQ(RunCommand(command, log), 0) << ReadLog(log);
     const Bytes bytes = ReadFileBytes(archive);
     ExpectArchiveHolds(bytes, contents);
-    if (c.to_pipe) {
+    if (c.toPipe) {
       // Every entry really carries a data descriptor.
       ZipPackage package;
       ASSERT_TRUE(package.Open(bytes));

@@ -64,40 +64,40 @@ std::string BlockContent(IStream* stream) {
 class ComHGlobalStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    blocks_before_ = ZrTestLiveGlobalBlocks();
-    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream_), S_OK);
-    ASSERT_NE(stream_, nullptr);
+    m_blocksBefore = ZrTestLiveGlobalBlocks();
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &m_stream), S_OK);
+    ASSERT_NE(m_stream, nullptr);
   }
   void TearDown() override {
-    if (stream_ != nullptr) {
-      EXPECT_EQ(stream_->Release(), 0u);
+    if (m_stream != nullptr) {
+      EXPECT_EQ(m_stream->Release(), 0u);
     }
-    EXPECT_EQ(ZrTestLiveGlobalBlocks(), blocks_before_);
+    EXPECT_EQ(ZrTestLiveGlobalBlocks(), m_blocksBefore);
   }
 
-  IStream* stream_ = nullptr;
-  SIZE_T blocks_before_ = 0;
+  IStream* m_stream = nullptr;
+  SIZE_T m_blocksBefore = 0;
 };
 
 TEST_F(ComHGlobalStreamTest, WriteSeekReadRoundTrip) {
-  EXPECT_EQ(SizeOf(stream_), 0u);
-  WriteText(stream_, "hello world");
-  EXPECT_EQ(SizeOf(stream_), 11u);
-  EXPECT_EQ(PositionOf(stream_), 11u);
-  EXPECT_EQ(ReadText(stream_, 4), "");
+  EXPECT_EQ(SizeOf(m_stream), 0u);
+  WriteText(m_stream, "hello world");
+  EXPECT_EQ(SizeOf(m_stream), 11u);
+  EXPECT_EQ(PositionOf(m_stream), 11u);
+  EXPECT_EQ(ReadText(m_stream, 4), "");
 
-  ASSERT_EQ(stream_->Seek(Move(6), STREAM_SEEK_SET, nullptr), S_OK);
-  EXPECT_EQ(ReadText(stream_, 100), "world");
-  EXPECT_EQ(BlockContent(stream_), "hello world");
+  ASSERT_EQ(m_stream->Seek(Move(6), STREAM_SEEK_SET, nullptr), S_OK);
+  EXPECT_EQ(ReadText(m_stream, 100), "world");
+  EXPECT_EQ(BlockContent(m_stream), "hello world");
 
   // Overwriting in the middle keeps the size.
-  ASSERT_EQ(stream_->Seek(Move(0), STREAM_SEEK_SET, nullptr), S_OK);
-  WriteText(stream_, "J");
-  EXPECT_EQ(BlockContent(stream_), "Jello world");
+  ASSERT_EQ(m_stream->Seek(Move(0), STREAM_SEEK_SET, nullptr), S_OK);
+  WriteText(m_stream, "J");
+  EXPECT_EQ(BlockContent(m_stream), "Jello world");
 }
 
 TEST_F(ComHGlobalStreamTest, SeekOrigins) {
-  WriteText(stream_, "0123456789");
+  WriteText(m_stream, "0123456789");
   struct Case {
     LONGLONG move;
     DWORD origin;
@@ -117,18 +117,18 @@ TEST_F(ComHGlobalStreamTest, SeekOrigins) {
       {0, 3, STG_E_INVALIDFUNCTION, 4},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(stream_->Seek(Move(4), STREAM_SEEK_SET, nullptr), S_OK);
-    EXPECT_EQ(stream_->Seek(Move(c.move), c.origin, nullptr), c.result)
+    ASSERT_EQ(m_stream->Seek(Move(4), STREAM_SEEK_SET, nullptr), S_OK);
+    EXPECT_EQ(m_stream->Seek(Move(c.move), c.origin, nullptr), c.result)
         << c.move << " from " << c.origin;
-    EXPECT_EQ(PositionOf(stream_), c.position) << c.move << " from " << c.origin;
+    EXPECT_EQ(PositionOf(m_stream), c.position) << c.move << " from " << c.origin;
   }
 }
 
 TEST_F(ComHGlobalStreamTest, WritingPastTheEndFillsTheGapWithZeros) {
-  WriteText(stream_, "ab");
-  ASSERT_EQ(stream_->Seek(Move(3), STREAM_SEEK_END, nullptr), S_OK);
-  WriteText(stream_, "z");
-  EXPECT_EQ(BlockContent(stream_), std::string("ab\0\0\0z", 6));
+  WriteText(m_stream, "ab");
+  ASSERT_EQ(m_stream->Seek(Move(3), STREAM_SEEK_END, nullptr), S_OK);
+  WriteText(m_stream, "z");
+  EXPECT_EQ(BlockContent(m_stream), std::string("ab\0\0\0z", 6));
 }
 
 TEST_F(ComHGlobalStreamTest, ManySmallWritesGrowTheBlockGeometrically) {
@@ -138,80 +138,80 @@ TEST_F(ComHGlobalStreamTest, ManySmallWritesGrowTheBlockGeometrically) {
   int reallocations = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::string piece = std::to_string(i % 1000);
-    WriteText(stream_, piece);
+    WriteText(m_stream, piece);
     expected += piece;
-    ASSERT_EQ(GetHGlobalFromStream(stream_, &block), S_OK);
+    ASSERT_EQ(GetHGlobalFromStream(m_stream, &block), S_OK);
     if (GlobalSize(block) != last_capacity) ++reallocations;
     last_capacity = GlobalSize(block);
   }
   EXPECT_LT(reallocations, 40);
-  EXPECT_EQ(SizeOf(stream_), expected.size());
-  EXPECT_EQ(BlockContent(stream_), expected);
+  EXPECT_EQ(SizeOf(m_stream), expected.size());
+  EXPECT_EQ(BlockContent(m_stream), expected);
 }
 
 TEST_F(ComHGlobalStreamTest, SetSizeShrinksAndGrowsZeroFilled) {
-  WriteText(stream_, "abcdef");
-  ASSERT_EQ(stream_->SetSize(Size(2)), S_OK);
-  EXPECT_EQ(SizeOf(stream_), 2u);
-  EXPECT_EQ(PositionOf(stream_), 6u);
-  ASSERT_EQ(stream_->SetSize(Size(6)), S_OK);
-  EXPECT_EQ(BlockContent(stream_), std::string("ab\0\0\0\0", 6));
-  ASSERT_EQ(stream_->SetSize(Size(0)), S_OK);
-  EXPECT_EQ(SizeOf(stream_), 0u);
-  ASSERT_EQ(stream_->SetSize(Size(3)), S_OK);
-  EXPECT_EQ(BlockContent(stream_), std::string(3, '\0'));
+  WriteText(m_stream, "abcdef");
+  ASSERT_EQ(m_stream->SetSize(Size(2)), S_OK);
+  EXPECT_EQ(SizeOf(m_stream), 2u);
+  EXPECT_EQ(PositionOf(m_stream), 6u);
+  ASSERT_EQ(m_stream->SetSize(Size(6)), S_OK);
+  EXPECT_EQ(BlockContent(m_stream), std::string("ab\0\0\0\0", 6));
+  ASSERT_EQ(m_stream->SetSize(Size(0)), S_OK);
+  EXPECT_EQ(SizeOf(m_stream), 0u);
+  ASSERT_EQ(m_stream->SetSize(Size(3)), S_OK);
+  EXPECT_EQ(BlockContent(m_stream), std::string(3, '\0'));
 }
 
 TEST_F(ComHGlobalStreamTest, StatAndFixedAnswers) {
-  WriteText(stream_, "abc");
+  WriteText(m_stream, "abc");
   for (DWORD flags : {STATFLAG_NONAME, STATFLAG_DEFAULT}) {
     STATSTG stat;
     std::memset(&stat, 0xCD, sizeof stat);
-    ASSERT_EQ(stream_->Stat(&stat, flags), S_OK);
+    ASSERT_EQ(m_stream->Stat(&stat, flags), S_OK);
     EXPECT_EQ(stat.type, STGTY_STREAM);
     EXPECT_EQ(stat.cbSize.QuadPart, 3u);
     EXPECT_EQ(stat.pwcsName, nullptr);
   }
-  EXPECT_EQ(stream_->Commit(0), S_OK);
-  EXPECT_EQ(stream_->Revert(), S_OK);
-  EXPECT_EQ(stream_->LockRegion(Size(0), Size(1), 0), STG_E_INVALIDFUNCTION);
-  EXPECT_EQ(stream_->UnlockRegion(Size(0), Size(1), 0), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(m_stream->Commit(0), S_OK);
+  EXPECT_EQ(m_stream->Revert(), S_OK);
+  EXPECT_EQ(m_stream->LockRegion(Size(0), Size(1), 0), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(m_stream->UnlockRegion(Size(0), Size(1), 0), STG_E_INVALIDFUNCTION);
 }
 
 TEST_F(ComHGlobalStreamTest, QueryInterfaceAnswersTheStreamInterfaces) {
   for (const IID* iid : {&IID_IUnknown, &IID_ISequentialStream, &IID_IStream}) {
     void* object = nullptr;
-    ASSERT_EQ(stream_->QueryInterface(*iid, &object), S_OK);
-    EXPECT_EQ(object, static_cast<void*>(stream_));
-    EXPECT_EQ(stream_->Release(), 1u);
+    ASSERT_EQ(m_stream->QueryInterface(*iid, &object), S_OK);
+    EXPECT_EQ(object, static_cast<void*>(m_stream));
+    EXPECT_EQ(m_stream->Release(), 1u);
   }
   const IID other = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
-  void* object = stream_;
-  EXPECT_EQ(stream_->QueryInterface(other, &object), E_NOINTERFACE);
+  void* object = m_stream;
+  EXPECT_EQ(m_stream->QueryInterface(other, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(stream_->AddRef(), 2u);
-  EXPECT_EQ(stream_->Release(), 1u);
+  EXPECT_EQ(m_stream->AddRef(), 2u);
+  EXPECT_EQ(m_stream->Release(), 1u);
 }
 
 TEST_F(ComHGlobalStreamTest, CloneSharesTheBlockWithItsOwnPosition) {
-  WriteText(stream_, "abcd");
+  WriteText(m_stream, "abcd");
   IStream* clone = nullptr;
-  ASSERT_EQ(stream_->Clone(&clone), S_OK);
+  ASSERT_EQ(m_stream->Clone(&clone), S_OK);
   EXPECT_EQ(PositionOf(clone), 4u);
   WriteText(clone, "efgh");
-  EXPECT_EQ(SizeOf(stream_), 8u);
-  EXPECT_EQ(PositionOf(stream_), 4u);
-  EXPECT_EQ(ReadText(stream_, 10), "efgh");
+  EXPECT_EQ(SizeOf(m_stream), 8u);
+  EXPECT_EQ(PositionOf(m_stream), 4u);
+  EXPECT_EQ(ReadText(m_stream, 10), "efgh");
 
   HGLOBAL block = nullptr;
   HGLOBAL clone_block = nullptr;
-  ASSERT_EQ(GetHGlobalFromStream(stream_, &block), S_OK);
+  ASSERT_EQ(GetHGlobalFromStream(m_stream, &block), S_OK);
   ASSERT_EQ(GetHGlobalFromStream(clone, &clone_block), S_OK);
   EXPECT_EQ(block, clone_block);
 
   // The block stays while the clone does.
-  EXPECT_EQ(stream_->Release(), 0u);
-  stream_ = nullptr;
+  EXPECT_EQ(m_stream->Release(), 0u);
+  m_stream = nullptr;
   EXPECT_EQ(GlobalFlags(block) & GMEM_INVALID_HANDLE, 0u);
   ASSERT_EQ(clone->Seek(Move(0), STREAM_SEEK_SET, nullptr), S_OK);
   EXPECT_EQ(ReadText(clone, 10), "abcdefgh");
@@ -219,20 +219,20 @@ TEST_F(ComHGlobalStreamTest, CloneSharesTheBlockWithItsOwnPosition) {
 }
 
 TEST_F(ComHGlobalStreamTest, CopyToMovesTheRestOfTheStream) {
-  WriteText(stream_, std::string(40000, 'x') + "tail");
+  WriteText(m_stream, std::string(40000, 'x') + "tail");
   IStream* target = nullptr;
   ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &target), S_OK);
-  ASSERT_EQ(stream_->Seek(Move(2), STREAM_SEEK_SET, nullptr), S_OK);
+  ASSERT_EQ(m_stream->Seek(Move(2), STREAM_SEEK_SET, nullptr), S_OK);
   ULARGE_INTEGER read = Size(0);
   ULARGE_INTEGER written = Size(0);
-  ASSERT_EQ(stream_->CopyTo(target, Size(1u << 20), &read, &written), S_OK);
+  ASSERT_EQ(m_stream->CopyTo(target, Size(1u << 20), &read, &written), S_OK);
   EXPECT_EQ(read.QuadPart, 40002u);
   EXPECT_EQ(written.QuadPart, 40002u);
-  EXPECT_EQ(PositionOf(stream_), 40004u);
+  EXPECT_EQ(PositionOf(m_stream), 40004u);
   EXPECT_EQ(BlockContent(target), std::string(39998, 'x') + "tail");
 
-  ASSERT_EQ(stream_->Seek(Move(-4), STREAM_SEEK_END, nullptr), S_OK);
-  ASSERT_EQ(stream_->CopyTo(target, Size(2), &read, nullptr), S_OK);
+  ASSERT_EQ(m_stream->Seek(Move(-4), STREAM_SEEK_END, nullptr), S_OK);
+  ASSERT_EQ(m_stream->CopyTo(target, Size(2), &read, nullptr), S_OK);
   EXPECT_EQ(read.QuadPart, 2u);
   EXPECT_EQ(SizeOf(target), 40004u);
   target->Release();

@@ -25,11 +25,11 @@ class GdiFonts : public testing::Test {
  protected:
   void SetUp() override {
     ZrTestSetScreenResolution(96, 96);
-    dc_ = GetDC(nullptr);
-    ASSERT_NE(dc_, nullptr);
+    m_dc = GetDC(nullptr);
+    ASSERT_NE(m_dc, nullptr);
   }
   void TearDown() override {
-    ReleaseDC(nullptr, dc_);
+    ReleaseDC(nullptr, m_dc);
     ZrTestSetScreenResolution(0, 0);
     ZrTestClearFontSubstitutions();
   }
@@ -39,17 +39,17 @@ class GdiFonts : public testing::Test {
   std::string Granted(const LOGFONTA& request, int* charset, FONTSIGNATURE* signature) {
     HFONT font = CreateFontIndirectA(&request);
     EXPECT_NE(font, nullptr);
-    HGDIOBJ previous = SelectObject(dc_, font);
+    HGDIOBJ previous = SelectObject(m_dc, font);
     EXPECT_NE(previous, nullptr);
     char face[LF_FACESIZE] = {};
-    GetTextFaceA(dc_, LF_FACESIZE, face);
-    *charset = GetTextCharsetInfo(dc_, signature, 0);
-    EXPECT_EQ(SelectObject(dc_, previous), font);
+    GetTextFaceA(m_dc, LF_FACESIZE, face);
+    *charset = GetTextCharsetInfo(m_dc, signature, 0);
+    EXPECT_EQ(SelectObject(m_dc, previous), font);
     EXPECT_TRUE(DeleteObject(font));
     return face;
   }
 
-  HDC dc_ = nullptr;
+  HDC m_dc = nullptr;
 };
 
 TEST_F(GdiFonts, AFaceIsGrantedAsAskedWithTheSignatureOfItsCharacterSet) {
@@ -88,23 +88,23 @@ TEST_F(GdiFonts, ASubstitutionGrantsAnotherFaceCharsetAndSignature) {
 TEST_F(GdiFonts, FaceIsCutToTheBufferAndHandlesAreChecked) {
   LOGFONTA request = Request("Times New Roman", ANSI_CHARSET);
   HFONT font = CreateFontIndirectA(&request);
-  SelectObject(dc_, font);
+  SelectObject(m_dc, font);
   char face[8];
-  EXPECT_EQ(GetTextFaceA(dc_, 0, nullptr), 16);
-  EXPECT_EQ(GetTextFaceA(dc_, 6, face), 6);
+  EXPECT_EQ(GetTextFaceA(m_dc, 0, nullptr), 16);
+  EXPECT_EQ(GetTextFaceA(m_dc, 6, face), 6);
   EXPECT_STREQ(face, "Times");
-  EXPECT_EQ(GetTextFaceA(dc_, 0, face), 0);
+  EXPECT_EQ(GetTextFaceA(m_dc, 0, face), 0);
 
   // A deleted font leaves the context with the stock font.
   EXPECT_TRUE(DeleteObject(font));
   EXPECT_FALSE(DeleteObject(font));
   char stock[LF_FACESIZE];
-  GetTextFaceA(dc_, LF_FACESIZE, stock);
+  GetTextFaceA(m_dc, LF_FACESIZE, stock);
   EXPECT_STREQ(stock, "System");
 
   HDC unknown = reinterpret_cast<HDC>(&request);
   EXPECT_EQ(SelectObject(unknown, font), nullptr);
-  EXPECT_EQ(SelectObject(dc_, reinterpret_cast<HGDIOBJ>(&request)), nullptr);
+  EXPECT_EQ(SelectObject(m_dc, reinterpret_cast<HGDIOBJ>(&request)), nullptr);
   EXPECT_EQ(GetTextFaceA(unknown, LF_FACESIZE, stock), 0);
   FONTSIGNATURE signature{{1, 1, 1, 1}, {1, 1}};
   EXPECT_EQ(GetTextCharsetInfo(unknown, &signature, 0), DEFAULT_CHARSET);
@@ -116,7 +116,7 @@ TEST_F(GdiFonts, FaceIsCutToTheBufferAndHandlesAreChecked) {
 TEST(TranslateCharsetInfo, TheCharacterSetTable) {
   struct Row {
     UINT charset;
-    UINT code_page;
+    UINT codePage;
     DWORD bit;
   };
   const Row rows[] = {
@@ -135,10 +135,10 @@ TEST(TranslateCharsetInfo, TheCharacterSetTable) {
                                      TCI_SRCCHARSET))
         << row.charset;
     EXPECT_EQ(info.ciCharset, row.charset);
-    EXPECT_EQ(info.ciACP, row.code_page);
+    EXPECT_EQ(info.ciACP, row.codePage);
     EXPECT_EQ(info.fs.fsCsb[0], row.bit);
     CHARSETINFO by_page{};
-    ASSERT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(UINT_PTR{row.code_page}), &by_page,
+    ASSERT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(UINT_PTR{row.codePage}), &by_page,
                                      TCI_SRCCODEPAGE));
     EXPECT_EQ(by_page.ciCharset, row.charset);
     DWORD bits[2] = {row.bit, 0};

@@ -46,7 +46,7 @@ TEST(WideCharToMultiByte, ConvertsToUtf8And1252) {
     UINT page;
     std::u16string wide;
     std::string bytes;
-    BOOL used_default;  // 1252 only
+    BOOL usedDefault;  // 1252 only
   } cases[] = {
       {CP_UTF8, u"plain ASCII", "plain ASCII", FALSE},
       {CP_UTF8, u"\u00E4\u20AC", "\xC3\xA4\xE2\x82\xAC", FALSE},
@@ -78,7 +78,7 @@ TEST(WideCharToMultiByte, ConvertsToUtf8And1252) {
     EXPECT_EQ(ToBytes(c.page, c.wide, 0, nullptr, utf8 ? nullptr : &used), c.bytes)
         << c.page << " " << c.bytes;
     if (!utf8) {
-      EXPECT_EQ(used, c.used_default) << c.bytes;
+      EXPECT_EQ(used, c.usedDefault) << c.bytes;
     }
   }
   BOOL used = FALSE;
@@ -101,8 +101,8 @@ TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
     const WCHAR* wide;
     int length;
     int size;
-    const char* default_char;
-    BOOL* used_default;
+    const char* defaultChar;
+    BOOL* usedDefault;
     DWORD error;
   } cases[] = {
       {CP_UTF8, 0, u"\u00E4\u20AC", 2, 4, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
@@ -123,8 +123,8 @@ TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
   };
   for (const auto& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(c.page, c.flags, c.wide, c.length, bytes, c.size, c.default_char,
-                                  c.used_default),
+    EXPECT_EQ(WideCharToMultiByte(c.page, c.flags, c.wide, c.length, bytes, c.size, c.defaultChar,
+                                  c.usedDefault),
               0)
         << c.page << " " << c.length << " " << c.size;
     EXPECT_EQ(GetLastError(), c.error) << c.page << " " << c.length << " " << c.size;

@@ -28,16 +28,16 @@ class FileHandles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    folder_ = fs::temp_directory_path() /
-              ("zr_kernel_file_" + std::to_string(random()) + "_" + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directory(folder_));
+    m_folder = fs::temp_directory_path() /
+               ("zr_kernel_file_" + std::to_string(random()) + "_" + std::to_string(random()));
+    ASSERT_TRUE(fs::create_directory(m_folder));
   }
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    fs::remove_all(m_folder, ignored);
   }
 
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
   HANDLE Open(const std::string& name, DWORD access, DWORD creation) const {
     const std::u16string path = Wide(PathOf(name));
@@ -48,7 +48,7 @@ class FileHandles : public ::testing::Test {
     std::ofstream(PathOf(name), std::ios::binary) << text;
   }
 
-  fs::path folder_;
+  fs::path m_folder;
 };
 
 TEST_F(FileHandles, WriteSeekReadSizeAndCut) {
@@ -116,7 +116,7 @@ TEST_F(FileHandles, CreationDispositions) {
     DWORD creation;
     bool opens;
     DWORD error;
-    uintmax_t size_after;  // when the file is there afterwards
+    uintmax_t sizeAfter;  // when the file is there afterwards
   } cases[] = {
       {false, CREATE_NEW, true, ERROR_SUCCESS, 0},
       {true, CREATE_NEW, false, ERROR_FILE_EXISTS, 3},
@@ -143,7 +143,7 @@ TEST_F(FileHandles, CreationDispositions) {
       EXPECT_TRUE(CloseHandle(file));
     }
     if (fs::exists(PathOf(name))) {
-      EXPECT_EQ(fs::file_size(PathOf(name)), c.size_after) << name;
+      EXPECT_EQ(fs::file_size(PathOf(name)), c.sizeAfter) << name;
     }
   }
 }

@@ -14,15 +14,15 @@ uintptr_t Value(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // Leaves no block behind: every test starts and ends with the same count.
 class GlobalMemory : public ::testing::Test {
  protected:
-  void SetUp() override { live_ = ZrTestLiveGlobalBlocks(); }
-  void TearDown() override { EXPECT_EQ(ZrTestLiveGlobalBlocks(), live_); }
-  SIZE_T live_ = 0;
+  void SetUp() override { m_live = ZrTestLiveGlobalBlocks(); }
+  void TearDown() override { EXPECT_EQ(ZrTestLiveGlobalBlocks(), m_live); }
+  SIZE_T m_live = 0;
 };
 
 TEST_F(GlobalMemory, MovableHandleIsNotThePointer) {
   HGLOBAL handle = GlobalAlloc(GHND, 64);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(ZrTestLiveGlobalBlocks(), live_ + 1);
+  EXPECT_EQ(ZrTestLiveGlobalBlocks(), m_live + 1);
   EXPECT_GE(Value(handle), 0x800000000000u) << "a handle must not be a usable address";
   auto* data = static_cast<BYTE*>(GlobalLock(handle));
   ASSERT_NE(data, nullptr);
@@ -45,7 +45,7 @@ TEST_F(GlobalMemory, LockCountsAndUnlockResults) {
   const struct {
     BOOL result;
     DWORD error;  // checked when the result is FALSE
-    UINT lock_count;
+    UINT lockCount;
   } steps[] = {
       {TRUE, 0, 1},
       {FALSE, ERROR_SUCCESS, 0},
@@ -57,7 +57,7 @@ TEST_F(GlobalMemory, LockCountsAndUnlockResults) {
     if (!s.result) {
       EXPECT_EQ(GetLastError(), s.error);
     }
-    EXPECT_EQ(GlobalFlags(handle), s.lock_count);
+    EXPECT_EQ(GlobalFlags(handle), s.lockCount);
   }
   // A locked block may still be freed.
   GlobalLock(handle);

@@ -158,7 +158,7 @@ TEST(FailNthAllocation, HitsExactlyTheNthCountedAllocation) {
   // The counted operation numbers (1-based, skipping the shrink at index 3).
   const struct {
     long n;
-    int failing_index;
+    int failingIndex;
   } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 4}, {5, 5}};
   for (const auto& c : cases) {
     std::array<bool, 6> succeeded{};
@@ -171,8 +171,8 @@ TEST(FailNthAllocation, HitsExactlyTheNthCountedAllocation) {
     const bool after = operations[0]();
     ZrTestFailNthAllocation(0);
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(succeeded[i], i != c.failing_index) << "n=" << c.n << " operation " << i;
-      EXPECT_EQ(pending[i] != FALSE, i < c.failing_index) << "n=" << c.n << " operation " << i;
+      EXPECT_EQ(succeeded[i], i != c.failingIndex) << "n=" << c.n << " operation " << i;
+      EXPECT_EQ(pending[i] != FALSE, i < c.failingIndex) << "n=" << c.n << " operation " << i;
     }
     EXPECT_TRUE(after) << "n=" << c.n;
   }

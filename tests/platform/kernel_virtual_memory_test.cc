@@ -28,22 +28,22 @@ uintptr_t Base(const MEMORY_BASIC_INFORMATION& info) {
 class ProtectedPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    page_ = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    m_page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     void* at =
-        mmap(nullptr, page_ * kPages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, m_page * kPages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(at, MAP_FAILED);
-    base_ = reinterpret_cast<uintptr_t>(at);
-    ASSERT_EQ(munmap(Page(0), page_), 0);
-    ASSERT_EQ(munmap(Page(kPages - 1), page_), 0);
+    m_base = reinterpret_cast<uintptr_t>(at);
+    ASSERT_EQ(munmap(Page(0), m_page), 0);
+    ASSERT_EQ(munmap(Page(kPages - 1), m_page), 0);
   }
-  void TearDown() override { munmap(Page(1), page_ * (kPages - 2)); }
+  void TearDown() override { munmap(Page(1), m_page * (kPages - 2)); }
 
-  void* Page(size_t index) const { return reinterpret_cast<void*>(base_ + index * page_); }
-  uintptr_t PageAddress(size_t index) const { return base_ + index * page_; }
+  void* Page(size_t index) const { return reinterpret_cast<void*>(m_base + index * m_page); }
+  uintptr_t PageAddress(size_t index) const { return m_base + index * m_page; }
 
   static constexpr size_t kPages = 12;
-  uintptr_t page_ = 0;
-  uintptr_t base_ = 0;
+  uintptr_t m_page = 0;
+  uintptr_t m_base = 0;
 };
 
 TEST_F(ProtectedPages, EachPageReportsItsProtection) {
@@ -64,14 +64,14 @@ TEST_F(ProtectedPages, EachPageReportsItsProtection) {
   // Neighbours differ, so every page is a mapping of its own.
   size_t index = 1;
   for (const auto& c : cases) {
-    if (mprotect(Page(index), page_, c.prot) != 0) GTEST_SKIP() << "mprotect " << c.prot;
+    if (mprotect(Page(index), m_page, c.prot) != 0) GTEST_SKIP() << "mprotect " << c.prot;
     ++index;
   }
   index = 1;
   for (const auto& c : cases) {
     const MEMORY_BASIC_INFORMATION info = Query(PageAddress(index) + 17);
     EXPECT_EQ(Base(info), PageAddress(index)) << "prot " << c.prot;
-    EXPECT_EQ(info.RegionSize, page_) << "prot " << c.prot;
+    EXPECT_EQ(info.RegionSize, m_page) << "prot " << c.prot;
     EXPECT_EQ(info.State, MEM_COMMIT) << "prot " << c.prot;
     EXPECT_EQ(info.Protect, c.protect) << "prot " << c.prot;
     EXPECT_EQ(info.Type, MEM_PRIVATE) << "prot " << c.prot;
@@ -80,19 +80,19 @@ TEST_F(ProtectedPages, EachPageReportsItsProtection) {
 }
 
 TEST_F(ProtectedPages, HoleIsFreeUpToTheNextMapping) {
-  ASSERT_EQ(mprotect(Page(1), page_ * 2, PROT_READ), 0);
-  ASSERT_EQ(munmap(Page(3), page_ * 2), 0);
+  ASSERT_EQ(mprotect(Page(1), m_page * 2, PROT_READ), 0);
+  ASSERT_EQ(munmap(Page(3), m_page * 2), 0);
   // Pages 1-2: one read-only mapping; 3-4: a hole; 5 on: read-write.
   const MEMORY_BASIC_INFORMATION read_only = Query(PageAddress(2));
   EXPECT_EQ(Base(read_only), PageAddress(1));
-  EXPECT_EQ(read_only.RegionSize, 2 * page_);
+  EXPECT_EQ(read_only.RegionSize, 2 * m_page);
   EXPECT_EQ(read_only.Protect, PAGE_READONLY);
 
   const MEMORY_BASIC_INFORMATION hole = Query(PageAddress(4) + 5);
   EXPECT_EQ(hole.State, MEM_FREE);
   EXPECT_EQ(hole.Protect, PAGE_NOACCESS);
   EXPECT_EQ(Base(hole), PageAddress(3));
-  EXPECT_EQ(hole.RegionSize, 2 * page_);
+  EXPECT_EQ(hole.RegionSize, 2 * m_page);
 
   const MEMORY_BASIC_INFORMATION guard = Query(PageAddress(0));
   EXPECT_EQ(guard.State, MEM_FREE);

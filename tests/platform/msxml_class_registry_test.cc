@@ -32,7 +32,7 @@ void RemoveVersion(const char16_t* version) {
 
 TEST(MsxmlClassRegistryTest, FindsClassesByProgramIdAndClassId) {
   struct Case {
-    const WCHAR* prog_id;
+    const WCHAR* progId;
     const CLSID* clsid;
     const IID* iid;
   };
@@ -46,7 +46,7 @@ TEST(MsxmlClassRegistryTest, FindsClassesByProgramIdAndClassId) {
   };
   for (const Case& c : kCases) {
     CLSID clsid{};
-    ASSERT_EQ(CLSIDFromProgID(c.prog_id, &clsid), S_OK);
+    ASSERT_EQ(CLSIDFromProgID(c.progId, &clsid), S_OK);
     EXPECT_TRUE(clsid == *c.clsid);
     Ref<IUnknown> object;
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, 7, *c.iid, object.OutVoid()), S_OK);

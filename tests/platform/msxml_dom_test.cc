@@ -19,15 +19,15 @@ class Bstr {
  public:
   explicit Bstr(const std::string& utf8) {
     const std::u16string text = Utf16(utf8);
-    value_ = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    m_value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   }
-  ~Bstr() { SysFreeString(value_); }
+  ~Bstr() { SysFreeString(m_value); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return value_; }
+  operator BSTR() const { return m_value; }
 
  private:
-  BSTR value_;
+  BSTR m_value;
 };
 
 // A document set up as the export does.
@@ -171,9 +171,9 @@ TEST(MsxmlDomTest, DeclaresNamespacesOnlyWhereTheyAreNotInScope) {
   };
   struct Case {
     const char* what;
-    const char* root_name;
-    const char* root_uri;
-    std::vector<std::pair<std::string, std::string>> root_attributes;
+    const char* rootName;
+    const char* rootUri;
+    std::vector<std::pair<std::string, std::string>> rootAttributes;
     std::vector<Child> children;
     const char* expected;
   };
@@ -224,8 +224,8 @@ TEST(MsxmlDomTest, DeclaresNamespacesOnlyWhereTheyAreNotInScope) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Ref<IXMLDOMDocument> document = NewDocument();
-    Ref<IXMLDOMNode> root = Element(document.get(), c.root_name, c.root_uri);
-    for (const auto& [name, value] : c.root_attributes)
+    Ref<IXMLDOMNode> root = Element(document.get(), c.rootName, c.rootUri);
+    for (const auto& [name, value] : c.rootAttributes)
       SetAttribute(document.get(), root.get(), name, value);
     for (const Child& child : c.children)
       Append(root.get(), Element(document.get(), child.name, child.uri).get());

@@ -97,7 +97,7 @@ TEST(MsxmlSaxReaderTest, IllFormedDocumentsReachFatalErrorAndFailTheParse) {
 TEST(MsxmlSaxReaderTest, HandlerFailureStopsTheParseWithoutAnError) {
   RecordingHandler handler;
   RecordingHandler second;  // outlives the reader, which holds it
-  handler.on_start = [](const std::string& name) { return name == "b" ? E_FAIL : S_OK; };
+  handler.onStart = [](const std::string& name) { return name == "b" ? E_FAIL : S_OK; };
   Ref<ISAXXMLReader> reader = NewReader(&handler);
   EXPECT_EQ(ParseBytes(reader.get(), "<a><b><c/></b><d/></a>"), E_FAIL);
   EXPECT_EQ(handler.fatal_count(), 0);
@@ -113,7 +113,7 @@ TEST(MsxmlSaxReaderTest, HandlerFailureStopsTheParseWithoutAnError) {
 TEST(MsxmlSaxReaderTest, HandlerExceptionLeavesParseAfterTheParserIsFreed) {
   struct Case {
     const char* document;
-    bool in_characters;
+    bool inCharacters;
   };
   // The second case throws while an internal entity is being expanded.
   const Case kCases[] = {
@@ -124,13 +124,13 @@ TEST(MsxmlSaxReaderTest, HandlerExceptionLeavesParseAfterTheParserIsFreed) {
     SCOPED_TRACE(c.document);
     RecordingHandler handler;
     int after = 0;
-    handler.on_start = [&](const std::string& name) -> HRESULT {
-      if (!c.in_characters && name == "b") throw std::runtime_error("from startElement");
+    handler.onStart = [&](const std::string& name) -> HRESULT {
+      if (!c.inCharacters && name == "b") throw std::runtime_error("from startElement");
       if (name == "c") ++after;
       return S_OK;
     };
-    handler.on_characters = [&](const std::string&) -> HRESULT {
-      if (c.in_characters) throw std::runtime_error("from characters");
+    handler.onCharacters = [&](const std::string&) -> HRESULT {
+      if (c.inCharacters) throw std::runtime_error("from characters");
       return S_OK;
     };
     Ref<ISAXXMLReader> reader = NewReader(&handler);
@@ -271,7 +271,7 @@ TEST(MsxmlSaxReaderTest, RefusesOtherInputKinds) {
 // of a parse are the reader's.
 class QuietHandler final : public ISAXContentHandler, public ISAXErrorHandler {
  public:
-  int fatal_count = 0;
+  int fatalCount = 0;
 
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -297,7 +297,7 @@ class QuietHandler final : public ISAXContentHandler, public ISAXErrorHandler {
   HRESULT skippedEntity(const WCHAR*, int) override { return S_OK; }
   HRESULT error(ISAXLocator*, const WCHAR*, HRESULT) override { return S_OK; }
   HRESULT fatalError(ISAXLocator*, const WCHAR*, HRESULT) override {
-    ++fatal_count;
+    ++fatalCount;
     return S_OK;
   }
   HRESULT ignorableWarning(ISAXLocator*, const WCHAR*, HRESULT) override { return S_OK; }
@@ -327,7 +327,7 @@ TEST(MsxmlSaxReaderTest, ReportsEveryAllocationFailureAsOutOfMemory) {
       const HRESULT result = reader->parse(input.get());
       const bool failed = ZrTestAllocationFailurePending() == FALSE;
       ZrTestFailNthAllocation(0);
-      EXPECT_EQ(handler.fatal_count, 0);
+      EXPECT_EQ(handler.fatalCount, 0);
       if (!failed) {
         EXPECT_EQ(result, S_OK);
         break;

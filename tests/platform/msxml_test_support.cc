@@ -112,15 +112,15 @@ HRESULT RecordingHandler::QueryInterface(REFIID iid, void** object) {
 }
 
 void RecordingHandler::FlushText() {
-  if (!in_text_) return;
-  in_text_ = false;
-  log_ += "chars \"" + text_ + "\"\n";
-  text_.clear();
+  if (!m_inText) return;
+  m_inText = false;
+  m_log += "chars \"" + m_text + "\"\n";
+  m_text.clear();
 }
 
 void RecordingHandler::Line(const std::string& line) {
   FlushText();
-  log_ += line + "\n";
+  m_log += line + "\n";
 }
 
 HRESULT RecordingHandler::putDocumentLocator(ISAXLocator* locator) {
@@ -156,7 +156,7 @@ HRESULT RecordingHandler::startElement(const WCHAR* uri, int uri_length, const W
             Utf8(a_local, a_local_length) + "=\"" + Utf8(a_value, a_value_length) + "\"";
   }
   Line(line + "]");
-  return on_start ? on_start(Utf8(local_name, local_name_length)) : S_OK;
+  return onStart ? onStart(Utf8(local_name, local_name_length)) : S_OK;
 }
 
 HRESULT RecordingHandler::endElement(const WCHAR* uri, int uri_length, const WCHAR* local_name,
@@ -167,10 +167,10 @@ HRESULT RecordingHandler::endElement(const WCHAR* uri, int uri_length, const WCH
 }
 
 HRESULT RecordingHandler::characters(const WCHAR* chars, int length) {
-  in_text_ = true;
+  m_inText = true;
   const std::string text = Utf8(chars, length);
-  text_ += text;
-  return on_characters ? on_characters(text) : S_OK;
+  m_text += text;
+  return onCharacters ? onCharacters(text) : S_OK;
 }
 
 HRESULT RecordingHandler::ignorableWhitespace(const WCHAR* chars, int length) {
@@ -191,11 +191,11 @@ HRESULT RecordingHandler::error(ISAXLocator*, const WCHAR*, HRESULT code) {
 }
 
 HRESULT RecordingHandler::fatalError(ISAXLocator* locator, const WCHAR* message, HRESULT code) {
-  ++fatal_count_;
-  last_fatal_code_ = code;
+  ++m_fatalCount;
+  m_lastFatalCode = code;
   size_t length = 0;
   while (message[length] != 0) ++length;
-  last_fatal_message_ = Utf8(message, static_cast<int>(length));
+  m_lastFatalMessage = Utf8(message, static_cast<int>(length));
   int line_number = -1;
   locator->getLineNumber(&line_number);
   char line[48];

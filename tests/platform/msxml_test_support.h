@@ -24,50 +24,50 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
-  explicit Ref(T* pointer) : pointer_(pointer) {}
+  explicit Ref(T* pointer) : m_pointer(pointer) {}
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
-  Ref(Ref&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+  Ref(Ref&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
   Ref& operator=(Ref&& other) noexcept {
     if (this != &other) {
       Reset();
-      pointer_ = std::exchange(other.pointer_, nullptr);
+      m_pointer = std::exchange(other.m_pointer, nullptr);
     }
     return *this;
   }
   ~Ref() { Reset(); }
   void Reset() {
-    if (pointer_ != nullptr) pointer_->Release();
-    pointer_ = nullptr;
+    if (m_pointer != nullptr) m_pointer->Release();
+    m_pointer = nullptr;
   }
-  T* get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
+  T* get() const { return m_pointer; }
+  T* operator->() const { return m_pointer; }
   // For out-parameters: releases what is held first.
   T** Out() {
     Reset();
-    return &pointer_;
+    return &m_pointer;
   }
   void** OutVoid() { return reinterpret_cast<void**>(Out()); }
 
  private:
-  T* pointer_ = nullptr;
+  T* m_pointer = nullptr;
 };
 
 // A VARIANT cleared on destruction.
 class Variant {
  public:
-  Variant() { VariantInit(&value_); }
+  Variant() { VariantInit(&m_value); }
   Variant(const Variant&) = delete;
   Variant& operator=(const Variant&) = delete;
-  ~Variant() { VariantClear(&value_); }
-  VARIANT& get() { return value_; }
+  ~Variant() { VariantClear(&m_value); }
+  VARIANT& get() { return m_value; }
   VARIANT* Out() {
-    VariantClear(&value_);
-    return &value_;
+    VariantClear(&m_value);
+    return &m_value;
   }
 
  private:
-  VARIANT value_;
+  VARIANT m_value;
 };
 
 // VT_ARRAY | VT_UI1 holding the bytes.
@@ -115,17 +115,17 @@ class RecordingHandler final : public ISAXContentHandler, public ISAXErrorHandle
 
   // Called on each startElement with the local name; its result is
   // returned (it may throw).
-  std::function<HRESULT(const std::string& local_name)> on_start;
+  std::function<HRESULT(const std::string& local_name)> onStart;
   // Called on each characters event; its result is returned (it may throw).
-  std::function<HRESULT(const std::string& text)> on_characters;
+  std::function<HRESULT(const std::string& text)> onCharacters;
 
   std::string log() {
     FlushText();
-    return log_;
+    return m_log;
   }
-  int fatal_count() const { return fatal_count_; }
-  HRESULT last_fatal_code() const { return last_fatal_code_; }
-  const std::string& last_fatal_message() const { return last_fatal_message_; }
+  int fatal_count() const { return m_fatalCount; }
+  HRESULT last_fatal_code() const { return m_lastFatalCode; }
+  const std::string& last_fatal_message() const { return m_lastFatalMessage; }
 
   // IUnknown (the handler lives on the test's stack):
   HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -158,12 +158,12 @@ class RecordingHandler final : public ISAXContentHandler, public ISAXErrorHandle
   void FlushText();
   void Line(const std::string& line);
 
-  std::string log_;
-  std::string text_;
-  bool in_text_ = false;
-  int fatal_count_ = 0;
-  HRESULT last_fatal_code_ = S_OK;
-  std::string last_fatal_message_;
+  std::string m_log;
+  std::string m_text;
+  bool m_inText = false;
+  int m_fatalCount = 0;
+  HRESULT m_lastFatalCode = S_OK;
+  std::string m_lastFatalMessage;
 };
 
 // A reader of `prog_id` with `handler` registered for content and errors.

@@ -27,8 +27,8 @@ BSTR Bstr(const std::u16string& text) {
 class CaptureHandler final : public ISAXContentHandler {
  public:
   CaptureHandler(IMXAttributes* attributes, IMXWriter* writer)
-      : attributes_(attributes), writer_(writer) {
-    writer->QueryInterface(IID_ISAXContentHandler, out_.OutVoid());
+      : m_attributes(attributes), m_writer(writer) {
+    writer->QueryInterface(IID_ISAXContentHandler, m_out.OutVoid());
   }
 
   RecordingHandler original;
@@ -51,10 +51,10 @@ class CaptureHandler final : public ISAXContentHandler {
 
   HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR* local, int local_length,
                        const WCHAR* qname, int qname_length, ISAXAttributes* list) override {
-    ++depth_;
-    if (capture_depth_ != 0) {
+    ++m_depth;
+    if (m_captureDepth != 0) {
       original.startElement(uri, uri_length, local, local_length, qname, qname_length, list);
-      return out_->startElement(uri, uri_length, local, local_length, qname, qname_length, list);
+      return m_out->startElement(uri, uri_length, local, local_length, qname, qname_length, list);
     }
     // Record this element's declarations.
     std::map<std::u16string, std::u16string> declarations;
@@ -68,73 +68,73 @@ class CaptureHandler final : public ISAXContentHandler {
       std::u16string key(name, name_length);
       if (key.rfind(u"xmlns", 0) == 0) declarations[key] = std::u16string(value, value_length);
     }
-    scopes_.push_back(declarations);
-    if (done_ || Utf8(local, local_length) != "txbxContent") return S_OK;
+    m_scopes.push_back(declarations);
+    if (m_done || Utf8(local, local_length) != "txbxContent") return S_OK;
 
     original.startElement(uri, uri_length, local, local_length, qname, qname_length, list);
     std::map<std::u16string, std::u16string> in_scope;
-    for (const auto& scope : scopes_)
+    for (const auto& scope : m_scopes)
       for (const auto& [name, value] : scope) in_scope[name] = value;
-    EXPECT_EQ(attributes_->clear(), S_OK);
+    EXPECT_EQ(m_attributes->clear(), S_OK);
     for (const auto& [name, value] : in_scope) {
       BSTR empty = SysAllocString(u"");
       BSTR declared_name = Bstr(name);
       BSTR declared_uri = Bstr(value);
-      EXPECT_EQ(attributes_->addAttribute(empty, empty, declared_name, empty, declared_uri), S_OK);
+      EXPECT_EQ(m_attributes->addAttribute(empty, empty, declared_name, empty, declared_uri), S_OK);
       SysFreeString(empty);
       SysFreeString(declared_name);
       SysFreeString(declared_uri);
     }
     Variant output;
     msxml_test::SetText(&output, u"");
-    EXPECT_EQ(writer_->put_output(output.get()), S_OK);
+    EXPECT_EQ(m_writer->put_output(output.get()), S_OK);
     Ref<ISAXAttributes> root_list;
-    attributes_->QueryInterface(IID_ISAXAttributes, root_list.OutVoid());
-    EXPECT_EQ(out_->startDocument(), S_OK);
-    EXPECT_EQ(out_->startElement(uri, uri_length, local, local_length, qname, qname_length,
-                                 root_list.get()),
+    m_attributes->QueryInterface(IID_ISAXAttributes, root_list.OutVoid());
+    EXPECT_EQ(m_out->startDocument(), S_OK);
+    EXPECT_EQ(m_out->startElement(uri, uri_length, local, local_length, qname, qname_length,
+                                  root_list.get()),
               S_OK);
-    capture_depth_ = depth_;
+    m_captureDepth = m_depth;
     return S_OK;
   }
 
   HRESULT endElement(const WCHAR* uri, int uri_length, const WCHAR* local, int local_length,
                      const WCHAR* qname, int qname_length) override {
     HRESULT result = S_OK;
-    if (capture_depth_ != 0) {
+    if (m_captureDepth != 0) {
       original.endElement(uri, uri_length, local, local_length, qname, qname_length);
-      result = out_->endElement(uri, uri_length, local, local_length, qname, qname_length);
-      if (depth_ == capture_depth_) {
-        capture_depth_ = 0;
-        done_ = true;
-        EXPECT_EQ(out_->endDocument(), S_OK);
-        EXPECT_EQ(writer_->flush(), S_OK);
+      result = m_out->endElement(uri, uri_length, local, local_length, qname, qname_length);
+      if (m_depth == m_captureDepth) {
+        m_captureDepth = 0;
+        m_done = true;
+        EXPECT_EQ(m_out->endDocument(), S_OK);
+        EXPECT_EQ(m_writer->flush(), S_OK);
         Variant text;
-        EXPECT_EQ(writer_->get_output(text.Out()), S_OK);
+        EXPECT_EQ(m_writer->get_output(text.Out()), S_OK);
         captured.assign(text.get().bstrVal, SysStringLen(text.get().bstrVal));
-        scopes_.pop_back();
+        m_scopes.pop_back();
       }
     } else {
-      scopes_.pop_back();
+      m_scopes.pop_back();
     }
-    --depth_;
+    --m_depth;
     return result;
   }
 
   HRESULT characters(const WCHAR* chars, int length) override {
-    if (capture_depth_ == 0) return S_OK;
+    if (m_captureDepth == 0) return S_OK;
     original.characters(chars, length);
-    return out_->characters(chars, length);
+    return m_out->characters(chars, length);
   }
 
  private:
-  IMXAttributes* attributes_;
-  IMXWriter* writer_;
-  Ref<ISAXContentHandler> out_;
-  std::vector<std::map<std::u16string, std::u16string>> scopes_;
-  int depth_ = 0;
-  int capture_depth_ = 0;
-  bool done_ = false;
+  IMXAttributes* m_attributes;
+  IMXWriter* m_writer;
+  Ref<ISAXContentHandler> m_out;
+  std::vector<std::map<std::u16string, std::u16string>> m_scopes;
+  int m_depth = 0;
+  int m_captureDepth = 0;
+  bool m_done = false;
 };
 
 // Drops the first line (the root's start, whose attributes differ) and the

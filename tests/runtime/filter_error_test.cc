@@ -45,30 +45,30 @@ TEST(ResultFromCurrentException, MapsEveryKindOfException) {
 class WriteFileOrThrowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "write_file_or_throw.bin";
-    std::u16string wide(path_.begin(), path_.end());
-    file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file_, INVALID_HANDLE_VALUE);
+    m_path = ::testing::TempDir() + "write_file_or_throw.bin";
+    std::u16string wide(m_path.begin(), m_path.end());
+    m_file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(m_file, INVALID_HANDLE_VALUE);
   }
   void TearDown() override {
-    CloseHandle(file_);
-    std::remove(path_.c_str());
+    CloseHandle(m_file);
+    std::remove(m_path.c_str());
   }
-  std::string path_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::string m_path;
+  HANDLE m_file = INVALID_HANDLE_VALUE;
 };
 
 TEST_F(WriteFileOrThrowTest, FullWriteSucceeds) {
-  EXPECT_TRUE(WriteFileOrThrow(file_, "abcdef", 6, 5));
-  EXPECT_EQ(GetFileSize(file_, nullptr), 6u);
+  EXPECT_TRUE(WriteFileOrThrow(m_file, "abcdef", 6, 5));
+  EXPECT_EQ(GetFileSize(m_file, nullptr), 6u);
 }
 
 TEST_F(WriteFileOrThrowTest, ShortWriteReturnsFalseOrThrowsTheCode) {
   ZrTestShortNextWrite(2);
-  EXPECT_FALSE(WriteFileOrThrow(file_, "abcdef", 6, 0));
+  EXPECT_FALSE(WriteFileOrThrow(m_file, "abcdef", 6, 0));
   ZrTestShortNextWrite(2);
-  EXPECT_EQ(RunAndMapExceptions([&] { WriteFileOrThrow(file_, "abcdef", 6, 5); }), 5);
+  EXPECT_EQ(RunAndMapExceptions([&] { WriteFileOrThrow(m_file, "abcdef", 6, 5); }), 5);
 }
 
 TEST(WriteFileOrThrow, UnknownHandleFails) {

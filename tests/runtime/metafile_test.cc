@@ -90,19 +90,19 @@ struct MetaRecord {
 struct DibShape {
   int32_t width;
   int32_t height;
-  uint16_t bit_count;
+  uint16_t bitCount;
   uint32_t compression = BI_RGB;
-  uint32_t colors_used = 0;
+  uint32_t colorsUsed = 0;
 };
 
 size_t ColorTableBytes(const DibShape& shape) {
-  size_t entries = shape.colors_used;
-  if (entries == 0 && shape.bit_count <= 8) entries = size_t{1} << shape.bit_count;
+  size_t entries = shape.colorsUsed;
+  if (entries == 0 && shape.bitCount <= 8) entries = size_t{1} << shape.bitCount;
   return entries * 4 + (shape.compression == BI_BITFIELDS ? 12 : 0);
 }
 
 size_t PixelBytes(const DibShape& shape) {
-  const size_t stride = (static_cast<size_t>(shape.width) * shape.bit_count + 31) / 32 * 4;
+  const size_t stride = (static_cast<size_t>(shape.width) * shape.bitCount + 31) / 32 * 4;
   return stride * static_cast<size_t>(shape.height < 0 ? -shape.height : shape.height);
 }
 
@@ -113,9 +113,9 @@ Bytes MakeDib(const DibShape& shape) {
   Put32(&dib[4], static_cast<uint32_t>(shape.width));
   Put32(&dib[8], static_cast<uint32_t>(shape.height));
   Put16(&dib[12], 1);
-  Put16(&dib[14], shape.bit_count);
+  Put16(&dib[14], shape.bitCount);
   Put32(&dib[16], shape.compression);
-  Put32(&dib[32], shape.colors_used);
+  Put32(&dib[32], shape.colorsUsed);
   for (size_t i = 40; i < dib.size(); ++i) dib[i] = static_cast<uint8_t>(i * 7 + 1);
   return dib;
 }
@@ -127,8 +127,8 @@ FORMATETC Format(CLIPFORMAT format, DWORD tymed) {
 class FakeEnumerator final : public IEnumFORMATETC {
  public:
   FakeEnumerator(std::vector<FORMATETC> formats, bool with_devices, int* live)
-      : formats_(std::move(formats)), with_devices_(with_devices), live_(live) {
-    ++*live_;
+      : m_formats(std::move(formats)), m_withDevices(with_devices), m_live(live) {
+    ++*m_live;
   }
 
   // IUnknown:
@@ -136,11 +136,11 @@ class FakeEnumerator final : public IEnumFORMATETC {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++refs_; }
+  ULONG AddRef() override { return ++m_refs; }
   ULONG Release() override {
-    const ULONG left = --refs_;
+    const ULONG left = --m_refs;
     if (left == 0) {
-      --*live_;
+      --*m_live;
       delete this;
     }
     return left;
@@ -148,10 +148,10 @@ class FakeEnumerator final : public IEnumFORMATETC {
   // IEnumFORMATETC:
   HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
     ULONG n = 0;
-    while (n < count && next_ < formats_.size()) {
-      out[n] = formats_[next_++];
+    while (n < count && m_next < m_formats.size()) {
+      out[n] = m_formats[m_next++];
       // Each description carries a target device that the receiver frees.
-      if (with_devices_) out[n].ptd = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(32));
+      if (m_withDevices) out[n].ptd = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(32));
       ++n;
     }
     if (fetched != nullptr) *fetched = n;
@@ -162,11 +162,11 @@ class FakeEnumerator final : public IEnumFORMATETC {
   HRESULT Clone(IEnumFORMATETC**) override { return E_NOTIMPL; }
 
  private:
-  std::vector<FORMATETC> formats_;
-  bool with_devices_;
-  int* live_;
-  size_t next_ = 0;
-  ULONG refs_ = 1;
+  std::vector<FORMATETC> m_formats;
+  bool m_withDevices;
+  int* m_live;
+  size_t m_next = 0;
+  ULONG m_refs = 1;
 };
 
 // Offers `formats` and renders CF_DIB as `dib` in a movable block of
@@ -175,12 +175,12 @@ class FakeDataObject final : public IDataObject {
  public:
   std::vector<FORMATETC> formats;
   Bytes dib;
-  SIZE_T block_size = 0;
-  bool with_devices = false;
-  bool fail_enumeration = false;
-  bool render_as_stream = false;
-  int get_data_calls = 0;
-  int live_enumerators = 0;
+  SIZE_T blockSize = 0;
+  bool withDevices = false;
+  bool failEnumeration = false;
+  bool renderAsStream = false;
+  int getDataCalls = 0;
+  int liveEnumerators = 0;
 
   // IUnknown: lives on the test's stack.
   HRESULT QueryInterface(REFIID, void** object) override {
@@ -191,17 +191,17 @@ class FakeDataObject final : public IDataObject {
   ULONG Release() override { return 1; }
   // IDataObject:
   HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
-    ++get_data_calls;
+    ++getDataCalls;
     if (format->cfFormat != CF_DIB || (format->tymed & TYMED_HGLOBAL) == 0) {
       return static_cast<HRESULT>(0x80040064u);  // DV_E_FORMATETC
     }
-    const SIZE_T size = block_size != 0 ? block_size : dib.size();
+    const SIZE_T size = blockSize != 0 ? blockSize : dib.size();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (block == nullptr) return E_OUTOFMEMORY;
     std::memcpy(GlobalLock(block), dib.data(), std::min<SIZE_T>(size, dib.size()));
     GlobalUnlock(block);
     medium->pUnkForRelease = nullptr;
-    if (render_as_stream) {
+    if (renderAsStream) {
       medium->tymed = TYMED_ISTREAM;
       return CreateStreamOnHGlobal(block, TRUE, &medium->pstm);
     }
@@ -215,8 +215,8 @@ class FakeDataObject final : public IDataObject {
   HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
   HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
     *out = nullptr;
-    if (fail_enumeration || direction != DATADIR_GET) return E_FAIL;
-    *out = new FakeEnumerator(formats, with_devices, &live_enumerators);
+    if (failEnumeration || direction != DATADIR_GET) return E_FAIL;
+    *out = new FakeEnumerator(formats, withDevices, &liveEnumerators);
     return S_OK;
   }
   HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
@@ -228,23 +228,23 @@ class FakeDataObject final : public IDataObject {
 class DibToMetafileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    blocks_ = ZrTestLiveGlobalBlocks();
-    object_.formats = {Format(CF_DIB, TYMED_HGLOBAL)};
+    m_blocks = ZrTestLiveGlobalBlocks();
+    m_object.formats = {Format(CF_DIB, TYMED_HGLOBAL)};
   }
   void TearDown() override {
-    EXPECT_EQ(ZrTestLiveGlobalBlocks(), blocks_);
+    EXPECT_EQ(ZrTestLiveGlobalBlocks(), m_blocks);
     EXPECT_EQ(ZrTestLiveMetafiles(), 0u);
     EXPECT_EQ(ZrTestLiveDeviceContexts(), 0u);
-    EXPECT_EQ(object_.live_enumerators, 0);
+    EXPECT_EQ(m_object.liveEnumerators, 0);
   }
 
   // Converts and checks the metafile: window origin (0, 0), extent and
   // stretched size (width, |height|), COLORONCOLOR, SRCCOPY, and the DIB
   // carried whole by the STRETCHDIB record.
   void ExpectRecordedDib(const DibShape& shape) {
-    object_.dib = MakeDib(shape);
+    m_object.dib = MakeDib(shape);
     Holder out;
-    const uint32_t size = DibToMetafile(&object_, out.buffer);
+    const uint32_t size = DibToMetafile(&m_object, out.buffer);
     ASSERT_NE(size, 0u);
     ASSERT_EQ(out.buffer.length, size);
     std::vector<MetaRecord> records;
@@ -272,12 +272,13 @@ class DibToMetafileTest : public ::testing::Test {
     // The DIB follows the eleven parameter words.
     const size_t dib_offset = stretch.offset + 6 + 22;
     const size_t dib_room = stretch.words * 2ull - 28;
-    ASSERT_EQ(dib_room, object_.dib.size() + object_.dib.size() % 2);
-    EXPECT_EQ(std::memcmp(out.buffer.data + dib_offset, object_.dib.data(), object_.dib.size()), 0);
+    ASSERT_EQ(dib_room, m_object.dib.size() + m_object.dib.size() % 2);
+    EXPECT_EQ(std::memcmp(out.buffer.data + dib_offset, m_object.dib.data(), m_object.dib.size()),
+              0);
   }
 
-  FakeDataObject object_;
-  SIZE_T blocks_ = 0;
+  FakeDataObject m_object;
+  SIZE_T m_blocks = 0;
 };
 
 TEST(MakePlaceholderMetafile, WritesTheRectangleMetafileExactly) {
@@ -314,19 +315,19 @@ TEST_F(DibToMetafileTest, RecordsBitmapsOfEveryLayout) {
 }
 
 TEST_F(DibToMetafileTest, ConsidersTheFirstTwentyFormatsAndFreesTheirDevices) {
-  object_.with_devices = true;
-  object_.formats.assign(19, Format(CF_METAFILEPICT, TYMED_MFPICT));
-  object_.formats.push_back(Format(CF_DIB, TYMED_HGLOBAL));
+  m_object.withDevices = true;
+  m_object.formats.assign(19, Format(CF_METAFILEPICT, TYMED_MFPICT));
+  m_object.formats.push_back(Format(CF_DIB, TYMED_HGLOBAL));
   ExpectRecordedDib({4, 4, 24});
 
-  object_.formats.insert(object_.formats.begin(), Format(CF_TEXT, TYMED_HGLOBAL));
+  m_object.formats.insert(m_object.formats.begin(), Format(CF_TEXT, TYMED_HGLOBAL));
   Holder out;
-  EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u);
-  EXPECT_EQ(object_.get_data_calls, 1);  // only the first conversion asked
+  EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u);
+  EXPECT_EQ(m_object.getDataCalls, 1);  // only the first conversion asked
 }
 
 TEST_F(DibToMetafileTest, NeedsCfDibInExactlyAMovableBlock) {
-  object_.dib = MakeDib({4, 4, 24});
+  m_object.dib = MakeDib({4, 4, 24});
   const std::vector<std::vector<FORMATETC>> offers = {
       {},
       {Format(CF_ENHMETAFILE, TYMED_ENHMF), Format(CF_TEXT, TYMED_HGLOBAL)},
@@ -334,27 +335,27 @@ TEST_F(DibToMetafileTest, NeedsCfDibInExactlyAMovableBlock) {
       {Format(CF_DIB, TYMED_HGLOBAL | TYMED_ISTREAM)},
   };
   for (const auto& offer : offers) {
-    object_.formats = offer;
+    m_object.formats = offer;
     Holder out;
     out.buffer.Resize(5, 0u);
-    EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u);
+    EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u);
     EXPECT_EQ(out.buffer.length, 5u);  // left alone
   }
-  EXPECT_EQ(object_.get_data_calls, 0);
+  EXPECT_EQ(m_object.getDataCalls, 0);
 
-  object_.fail_enumeration = true;
-  object_.formats = {Format(CF_DIB, TYMED_HGLOBAL)};
+  m_object.failEnumeration = true;
+  m_object.formats = {Format(CF_DIB, TYMED_HGLOBAL)};
   Holder out;
-  EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u);
+  EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u);
   EXPECT_EQ(DibToMetafile(nullptr, out.buffer), 0u);
 }
 
 TEST_F(DibToMetafileTest, AMediumOtherThanTheBlockAskedForIsReleased) {
-  object_.dib = MakeDib({4, 4, 24});
-  object_.render_as_stream = true;
+  m_object.dib = MakeDib({4, 4, 24});
+  m_object.renderAsStream = true;
   Holder out;
-  EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u);
-  EXPECT_EQ(object_.get_data_calls, 1);
+  EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u);
+  EXPECT_EQ(m_object.getDataCalls, 1);
 }
 
 TEST_F(DibToMetafileTest, ABitmapThatDoesNotFitItsBlockGivesNoMetafile) {
@@ -385,35 +386,35 @@ TEST_F(DibToMetafileTest, ABitmapThatDoesNotFitItsBlockGivesNoMetafile) {
       {"compressed as JPEG", {4, 4, 24}, 0, {{16, BI_JPEG}}},
   };
   for (const Case& c : cases) {
-    object_.dib = MakeDib(c.shape);
-    for (const auto& [offset, value] : c.patches) Put32(&object_.dib[offset], value);
-    object_.block_size = object_.dib.size() - c.shortfall;
+    m_object.dib = MakeDib(c.shape);
+    for (const auto& [offset, value] : c.patches) Put32(&m_object.dib[offset], value);
+    m_object.blockSize = m_object.dib.size() - c.shortfall;
     Holder out;
-    EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u) << c.what;
+    EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u) << c.what;
     EXPECT_EQ(out.buffer.length, 0u) << c.what;
   }
   // A block of fewer bytes than a header.
-  object_.dib = MakeDib({1, 1, 24});
-  object_.block_size = 39;
+  m_object.dib = MakeDib({1, 1, 24});
+  m_object.blockSize = 39;
   Holder out;
-  EXPECT_EQ(DibToMetafile(&object_, out.buffer), 0u);
+  EXPECT_EQ(DibToMetafile(&m_object, out.buffer), 0u);
 
   // The same bitmaps in blocks with room to spare are fine.
-  object_.block_size = 0;
+  m_object.blockSize = 0;
   ExpectRecordedDib({4, 4, 24});
 }
 
 TEST_F(DibToMetafileTest, AllocationFailureEmptiesTheBuffer) {
-  object_.dib = MakeDib({4, 4, 24});
+  m_object.dib = MakeDib({4, 4, 24});
   Holder probe;
-  const uint32_t size = DibToMetafile(&object_, probe.buffer);
+  const uint32_t size = DibToMetafile(&m_object, probe.buffer);
   ASSERT_NE(size, 0u);
   // Fails each allocation in turn until the conversion goes through.
   for (long n = 1;; ++n) {
     Holder out;
     out.buffer.Resize(3, 0u);
     ZrTestFailNthAllocation(n);
-    const uint32_t result = DibToMetafile(&object_, out.buffer);
+    const uint32_t result = DibToMetafile(&m_object, out.buffer);
     const bool failed = ZrTestAllocationFailurePending() == FALSE;
     ZrTestFailNthAllocation(0);
     if (!failed) {

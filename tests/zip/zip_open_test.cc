@@ -230,7 +230,7 @@ TEST(ZipOpen, ExtraEntryCountEndsOnlyAtADigitalSignature) {
 TEST(ZipOpen, EntriesReachingPastThePackageAreSkipped) {
   const struct {
     const char* what;
-    bool in_directory;
+    bool inDirectory;
     size_t offset;
     int width;
     uint32_t value;
@@ -246,7 +246,7 @@ TEST(ZipOpen, EntriesReachingPastThePackageAreSkipped) {
     Bytes archive = BuildZip(TwoEntries(), &layout);
     // Damage the second entry, whose local header lies right before the
     // directory.
-    size_t at = (c.in_directory ? layout.directoryEntries[1] : layout.localHeaders[1]) + c.offset;
+    size_t at = (c.inDirectory ? layout.directoryEntries[1] : layout.localHeaders[1]) + c.offset;
     uint32_t value = c.value;
     if (std::string(c.what) == "compressed size one past the end") {
       const size_t data_start = layout.localHeaders[1] + 30 + 17;

@@ -124,7 +124,7 @@ TEST(WriteFontTable, WritesCharsetFamilyAndPitchWords) {
   const struct {
     std::u16string face;
     uint8_t charset;
-    uint8_t pitch_and_family;
+    uint8_t pitchAndFamily;
     const char* expected;
   } cases[] = {
       {u"Five", 5, 0x11,
@@ -143,7 +143,7 @@ TEST(WriteFontTable, WritesCharsetFamilyAndPitchWords) {
     TestFont font = block.fonts[0];
     font.face = c.face;
     font.charset = c.charset;
-    font.pitchAndFamily = c.pitch_and_family;
+    font.pitchAndFamily = c.pitchAndFamily;
     fonts.push_back(font);
   }
   block.fonts = fonts;

@@ -58,9 +58,9 @@ TestImage OneBlockImage(const TestDocumentRecord& record, std::vector<Bytes> sec
 // Owns the image bytes for as long as the export reads them.
 struct Reader {
   explicit Reader(const Bytes& image_bytes, const Params* params = nullptr)
-      : image(image_bytes), params_bytes(params != nullptr ? params->bytes : Bytes{}) {
+      : image(image_bytes), paramsBytes(params != nullptr ? params->bytes : Bytes{}) {
     exporter =
-        std::make_unique<ExportProbe>(image, params != nullptr ? params_bytes.data() : nullptr);
+        std::make_unique<ExportProbe>(image, params != nullptr ? paramsBytes.data() : nullptr);
   }
   int Read() {
     try {
@@ -79,7 +79,7 @@ struct Reader {
     return 0;
   }
   Bytes image;
-  Bytes params_bytes;
+  Bytes paramsBytes;
   std::unique_ptr<ExportProbe> exporter;
 };
 

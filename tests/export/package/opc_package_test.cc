@@ -24,7 +24,7 @@ TEST(PartUriTest, AssignPrefixesExternalTargetsAndSplitsTheGivenText) {
     int32_t kind;
     std::u16string full;
     std::u16string directory;
-    std::u16string file_name;
+    std::u16string fileName;
   };
   const Case cases[] = {
       {u"/word/media/image0001.png", 0, u"/word/media/image0001.png", u"/word/media/",
@@ -53,7 +53,7 @@ TEST(PartUriTest, AssignPrefixesExternalTargetsAndSplitsTheGivenText) {
     EXPECT_EQ(uri.m_kind, c.kind);
     EXPECT_EQ(uri.m_text, c.full);
     EXPECT_EQ(uri.m_directory, c.directory);
-    EXPECT_EQ(uri.m_fileName, c.file_name);
+    EXPECT_EQ(uri.m_fileName, c.fileName);
   }
 }
 

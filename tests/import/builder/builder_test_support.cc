@@ -95,13 +95,13 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
   for (uint32_t i = 0; i < view.counts.fontCount; ++i) {
     out.fonts.push_back(HostFontRecord::Read(view.fonts + i * HostFontRecord::kSize));
     if (view.fontNames != nullptr) {
-      out.font_names.push_back(HostFontNameExt::Read(view.fontNames + i * HostFontNameExt::kSize));
+      out.fontNames.push_back(HostFontNameExt::Read(view.fontNames + i * HostFontNameExt::kSize));
     }
   }
   for (uint32_t i = 0; i < view.counts.paragraphCount; ++i) {
     out.paragraphs.push_back(HostParaRecord::Read(view.paragraphs + i * HostParaRecord::kSize));
     if (view.paraStyles != nullptr) {
-      out.para_styles.push_back(GetU16(view.paraStyles + i * HostStyleRef::kSize));
+      out.paraStyles.push_back(GetU16(view.paraStyles + i * HostStyleRef::kSize));
     }
   }
   for (uint32_t i = 0; i < view.counts.paragraphFormatCount; ++i) {
@@ -114,7 +114,7 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
   }
   if (view.charStyles != nullptr) {
     for (uint32_t i = 0; i < view.counts.charFormatCount; ++i) {
-      out.char_styles.push_back(GetU16(view.charStyles + i * HostStyleRef::kSize));
+      out.charStyles.push_back(GetU16(view.charStyles + i * HostStyleRef::kSize));
     }
   }
   const uint8_t* p = view.inlineObjects;
@@ -129,13 +129,13 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
     ParsedBlock::Table table{head.rows, head.cells, {}};
     p += HostTableRecordHead::kSize;
     for (uint32_t k = 0; k < uint32_t{head.rows} * head.cells; ++k) {
-      table.cell_records.push_back(HostTableCell::Read(p));
+      table.cellRecords.push_back(HostTableCell::Read(p));
       p += HostTableCell::kSize;
     }
     out.tables.push_back(table);
   }
   for (uint32_t i = 0; i < view.counts.cellPropsCount; ++i) {
-    out.cell_props.push_back(HostCellProps::Read(view.cellProps + i * HostCellProps::kSize));
+    out.cellProps.push_back(HostCellProps::Read(view.cellProps + i * HostCellProps::kSize));
   }
   p = view.taggedRecords;
   for (uint32_t i = 0; i < view.counts.taggedRecordCount; ++i) {
@@ -152,7 +152,7 @@ ParsedBlock ParseBlock(const StreamBlock& block) {
   out.names = view.names_collected();
   if (view.objectExt != nullptr) {
     for (uint32_t i = 0; i < view.counts.inlineObjectCount; ++i) {
-      out.object_name_ids.push_back(
+      out.objectNameIds.push_back(
           HostObjectExt::Read(view.objectExt + i * HostObjectExt::kSize).nameId);
     }
   }
@@ -185,11 +185,11 @@ std::string CheckBlockInvariants(const ParsedBlock& block) {
   }
   if (next != e + 1) fault << "paragraphs end at " << next - 1 << ", not at " << e << "; ";
   for (const ParsedBlock::Table& table : block.tables) {
-    for (const HostTableCell& cell : table.cell_records) {
+    for (const HostTableCell& cell : table.cellRecords) {
       if (cell.first < 1 || cell.last > n || cell.first > cell.last) {
         fault << "cell " << cell.first << ".." << cell.last << "; ";
       }
-      if (cell.props > block.cell_props.size()) fault << "cell props " << cell.props << "; ";
+      if (cell.props > block.cellProps.size()) fault << "cell props " << cell.props << "; ";
     }
   }
   std::set<uint16_t> record_ids;

@@ -22,17 +22,17 @@ namespace builder_test {
 // of type 0x8000 whose 4 data bytes hold the picture's width.
 class FakeOwner : public HostImageBuilderOwner {
  public:
-  uint16_t block_flags = 0x19;
+  uint16_t blockFlags = 0x19;
   uint32_t features =
       HostFeatureBit(HostFeature::NameLists) | HostFeatureBit(HostFeature::ObjectNames);
-  bool main_story = true;
+  bool mainStory = true;
   std::vector<SectionSpan> spans;
   StringPool names;
 
-  uint16_t BlockFlags() const override { return block_flags; }
+  uint16_t BlockFlags() const override { return blockFlags; }
   uint32_t FeatureMask() const override { return features; }
   std::vector<SectionSpan>* MainStorySectionSpans() override {
-    return main_story ? &spans : nullptr;
+    return mainStory ? &spans : nullptr;
   }
   const StringPool& DocumentNames() const override { return names; }
   uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
@@ -59,7 +59,7 @@ struct ParsedBlock {
   struct Table {
     uint16_t rows = 0;
     uint16_t cells = 0;
-    std::vector<HostTableCell> cell_records;
+    std::vector<HostTableCell> cellRecords;
   };
   struct Tagged {
     HostTaggedRecordHead head;
@@ -69,20 +69,20 @@ struct ParsedBlock {
   HostBlockCounts counts;
   std::vector<HostCharFormat> runs;
   std::vector<HostFontRecord> fonts;
-  std::vector<HostFontNameExt> font_names;
+  std::vector<HostFontNameExt> fontNames;
   std::vector<HostParaRecord> paragraphs;
   std::vector<HostParagraphFormat> formats;
   std::vector<HostListBytes> numbering;  // with ParaNumbering
-  std::vector<uint16_t> char_styles;     // with CharStyles
-  std::vector<uint16_t> para_styles;     // with ParaStyles
+  std::vector<uint16_t> charStyles;      // with CharStyles
+  std::vector<uint16_t> paraStyles;      // with ParaStyles
   std::vector<HostInlineObjectHead> objects;
   std::vector<Table> tables;
-  std::vector<HostCellProps> cell_props;
+  std::vector<HostCellProps> cellProps;
   std::vector<Tagged> tagged;
   std::vector<HostSectionSpan> spans;
   std::vector<std::u16string> names;
-  std::vector<uint16_t> object_name_ids;  // with ObjectExt
-  uint32_t size = 0;                      // the block's byte size
+  std::vector<uint16_t> objectNameIds;  // with ObjectExt
+  uint32_t size = 0;                    // the block's byte size
 };
 
 // Parses the block's bytes (which must fill the block exactly).

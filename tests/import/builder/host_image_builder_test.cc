@@ -76,8 +76,8 @@ TEST(BlockWriter, AbStoryGoldenBytes) {
   EXPECT_EQ(parsed.text, std::u16string(u"ab\n"));
   ASSERT_EQ(parsed.paragraphs.size(), 2u);
   EXPECT_EQ(parsed.paragraphs[1], (HostParaRecord{1, 4, 4}));
-  ASSERT_EQ(parsed.font_names.size(), 1u);
-  EXPECT_EQ(parsed.font_names[0].face[4], u'l');
+  ASSERT_EQ(parsed.fontNames.size(), 1u);
+  EXPECT_EQ(parsed.fontNames[0].face[4], u'l');
   EXPECT_EQ(CheckBlockInvariants(parsed), "");
 
   // The builder is empty again.
@@ -88,13 +88,13 @@ TEST(BlockWriter, AbStoryGoldenBytes) {
 TEST(BlockWriter, FlagVariants) {
   struct Variant {
     const char* name;
-    uint16_t import_flags;
+    uint16_t importFlags;
     uint32_t features;
     bool picture;    // one named inline picture
     bool numbering;  // a format with prefix text id 2 and suffix id 4
     uint16_t flags;  // of the written block
     std::vector<std::u16string> names;
-    uint16_t prefix_id, suffix_id, picture_name_id;
+    uint16_t prefixId, suffixId, pictureNameId;
   };
   const uint32_t v1500 = HostFeatureBit(HostFeature::NameLists);
   const uint32_t v1510 = v1500 | HostFeatureBit(HostFeature::ObjectNames);
@@ -119,7 +119,7 @@ TEST(BlockWriter, FlagVariants) {
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
     FakeOwner owner;
-    owner.block_flags = v.import_flags;
+    owner.blockFlags = v.importFlags;
     owner.features = v.features;
     owner.names.Intern(u"pic");     // 1
     owner.names.Intern(u"label");   // 2
@@ -153,18 +153,17 @@ TEST(BlockWriter, FlagVariants) {
     if (v.picture) {
       ASSERT_EQ(block.objects.size(), 1u);
       EXPECT_EQ(block.objects[0].type, static_cast<uint16_t>(HostObjectType::Picture));
-      EXPECT_EQ(block.object_name_ids, v.picture_name_id != 0
-                                           ? std::vector<uint16_t>{v.picture_name_id}
-                                           : std::vector<uint16_t>{});
+      EXPECT_EQ(block.objectNameIds, v.pictureNameId != 0 ? std::vector<uint16_t>{v.pictureNameId}
+                                                          : std::vector<uint16_t>{});
     }
     if (v.numbering) {
       ASSERT_EQ(block.numbering.size(), block.formats.size());
-      EXPECT_EQ(block.numbering[0].prefixTextId, v.prefix_id);
-      EXPECT_EQ(block.numbering[0].suffixTextId, v.suffix_id);
+      EXPECT_EQ(block.numbering[0].prefixTextId, v.prefixId);
+      EXPECT_EQ(block.numbering[0].suffixTextId, v.suffixId);
     }
     if (v.flags == 0x19 && !v.picture) styled_size = block.size;
     if (v.flags == 0x01) {
-      EXPECT_TRUE(block.char_styles.empty() && block.para_styles.empty());
+      EXPECT_TRUE(block.charStyles.empty() && block.paraStyles.empty());
       EXPECT_EQ(block.size + 18 * block.runs.size() + 18 * block.paragraphs.size(), styled_size);
     }
   }
@@ -199,11 +198,11 @@ TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   EXPECT_EQ(block.tagged[1].head.kind, 4);
   ASSERT_EQ(block.tables.size(), 1u);
   EXPECT_EQ(block.tables[0].rows, 1);
-  ASSERT_EQ(block.tables[0].cell_records.size(), 2u);
-  EXPECT_EQ(block.tables[0].cell_records[1], (HostTableCell{5, 8, 2000, 3000, 2}));
-  ASSERT_EQ(block.cell_props.size(), 2u);
-  EXPECT_EQ(block.cell_props[1].borderWidths[2], 10);
-  EXPECT_EQ(block.cell_props[0].shading, kHostNoBackground);
+  ASSERT_EQ(block.tables[0].cellRecords.size(), 2u);
+  EXPECT_EQ(block.tables[0].cellRecords[1], (HostTableCell{5, 8, 2000, 3000, 2}));
+  ASSERT_EQ(block.cellProps.size(), 2u);
+  EXPECT_EQ(block.cellProps[1].borderWidths[2], 10);
+  EXPECT_EQ(block.cellProps[0].shading, kHostNoBackground);
 }
 
 TEST(BlockWriter, RefusesWhatABlockCannotHold) {
@@ -216,7 +215,7 @@ TEST(BlockWriter, RefusesWhatABlockCannotHold) {
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   builder.m_charFormats[0].font = 1;
   builder.m_paragraphFormats[0].list.prefixTextId = 5;  // not in the document pool
-  owner.block_flags = 0x1D;
+  owner.blockFlags = 0x1D;
   EXPECT_EQ(CodeOf([&] { builder.WriteBlock(blocks, true); }), 9);
   EXPECT_TRUE(blocks.empty());
 }
@@ -225,7 +224,7 @@ TEST(BlockWriter, RefusesWhatABlockCannotHold) {
 // against a list of spans; the entries written and the list after.
 struct SpanCase {
   const char* name;
-  bool last_block;
+  bool lastBlock;
   std::vector<SectionSpan> spans;
   std::vector<HostSectionSpan> written;
   std::vector<SectionSpan> left;
@@ -255,7 +254,7 @@ TEST(BlockWriter, SectionSpans) {
     AddParagraph(builder, u"abc", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
     builder.CloseLastPara();
     std::vector<StreamBlock> blocks;
-    builder.WriteBlock(blocks, c.last_block);
+    builder.WriteBlock(blocks, c.lastBlock);
     const ParsedBlock block = ParseBlock(blocks.at(0));
     EXPECT_EQ(block.spans, c.written);
     EXPECT_EQ((block.counts.flags & kSectionSpans) != 0, !c.written.empty());
@@ -263,7 +262,7 @@ TEST(BlockWriter, SectionSpans) {
   }
   // Other stories carry no spans.
   FakeOwner owner;
-  owner.main_story = false;
+  owner.mainStory = false;
   owner.spans = {{1, 1, 0}};
   HostImageBuilder builder(&owner);
   BuildAbStory(builder);
@@ -290,7 +289,7 @@ TEST(StoryOutput, AnEmptyStoryFails) {
 
 TEST(StoryOutput, AHeaderIsCutToOneBlock) {
   FakeOwner owner;
-  owner.main_story = false;
+  owner.mainStory = false;
   HostImageBuilder builder(&owner);
   BuildLongStory(builder, 70, 1000);
   builder.CloseLastPara();
@@ -305,7 +304,7 @@ TEST(StoryOutput, AHeaderIsCutToOneBlock) {
 
 TEST(StoryOutput, TextFrameBlocksAreCountedByTheFrame) {
   FakeOwner owner;
-  owner.main_story = false;
+  owner.mainStory = false;
   std::vector<StreamBlock> frames(1);  // entry 1: the default block
   DrawingObject frame;
   frame.flags |= DrawingObject::kKeepContentBlock;

@@ -23,8 +23,7 @@ TEST(ResultAssemblyTest, ExactSizeOfOneSectionImage) {
     ASSERT_EQ(image.sections.size(), 1u);
     const uint32_t section = version >= 1500 ? 78 : 50;
     EXPECT_EQ(image.sections[0].recordSize, section);
-    EXPECT_EQ(probe.image_size,
-              14u + image.mainSizes[0] + 10u + image.documentRecordSize + section);
+    EXPECT_EQ(probe.imageSize, 14u + image.mainSizes[0] + 10u + image.documentRecordSize + section);
     EXPECT_EQ(image.hostVersion, version);
     EXPECT_EQ(image.sections[0].pageWidth, 12240);
   }
@@ -70,9 +69,9 @@ TEST(ResultAssemblyTest, ColumnTail) {
   struct Case {
     std::string cols;
     uint16_t version;
-    uint32_t record_size;
+    uint32_t recordSize;
     uint16_t content;
-    uint32_t equal_flag;
+    uint32_t equalFlag;
     uint16_t columns;
     int32_t spacing;
   };
@@ -90,10 +89,10 @@ TEST(ResultAssemblyTest, ColumnTail) {
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
-    EXPECT_EQ(s.recordSize, c.record_size);
+    EXPECT_EQ(s.recordSize, c.recordSize);
     EXPECT_EQ(s.contentFlags & 0x3000, c.content);
     // As written (a reader gives a record without a tail equal columns).
-    EXPECT_EQ(probe.sectionState().sections.at(0).fixed.layoutFlags & 0x20, c.equal_flag);
+    EXPECT_EQ(probe.sectionState().sections.at(0).fixed.layoutFlags & 0x20, c.equalFlag);
     if (c.version < 1500) continue;
     EXPECT_EQ(s.tail.columns, c.columns);
     EXPECT_EQ(s.tail.spacing, c.spacing);

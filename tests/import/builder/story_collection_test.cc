@@ -149,8 +149,8 @@ TEST(BuilderRuns, EqualAttributesExtendAndOthersStartWhereTheLastEnded) {
 
 TEST(BuilderRuns, MergeFieldRunsJoinsRunsOfOneRecordAndDropsAFontNoRunUses) {
   struct Case {
-    uint16_t tag_p, tag_q;
-    uint16_t font_q;
+    uint16_t tagP, tagQ;
+    uint16_t fontQ;
     size_t runs, fonts;
   };
   const Case cases[] = {
@@ -163,19 +163,19 @@ TEST(BuilderRuns, MergeFieldRunsJoinsRunsOfOneRecordAndDropsAFontNoRunUses) {
     FakeOwner owner;
     HostImageBuilder builder(&owner);
     builder.m_fonts = {Font(u"A"), Font(u"B")};
-    builder.m_charFormats = {MakeRun(1, c.tag_p, 7), MakeRun(c.font_q, c.tag_q, 7)};
+    builder.m_charFormats = {MakeRun(1, c.tagP, 7), MakeRun(c.fontQ, c.tagQ, 7)};
     builder.m_charFormats[0].start = 1;
     builder.m_charFormats[0].length = 3;
     builder.m_charFormats[1].start = 4;
     builder.m_charFormats[1].length = 2;
     builder.MergeFieldRuns();
-    SCOPED_TRACE(testing::Message() << c.tag_p << "/" << c.tag_q << " font " << c.font_q);
+    SCOPED_TRACE(testing::Message() << c.tagP << "/" << c.tagQ << " font " << c.fontQ);
     ASSERT_EQ(builder.m_charFormats.size(), c.runs);
     EXPECT_EQ(builder.m_fonts.size(), c.fonts);
     if (c.runs == 1) {
       EXPECT_EQ(builder.m_charFormats[0].start, 1);
       EXPECT_EQ(builder.m_charFormats[0].length, 5);
-      EXPECT_EQ(builder.m_charFormats[0].font, c.fonts == 1 ? 1 : c.font_q);
+      EXPECT_EQ(builder.m_charFormats[0].font, c.fonts == 1 ? 1 : c.fontQ);
     }
   }
 }
@@ -185,8 +185,8 @@ TEST(BuilderRuns, MergeFieldRunsJoinsRunsOfOneRecordAndDropsAFontNoRunUses) {
 struct EmptyRunCase {
   const char* name;
   std::vector<std::pair<int32_t, uint16_t>> runs;
-  std::vector<uint16_t> surviving_fonts;  // of the original runs, 1-based
-  size_t fonts_left;
+  std::vector<uint16_t> survivingFonts;  // of the original runs, 1-based
+  size_t fontsLeft;
 };
 
 TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
@@ -216,11 +216,11 @@ TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
       if (tag != 0) AddNamedRecord(builder, tag, 4, u"bm");
     }
     builder.DropEmptyCharFormats();
-    ASSERT_EQ(builder.m_charFormats.size(), c.surviving_fonts.size());
-    EXPECT_EQ(builder.m_fonts.size(), c.fonts_left);
-    for (size_t i = 0; i < c.surviving_fonts.size(); ++i) {
+    ASSERT_EQ(builder.m_charFormats.size(), c.survivingFonts.size());
+    EXPECT_EQ(builder.m_fonts.size(), c.fontsLeft);
+    for (size_t i = 0; i < c.survivingFonts.size(); ++i) {
       const CharFormatRun& run = builder.m_charFormats[i];
-      const char16_t face = static_cast<char16_t>(u'A' + c.surviving_fonts[i]);
+      const char16_t face = static_cast<char16_t>(u'A' + c.survivingFonts[i]);
       EXPECT_EQ(builder.m_fonts.at(run.font - 1).face[0], face) << "run " << i;
     }
   }

@@ -73,7 +73,7 @@ TEST(StorySplitting, CutRules) {
   struct Case {
     const char* name;
     std::function<void(Story&)> build;
-    std::vector<size_t> block_texts;  // each block's text length, terminator excluded
+    std::vector<size_t> blockTexts;  // each block's text length, terminator excluded
   };
   const Case cases[] = {
       {"30000 units, the 0 included, are one block",
@@ -156,7 +156,7 @@ TEST(StorySplitting, CutRules) {
     Story story;
     c.build(story);
     const std::vector<ParsedBlock> blocks = story.Split();
-    EXPECT_EQ(TextSizes(blocks), c.block_texts);
+    EXPECT_EQ(TextSizes(blocks), c.blockTexts);
   }
 }
 
@@ -227,12 +227,12 @@ TEST(StorySplitting, PiecesTakeTheirPicturesAnchorsAndCellProperties) {
   const std::vector<ParsedBlock> blocks = story.Split();
   ASSERT_EQ(blocks.size(), 2u);
   ASSERT_EQ(blocks[0].tables.size(), 1u);
-  EXPECT_EQ(blocks[0].cell_props.size(), 1u);
-  EXPECT_EQ(blocks[0].tables[0].cell_records[0].props, 1);  // numbered by first use
+  EXPECT_EQ(blocks[0].cellProps.size(), 1u);
+  EXPECT_EQ(blocks[0].tables[0].cellRecords[0].props, 1);  // numbered by first use
   EXPECT_TRUE(blocks[0].objects.empty());
   ASSERT_EQ(blocks[1].tables.size(), 1u);
-  EXPECT_EQ(blocks[1].cell_props.size(), 1u);
-  EXPECT_EQ(blocks[1].tables[0].cell_records[0], (HostTableCell{1, 10000, 0, 1000, 1}));
+  EXPECT_EQ(blocks[1].cellProps.size(), 1u);
+  EXPECT_EQ(blocks[1].tables[0].cellRecords[0], (HostTableCell{1, 10000, 0, 1000, 1}));
   ASSERT_EQ(blocks[1].objects.size(), 1u);
 }
 
@@ -327,7 +327,7 @@ TEST(Truncate, ARowWhoseOwnCellsPassTheLimitGoesEvenWhenItsNestedTableFits) {
 class StoryGenerator {
  public:
   // Stories of odd seeds have paragraphs longer than a block.
-  explicit StoryGenerator(uint32_t seed) : random_(seed), long_paragraphs_(seed % 2 == 1) {}
+  explicit StoryGenerator(uint32_t seed) : m_random(seed), m_longParagraphs(seed % 2 == 1) {}
 
   void Build(Story& s) {
     for (uint16_t f = 0; f < 4; ++f) s.builder.FindOrAddFont(Font(std::u16string(1, u'A' + f)));
@@ -348,7 +348,7 @@ class StoryGenerator {
         Table(s, 0);
       } else if (choice < 93) {
         Picture(s);
-      } else if (choice < 98 || !long_paragraphs_) {
+      } else if (choice < 98 || !m_longParagraphs) {
         Section(s);
       } else {
         LongParagraph(s);
@@ -358,7 +358,7 @@ class StoryGenerator {
 
  private:
   int32_t Pick(int32_t low, int32_t high) {
-    return std::uniform_int_distribution<int32_t>(low, high)(random_);
+    return std::uniform_int_distribution<int32_t>(low, high)(m_random);
   }
 
   ParagraphFormatRecord Format() {
@@ -428,8 +428,8 @@ class StoryGenerator {
     }
   }
 
-  std::mt19937 random_;
-  bool long_paragraphs_;
+  std::mt19937 m_random;
+  bool m_longParagraphs;
 };
 
 // Checks that the blocks' texts put together give `original`: a block may

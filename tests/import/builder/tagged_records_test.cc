@@ -169,7 +169,7 @@ TEST(TaggedRecords, AnEmptyRunOfARemovedRecord) {
     const char* name;
     uint8_t kind;
     std::vector<std::pair<int32_t, uint16_t>> runs;
-    size_t runs_left;
+    size_t runsLeft;
   };
   const Case cases[] = {
       {"a bookmark's empty run goes", 4, {{2, 0}, {0, 5}, {3, 7}}, 2},
@@ -184,9 +184,9 @@ TEST(TaggedRecords, AnEmptyRunOfARemovedRecord) {
     SetRuns(builder, c.runs, c.kind);
     builder.m_charFormats[1].font = 2;  // the empty run has a font of its own
     builder.RemoveTaggedRecord(5);
-    ASSERT_EQ(builder.m_charFormats.size(), c.runs_left);
+    ASSERT_EQ(builder.m_charFormats.size(), c.runsLeft);
     for (const CharFormatRun& run : builder.m_charFormats) EXPECT_NE(run.tag, 5);
-    EXPECT_EQ(builder.m_fonts.size(), c.runs_left == 3 ? 2u : 1u);
+    EXPECT_EQ(builder.m_fonts.size(), c.runsLeft == 3 ? 2u : 1u);
   }
 }
 
@@ -224,8 +224,8 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     const char* name;
     std::vector<uint16_t> records;  // ids in buffer order
     std::vector<std::pair<int32_t, uint16_t>> runs;
-    std::vector<uint16_t> run_tags;
-    std::vector<uint16_t> record_ids;  // buffer order afterwards
+    std::vector<uint16_t> runTags;
+    std::vector<uint16_t> recordIds;  // buffer order afterwards
     uint32_t next;
   };
   const Case cases[] = {
@@ -244,8 +244,8 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     SetRuns(builder, c.runs);
     const std::vector<uint16_t> old_tags = RunTags(builder);
     EXPECT_EQ(builder.RenumberTaggedRecords(1), c.next);
-    EXPECT_EQ(RunTags(builder), c.run_tags);
-    EXPECT_EQ(Ids(builder.m_taggedRecords), c.record_ids);
+    EXPECT_EQ(RunTags(builder), c.runTags);
+    EXPECT_EQ(Ids(builder.m_taggedRecords), c.recordIds);
     // Every run still names the record it named before.
     for (size_t i = 0; i < old_tags.size(); ++i) {
       if (old_tags[i] == 0) continue;

@@ -46,72 +46,72 @@ class FontChoiceTest : public testing::Test {
       FontTableEntry entry;
       entry.SetFaceName(face);
       entry.charset = charset;
-      probe.fontState().fonts.push_back(entry);
+      m_probe.fontState().fonts.push_back(entry);
     }
-    probe.formattingState().runFonts.fonts = {0, 2, 1, 3};
-    probe.ClearFontChoice();
+    m_probe.formattingState().runFonts.fonts = {0, 2, 1, 3};
+    m_probe.ClearFontChoice();
   }
 
   // Gives font `index` a signature with the code-page word `csb0`.
   void Sign(size_t index, uint32_t csb0) {
-    probe.fontState().fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
-    probe.fontState().fonts[index].hasSignature = 1;
+    m_probe.fontState().fonts[index].signature = FONTSIGNATURE{{1, 0, 0, 0}, {csb0, 0}};
+    m_probe.fontState().fonts[index].hasSignature = 1;
   }
 
-  FontProbe probe;
+  FontProbe m_probe;
 };
 
 TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
-  probe.SelectFontForChar(u'a');
-  EXPECT_EQ(probe.fontState().fontChoice.slotClass, kSlotAscii);
-  EXPECT_EQ(probe.fontState().fontChoice.font, 0);
-  EXPECT_EQ(probe.fontState().fontChoice.codePage, 1252u);
-  EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
+  m_probe.SelectFontForChar(u'a');
+  EXPECT_EQ(m_probe.fontState().fontChoice.slotClass, kSlotAscii);
+  EXPECT_EQ(m_probe.fontState().fontChoice.font, 0);
+  EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 1252u);
+  EXPECT_EQ(m_probe.fontState().fontChoice.charset, 0);
   // Hebrew uses the ascii font without w:cs.
-  probe.SelectFontForChar(0x05D0);
-  EXPECT_EQ(probe.fontState().fontChoice.font, 0);
-  probe.SelectFontForChar(0x4E00);
-  EXPECT_EQ(probe.fontState().fontChoice.font, 2);
-  EXPECT_EQ(probe.fontState().fontChoice.charset, 161);
-  probe.formattingState().runFonts.complexScript = true;
+  m_probe.SelectFontForChar(0x05D0);
+  EXPECT_EQ(m_probe.fontState().fontChoice.font, 0);
+  m_probe.SelectFontForChar(0x4E00);
+  EXPECT_EQ(m_probe.fontState().fontChoice.font, 2);
+  EXPECT_EQ(m_probe.fontState().fontChoice.charset, 161);
+  m_probe.formattingState().runFonts.complexScript = true;
   for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
-    probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.fontState().fontChoice.slotClass, kSlotComplexScript);
-    EXPECT_EQ(probe.fontState().fontChoice.font, 3);
+    m_probe.SelectFontForChar(c);
+    EXPECT_EQ(m_probe.fontState().fontChoice.slotClass, kSlotComplexScript);
+    EXPECT_EQ(m_probe.fontState().fontChoice.font, 3);
   }
 }
 
 TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
   std::vector<int32_t> fonts;
   for (const WCHAR c : std::u16string(u"a\u00E9b\u00E9")) {
-    probe.SelectFontForChar(c);
-    fonts.push_back(probe.fontState().fontChoice.font);
+    m_probe.SelectFontForChar(c);
+    fonts.push_back(m_probe.fontState().fontChoice.font);
   }
   EXPECT_EQ(fonts, (std::vector<int32_t>{0, 1, 0, 1}));
 }
 
 TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
-  probe.styleState().themeFonts.fill(1);
-  probe.styleState().themeFonts[kThemeMinorAscii] = 3;
-  probe.formattingState().runFonts.themeFonts[kSlotAscii] = kThemeMinorAscii;
-  probe.SelectFontForChar(u'a');
-  EXPECT_EQ(probe.fontState().fontChoice.font, 3);
-  probe.formattingState().runFonts.themeFonts[kSlotAscii] = 8;
-  EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
-  probe.formattingState().runFonts.themeFonts[kSlotAscii] = kNoThemeFont;
-  probe.formattingState().runFonts.fonts[kSlotAscii] = 4;
-  EXPECT_EQ(CodeOf([&] { probe.SelectFontForChar(u'a'); }), 9);
+  m_probe.styleState().themeFonts.fill(1);
+  m_probe.styleState().themeFonts[kThemeMinorAscii] = 3;
+  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = kThemeMinorAscii;
+  m_probe.SelectFontForChar(u'a');
+  EXPECT_EQ(m_probe.fontState().fontChoice.font, 3);
+  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = 8;
+  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
+  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = kNoThemeFont;
+  m_probe.formattingState().runFonts.fonts[kSlotAscii] = 4;
+  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
 }
 
 TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   // Code pages 1252, 1250, 1251 and 932 installed; the system's is 1252.
-  probe.fontState().installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
-  probe.fontState().systemCodePageBit = 0x1;
-  probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
+  m_probe.fontState().installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
+  m_probe.fontState().systemCodePageBit = 0x1;
+  m_probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
   Sign(1, 0x1 | 0x2 | 0x4 | 0x20000);
   struct Step {
     WCHAR character;
-    UINT code_page;
+    UINT codePage;
     uint8_t charset;
   };
   const std::vector<Step> steps = {
@@ -125,34 +125,34 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
       {0x2116, 1251, 204},                     // the first row of 1251 and 932
   };
   for (const Step& step : steps) {
-    probe.SelectFontForChar(step.character);
-    EXPECT_EQ(probe.fontState().fontChoice.codePage, step.code_page)
+    m_probe.SelectFontForChar(step.character);
+    EXPECT_EQ(m_probe.fontState().fontChoice.codePage, step.codePage)
         << std::hex << int{step.character};
-    EXPECT_EQ(probe.fontState().fontChoice.charset, step.charset)
+    EXPECT_EQ(m_probe.fontState().fontChoice.charset, step.charset)
         << std::hex << int{step.character};
   }
   // The system code page is preferred among several: 932 as the system's.
-  probe.fontState().systemCodePageBit = 0x20000;
-  probe.ClearFontChoice();
-  probe.SelectFontForChar(0x2116);
-  EXPECT_EQ(probe.fontState().fontChoice.codePage, 932u);
-  EXPECT_EQ(probe.fontState().fontChoice.charset, 128);
+  m_probe.fontState().systemCodePageBit = 0x20000;
+  m_probe.ClearFontChoice();
+  m_probe.SelectFontForChar(0x2116);
+  EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 932u);
+  EXPECT_EQ(m_probe.fontState().fontChoice.charset, 128);
 }
 
 TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
-  probe.fontState().installedCodePages = 0x1 | 0x4;
-  probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
+  m_probe.fontState().installedCodePages = 0x1 | 0x4;
+  m_probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
   for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
-    probe.SelectFontForChar(c);
-    EXPECT_EQ(probe.fontState().fontChoice.codePage, 1252u);
-    EXPECT_EQ(probe.fontState().fontChoice.charset, 0);
+    m_probe.SelectFontForChar(c);
+    EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 1252u);
+    EXPECT_EQ(m_probe.fontState().fontChoice.charset, 0);
   }
 }
 
 TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
   struct Case {
     uint8_t charset;
-    UINT code_page;
+    UINT codePage;
     uint32_t bit;
   };
   // The stand-in system has 1252 only: a translated page it lacks falls
@@ -162,21 +162,21 @@ TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
   for (const Case& c : cases) {
     FontChoice choice;
     choice.charset = c.charset;
-    probe.ChooseCodePageForCharset(choice);
-    EXPECT_EQ(choice.codePage, c.code_page) << int{c.charset};
+    m_probe.ChooseCodePageForCharset(choice);
+    EXPECT_EQ(choice.codePage, c.codePage) << int{c.charset};
     EXPECT_EQ(choice.codePageBit, c.bit) << int{c.charset};
   }
-  ASSERT_EQ(probe.fontState().charsetCache.size(), 4u);
-  EXPECT_EQ(probe.fontState().charsetCache.front().charset, 2);  // symbol at the front
-  EXPECT_EQ(probe.fontState().charsetCache.back().charset, 99);
-  EXPECT_EQ(probe.fontState().macCodePage, 2u);
+  ASSERT_EQ(m_probe.fontState().charsetCache.size(), 4u);
+  EXPECT_EQ(m_probe.fontState().charsetCache.front().charset, 2);  // symbol at the front
+  EXPECT_EQ(m_probe.fontState().charsetCache.back().charset, 99);
+  EXPECT_EQ(m_probe.fontState().macCodePage, 2u);
   // A cached entry answers without asking again.
-  probe.fontState().charsetCache[1].codePage = 1253;
+  m_probe.fontState().charsetCache[1].codePage = 1253;
   FontChoice choice;
   choice.charset = 161;
-  probe.ChooseCodePageForCharset(choice);
+  m_probe.ChooseCodePageForCharset(choice);
   EXPECT_EQ(choice.codePage, 1253u);
-  EXPECT_EQ(probe.fontState().charsetCache.size(), 4u);
+  EXPECT_EQ(m_probe.fontState().charsetCache.size(), 4u);
 }
 
 TEST(CodePagesTest, InstalledPagesOfTheSystem) {

@@ -11,10 +11,10 @@ namespace {
 struct NormalisationCase {
   std::u16string face;
   uint8_t charset;
-  uint8_t pitch_and_family;
-  std::u16string expected_face;
-  uint8_t expected_charset;
-  uint8_t expected_pitch_and_family;
+  uint8_t pitchAndFamily;
+  std::u16string expectedFace;
+  uint8_t expectedCharset;
+  uint8_t expectedPitchAndFamily;
 };
 
 TEST(NormalizeFontEntryTest, SpecialFacesAndSuffixes) {
@@ -60,12 +60,12 @@ TEST(NormalizeFontEntryTest, SpecialFacesAndSuffixes) {
     FontTableEntry entry;
     entry.SetFaceName(c.face);
     entry.charset = c.charset;
-    entry.pitchAndFamily = c.pitch_and_family;
+    entry.pitchAndFamily = c.pitchAndFamily;
     FontProbe::NormalizeFontEntry(entry);
     const std::string face(c.face.begin(), c.face.end());
-    EXPECT_TRUE(entry.Face() == c.expected_face) << face;
-    EXPECT_EQ(entry.charset, c.expected_charset) << face;
-    EXPECT_EQ(entry.pitchAndFamily, c.expected_pitch_and_family) << face;
+    EXPECT_TRUE(entry.Face() == c.expectedFace) << face;
+    EXPECT_EQ(entry.charset, c.expectedCharset) << face;
+    EXPECT_EQ(entry.pitchAndFamily, c.expectedPitchAndFamily) << face;
     for (size_t i = entry.Face().size(); i < FontTableEntry::kFaceUnits; ++i) {
       EXPECT_EQ(entry.face[i], 0) << face << " unit " << i;
     }

@@ -25,7 +25,7 @@ class FontProbe : public ImportProbe {
 class OpenedPackage {
  public:
   explicit OpenedPackage(const Bytes& bytes)
-      : holder_(BytesToGlobal(bytes)), probe(holder_.handle) {
+      : m_holder(BytesToGlobal(bytes)), probe(m_holder.handle) {
     code = CodeOf([&] { probe.OpenDocument(); });
   }
 
@@ -39,7 +39,7 @@ class OpenedPackage {
     explicit Block(HGLOBAL h) : handle(h) {}
     ~Block() { GlobalFree(handle); }
     HGLOBAL handle;
-  } holder_;
+  } m_holder;
 
  public:
   FontProbe probe;

@@ -103,7 +103,7 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
 
 TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
   struct Case {
-    int32_t left, right, border, margin_left, margin_right;
+    int32_t left, right, border, marginLeft, marginRight;
     int32_t width;
   };
   for (const Case& c : std::vector<Case>{
@@ -117,8 +117,8 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
     object.left = c.left;
     object.right = c.right;
     object.borderWidth = c.border;
-    object.marginLeft = c.margin_left;
-    object.marginRight = c.margin_right;
+    object.marginLeft = c.marginLeft;
+    object.marginRight = c.marginRight;
     ASSERT_EQ(CodeOf([&] {
                 probe.ReadTextBoxStories(StoryMode::kFrameOfHeaderFooter, Anchoring({1}), 0, 1);
               }),

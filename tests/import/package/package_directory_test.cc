@@ -48,8 +48,8 @@ struct MainPartCase {
   std::vector<ContentTypeDeclaration> overrides;
   std::vector<RelationshipSpec> relationships;
   int32_t code;
-  std::u16string main_part;
-  ContentTypeId main_type;
+  std::u16string mainPart;
+  ContentTypeId mainType;
 };
 
 void PrintTo(const MainPartCase& c, std::ostream* os) { *os << c.name; }
@@ -62,8 +62,8 @@ TEST_P(MainPartTest, ChoosesTheMainPart) {
       Package(ContentTypesXml(c.defaults, c.overrides), RelationshipsXml(c.relationships)));
   ASSERT_EQ(package.Open(), c.code);
   if (c.code != 0) return;
-  EXPECT_EQ(package.probe.packageState().mainPartName, c.main_part);
-  EXPECT_EQ(package.probe.packageState().mainPartContentType, c.main_type);
+  EXPECT_EQ(package.probe.packageState().mainPartName, c.mainPart);
+  EXPECT_EQ(package.probe.packageState().mainPartContentType, c.mainType);
 }
 
 INSTANTIATE_TEST_SUITE_P(

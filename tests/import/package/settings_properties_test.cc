@@ -32,7 +32,7 @@ std::string Extended(const std::string& content) {
 class ReadPackage {
  public:
   explicit ReadPackage(PackageBuilder builder)
-      : holder_(BytesToGlobal(builder.Build())), probe(holder_.handle) {
+      : m_holder(BytesToGlobal(builder.Build())), probe(m_holder.handle) {
     code = CodeOf([&] {
       probe.OpenDocument();
       probe.ReadDocumentProperties();
@@ -45,7 +45,7 @@ class ReadPackage {
     explicit Block(HGLOBAL h) : handle(h) {}
     ~Block() { GlobalFree(handle); }
     HGLOBAL handle;
-  } holder_;
+  } m_holder;
 
  public:
   ImportProbe probe;

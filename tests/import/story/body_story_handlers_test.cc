@@ -197,7 +197,7 @@ TEST(BodyStoryTest, SymbolsAreRunsOfTheirOwnFont) {
     ASSERT_EQ(probe.RunImport(&image), 0);
     ASSERT_EQ(image.mainBlocks.size(), 1u);
     const std::vector<BlockRun> runs =
-        BlockRuns(image.mainBlocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+        BlockRuns(image.mainBlocks[0], probe.imageBytes.data() + probe.imageBytes.size());
     std::vector<std::u16string> texts;
     for (const BlockRun& run : runs) texts.push_back(run.text);
     if (c.text.empty()) {
@@ -233,7 +233,7 @@ TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
   ASSERT_EQ(probe.RunImport(&image), 0);
   ASSERT_EQ(image.mainBlocks.size(), 1u);
   const std::vector<BlockRun> runs =
-      BlockRuns(image.mainBlocks[0], probe.image_bytes.data() + probe.image_bytes.size());
+      BlockRuns(image.mainBlocks[0], probe.imageBytes.data() + probe.imageBytes.size());
   std::vector<std::pair<std::u16string, int>> got;
   for (const BlockRun& run : runs) got.emplace_back(run.text, run.charset);
   EXPECT_EQ(got,

@@ -64,7 +64,7 @@ TEST(StoryPassesTest, HeaderLinkTable) {
   const std::string b = SectPr(HeaderRef("b"));
   struct Case {
     const char* name;
-    std::vector<std::string> sect_prs;
+    std::vector<std::string> sectPrs;
     std::vector<SectionLinks> links;
   };
   for (const Case& c : std::vector<Case>{
@@ -79,7 +79,7 @@ TEST(StoryPassesTest, HeaderLinkTable) {
            {"root of the wrong kind", {SectPr(HeaderRef("wrong"))}, {{0, false, false}}},
        }) {
     SCOPED_TRACE(c.name);
-    StoryProbe probe(Document(c.sect_prs));
+    StoryProbe probe(Document(c.sectPrs));
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     EXPECT_EQ(HeaderLinks(image), c.links);

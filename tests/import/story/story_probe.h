@@ -43,15 +43,15 @@ class StoryProbe : private PackageBlock, public ImportProbe {
     if (code != 0) return code;
     auto* handle = static_cast<HGLOBAL>(GetPointerField(result_slot(), 0));
     const auto* bytes = static_cast<const uint8_t*>(GlobalLock(handle));
-    image_size = GlobalSize(handle);
-    image_bytes.assign(bytes, bytes + image_size);
+    imageSize = GlobalSize(handle);
+    imageBytes.assign(bytes, bytes + imageSize);
     GlobalUnlock(handle);
     GlobalFree(handle);
-    if (image != nullptr) *image = ReadHostImage(image_bytes.data(), image_bytes.size());
+    if (image != nullptr) *image = ReadHostImage(imageBytes.data(), imageBytes.size());
     return 0;
   }
-  std::vector<uint8_t> image_bytes;
-  size_t image_size = 0;
+  std::vector<uint8_t> imageBytes;
+  size_t imageSize = 0;
 
   using CFImport::m_builder;
 };

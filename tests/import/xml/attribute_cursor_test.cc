@@ -33,24 +33,24 @@ class AttributeProbe : public ImportProbe {
     }
     declarations = m_xmlState.context->declarations;
   }
-  void OnOnOff() { on_off = ReadValOnOff(); }
+  void OnOnOff() { onOff = ReadValOnOff(); }
   void OnInt() {
     m_xmlState.attributes.integerValue = -7;
-    int_found = ReadValInt();
-    int_value = m_xmlState.attributes.integerValue;
+    intFound = ReadValInt();
+    intValue = m_xmlState.attributes.integerValue;
   }
   void OnForward() {
-    found_val = FindAttribute(kAttributeVal);
-    found_earlier = FindAttribute(kAttributeAscii);  // ascii
+    foundVal = FindAttribute(kAttributeVal);
+    foundEarlier = FindAttribute(kAttributeAscii);  // ascii
   }
 
   std::vector<SeenAttribute> seen;
   std::map<std::u16string, std::u16string> declarations;
-  bool on_off = false;
-  bool int_found = false;
-  int32_t int_value = -7;
-  bool found_val = false;
-  bool found_earlier = false;
+  bool onOff = false;
+  bool intFound = false;
+  int32_t intValue = -7;
+  bool foundVal = false;
+  bool foundEarlier = false;
 };
 
 TEST(AttributeCursorTest, OrdinaryAttributesAfterDeclarationsAreReturnedInOrder) {
@@ -88,8 +88,8 @@ TEST(AttributeCursorTest, CursorMovesForwardOnly) {
   AttributeProbe probe;
   probe.ParseText("<w:rFonts" + kDeclarations + " w:ascii=\"A\" w:val=\"1\"/>",
                   AsHandler(&AttributeProbe::OnForward));
-  EXPECT_TRUE(probe.found_val);
-  EXPECT_FALSE(probe.found_earlier);
+  EXPECT_TRUE(probe.foundVal);
+  EXPECT_FALSE(probe.foundEarlier);
 }
 
 struct OnOffCase {
@@ -105,7 +105,7 @@ TEST_P(ReadValOnOffTest, ReadsTheOnOffWords) {
   AttributeProbe probe;
   probe.ParseText("<w:b" + kDeclarations + GetParam().attributes + "/>",
                   AsHandler(&AttributeProbe::OnOnOff));
-  EXPECT_EQ(probe.on_off, GetParam().expected) << GetParam().attributes;
+  EXPECT_EQ(probe.onOff, GetParam().expected) << GetParam().attributes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +130,8 @@ TEST_P(ReadValIntTest, ReadsASaturatingDecimal) {
   AttributeProbe probe;
   probe.ParseText("<w:sz" + kDeclarations + GetParam().attributes + "/>",
                   AsHandler(&AttributeProbe::OnInt));
-  EXPECT_EQ(probe.int_found, GetParam().found);
-  EXPECT_EQ(probe.int_value, GetParam().value);
+  EXPECT_EQ(probe.intFound, GetParam().found);
+  EXPECT_EQ(probe.intValue, GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadValIntTest,
@@ -146,14 +146,14 @@ class ParentProbe : public ImportProbe {
   void OnAny() {
     if (m_xmlState.context->elementId == kElementTab) {  // w:tab
       immediate = GetParentElementId(true);
-      through_wrappers = GetParentElementId(false);
+      throughWrappers = GetParentElementId(false);
     }
-    if (m_xmlState.depth == 1) root_parent = GetParentElementId(false);
+    if (m_xmlState.depth == 1) rootParent = GetParentElementId(false);
     PushStartHandler(AsHandler(&ParentProbe::OnAny));
   }
   ElementId immediate = -9;
-  ElementId through_wrappers = -9;
-  ElementId root_parent = -9;
+  ElementId throughWrappers = -9;
+  ElementId rootParent = -9;
 };
 
 TEST(AttributeCursorTest, ParentElementIdPassesOverMarkupCompatibilityWrappers) {
@@ -162,9 +162,9 @@ TEST(AttributeCursorTest, ParentElementIdPassesOverMarkupCompatibilityWrappers) 
                       "><mc:AlternateContent><mc:Fallback><w:tab/></mc:Fallback>"
                       "</mc:AlternateContent></w:p>",
                   AsHandler(&ParentProbe::OnAny));
-  EXPECT_EQ(probe.immediate, 4);           // Fallback
-  EXPECT_EQ(probe.through_wrappers, 210);  // p
-  EXPECT_EQ(probe.root_parent, -1);
+  EXPECT_EQ(probe.immediate, 4);          // Fallback
+  EXPECT_EQ(probe.throughWrappers, 210);  // p
+  EXPECT_EQ(probe.rootParent, -1);
 }
 
 }  // namespace

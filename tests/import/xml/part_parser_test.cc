@@ -27,7 +27,7 @@ TEST(PartParseTest, MalformedPartOfEachKindGivesInvalidContent) {
   struct Case {
     const char* name;
     PackageBuilder builder;
-    bool through_run;
+    bool throughRun;
   };
   const std::string w = package_text::kWordNamespace;
   std::vector<Case> cases;
@@ -54,7 +54,7 @@ TEST(PartParseTest, MalformedPartOfEachKindGivesInvalidContent) {
     const int32_t code = CodeOf([&] {
       probe.OpenDocument();
       probe.ReadPartRelationships(u"/word/document.xml");
-      if (c.through_run) {
+      if (c.throughRun) {
         probe.ReadDocumentProperties();
         probe.ReadSettings();
       }

@@ -44,7 +44,7 @@ class RecordingHandler : public SAXContentHandlerImpl {
     return S_OK;
   }
   HRESULT characters(const WCHAR* chars, int length) override {
-    text.append(chars, length);
+    m_text.append(chars, length);
     return S_OK;
   }
   HRESULT endDocument() override {
@@ -56,10 +56,10 @@ class RecordingHandler : public SAXContentHandlerImpl {
 
  private:
   void FlushText() {
-    if (!text.empty()) events.push_back(u"'" + text);
-    text.clear();
+    if (!m_text.empty()) events.push_back(u"'" + m_text);
+    m_text.clear();
   }
-  std::u16string text;
+  std::u16string m_text;
 };
 
 // The events of parsing `source` with a reader of its own.

@@ -302,15 +302,15 @@ struct MeasureCase {
   const char16_t* text;
   uint32_t resolution;
   uint32_t reference;
-  int32_t default_unit;
+  int32_t defaultUnit;
   int32_t twips;
 };
 
 void ExpectMeasures(std::initializer_list<MeasureCase> cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseMeasure(c.text, c.resolution, c.reference, c.default_unit), c.twips)
+    EXPECT_EQ(ParseMeasure(c.text, c.resolution, c.reference, c.defaultUnit), c.twips)
         << Narrow(c.text) << " dpi " << c.resolution << " ref " << c.reference << " default "
-        << c.default_unit;
+        << c.defaultUnit;
   }
 }
 

@@ -30,15 +30,15 @@ class RegionMap {
       info.State = r.state;
       info.Protect = r.protect;
       info.Type = MEM_PRIVATE;
-      map_.push_back(info);
+      m_map.push_back(info);
       at += r.size;
     }
-    ZrTestSetRegionMap(map_.data(), map_.size());
+    ZrTestSetRegionMap(m_map.data(), m_map.size());
   }
   ~RegionMap() { ZrTestSetRegionMap(nullptr, 0); }
 
  private:
-  std::vector<MEMORY_BASIC_INFORMATION> map_;
+  std::vector<MEMORY_BASIC_INFORMATION> m_map;
 };
 
 const void* At(uintptr_t offset) { return reinterpret_cast<const void*>(kBase + offset); }
@@ -65,8 +65,8 @@ TEST(CallerBlockChecks, RegionWalkOverSubstitutedMap) {
   const struct {
     uintptr_t offset;
     SIZE_T length;
-    bool bad_read;
-    bool bad_write;
+    bool badRead;
+    bool badWrite;
   } cases[] = {
       {0x0100, 20, false, false},                              // inside one read-write region
       {0x0FF8, 20, false, true},                               // read-write, then read-only
@@ -80,8 +80,8 @@ TEST(CallerBlockChecks, RegionWalkOverSubstitutedMap) {
       {0x0000, 0x2000, false, true}, {0x9000, 1, true, true},  // past the map: free
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsBadReadBlock(At(c.offset), c.length), c.bad_read) << std::hex << c.offset;
-    EXPECT_EQ(IsBadWriteBlock(At(c.offset), c.length), c.bad_write) << std::hex << c.offset;
+    EXPECT_EQ(IsBadReadBlock(At(c.offset), c.length), c.badRead) << std::hex << c.offset;
+    EXPECT_EQ(IsBadWriteBlock(At(c.offset), c.length), c.badWrite) << std::hex << c.offset;
   }
 }
 

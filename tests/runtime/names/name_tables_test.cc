@@ -304,7 +304,7 @@ TEST(NameTables, NamespacePrefixes) {
 struct Collected {
   std::vector<ElementKey> elements;
   std::vector<AttributeKey> attributes;
-  std::vector<std::u16string> content_types;
+  std::vector<std::u16string> contentTypes;
   std::vector<std::pair<std::string, NamespaceId>> declarations;
   bool failed = false;
 };
@@ -330,7 +330,7 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* /*pr
     if (name == u"ContentType") {
       const std::string value(reinterpret_cast<const char*>(attribute[3]),
                               reinterpret_cast<const char*>(attribute[4]));
-      out->content_types.push_back(Widen(reinterpret_cast<const xmlChar*>(value.c_str())));
+      out->contentTypes.push_back(Widen(reinterpret_cast<const xmlChar*>(value.c_str())));
     }
   }
 }
@@ -382,7 +382,7 @@ TEST(NameTablesXml, ContentTypesPart) {
   EXPECT_EQ(got.attributes, expected_attributes);
 
   std::vector<ContentTypeId> ids;
-  for (const std::u16string& type : got.content_types)
+  for (const std::u16string& type : got.contentTypes)
     ids.push_back(FindContentTypeId(type.c_str()));
   EXPECT_EQ(ids, (std::vector<ContentTypeId>{
                      kContentTypeRelationships, kContentTypeXml, kContentTypeImageJpeg,

@@ -320,7 +320,7 @@ TEST(ValueTables, PictureExtensions) {
   struct Case {
     const WCHAR* extension;
     const char16_t* replacement;
-    const char16_t* content_type;
+    const char16_t* contentType;
   };
   const Case cases[] = {
       {WTEXT("bmp"), nullptr, u"image/x-bmp"}, {WTEXT("emf"), nullptr, u"image/x-emf"},
@@ -341,7 +341,7 @@ TEST(ValueTables, PictureExtensions) {
     }
     ASSERT_GE(record.contentType, 0);
     ASSERT_LT(record.contentType, static_cast<ContentTypeId>(kContentTypeCount));
-    EXPECT_EQ(std::u16string_view(kContentTypeNames[record.contentType]), c.content_type) << at;
+    EXPECT_EQ(std::u16string_view(kContentTypeNames[record.contentType]), c.contentType) << at;
   }
 }
 
