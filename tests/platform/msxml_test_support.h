@@ -108,7 +108,7 @@ Ref<T> CreateByClsid(REFCLSID clsid, REFIID iid) {
 //   chars "text"          (consecutive pieces joined)
 //   pi target "data"
 //   fatal 0xCODE / error 0xCODE / warning
-// A test can make an event fail or throw through `on_start`.
+// A test can make an event fail or throw through `onStart`.
 class RecordingHandler final : public ISAXContentHandler, public ISAXErrorHandler {
  public:
   RecordingHandler() = default;

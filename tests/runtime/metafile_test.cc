@@ -170,7 +170,7 @@ class FakeEnumerator final : public IEnumFORMATETC {
 };
 
 // Offers `formats` and renders CF_DIB as `dib` in a movable block of
-// `block_size` bytes (the DIB's own size when 0), or in a stream.
+// `blockSize` bytes (the DIB's own size when 0), or in a stream.
 class FakeDataObject final : public IDataObject {
  public:
   std::vector<FORMATETC> formats;

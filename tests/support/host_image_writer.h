@@ -189,7 +189,7 @@ struct TestCountLies {
 };
 
 // One story block. Optional sections are written when their member says so;
-// `extra_flags` adds flag bits without their sections.
+// `extraFlags` adds flag bits without their sections.
 struct TestBlock {
   std::u16string text{};
   std::optional<std::string> narrowText{};  // 8-bit text in place of `text`

@@ -36,8 +36,8 @@ class StoryProbe : private PackageBlock, public ImportProbe {
   }
 
   // The whole import as Run performs it; the CFError code, 0 for none. On
-  // success the result image is copied into image_bytes and read back into
-  // `image`, whose pointers point into image_bytes.
+  // success the result image is copied into imageBytes and read back into
+  // `image`, whose pointers point into imageBytes.
   int32_t RunImport(ReadImage* image = nullptr) {
     const int32_t code = CodeOf([this] { Run(); });
     if (code != 0) return code;
