@@ -86,7 +86,7 @@ PackageBuilder& PackageBuilder::AddOverride(const std::string& part_name,
   return *this;
 }
 
-Bytes PackageBuilder::Build() const {
+ZipArchiveRecipe PackageBuilder::Recipe() const {
   ZipArchiveRecipe recipe;
   for (const auto& [name, content] : m_parts) {
     std::string text = content;
@@ -95,8 +95,10 @@ Bytes PackageBuilder::Build() const {
     }
     recipe.entries.push_back(Entry(name, BytesOf(text)));
   }
-  return BuildZip(recipe);
+  return recipe;
 }
+
+Bytes PackageBuilder::Build() const { return BuildZip(Recipe()); }
 
 HGLOBAL BytesToGlobal(const Bytes& bytes) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());

@@ -73,6 +73,9 @@ class PackageBuilder {
   // Adds an Override to the "[Content_Types].xml" of MinimalDocument.
   PackageBuilder& AddOverride(const std::string& part_name, const std::string& content_type);
 
+  // The archive recipe of the package, one deflated entry per part, for a
+  // test that alters an entry before BuildZip.
+  ZipArchiveRecipe Recipe() const;
   Bytes Build() const;
 
  private:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "runtime/memory/pointer_field.h"
@@ -16,21 +15,14 @@
 
 namespace {
 
-// Sets the uncompressed size of the entry `name` to `size` in its local
-// header and its directory entry.
-void DeclareUncompressedSize(Bytes& archive, const std::string& name, uint32_t size) {
-  int patched = 0;
-  for (size_t at = 0; at + name.size() <= archive.size(); ++at) {
-    if (std::memcmp(archive.data() + at, name.data(), name.size()) != 0) continue;
-    if (at >= 30 && GetLe32(archive, at - 30) == 0x04034b50) {
-      PutLe32(archive, at - 30 + 22, size);
-      ++patched;
-    } else if (at >= 46 && GetLe32(archive, at - 46) == 0x02014b50) {
-      PutLe32(archive, at - 46 + 24, size);
-      ++patched;
-    }
+// The minimal package with `size` declared as the uncompressed size of its
+// main document, in its local header and its directory entry.
+Bytes DeclaringMainDocumentSize(uint32_t size) {
+  ZipArchiveRecipe recipe = PackageBuilder::MinimalDocument().Recipe();
+  for (ZipEntryRecipe& entry : recipe.entries) {
+    if (entry.name == "word/document.xml") entry.uncompressedSize = size;
   }
-  ASSERT_EQ(patched, 2);
+  return BuildZip(recipe);
 }
 
 // ZR_Import of `archive` as a movable block; `allocated` takes the bytes
@@ -38,7 +30,7 @@ void DeclareUncompressedSize(Bytes& archive, const std::string& name, uint32_t s
 int16_t Import(const Bytes& archive, SIZE_T* allocated) {
   HGLOBAL input = BytesToGlobal(archive);
   std::array<uint8_t, import_result_slot::kSize> slot{};
-  PutU16(slot.data(), 1510);
+  PutU16(slot.data(), kHighestHostVersion);
   ZrTestResetAllocationStatistics();
   const int16_t code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot.data(), nullptr, 0);
   *allocated = ZrTestAllocatedBytes();
@@ -50,12 +42,10 @@ int16_t Import(const Bytes& archive, SIZE_T* allocated) {
 }
 
 TEST(DeclaredSizeTest, AMainDocumentDeclaringFourGigabytesGivesReadFailed) {
-  Bytes archive = PackageBuilder::MinimalDocument().Build();
   SIZE_T sound_peak = 0;
-  ASSERT_EQ(Import(archive, &sound_peak), 0);
-  DeclareUncompressedSize(archive, "word/document.xml", UINT32_MAX);
+  ASSERT_EQ(Import(PackageBuilder::MinimalDocument().Build(), &sound_peak), 0);
   SIZE_T peak = 0;
-  EXPECT_EQ(Import(archive, &peak), 4);
+  EXPECT_EQ(Import(DeclaringMainDocumentSize(UINT32_MAX), &peak), 4);
   // No more than the sound package needs: nothing of the declared size.
   EXPECT_LE(peak, sound_peak);
 }
