@@ -12,6 +12,7 @@
 #include "hostimage/host_versions.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/memory/pointer_field.h"
 #include "runtime/object_name_markers.h"
 #include "runtime/text/caller_string.h"
 #include "runtime/text/wide_string_helpers.h"
@@ -57,8 +58,7 @@ void CFExport::InitDefaultTabs(int32_t interval) {
 void CFExport::ReadHostText(const uint8_t* params) {
   m_image.title.clear();
   if (params == nullptr || (GetU32(params + filter_params::kFlags) & FilterFlagTitle) == 0) return;
-  auto* handle = reinterpret_cast<HGLOBAL>(
-      static_cast<uintptr_t>(GetU64(params + filter_params::kTitleBlock)));
+  auto* handle = static_cast<HGLOBAL>(GetPointerField(params, filter_params::kTitleBlock));
   if (handle == nullptr) return;
   const SIZE_T size = GlobalSize(handle);
   if (size < 3) return;
@@ -156,8 +156,8 @@ void CFExport::ReadParameterBlock() {
   m_image.paramFlags = GetU32(params + filter_params::kFlags);
   ReadHostText(params);
   if (m_image.hostVersion >= kHostVersionTrailer) {
-    const auto* location = reinterpret_cast<const WCHAR*>(
-        static_cast<uintptr_t>(GetU64(params + filter_params::kDocumentLocation)));
+    const auto* location =
+        static_cast<const WCHAR*>(GetPointerField(params, filter_params::kDocumentLocation));
     const int32_t length = location != nullptr ? SafeWideStringLength(location) : -1;
     if (length > 0) m_image.location.assign(location, static_cast<size_t>(length));
   }

@@ -9,14 +9,10 @@ PictureRecord::~PictureRecord() {
 
 PictureRecord::PictureRecord(PictureRecord&& other) noexcept { *this = std::move(other); }
 
-PictureRecord& PictureRecord::operator=(PictureRecord&& other) noexcept {
-  if (this == &other) return *this;
+void PictureRecord::CopyScalarsFrom(const PictureRecord& other) {
   bounds = other.bounds;
   unitsPerTenInches = other.unitsPerTenInches;
   placeableHeader = other.placeableHeader;
-  linkPath = std::move(other.linkPath);
-  partName = std::move(other.partName);
-  data.AssignMove(other.data);
   size = other.size;
   kind = other.kind;
   contentType = other.contentType;
@@ -28,6 +24,14 @@ PictureRecord& PictureRecord::operator=(PictureRecord&& other) noexcept {
   oleReference = other.oleReference;
   nameId = other.nameId;
   flags = other.flags;
+}
+
+PictureRecord& PictureRecord::operator=(PictureRecord&& other) noexcept {
+  if (this == &other) return *this;
+  linkPath = std::move(other.linkPath);
+  partName = std::move(other.partName);
+  data.AssignMove(other.data);
+  CopyScalarsFrom(other);
   other.kind = kPicture;
   return *this;
 }
@@ -60,22 +64,9 @@ int PictureRecord::Reset() {
 
 void PictureRecord::Assign(PictureRecord& other) {
   if (this == &other) return;
-  bounds = other.bounds;
-  unitsPerTenInches = other.unitsPerTenInches;
-  placeableHeader = other.placeableHeader;
   linkPath = other.linkPath;
   partName = other.partName;
   data.AssignShared(other.data);
-  size = other.size;
-  kind = other.kind;
-  contentType = other.contentType;
-  anchorPosition = other.anchorPosition;
-  width = other.width;
-  height = other.height;
-  scaleX = other.scaleX;
-  scaleY = other.scaleY;
-  oleReference = other.oleReference;
-  nameId = other.nameId;
-  flags = other.flags;
+  CopyScalarsFrom(other);
   other.kind = kPicture;
 }

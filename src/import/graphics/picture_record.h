@@ -57,6 +57,10 @@ struct PictureRecord {
   // Copies every field of `other`, sharing its data; other's kind becomes
   // kPicture. Assigning a record to itself does nothing.
   void Assign(PictureRecord& other);
+
+ private:
+  // Copies the scalar fields of `other` (all but the strings and the data).
+  void CopyScalarsFrom(const PictureRecord& other);
 };
 
 #endif  // ZR_IMPORT_GRAPHICS_PICTURE_RECORD_H_
