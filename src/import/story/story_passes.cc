@@ -69,21 +69,10 @@ namespace {
 constexpr std::array<uint16_t, SectionRecord::kSlotCount> kSlotHostBits = {0,   0x1, 0,
                                                                            0x4, 0x2, 0x8};
 
-// The link of `fixed` for a slot with a host bit.
-uint16_t& SlotLink(HostSectionFixedPart& fixed, int32_t slot) {
-  switch (slot) {
-    case kRefHeader:
-      return fixed.headerLink;
-    case kRefFirstHeader:
-      return fixed.firstHeaderLink;
-    case kRefFooter:
-      return fixed.footerLink;
-    default:
-      return fixed.firstFooterLink;
-  }
-}
-
-uint16_t LinkOf(const HostSectionFixedPart& fixed, int32_t slot) {
+// The link of `fixed` for a slot with a host bit (const for a const
+// `fixed`).
+template <typename FixedPart>
+auto& SlotLink(FixedPart& fixed, int32_t slot) {
   switch (slot) {
     case kRefHeader:
       return fixed.headerLink;
@@ -119,7 +108,7 @@ bool CFImport::LinkHeaderFooter(size_t index, int32_t slot, size_t earlier) {
   const auto s = static_cast<size_t>(slot);
   const uint32_t inherit = SlotInheritBit(slot);
   const bool previous = earlier + 1 == index;
-  const uint16_t earlier_link = LinkOf(e.fixed, slot);
+  const uint16_t earlier_link = SlotLink(e.fixed, slot);
   if (earlier_link != 0) {
     SlotLink(section.fixed, slot) = earlier_link;
     if (previous && (e.fixed.layoutFlags & inherit) != 0) section.fixed.layoutFlags |= inherit;
