@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -377,6 +378,53 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // slot k is {1, (k + 1) x interval} while that lies between 1 and 0x7FFE,
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
+
+  // ---- Property token capture (formatting/property_tokens.cc) ----------------------------------
+  // Empties the capture buffer and reads the current element's children with
+  // `child_start` (one of the OnCaptured*Child handlers), `end` running at
+  // its end to take the buffer.
+  void BeginPropertyCapture(ElementHandler child_start, ElementHandler end);
+  // Append one integer, or a key and its value, to the capture buffer.
+  void AppendPropertyToken(int32_t token);
+  void AppendPropertyPair(int32_t property, int32_t value);
+  // Children of a captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr: each
+  // listed child becomes tokens; the rest leave nothing. While a style is
+  // read, run properties also mark what the style defines.
+  void OnCapturedPPrChild();
+  void OnCapturedRPrChild();
+  void OnCapturedTblPrChild();
+  void OnCapturedTrPrChild();
+  void OnCapturedTcPrChild();
+  // A shading group from the current element's attributes; false, the
+  // buffer as before, when no attribute was recognised.
+  bool CaptureShd();
+  // A width group (w:type, w:w) under `property`.
+  void CaptureWidth(int32_t property);
+  // Appends `property` and reads the children as border or margin sides;
+  // the group is closed at the element's end.
+  void CaptureBorderGroup(int32_t property);
+  void CaptureMarginGroup(int32_t property);
+  void OnCapturedBorderSide();
+  void OnCapturedMarginSide();
+  void OnCapturedGroupEnd();
+  // Children of a captured w:numPr (w:ilvl, w:numId) and w:tabs (w:tab).
+  void OnCapturedNumPrChild();
+  void OnCapturedTabsChild();
+  // The font group of a captured w:rFonts.
+  void CaptureRFonts();
+  // Whether the current element is of the WordprocessingML namespace.
+  bool CurrentElementIsWord() const;
+  // `property` with the on/off value of w:val.
+  void AppendOnOffProperty(int32_t property);
+  // `property` with the position of w:val in `names`, when w:val is present.
+  void AppendValIndexProperty(int32_t property, std::span<const WCHAR* const> names);
+  // `property` with the saturating int of w:val, when present (and, for the
+  // second, above 0).
+  void AppendValIntProperty(int32_t property);
+  void AppendPositiveValIntProperty(int32_t property);
+  // While a style is read, ORs the bits (DefinedRunProperty) into its run
+  // and complex-script defined masks; otherwise nothing.
+  void MarkStyleDefined(uint32_t run_bits, uint32_t complex_bits);
 
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
   // A new paragraph's format: not yet formatted, the default tab stops, no

@@ -10,6 +10,7 @@
 #include "hostimage/host_block_records.h"
 #include "import/builder/builder_records.h"
 #include "import/fonts/font_choice.h"
+#include "import/formatting/property_tokens.h"
 
 struct FormattingState {
   static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
@@ -43,6 +44,9 @@ struct FormattingState {
     listLabelApplied = false;
     frameAlignment = false;
   }
+  // The buffer of the running property capture.
+  PropertyTokenStream capturedTokens;
+
   // For a new story.
   void Reset() { ClearParagraphBits(); }
 };
