@@ -351,8 +351,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ==== styles/ ====
   // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
-  // Gives the paragraph the numbering of its style (a stand-in: nothing).
-  void ApplyParagraphStyleLists();
   // The host style of the current paragraph (a stand-in: 0).
   uint16_t ParagraphHostStyle() const;
 
@@ -426,13 +424,48 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // and complex-script defined masks; otherwise nothing.
   void MarkStyleDefined(uint32_t run_bits, uint32_t complex_bits);
 
+  // ---- Host formats (formatting/host_formats.cc) ------------------------------------------------
+  // The current paragraph properties as the first 62 bytes of the host
+  // paragraph format (alignment and flags, indents, spacing, line spacing,
+  // borders, 14 tab slots); the list bytes are left as they are.
+  void BuildHostParagraphFormat();
+  // Emits the current run properties and font choice as the host font
+  // record and character format; without `force` only when text came since
+  // the last emit, with it also at the current position when a tagged
+  // record is current or the builder is still empty. While the style sheet
+  // is processed the records are only built. CFError 9 for a font or style
+  // index outside its list.
+  void EmitCharFormat(bool force);
+  // One colour for `shading`: `default_color` for no pattern, the pattern
+  // colour for solid, the fill blended with the pattern colour for the
+  // percentage patterns, else the fill (`default_color` when automatic).
+  uint32_t ShadingToColour(const Shading& shading, uint32_t default_color) const;
+
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
-  // A new paragraph's format: not yet formatted, the default tab stops, no
-  // list.
+  // A new paragraph: the current records from the default paragraph style
+  // or the document defaults (inside tables from the table's style), the
+  // mark's font chosen, not yet formatted.
   void BeginParagraph();
-  // Completes the paragraph format, once: at the end of w:pPr, else before
-  // the first content or at the paragraph's end (a stand-in: nothing).
+  // Replays the paragraph style's streams onto the current records when a
+  // table is open, at most once per paragraph (StyleListsApplied). CFError
+  // 9 for a style index outside the style list.
+  void ApplyParagraphStyleLists();
+  // Completes the paragraph's properties, once per paragraph: the mark's
+  // font, the run shading from the paragraph's, the saved run properties,
+  // the list numbering and the host paragraph format.
   void FinishParagraphFormat();
+  // The current paragraph and run properties := `paragraph`, `run`.
+  void SetCurrentProperties(const ParagraphProperties& paragraph, const RunProperties& run);
+  // Loads the open table's cell-start properties when it has a table style;
+  // false (nothing changed) otherwise.
+  bool LoadTableStyleDefaults();
+  // The current paragraph style, else the document's default paragraph
+  // style; 0 for none.
+  uint32_t GetParagraphStyleIndex() const;
+  // Closes the paragraph in the builder with the current host paragraph
+  // format and the paragraph style's host style number (0 for none).
+  // CFError 9 for a style index outside the style list.
+  void AddParagraphToBuilder();
   // A child of w:pPr: a w:sectPr in the main story marks a section boundary
   // unless the current section is the last.
   void OnPPrChild();
@@ -440,15 +473,12 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void UseParagraphMarkProperties();
 
   // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
-  // A new run's fonts and sizes: the document's default run fonts, no size.
+  // A new run starts from the paragraph's saved run properties.
   void BeginRun();
-  // Whether the run is hidden, and whether it is in capitals (stand-ins:
-  // false).
+  // Whether the current run is hidden (w:vanish), and whether it is in
+  // capitals (w:caps).
   bool RunIsHidden() const;
   bool RunHasCaps() const;
-  // Ends the pending character run at the builder's text length (with
-  // `force` also when no text was added).
-  void EmitCharFormat(bool force);
 
   // ==== story/ ====
   // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
@@ -502,8 +532,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnStoryEnd();
   // Resets the per-story formatting state before a header or footer story.
   void ResetStoryState();
-  // ClosePara with the current host paragraph format and style.
-  void CloseParagraph();
 
   // ---- First pass: paragraphs and table outlines (story/first_pass.cc) --------------------------
   // The innermost open table's outline; CFError 9 when there is none.

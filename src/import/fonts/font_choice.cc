@@ -112,13 +112,13 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
 }
 
 void CFImport::SelectFontForChar(WCHAR character) {
-  const int32_t slot_class =
-      m_formattingState.runFonts.complexScript ? kSlotComplexScript : FontSlotClassOf(character);
+  const RunProperties& run = m_formattingState.currentRun;
+  const int32_t slot_class = run.ComplexScript() ? kSlotComplexScript : FontSlotClassOf(character);
   const size_t slot = static_cast<size_t>(slot_class);
-  const int32_t theme = m_formattingState.runFonts.themeFonts[slot];
+  const int32_t theme = run.themeFonts[slot];
   int32_t font_index = 0;
   if (theme == kNoThemeFont) {
-    font_index = m_formattingState.runFonts.fonts[slot];
+    font_index = run.fonts[slot];
   } else if (theme >= 0 && static_cast<size_t>(theme) < kThemeFontSlotCount) {
     font_index = m_styleState.themeFonts[static_cast<size_t>(theme)];
   } else {

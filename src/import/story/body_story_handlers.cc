@@ -202,21 +202,15 @@ void CFImport::AppendText(const WCHAR* chars, int count) {
   EmitCharFormat(false);
 }
 
-void CFImport::CloseParagraph() {
-  ParagraphRecord record;
-  record.style = ParagraphHostStyle();
-  m_builder->ClosePara(record, m_formattingState.hostParagraphFormat);
-}
-
 void CFImport::EndParagraph(bool last) {
   if (!last) {
     m_builder->AppendChar(host_unit::kParagraphMark);
     EmitCharFormat(false);
-    CloseParagraph();
+    AddParagraphToBuilder();
   } else {
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
-    CloseParagraph();
+    AddParagraphToBuilder();
     m_storyState.storyEnded = true;
   }
   m_formattingState.ClearParagraphBits();
@@ -280,7 +274,7 @@ void CFImport::OnStoryEnd() {
     m_formattingState.hostParagraphFormat.format.borderDistance = 0;
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
-    CloseParagraph();
+    AddParagraphToBuilder();
     m_formattingState.ClearParagraphBits();
     m_storyState.storyEnded = true;
     m_formattingState.hostParagraphFormat.list = HostListBytes{};

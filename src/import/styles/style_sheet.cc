@@ -4,6 +4,3 @@
 
 // Stand-in for the host style of the paragraph style.
 uint16_t CFImport::ParagraphHostStyle() const { return 0; }
-
-// Stand-in for the numbering of the paragraph style.
-void CFImport::ApplyParagraphStyleLists() {}

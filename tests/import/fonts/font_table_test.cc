@@ -125,7 +125,7 @@ TEST(FontTableTest, ReadsEntriesInOrderAndAddsTheDefaultFont) {
   EXPECT_EQ(probe.fontState().fonts[5].weight, 400);
   EXPECT_EQ(probe.fontState().fonts[5].quality, 2);
   EXPECT_EQ(probe.fontState().defaultFont, 5);
-  for (const int32_t font : probe.styleState().defaultRunFonts.fonts) EXPECT_EQ(font, 5);
+  for (const int32_t font : probe.formattingState().runDefaults.fonts) EXPECT_EQ(font, 5);
 }
 
 TEST(FontTableTest, WithoutAPartOnlyTheDefaultFont) {
