@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -350,8 +351,91 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ==== styles/ ====
   // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
-  // The host style of the current paragraph (a stand-in: 0).
-  uint16_t ParagraphHostStyle() const;
+  // Numbers the styles handed to the host (1, 2, ... in list order; every
+  // other style the default paragraph style's number D), builds one
+  // HostStyleFormat with its name per handed style and gives them, with
+  // the sheet's string list, to the document record. Adds a default
+  // paragraph style when the document has none. CFError 2 when more than
+  // 65535 styles are handed. REQUIRES: the styles are compiled and
+  // styleSheetActive is set.
+  void WriteHostStyleSheet();
+  // Appends a paragraph style with reset properties, styleId "Normal" and
+  // the first of "Normal", "Normal1", "Normal2", ... that no style is
+  // named, handed to the host, and makes it the default paragraph style.
+  void AddDefaultParagraphStyle();
+  // The HostStyleFormat record of handed style `style` (274 bytes and its
+  // name cut to kMaxStyleNameLength units), appended to `records`; list
+  // text ids go to `strings` from host version 1500.
+  void AppendHostStyleFormat(StyleRecord& style, uint16_t default_number, StringPool& strings,
+                             std::vector<uint8_t>& records);
+
+  // ---- Styles part (styles/styles_part.cc) ------------------------------------------------------
+  // Reads the styles part into the document defaults and the style list,
+  // resolves and compiles the styles and writes the host style sheet; then
+  // the document defaults become the current properties. Without styles the
+  // blocks lose their style sections. A part that cannot be extracted is
+  // skipped. CFError 9 while another part is read, 2 for XML that is not
+  // well-formed.
+  void ReadStyles();
+  // w:styles and its children: w:docDefaults and w:style are read, the rest
+  // skipped. At its end, forward bases are resolved and every style merged
+  // and compiled.
+  void OnStylesStart();
+  void OnStylesChild();
+  void OnStylesEnd();
+  // w:docDefaults: w:pPrDefault/w:pPr and w:rPrDefault/w:rPr read with the
+  // direct property handlers into the document defaults (theme fonts
+  // resolved into fonts).
+  void OnDocDefaultsChild();
+  void OnPPrDefaultChild();
+  void OnRPrDefaultChild();
+  void OnPPrDefaultEnd();
+  void OnRPrDefaultEnd();
+  // w:style: a new StyleRecord from its attributes and children; at its end
+  // the default styles and the built-in id are settled.
+  void OnStyleStart();
+  void OnStyleChild();
+  void OnStyleEnd();
+  // Ends of a style's captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr:
+  // the captured stream becomes the style's list of that kind.
+  void OnStylePPrEnd();
+  void OnStyleRPrEnd();
+  void OnStyleTblPrEnd();
+  void OnStyleTrPrEnd();
+  void OnStyleTcPrEnd();
+  // Children of a w:tblStylePr of a known condition, and the ends of their
+  // captured lists: the conditional list of that kind and condition, its
+  // bit in the masks when not empty.
+  void OnTblStylePrChild();
+  void OnTblStylePPrEnd();
+  void OnTblStyleRPrEnd();
+  void OnTblStyleTblPrEnd();
+  void OnTblStyleTrPrEnd();
+  void OnTblStyleTcPrEnd();
+  // Stores the captured stream as the conditional list `kind` of the
+  // current condition.
+  void EndConditionalList(StylePropertyKind kind);
+  // w:basedOn of style `style_index` with value `value`: ignored when it is
+  // the style's own styleId; otherwise basedOn := value and the base is
+  // looked up among the first `search_count` styles and kept when the type
+  // rule accepts it, basedOn erased when refused; when not found, basedOn
+  // stays for the end of the part. Returns the base index, 0 for none.
+  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value, size_t search_count);
+  // Merges the base chain of style `style_index` into its pPr and rPr lists
+  // and defined masks, each base once, without recursion; the base that
+  // would close a cycle is dropped. False when a cycle was cut.
+  bool ResolveStyleChain(uint32_t style_index);
+  // The 1-based index of the first style with exactly this styleId or name;
+  // 0 when none.
+  uint32_t FindStyleByStyleId(std::u16string_view style_id) const;
+  uint32_t FindStyleByName(std::u16string_view name) const;
+  // For a paragraph or table style `style_index`: its compiled paragraph
+  // and run properties become the current ones (true). False, nothing
+  // changed, for any other style or index.
+  bool LoadStyleProperties(uint32_t style_index);
+  // The style `style_index` (1-based); CFError 9 when there is none.
+  StyleRecord& StyleAt(uint32_t style_index);
+  const StyleRecord& StyleAt(uint32_t style_index) const;
 
   // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
@@ -375,6 +459,53 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // slot k is {1, (k + 1) x interval} while that lies between 1 and 0x7FFE,
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
+
+  // ---- Property token capture (formatting/property_tokens.cc) ----------------------------------
+  // Empties the capture buffer and reads the current element's children with
+  // `child_start` (one of the OnCaptured*Child handlers), `end` running at
+  // its end to take the buffer.
+  void BeginPropertyCapture(ElementHandler child_start, ElementHandler end);
+  // Append one integer, or a key and its value, to the capture buffer.
+  void AppendPropertyToken(int32_t token);
+  void AppendPropertyPair(int32_t property, int32_t value);
+  // Children of a captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr: each
+  // listed child becomes tokens; the rest leave nothing. While a style is
+  // read, run properties also mark what the style defines.
+  void OnCapturedPPrChild();
+  void OnCapturedRPrChild();
+  void OnCapturedTblPrChild();
+  void OnCapturedTrPrChild();
+  void OnCapturedTcPrChild();
+  // A shading group from the current element's attributes; false, the
+  // buffer as before, when no attribute was recognised.
+  bool CaptureShd();
+  // A width group (w:type, w:w) under `property`.
+  void CaptureWidth(int32_t property);
+  // Appends `property` and reads the children as border or margin sides;
+  // the group is closed at the element's end.
+  void CaptureBorderGroup(int32_t property);
+  void CaptureMarginGroup(int32_t property);
+  void OnCapturedBorderSide();
+  void OnCapturedMarginSide();
+  void OnCapturedGroupEnd();
+  // Children of a captured w:numPr (w:ilvl, w:numId) and w:tabs (w:tab).
+  void OnCapturedNumPrChild();
+  void OnCapturedTabsChild();
+  // The font group of a captured w:rFonts.
+  void CaptureRFonts();
+  // Whether the current element is of the WordprocessingML namespace.
+  bool CurrentElementIsWord() const;
+  // `property` with the on/off value of w:val.
+  void AppendOnOffProperty(int32_t property);
+  // `property` with the position of w:val in `names`, when w:val is present.
+  void AppendValIndexProperty(int32_t property, std::span<const WCHAR* const> names);
+  // `property` with the saturating int of w:val, when present (and, for the
+  // second, above 0).
+  void AppendValIntProperty(int32_t property);
+  void AppendPositiveValIntProperty(int32_t property);
+  // While a style is read, ORs the bits (DefinedRunProperty) into its run
+  // and complex-script defined masks; otherwise nothing.
+  void MarkStyleDefined(uint32_t run_bits, uint32_t complex_bits);
 
   // ---- Host formats (formatting/host_formats.cc) ------------------------------------------------
   // The current paragraph properties as the first 62 bytes of the host

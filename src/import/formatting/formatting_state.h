@@ -12,6 +12,7 @@
 #include "hostimage/host_block_records.h"
 #include "import/builder/builder_records.h"
 #include "import/formatting/property_records.h"
+#include "import/formatting/property_tokens.h"
 #include "zrdox/filter_params.h"
 
 // The document background colour that means none (the host's
@@ -67,6 +68,9 @@ struct FormattingState {
     listLabelApplied = false;
     frameAlignment = false;
   }
+  // The buffer of the running property capture.
+  PropertyTokenStream capturedTokens;
+
   // For a new story.
   void Reset() { ClearParagraphBits(); }
 };

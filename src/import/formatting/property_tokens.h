@@ -167,7 +167,7 @@ inline constexpr int32_t kEastAsiaTheme = kAttributeEastAsiaTheme;
 inline constexpr int32_t kHAnsiFont = kAttributeHAnsi;
 inline constexpr int32_t kHAnsiTheme = kAttributeHAnsiTheme;
 inline constexpr int32_t kFontHint = kAttributeHint;
-inline constexpr int32_t kWidthType = kAttributeType;
+inline constexpr int32_t kWidthType = kAttributeLowerType;
 inline constexpr int32_t kWidth = kAttributeW;
 inline constexpr int32_t kHeightRule = kAttributeHRule;
 
