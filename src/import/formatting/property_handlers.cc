@@ -462,9 +462,7 @@ void CFImport::ReadBorder(BorderSpec& border) {
     const std::u16string& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeSpace:
-        border.space = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{PlainInt(value)} * 20, std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max()));
+        border.space = BorderSpaceTwips(PlainInt(value));
         break;
       case kAttributeSz:
         border.size = PlainInt(value);
