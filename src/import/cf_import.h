@@ -351,8 +351,91 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ==== styles/ ====
   // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
-  // The host style of the current paragraph (a stand-in: 0).
-  uint16_t ParagraphHostStyle() const;
+  // Numbers the styles handed to the host (1, 2, ... in list order; every
+  // other style the default paragraph style's number D), builds one
+  // HostStyleFormat with its name per handed style and gives them, with
+  // the sheet's string list, to the document record. Adds a default
+  // paragraph style when the document has none. CFError 2 when more than
+  // 65535 styles are handed. REQUIRES: the styles are compiled and
+  // styleSheetActive is set.
+  void WriteHostStyleSheet();
+  // Appends a paragraph style with reset properties, styleId "Normal" and
+  // the first of "Normal", "Normal1", "Normal2", ... that no style is
+  // named, handed to the host, and makes it the default paragraph style.
+  void AddDefaultParagraphStyle();
+  // The HostStyleFormat record of handed style `style` (274 bytes and its
+  // name cut to kMaxStyleNameLength units), appended to `records`; list
+  // text ids go to `strings` from host version 1500.
+  void AppendHostStyleFormat(StyleRecord& style, uint16_t default_number, StringPool& strings,
+                             std::vector<uint8_t>& records);
+
+  // ---- Styles part (styles/styles_part.cc) ------------------------------------------------------
+  // Reads the styles part into the document defaults and the style list,
+  // resolves and compiles the styles and writes the host style sheet; then
+  // the document defaults become the current properties. Without styles the
+  // blocks lose their style sections. A part that cannot be extracted is
+  // skipped. CFError 9 while another part is read, 2 for XML that is not
+  // well-formed.
+  void ReadStyles();
+  // w:styles and its children: w:docDefaults and w:style are read, the rest
+  // skipped. At its end, forward bases are resolved and every style merged
+  // and compiled.
+  void OnStylesStart();
+  void OnStylesChild();
+  void OnStylesEnd();
+  // w:docDefaults: w:pPrDefault/w:pPr and w:rPrDefault/w:rPr read with the
+  // direct property handlers into the document defaults (theme fonts
+  // resolved into fonts).
+  void OnDocDefaultsChild();
+  void OnPPrDefaultChild();
+  void OnRPrDefaultChild();
+  void OnPPrDefaultEnd();
+  void OnRPrDefaultEnd();
+  // w:style: a new StyleRecord from its attributes and children; at its end
+  // the default styles and the built-in id are settled.
+  void OnStyleStart();
+  void OnStyleChild();
+  void OnStyleEnd();
+  // Ends of a style's captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr:
+  // the captured stream becomes the style's list of that kind.
+  void OnStylePPrEnd();
+  void OnStyleRPrEnd();
+  void OnStyleTblPrEnd();
+  void OnStyleTrPrEnd();
+  void OnStyleTcPrEnd();
+  // Children of a w:tblStylePr of a known condition, and the ends of their
+  // captured lists: the conditional list of that kind and condition, its
+  // bit in the masks when not empty.
+  void OnTblStylePrChild();
+  void OnTblStylePPrEnd();
+  void OnTblStyleRPrEnd();
+  void OnTblStyleTblPrEnd();
+  void OnTblStyleTrPrEnd();
+  void OnTblStyleTcPrEnd();
+  // Stores the captured stream as the conditional list `kind` of the
+  // current condition.
+  void EndConditionalList(StylePropertyKind kind);
+  // w:basedOn of style `style_index` with value `value`: ignored when it is
+  // the style's own styleId; otherwise basedOn := value and the base is
+  // looked up among the first `search_count` styles and kept when the type
+  // rule accepts it, basedOn erased when refused; when not found, basedOn
+  // stays for the end of the part. Returns the base index, 0 for none.
+  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value, size_t search_count);
+  // Merges the base chain of style `style_index` into its pPr and rPr lists
+  // and defined masks, each base once, without recursion; the base that
+  // would close a cycle is dropped. False when a cycle was cut.
+  bool ResolveStyleChain(uint32_t style_index);
+  // The 1-based index of the first style with exactly this styleId or name;
+  // 0 when none.
+  uint32_t FindStyleByStyleId(std::u16string_view style_id) const;
+  uint32_t FindStyleByName(std::u16string_view name) const;
+  // For a paragraph or table style `style_index`: its compiled paragraph
+  // and run properties become the current ones (true). False, nothing
+  // changed, for any other style or index.
+  bool LoadStyleProperties(uint32_t style_index);
+  // The style `style_index` (1-based); CFError 9 when there is none.
+  StyleRecord& StyleAt(uint32_t style_index);
+  const StyleRecord& StyleAt(uint32_t style_index) const;
 
   // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
