@@ -578,6 +578,13 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // colour for solid, the fill blended with the pattern colour for the
   // percentage patterns, else the fill (`default_color` when automatic).
   uint32_t ShadingToColour(const Shading& shading, uint32_t default_color) const;
+  // The host style number of the character style `style` (1-based), or,
+  // for none or the default paragraph font, of the paragraph's style; 0
+  // when there is none. CFError 9 for an index outside the style list.
+  uint16_t CharacterHostStyle(uint32_t style) const;
+  // Whether the style sheet is being converted (its formats are built, not
+  // handed to the builder).
+  bool StyleSheetBeingProcessed() const;
 
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
   // A new paragraph: the current records from the default paragraph style
@@ -798,6 +805,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   bool FieldSuppressesText() const;
   // Closes the fields still open at a story's end (a stand-in: nothing).
   void AbandonOpenFields();
+  // Whether the field state has a current tagged record; its id, state and
+  // kind go into `run` when it is given (a stand-in: none).
+  bool CopyCurrentTag(CharFormatRun* run) const;
   // w:fldSimple, w:hyperlink: their children are read as paragraph content.
   void OnFldSimpleStart();
   void OnHyperlinkStart();
