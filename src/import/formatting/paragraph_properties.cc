@@ -38,16 +38,3 @@ void CFImport::AddParagraphToBuilder() {
   ParagraphRecord record;
   m_builder->ClosePara(record, m_formattingState.hostParagraphFormat);
 }
-
-void CFImport::OnPPrChild() {
-  // A w:sectPr in a paragraph of the main story ends a section unless it is
-  // the last one (the body's own w:sectPr describes that).
-  if (CurrentElementKey() != WordElementKey(kElementSectPr) ||
-      m_storyState.storyMode != StoryMode::kMain)
-    return;
-  if (m_sectionState.sectionIndex + 1 < m_sectionState.sectionCount)
-    m_sectionState.sectionBoundary = true;
-}
-
-// Stand-in for giving the paragraph mark its own run properties (w:pPr/w:rPr).
-void CFImport::UseParagraphMarkProperties() {}
