@@ -582,9 +582,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // for none or the default paragraph font, of the paragraph's style; 0
   // when there is none. CFError 9 for an index outside the style list.
   uint16_t CharacterHostStyle(uint32_t style) const;
-  // Whether the style sheet is being converted (its formats are built, not
-  // handed to the builder).
-  bool StyleSheetBeingProcessed() const;
 
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
   // A new paragraph: the current records from the default paragraph style

@@ -196,7 +196,7 @@ uint32_t CFImport::ShadingToColour(const Shading& shading, uint32_t default_colo
 
 void CFImport::BuildHostParagraphFormat() {
   const ParagraphProperties& p = m_formattingState.currentParagraph;
-  const bool style_sheet = StyleSheetBeingProcessed();
+  const bool style_sheet = m_styleState.styleSheetActive;
   HostParagraphFormat f;
   f.tabs.fill(HostTabStop{0, 0});
 
@@ -351,7 +351,7 @@ void CFImport::EmitCharFormat(bool force) {
   m_builder->m_lastRunEnd = length;
 
   const RunProperties& run = m_formattingState.currentRun;
-  const bool style_sheet = StyleSheetBeingProcessed();
+  const bool style_sheet = m_styleState.styleSheetActive;
   const FontTableEntry& entry = FontAt(m_fontState.fontChoice.font);
   FontRecord font;
   HostFontAttributes& a = font.attributes;
@@ -428,6 +428,7 @@ void CFImport::EmitCharFormat(bool force) {
   if (!style_sheet) m_builder->AddCharFormat(format);
 }
 
-uint16_t CFImport::CharacterHostStyle(uint32_t) const { return 0; }
-
-bool CFImport::StyleSheetBeingProcessed() const { return false; }
+uint16_t CFImport::CharacterHostStyle(uint32_t style) const {
+  if (style == 0 || style == m_styleState.defaultParagraphFont) style = GetParagraphStyleIndex();
+  return style == 0 ? 0 : static_cast<uint16_t>(StyleAt(style).hostStyleNumber);
+}
