@@ -460,6 +460,61 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
 
+  // ---- Property handlers (formatting/property_handlers.cc) --------------------------------------
+  // Children of w:pPr (of a paragraph or of w:pPrDefault), applied to the
+  // current paragraph properties; unless the child is w:pStyle, the
+  // paragraph style's streams are applied first (once). w:rPr inside it
+  // gives the paragraph mark's run properties.
+  void OnPPrChild();
+  // Children of a paragraph's second w:pPr: only its w:sectPr is read.
+  void OnLatePPrChild();
+  // w:sectPr in w:pPr: in the main story, a section boundary unless the
+  // current section is the last.
+  void OnPPrSectPr();
+  // w:pStyle: an unlisted style only applies the paragraph style's streams;
+  // a listed one becomes the paragraph's and its run's style, its properties
+  // replayed (in a table) or loaded (elsewhere).
+  void OnPStyle();
+  // End of w:rPr in w:pPr: the current run properties become the paragraph
+  // mark's; the saved ones return.
+  void OnPPrRPrEnd();
+  // At the paragraph's end: the paragraph mark's run properties (from w:pPr's
+  // w:rPr when it had one, else the saved ones) become the current ones.
+  void UseParagraphMarkProperties();
+  // Children of w:rPr (of a run, of w:pPr or of w:rPrDefault), set on the
+  // current run properties; direct on/off values set, never toggle.
+  void OnRPrChild();
+  // w:rFonts: faces and theme fonts in attribute order (a face clears its
+  // slot's theme font).
+  void ReadRFonts();
+  // Children of w:numPr: w:ilvl and w:numId with a val.
+  void OnNumPrChild();
+  // Children of w:tabs: each w:tab is set, replaced or cleared in the
+  // paragraph's tab list.
+  void OnTabsChild();
+  // Side children of w:pPr's w:pBdr and of the table border elements into
+  // the scratch border set; at the end of w:pBdr every scratch side that was
+  // given replaces the paragraph's.
+  void OnPBdrChild();
+  void OnPBdrEnd();
+  // The attributes of w:shd present on the element into `shading`.
+  void ReadShd(Shading& shading);
+  // A border side: none, size 0, space 0, then its attributes.
+  void ReadBorder(BorderSpec& border);
+  // w:framePr into the paragraph properties.
+  void ReadFramePr();
+  // w:background: its colour attributes into the document background; a
+  // child (a fill) means no plain colour; at its end the background colour
+  // handed to the host (none for "auto").
+  void OnBackgroundStart();
+  void OnBackgroundChild();
+  void OnBackgroundEnd();
+  // The position of a theme colour name; "none" when unlisted.
+  static int32_t ThemeColorIndex(const std::u16string& text);
+  // Sets or clears one flag of the current paragraph or run properties.
+  void SetParagraphFlag(ParagraphFlags flag, bool on);
+  void SetRunFlag(RunFlags flag, bool on);
+
   // ---- Property token capture (formatting/property_tokens.cc) ----------------------------------
   // Empties the capture buffer and reads the current element's children with
   // `child_start` (one of the OnCaptured*Child handlers), `end` running at
@@ -523,6 +578,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // colour for solid, the fill blended with the pattern colour for the
   // percentage patterns, else the fill (`default_color` when automatic).
   uint32_t ShadingToColour(const Shading& shading, uint32_t default_color) const;
+  // The host style number of the character style `style` (1-based), or,
+  // for none or the default paragraph font, of the paragraph's style; 0
+  // when there is none. CFError 9 for an index outside the style list.
+  uint16_t CharacterHostStyle(uint32_t style) const;
 
   // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
   // A new paragraph: the current records from the default paragraph style
@@ -549,11 +608,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // format and the paragraph style's host style number (0 for none).
   // CFError 9 for a style index outside the style list.
   void AddParagraphToBuilder();
-  // A child of w:pPr: a w:sectPr in the main story marks a section boundary
-  // unless the current section is the last.
-  void OnPPrChild();
-  // Gives the paragraph mark its own run properties (a stand-in: nothing).
-  void UseParagraphMarkProperties();
 
   // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
   // A new run starts from the paragraph's saved run properties.
@@ -748,6 +802,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   bool FieldSuppressesText() const;
   // Closes the fields still open at a story's end (a stand-in: nothing).
   void AbandonOpenFields();
+  // Whether the field state has a current tagged record; its id, state and
+  // kind go into `run` when it is given (a stand-in: none).
+  bool CopyCurrentTag(CharFormatRun* run) const;
   // w:fldSimple, w:hyperlink: their children are read as paragraph content.
   void OnFldSimpleStart();
   void OnHyperlinkStart();

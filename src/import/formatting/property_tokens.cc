@@ -42,14 +42,6 @@ int32_t OnOffValue(const std::u16string& text) {
 int32_t PlainInt(const std::u16string& text) { return ParseInt32(text.c_str(), false); }
 int32_t SaturatingInt(const std::u16string& text) { return ParseInt32(text.c_str(), true); }
 
-// w:space of a border side in twips (points x 20), clamped to the int32
-// range.
-int32_t BorderSpaceTwips(const std::u16string& text) {
-  const int64_t twips = int64_t{PlainInt(text)} * 20;
-  return static_cast<int32_t>(std::clamp<int64_t>(twips, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 // The side key of a border-group child; -1 for any other element.
 int32_t BorderSideKey(ElementId element) {
   switch (element) {
@@ -187,7 +179,7 @@ void CFImport::OnCapturedBorderSide() {
     const std::u16string& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeSpace:
-        AppendPropertyPair(key::kBorderSpace, BorderSpaceTwips(value));
+        AppendPropertyPair(key::kBorderSpace, BorderSpaceTwips(PlainInt(value)));
         break;
       case kAttributeSz:
         AppendPropertyPair(key::kBorderSize, PlainInt(value));

@@ -16,7 +16,9 @@
 #ifndef ZR_IMPORT_FORMATTING_PROPERTY_TOKENS_H_
 #define ZR_IMPORT_FORMATTING_PROPERTY_TOKENS_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "runtime/names/name_tables.h"
@@ -172,6 +174,13 @@ inline constexpr int32_t kWidth = kAttributeW;
 inline constexpr int32_t kHeightRule = kAttributeHRule;
 
 }  // namespace property_key
+
+// A border's w:space (points) in twips, clamped to the int32 range.
+constexpr int32_t BorderSpaceTwips(int32_t points) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{points} * 20,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 // Bits of a style's run-property and complex-script defined masks: the
 // character attributes the style's own w:rPr sets.

@@ -75,7 +75,7 @@ void CFImport::OnPChild() {
     // A w:pPr after other children finds the paragraph formatted already:
     // it is read (for its section break) without formatting it again.
     if (m_formattingState.paragraphFormatted) {
-      PushStartHandler(&CFImport::OnPPrChild);
+      PushStartHandler(&CFImport::OnLatePPrChild);
       return;
     }
     m_formattingState.paragraphFormatted = true;
@@ -175,8 +175,7 @@ void CFImport::OnRChild() {
       OnSymStart();
       return;
     case kElementRPr:
-      // (The property children are read by the run-property handlers.)
-      SetEndHandler(&CFImport::OnRunPropertiesEnd);
+      PushHandlers(&CFImport::OnRPrChild, &CFImport::OnRunPropertiesEnd);
       return;
     default:
       // Fields, drawings and objects go to their own handlers; without one

@@ -1,0 +1,248 @@
+// Direct formatting: what the children of w:pPr, w:rPr and w:background do
+// to the current paragraph and run properties and the document background.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "import/import_probe.h"
+#include "runtime/names/name_search.h"
+#include "runtime/tables/value_tables.h"
+
+namespace {
+
+const std::string kW = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+constexpr uint32_t kAuto = 0xFF000000u;
+
+class HandlerProbe : public ImportProbe {
+ public:
+  HandlerProbe() {
+    CreateCaptureObjects();
+    // The paragraph style's streams count as applied.
+    m_formattingState.styleListsApplied = true;
+  }
+
+  // The root element is the property element; its name picks the handler.
+  void OnRoot() {
+    switch (m_xmlState.context->elementId) {
+      case kElementPPr:
+        PushStartHandler(&HandlerProbe::OnPPrChild);
+        return;
+      case kElementRPr:
+        PushStartHandler(&HandlerProbe::OnRPrChild);
+        return;
+      case kElementBackground:
+        OnBackgroundStart();
+        return;
+      default:
+        return;
+    }
+  }
+
+  // Reads `children` inside the element `root`.
+  void Read(const std::string& root, const std::string& children,
+            const std::string& attributes = "") {
+    ParseText("<w:" + root + kW + attributes + ">" + children + "</w:" + root + ">",
+              AsHandler(&HandlerProbe::OnRoot));
+  }
+
+  ParagraphProperties& paragraph() { return m_formattingState.currentParagraph; }
+  RunProperties& run() { return m_formattingState.currentRun; }
+  int32_t background() const { return m_builderState.documentRecord.background; }
+};
+
+bool HasFlag(uint32_t flags, uint32_t flag) { return (flags & flag) != 0; }
+
+TEST(PropertyHandlersTest, OnOffChildrenSetAndClearWithoutToggling) {
+  struct Case {
+    const char* element;
+    bool bold;
+  };
+  for (const Case& c : {Case{"<w:b/>", true}, Case{"<w:b w:val=\"0\"/>", false},
+                        Case{"<w:b w:val=\"none\"/>", true}, Case{"<w:b w:val=\"off\"/>", false},
+                        Case{"<w:b/><w:b/>", true}}) {
+    HandlerProbe probe;
+    probe.Read("rPr", c.element);
+    EXPECT_EQ(HasFlag(probe.run().flags, kRunBold), c.bold) << c.element;
+  }
+  HandlerProbe probe;
+  probe.Read("rPr", "<w:i/><w:caps/><w:vanish/><w:specVanish/><w:i w:val=\"false\"/>");
+  EXPECT_FALSE(HasFlag(probe.run().flags, kRunItalic));
+  EXPECT_TRUE(HasFlag(probe.run().flags, kRunCaps));
+  EXPECT_TRUE(HasFlag(probe.run().flags, kRunVanish));
+  EXPECT_TRUE(HasFlag(probe.run().flags, kRunSpecVanish));
+}
+
+TEST(PropertyHandlersTest, RunValuesAndTheirFallbacks) {
+  HandlerProbe probe;
+  probe.Read("rPr",
+             "<w:sz w:val=\"28\"/><w:szCs/><w:u w:val=\"squiggle\"/><w:vertAlign w:val=\"x\"/>"
+             "<w:position/><w:highlight w:val=\"red\"/><w:color w:val=\"00FF00\""
+             " w:themeColor=\"bogus\" w:themeShade=\"BF\"/><w:lang w:val=\"0409\" w:bidi=\"x\"/>");
+  EXPECT_EQ(probe.run().size, 28);
+  EXPECT_EQ(probe.run().complexSize, 20);
+  EXPECT_EQ(probe.run().underline, FindName(u"single", kUnderlineNames));
+  EXPECT_EQ(probe.run().verticalAlignment, 0);
+  EXPECT_EQ(probe.run().position, 0);
+  EXPECT_EQ(probe.run().highlight, 0x0000FFu);
+  EXPECT_EQ(probe.run().color, 0x00FF00u);
+  EXPECT_EQ(probe.run().themeColor, FindName(u"none", kThemeColorNames));
+  EXPECT_EQ(probe.run().themeShade, 0xBF);
+  EXPECT_EQ(probe.run().language, 0x0409);
+  EXPECT_EQ(probe.run().bidiLanguage, 0x0400);
+
+  probe.Read("rPr",
+             "<w:highlight w:val=\"bogus\"/><w:color w:val=\"auto\"/>"
+             "<w:vertAlign w:val=\"superscript\"/><w:u w:val=\"double\" w:color=\"FF0000\"/>");
+  EXPECT_EQ(probe.run().highlight, kAuto);
+  EXPECT_EQ(probe.run().color, kAuto);
+  EXPECT_EQ(probe.run().verticalAlignment, 2);
+  EXPECT_EQ(probe.run().underline, FindName(u"double", kUnderlineNames));
+}
+
+TEST(PropertyHandlersTest, RFontsAttributeOrderDecidesTheThemeFont) {
+  HandlerProbe probe;
+  probe.Read("rPr",
+             "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:ascii=\"Arial\""
+             " w:hAnsi=\"Arial\" w:hAnsiTheme=\"majorHAnsi\" w:hint=\"eastAsia\"/>");
+  const int32_t arial = probe.FindOrAddFont(u"Arial");
+  EXPECT_EQ(probe.run().fonts[kSlotAscii], arial);
+  EXPECT_EQ(probe.run().themeFonts[kSlotAscii], -1);
+  EXPECT_EQ(probe.run().fonts[kSlotHAnsi], arial);
+  EXPECT_EQ(probe.run().themeFonts[kSlotHAnsi], FindName(u"majorHAnsi", kThemeFontNames));
+  EXPECT_EQ(probe.run().fontHint, 2);
+  probe.Read("rPr", "<w:rFonts w:cstheme=\"bogus\" w:hint=\"bogus\"/>");
+  EXPECT_EQ(probe.run().themeFonts[kSlotComplexScript], -1);
+  EXPECT_EQ(probe.run().fontHint, 1);
+}
+
+TEST(PropertyHandlersTest, ShadingChangesOnlyTheGivenFields) {
+  HandlerProbe probe;
+  probe.Read("pPr", "<w:shd w:fill=\"FFFF00\"/>");
+  const Shading& shading = probe.paragraph().shading;
+  EXPECT_EQ(shading.pattern, FindName(u"nil", kShadingPatternNames));
+  EXPECT_EQ(shading.fill, 0x00FFFFu);
+  EXPECT_EQ(shading.color, kAuto);
+
+  probe.Read("rPr", "<w:shd w:val=\"bogus\" w:themeFill=\"x\" w:themeTint=\"zz\" w:color=\"q\"/>");
+  EXPECT_EQ(probe.run().shading.pattern, -1);
+  EXPECT_EQ(probe.run().shading.themeFill, FindName(u"none", kThemeColorNames));
+  EXPECT_EQ(probe.run().shading.themeTint, -1);
+  EXPECT_EQ(probe.run().shading.color, kAuto);
+}
+
+TEST(PropertyHandlersTest, ParagraphBordersReplaceAllSixSides) {
+  HandlerProbe probe;
+  const int32_t single = FindName(u"single", kBorderStyleNames);
+  for (BorderSpec& border : probe.paragraph().borders) border = BorderSpec{single, 4, 20};
+  probe.Read("pPr",
+             "<w:pBdr><w:bottom w:val=\"double\" w:sz=\"6\" w:space=\"200000000\"/>"
+             "<w:insideV w:val=\"bogus\"/><w:start w:val=\"single\"/></w:pBdr>");
+  const auto& borders = probe.paragraph().borders;
+  const BorderSpec none{};
+  EXPECT_EQ(borders[kSideTop], none);
+  EXPECT_EQ(borders[kSideLeft], none);
+  EXPECT_EQ(borders[kSideRight], none);
+  EXPECT_EQ(borders[kSideBetween], none);
+  // insideV is the sixth side; an unlisted style is none.
+  EXPECT_EQ(borders[kSideBar], none);
+  const BorderSpec bottom{FindName(u"double", kBorderStyleNames), 6, INT_MAX};
+  EXPECT_EQ(borders[kSideBottom], bottom);
+}
+
+TEST(PropertyHandlersTest, ParagraphValues) {
+  HandlerProbe probe;
+  probe.Read("pPr",
+             "<w:ind w:left=\"720\" w:hanging=\"-2147483648\" w:right=\"99999999999\"/>"
+             "<w:jc w:val=\"bogus\"/><w:spacing w:before=\"120\" w:afterLines=\"50\""
+             " w:line=\"360\" w:lineRule=\"bogus\" w:beforeAutospacing=\"maybe\""
+             " w:afterAutospacing=\"0\"/><w:keepNext/><w:widowControl w:val=\"0\"/>"
+             "<w:numPr><w:ilvl w:val=\"1\"/><w:numId/></w:numPr>"
+             "<w:framePr w:x=\"100\" w:xAlign=\"right\"/>");
+  const ParagraphProperties& p = probe.paragraph();
+  EXPECT_EQ(p.leftIndent, 720);
+  EXPECT_EQ(p.firstLineIndent, INT_MAX);
+  EXPECT_EQ(p.rightIndent, INT_MAX);
+  EXPECT_EQ(p.justification, FindName(u"left", kJustificationNames));
+  EXPECT_EQ(p.spaceBefore, 120);
+  EXPECT_EQ(p.afterLines, 50);
+  EXPECT_EQ(p.line, 360);
+  EXPECT_EQ(p.lineRule, 1);
+  EXPECT_TRUE(HasFlag(p.flags, kParagraphBeforeAutospacing));
+  EXPECT_FALSE(HasFlag(p.flags, kParagraphAfterAutospacing));
+  EXPECT_TRUE(HasFlag(p.flags, kParagraphKeepNext));
+  EXPECT_FALSE(HasFlag(p.flags, kParagraphWidowControl));
+  EXPECT_EQ(p.ilvl, 1);
+  EXPECT_EQ(p.numId, 0);
+  EXPECT_TRUE(HasFlag(p.flags, kParagraphFrame));
+  EXPECT_EQ(p.frameAnchor, FindName(u"page", kFrameAnchorNames));
+  EXPECT_EQ(p.frameX, 100);
+  EXPECT_EQ(p.frameAlignment, FindName(u"right", kFrameHorizontalAlignmentNames));
+}
+
+TEST(PropertyHandlersTest, TabsIgnoreBarAndClearAStyleTab) {
+  HandlerProbe probe;
+  const int32_t left = FindName(u"left", kTabStopKindNames);
+  probe.paragraph().SetTabStop(TabStop{left, 720});
+  probe.paragraph().SetTabStop(TabStop{left, 1440});
+  probe.Read("pPr",
+             "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"bar\" w:pos=\"300\"/>"
+             "<w:tab w:val=\"right\" w:pos=\"2000\"/><w:tab w:pos=\"500\"/></w:tabs>");
+  const int32_t right = FindName(u"right", kTabStopKindNames);
+  EXPECT_EQ(probe.paragraph().tabs, (std::vector<TabStop>{{left, 1440}, {right, 2000}}));
+}
+
+TEST(PropertyHandlersTest, ParagraphMarkRunPropertiesComeFromRPrInPPr) {
+  HandlerProbe probe;
+  probe.Read("pPr", "<w:rPr><w:b/></w:rPr>");
+  EXPECT_TRUE(probe.formattingState().paragraphMarkProperties);
+  EXPECT_TRUE(HasFlag(probe.formattingState().paragraphMarkRun.flags, kRunBold));
+  EXPECT_FALSE(HasFlag(probe.run().flags, kRunBold));
+}
+
+TEST(PropertyHandlersTest, SectPrInPPrMarksABoundaryOnlyBeforeTheLastSectionOfTheMainStory) {
+  struct Case {
+    StoryMode mode;
+    size_t index;
+    bool boundary;
+  };
+  for (const Case& c : {Case{StoryMode::kMain, 0, true}, Case{StoryMode::kMain, 1, false},
+                        Case{StoryMode::kHeaderFooter, 0, false}}) {
+    HandlerProbe probe;
+    probe.storyState().storyMode = c.mode;
+    probe.sectionState().sectionCount = 2;
+    probe.sectionState().sectionIndex = c.index;
+    probe.Read("pPr", "<w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr>");
+    EXPECT_EQ(probe.sectionState().sectionBoundary, c.boundary) << c.index;
+  }
+}
+
+TEST(PropertyHandlersTest, BackgroundColour) {
+  struct Case {
+    const char* attributes;
+    const char* children;
+    int32_t pattern;
+    uint32_t color;
+    int32_t background;
+  };
+  constexpr int32_t kNone = static_cast<int32_t>(0x80000000u);
+  for (const Case& c : {
+           // The construction defaults: solid, no colour.
+           Case{"", "", kShadingSolid, 0x80000000u, kNone},
+           // "auto" is no background, not the window text colour.
+           Case{" w:color=\"auto\"", "", kShadingSolid, kAuto, kNone},
+           // A fill child leaves no plain colour.
+           Case{" w:color=\"FF0000\"", "<v:fill xmlns:v=\"urn:schemas-microsoft-com:vml\"/>",
+                kShadingNoPattern, 0x0000FFu, kNone},
+       }) {
+    HandlerProbe probe;
+    probe.Read("background", c.children, c.attributes);
+    EXPECT_EQ(probe.formattingState().documentBackground.pattern, c.pattern) << c.attributes;
+    EXPECT_EQ(probe.formattingState().documentBackground.color, c.color) << c.attributes;
+    EXPECT_EQ(probe.background(), c.background) << c.attributes << c.children;
+  }
+}
+
+}  // namespace
