@@ -74,7 +74,9 @@ void CFImport::SetRunFlag(RunFlags flag, bool on) {
 void CFImport::OnPPrChild() {
   if (!CurrentElementIsWord()) return;
   const ElementId element = m_xmlState.context->elementId;
-  if (element != kElementPStyle && !m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+  if (element != kElementPStyle && !m_formattingState.styleListsApplied &&
+      !m_styleState.styleSheetActive)
+    ApplyParagraphStyleLists();
   ParagraphProperties& paragraph = m_formattingState.currentParagraph;
   switch (element) {
     case kElementContextualSpacing:
@@ -195,10 +197,23 @@ void CFImport::OnPPrSectPr() {
     m_sectionState.sectionBoundary = true;
 }
 
-// Stand-in for the style lookup: every paragraph style counts as unlisted.
 void CFImport::OnPStyle() {
   if (!FindAttribute(kAttributeVal)) return;
-  if (!m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+  const uint32_t index = FindStyleByStyleId(m_xmlState.attributes.value);
+  if (index == 0) {
+    if (!m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+    return;
+  }
+  m_formattingState.styleListsApplied = true;
+  if (InsideTable()) {
+    const StyleRecord& style = StyleAt(index);
+    m_formattingState.currentParagraph.ApplyTokens(style.pPrList);
+    m_formattingState.currentRun.ApplyTokens(style.rPrList, true);
+  } else if (!LoadStyleProperties(index)) {
+    return;
+  }
+  m_formattingState.currentParagraph.style = index;
+  m_formattingState.currentRun.style = index;
 }
 
 void CFImport::OnPPrRPrEnd() {
@@ -302,6 +317,14 @@ void CFImport::OnRPrChild() {
     case kElementRFonts:
       ReadRFonts();
       return;
+    case kElementRStyle: {
+      if (!FindAttribute(kAttributeVal)) return;
+      const uint32_t index = FindStyleByStyleId(m_xmlState.attributes.value);
+      if (index == 0) return;
+      run.ApplyTokens(StyleAt(index).rPrList, true);
+      run.style = index;
+      return;
+    }
     case kElementShd:
       ReadShd(run.shading);
       return;
