@@ -28,6 +28,12 @@ int32_t Negated(int32_t value) {
       std::min<int64_t>(-int64_t{value}, std::numeric_limits<int32_t>::max()));
 }
 
+// The position of a theme colour name; "none" when unlisted.
+int32_t ThemeColorIndex(const std::u16string& text) {
+  const int32_t index = FindName(text.c_str(), kThemeColorNames);
+  return index < 0 ? kThemeColorNone : index;
+}
+
 // The position of a w:pBdr side child in the six-side border set; -1 for any
 // other element.
 int32_t BorderSideIndex(ElementId element) {
@@ -564,9 +570,4 @@ void CFImport::OnBackgroundEnd() {
     color = ShadingToColour(background, kNoBackgroundColor);
   if (color >= kFirstNonRgbColor) color = kNoBackgroundColor;
   m_builderState.documentRecord.background = static_cast<int32_t>(color);
-}
-
-int32_t CFImport::ThemeColorIndex(const std::u16string& text) {
-  const int32_t index = FindName(text.c_str(), kThemeColorNames);
-  return index < 0 ? kThemeColorNone : index;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
+#include "import/story/story_probe.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
 
@@ -317,6 +318,26 @@ TEST(PropertyHandlersTest, BackgroundColour) {
     EXPECT_EQ(probe.formattingState().documentBackground.color, c.color) << c.attributes;
     EXPECT_EQ(probe.background(), c.background) << c.attributes << c.children;
   }
+}
+
+// The text road reads run properties and w:background through these
+// handlers: capitals are upper-cased, hidden runs dropped, the paragraph
+// mark's w:rPr reaches no run, and a second w:pPr formats nothing.
+TEST(PropertyHandlersTest, TheTextRoadAppliesThem) {
+  const std::string body =
+      "<w:p><w:pPr><w:rPr><w:caps/></w:rPr></w:pPr><w:r><w:rPr><w:caps/></w:rPr>"
+      "<w:t>ab</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>x</w:t></w:r><w:r><w:t>c</w:t>"
+      "</w:r><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr><w:r><w:t>d</w:t></w:r></w:p>";
+  PackageBuilder builder = PackageBuilder::MinimalDocument();
+  builder.Set("word/document.xml", "<w:document" + kW + "><w:background w:color=\"00FF00\"/>" +
+                                       "<w:body>" + body + "</w:body></w:document>");
+  StoryProbe probe(builder);
+  ReadImage image;
+  ASSERT_EQ(probe.RunImport(&image), 0);
+  std::u16string text;
+  for (const std::u16string& block : image.mainTexts) text += block;
+  EXPECT_EQ(text, (std::u16string{u'A', u'B', u'c', u'd', 10, 0}));
+  EXPECT_EQ(probe.builderState().documentRecord.background, 0x00FF00);
 }
 
 }  // namespace
