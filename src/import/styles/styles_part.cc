@@ -186,7 +186,7 @@ void CFImport::OnStyleStart() {
       case kAttributeStyleId:
         style.styleId = value;
         break;
-      case kAttributeType:
+      case kAttributeLowerType:
         style.type = static_cast<StyleType>(FindName(value.c_str(), kStyleKindNames));
         break;
       default:
@@ -222,7 +222,7 @@ void CFImport::OnStyleChild() {
   } else if (key == WordElementKey(kElementTcPr)) {
     BeginPropertyCapture(&CFImport::OnCapturedTcPrChild, &CFImport::OnStyleTcPrEnd);
   } else if (key == WordElementKey(kElementTblStylePr)) {
-    if (!FindAttribute(kAttributeType)) return;
+    if (!FindAttribute(kAttributeLowerType)) return;
     const int32_t condition =
         FindName(m_xmlState.attributes.value.c_str(), kTableStyleConditionNames);
     if (condition < 0) return;
