@@ -509,8 +509,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnBackgroundStart();
   void OnBackgroundChild();
   void OnBackgroundEnd();
-  // The position of a theme colour name; "none" when unlisted.
-  static int32_t ThemeColorIndex(const std::u16string& text);
   // Sets or clears one flag of the current paragraph or run properties.
   void SetParagraphFlag(ParagraphFlags flag, bool on);
   void SetRunFlag(RunFlags flag, bool on);

@@ -18,6 +18,7 @@
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/tables/windows1252_table.h"
+#include "runtime/text/upper_case.h"
 #include "support/host_image_reading.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -266,15 +267,19 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
       }
     }
 
+    // Runs in capitals reach the host upper-cased: both sides are compared
+    // in upper case.
     std::u16string text;
     for (const std::u16string& block : read.mainTexts) text += block;
+    for (char16_t& c : text) c = ToUpperChar(c);
     uint8_t reader_slot[8] = {0xE6, 0x05};
     MainPartReader reader(input, reader_slot);
     const std::vector<std::u16string> paragraphs = ParagraphTexts(reader.MainPart());
     size_t at = 0;
     bool kept = true;
-    for (const std::u16string& paragraph : paragraphs) {
+    for (std::u16string paragraph : paragraphs) {
       if (paragraph.empty()) continue;
+      for (char16_t& c : paragraph) c = ToUpperChar(c);
       const size_t found = text.find(paragraph, at);
       if (found == std::u16string::npos) {
         kept = false;

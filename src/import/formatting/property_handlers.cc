@@ -28,6 +28,12 @@ int32_t Negated(int32_t value) {
       std::min<int64_t>(-int64_t{value}, std::numeric_limits<int32_t>::max()));
 }
 
+// The position of a theme colour name; "none" when unlisted.
+int32_t ThemeColorIndex(const std::u16string& text) {
+  const int32_t index = FindName(text.c_str(), kThemeColorNames);
+  return index < 0 ? kThemeColorNone : index;
+}
+
 // The position of a w:pBdr side child in the six-side border set; -1 for any
 // other element.
 int32_t BorderSideIndex(ElementId element) {
@@ -74,7 +80,9 @@ void CFImport::SetRunFlag(RunFlags flag, bool on) {
 void CFImport::OnPPrChild() {
   if (!CurrentElementIsWord()) return;
   const ElementId element = m_xmlState.context->elementId;
-  if (element != kElementPStyle && !m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+  if (element != kElementPStyle && !m_formattingState.styleListsApplied &&
+      !m_styleState.styleSheetActive)
+    ApplyParagraphStyleLists();
   ParagraphProperties& paragraph = m_formattingState.currentParagraph;
   switch (element) {
     case kElementContextualSpacing:
@@ -195,10 +203,23 @@ void CFImport::OnPPrSectPr() {
     m_sectionState.sectionBoundary = true;
 }
 
-// Stand-in for the style lookup: every paragraph style counts as unlisted.
 void CFImport::OnPStyle() {
   if (!FindAttribute(kAttributeVal)) return;
-  if (!m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+  const uint32_t index = FindStyleByStyleId(m_xmlState.attributes.value);
+  if (index == 0) {
+    if (!m_formattingState.styleListsApplied) ApplyParagraphStyleLists();
+    return;
+  }
+  m_formattingState.styleListsApplied = true;
+  if (InsideTable()) {
+    const StyleRecord& style = StyleAt(index);
+    m_formattingState.currentParagraph.ApplyTokens(style.pPrList);
+    m_formattingState.currentRun.ApplyTokens(style.rPrList, true);
+  } else if (!LoadStyleProperties(index)) {
+    return;
+  }
+  m_formattingState.currentParagraph.style = index;
+  m_formattingState.currentRun.style = index;
 }
 
 void CFImport::OnPPrRPrEnd() {
@@ -302,6 +323,14 @@ void CFImport::OnRPrChild() {
     case kElementRFonts:
       ReadRFonts();
       return;
+    case kElementRStyle: {
+      if (!FindAttribute(kAttributeVal)) return;
+      const uint32_t index = FindStyleByStyleId(m_xmlState.attributes.value);
+      if (index == 0) return;
+      run.ApplyTokens(StyleAt(index).rPrList, true);
+      run.style = index;
+      return;
+    }
     case kElementShd:
       ReadShd(run.shading);
       return;
@@ -541,9 +570,4 @@ void CFImport::OnBackgroundEnd() {
     color = ShadingToColour(background, kNoBackgroundColor);
   if (color >= kFirstNonRgbColor) color = kNoBackgroundColor;
   m_builderState.documentRecord.background = static_cast<int32_t>(color);
-}
-
-int32_t CFImport::ThemeColorIndex(const std::u16string& text) {
-  const int32_t index = FindName(text.c_str(), kThemeColorNames);
-  return index < 0 ? kThemeColorNone : index;
 }

@@ -550,5 +550,10 @@ void CFImport::OnCapturedTcPrChild() {
   }
 }
 
-// Stand-in for the defined masks of the style being read: nothing to mark.
-void CFImport::MarkStyleDefined(uint32_t, uint32_t) {}
+void CFImport::MarkStyleDefined(uint32_t run_bits, uint32_t complex_bits) {
+  if (!m_styleState.readingStyle) return;
+  StyleRecord* style = m_styleState.CurrentStyle();
+  if (style == nullptr) return;
+  style->runDefinedMask |= run_bits;
+  style->complexDefinedMask |= complex_bits;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
+#include "import/story/story_probe.h"
 
 namespace {
 
@@ -564,6 +565,75 @@ TEST(BorderWidthToHostTest, Styles) {
   for (const Case& c : cases) {
     EXPECT_EQ(BorderWidthToHost(c.border), c.twips) << c.border.style << " " << c.border.size;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The paragraph formats of paragraphs and the fonts and colours of runs of
+// the first block of an imported document.
+struct BlockFormats {
+  std::vector<HostParagraphFormat> paragraphs;  // by paragraph
+  std::vector<HostCharFormat> runs;
+  std::vector<HostFontRecord> runFonts;  // by run
+};
+
+BlockFormats FormatsOf(const std::string& body) {
+  StoryProbe probe(PackageBuilder::MinimalDocument(body));
+  ReadImage image;
+  EXPECT_EQ(probe.RunImport(&image), 0);
+  BlockFormats formats;
+  if (image.mainBlocks.empty()) return formats;
+  HostImageView view;
+  view.Init();
+  view.Parse(HostBlockBytes(image.mainBlocks[0], image.end), 0);
+  for (uint32_t i = 0; i < view.counts.paragraphCount; ++i) {
+    const HostParaRecord paragraph =
+        HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);
+    formats.paragraphs.push_back(HostParagraphFormat::Read(
+        view.paragraphFormats + HostParagraphFormat::kSize * (paragraph.format - 1u)));
+  }
+  for (uint32_t i = 0; i < view.counts.charFormatCount; ++i) {
+    const HostCharFormat run = HostCharFormat::Read(view.charFormats + HostCharFormat::kSize * i);
+    formats.runs.push_back(run);
+    formats.runFonts.push_back(
+        HostFontRecord::Read(view.fonts + HostFontRecord::kSize * (run.font - 1u)));
+  }
+  view.Reset();
+  return formats;
+}
+
+TEST(TextRoadFormatsTest, DirectFormattingReachesTheImage) {
+  const BlockFormats formats = FormatsOf(
+      "<w:p><w:pPr><w:jc w:val=\"center\"/><w:ind w:left=\"720\" w:hanging=\"360\"/>"
+      "<w:spacing w:line=\"360\"/></w:pPr>"
+      "<w:r><w:t>plain</w:t></w:r>"
+      "<w:r><w:rPr><w:b/><w:sz w:val=\"48\"/><w:color w:val=\"FF0000\"/></w:rPr>"
+      "<w:t>big</w:t></w:r>"
+      "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/><w:highlight w:val=\"yellow\"/></w:rPr>"
+      "<w:t>up</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>next</w:t></w:r></w:p>");
+  ASSERT_GE(formats.paragraphs.size(), 2u);
+  const HostParagraphFormat& first = formats.paragraphs[0];
+  EXPECT_EQ(first.flags, kParaAlignCentre | kParaWidowControl);
+  EXPECT_EQ(first.leftIndent, 720);
+  EXPECT_EQ(first.firstLineIndent, -360);
+  EXPECT_EQ(first.lineSpacing, 150);
+  EXPECT_EQ(formats.paragraphs[1].flags, kParaWidowControl);
+  EXPECT_EQ(formats.paragraphs[1].lineSpacing, 100);
+
+  ASSERT_GE(formats.runs.size(), 3u);
+  EXPECT_EQ(formats.runs[0].length, 5);
+  EXPECT_EQ(formats.runFonts[0].attributes.weight, 400);
+  EXPECT_EQ(formats.runFonts[0].attributes.height, -200);
+  EXPECT_EQ(formats.runs[1].length, 3);
+  EXPECT_EQ(formats.runFonts[1].attributes.weight, 700);
+  EXPECT_EQ(formats.runFonts[1].attributes.height, -480);
+  EXPECT_EQ(formats.runs[1].color, static_cast<int32_t>(kRed));
+  EXPECT_EQ(formats.runs[2].baseline, 50);
+  EXPECT_EQ(formats.runs[2].background, static_cast<int32_t>(kYellow));
+  EXPECT_EQ(formats.runs[2].color, kHostAutomaticColor);
 }
 
 }  // namespace

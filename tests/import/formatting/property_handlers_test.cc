@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
+#include "import/story/story_probe.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
 
@@ -23,6 +24,8 @@ class HandlerProbe : public ImportProbe {
     // The paragraph style's streams count as applied.
     m_formattingState.styleListsApplied = true;
   }
+
+  using CFImport::ShadingToColour;
 
   // The root element is the property element; its name picks the handler.
   void OnRoot() {
@@ -46,6 +49,21 @@ class HandlerProbe : public ImportProbe {
             const std::string& attributes = "") {
     ParseText("<w:" + root + kW + attributes + ">" + children + "</w:" + root + ">",
               AsHandler(&HandlerProbe::OnRoot));
+  }
+
+  // Adds a style of `type` with the run stream `run_tokens` and the
+  // compiled paragraph properties `compiled`; returns its index.
+  uint32_t AddStyle(const std::u16string& id, StyleType type, PropertyTokenStream run_tokens,
+                    const ParagraphProperties& compiled = {}) {
+    StyleRecord style;
+    style.styleId = id;
+    style.type = type;
+    style.rPrList = std::move(run_tokens);
+    style.paragraphProperties = compiled;
+    m_styleState.styles.push_back(style);
+    const uint32_t index = static_cast<uint32_t>(m_styleState.styles.size());
+    m_styleState.styleIds.emplace(id, index);
+    return index;
   }
 
   ParagraphProperties& paragraph() { return m_formattingState.currentParagraph; }
@@ -125,6 +143,7 @@ TEST(PropertyHandlersTest, ShadingChangesOnlyTheGivenFields) {
   EXPECT_EQ(shading.pattern, FindName(u"nil", kShadingPatternNames));
   EXPECT_EQ(shading.fill, 0x00FFFFu);
   EXPECT_EQ(shading.color, kAuto);
+  EXPECT_EQ(probe.ShadingToColour(shading, 0x50000000u), 0x00FFFFu);
 
   probe.Read("rPr", "<w:shd w:val=\"bogus\" w:themeFill=\"x\" w:themeTint=\"zz\" w:color=\"q\"/>");
   EXPECT_EQ(probe.run().shading.pattern, -1);
@@ -219,6 +238,60 @@ TEST(PropertyHandlersTest, SectPrInPPrMarksABoundaryOnlyBeforeTheLastSectionOfTh
   }
 }
 
+TEST(PropertyHandlersTest, RStyleTogglesTheStyleRunStreamOverDirectFormatting) {
+  struct Case {
+    const char* children;
+    bool bold;
+  };
+  // A bold style over bold text gives plain text; order decides.
+  for (const Case& c :
+       {Case{"<w:b/><w:rStyle w:val=\"Strong\"/>", false},
+        Case{"<w:rStyle w:val=\"Strong\"/>", true},
+        Case{"<w:rStyle w:val=\"Strong\"/><w:b/>", true},
+        Case{"<w:b/><w:rStyle w:val=\"Missing\"/>", true}, Case{"<w:b/><w:rStyle/>", true}}) {
+    HandlerProbe probe;
+    const uint32_t strong = probe.AddStyle(u"Strong", StyleType::Character, {kElementB, 1});
+    probe.Read("rPr", c.children);
+    EXPECT_EQ(HasFlag(probe.run().flags, kRunBold), c.bold) << c.children;
+    EXPECT_EQ(probe.run().style,
+              std::string(c.children).find("Strong") != std::string::npos ? strong : 0u)
+        << c.children;
+  }
+}
+
+TEST(PropertyHandlersTest, PStyleLoadsAListedStyleOutsideTables) {
+  HandlerProbe probe;
+  ParagraphProperties compiled;
+  compiled.leftIndent = 360;
+  const uint32_t heading = probe.AddStyle(u"Heading1", StyleType::Paragraph, {}, compiled);
+  probe.Read("pPr", "<w:pStyle w:val=\"Heading1\"/><w:ind w:right=\"10\"/>");
+  EXPECT_EQ(probe.paragraph().style, heading);
+  EXPECT_EQ(probe.run().style, heading);
+  EXPECT_EQ(probe.paragraph().leftIndent, 360);
+  EXPECT_EQ(probe.paragraph().rightIndent, 10);
+
+  // An unlisted style, or one that cannot be loaded (a character style),
+  // changes nothing.
+  probe.AddStyle(u"Char", StyleType::Character, {});
+  probe.Read("pPr", "<w:pStyle w:val=\"Missing\"/><w:pStyle w:val=\"Char\"/>");
+  EXPECT_EQ(probe.paragraph().style, heading);
+}
+
+TEST(PropertyHandlersTest, AFirstDirectPropertyAppliesTheStyleListsOnce) {
+  HandlerProbe probe;
+  probe.formattingState().styleListsApplied = false;
+  probe.Read("pPr", "<w:pStyle w:val=\"Missing\"/>");
+  EXPECT_TRUE(probe.formattingState().styleListsApplied);
+  probe.formattingState().styleListsApplied = false;
+  probe.Read("pPr", "<w:jc w:val=\"center\"/>");
+  EXPECT_TRUE(probe.formattingState().styleListsApplied);
+  // Not while the style sheet is read (w:pPrDefault).
+  probe.formattingState().styleListsApplied = false;
+  probe.styleState().styleSheetActive = true;
+  probe.Read("pPr", "<w:jc w:val=\"center\"/>");
+  EXPECT_FALSE(probe.formattingState().styleListsApplied);
+}
+
 TEST(PropertyHandlersTest, BackgroundColour) {
   struct Case {
     const char* attributes;
@@ -231,6 +304,8 @@ TEST(PropertyHandlersTest, BackgroundColour) {
   for (const Case& c : {
            // The construction defaults: solid, no colour.
            Case{"", "", kShadingSolid, 0x80000000u, kNone},
+           Case{" w:color=\"FF0000\" w:themeColor=\"accent1\"", "", kShadingSolid, 0x0000FFu,
+                0x0000FF},
            // "auto" is no background, not the window text colour.
            Case{" w:color=\"auto\"", "", kShadingSolid, kAuto, kNone},
            // A fill child leaves no plain colour.
@@ -243,6 +318,26 @@ TEST(PropertyHandlersTest, BackgroundColour) {
     EXPECT_EQ(probe.formattingState().documentBackground.color, c.color) << c.attributes;
     EXPECT_EQ(probe.background(), c.background) << c.attributes << c.children;
   }
+}
+
+// The text road reads run properties and w:background through these
+// handlers: capitals are upper-cased, hidden runs dropped, the paragraph
+// mark's w:rPr reaches no run, and a second w:pPr formats nothing.
+TEST(PropertyHandlersTest, TheTextRoadAppliesThem) {
+  const std::string body =
+      "<w:p><w:pPr><w:rPr><w:caps/></w:rPr></w:pPr><w:r><w:rPr><w:caps/></w:rPr>"
+      "<w:t>ab</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>x</w:t></w:r><w:r><w:t>c</w:t>"
+      "</w:r><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr><w:r><w:t>d</w:t></w:r></w:p>";
+  PackageBuilder builder = PackageBuilder::MinimalDocument();
+  builder.Set("word/document.xml", "<w:document" + kW + "><w:background w:color=\"00FF00\"/>" +
+                                       "<w:body>" + body + "</w:body></w:document>");
+  StoryProbe probe(builder);
+  ReadImage image;
+  ASSERT_EQ(probe.RunImport(&image), 0);
+  std::u16string text;
+  for (const std::u16string& block : image.mainTexts) text += block;
+  EXPECT_EQ(text, (std::u16string{u'A', u'B', u'c', u'd', 10, 0}));
+  EXPECT_EQ(probe.builderState().documentRecord.background, 0x00FF00);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The property records: replay of token streams in direct and toggle mode,
-// the end of a replay at an unlisted key, truncated streams, and the sorted
-// tab list.
+// the end of a replay at an unlisted key, truncated streams, the sorted tab
+// list, and the paragraph life cycle that sets the current records up.
 #include "import/formatting/property_records.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/import_probe.h"
 #include "support/cf_error_code.h"
 
 namespace {
@@ -318,3 +319,125 @@ TEST(PropertySettersTest, UnlistedWordsFallBack) {
 }
 
 }  // namespace
+
+// ---- The paragraph life cycle -----------------------------------------------
+
+class LifeCycleProbe : public ImportProbe {
+ public:
+  using CFImport::AddParagraphToBuilder;
+  using CFImport::BeginParagraph;
+  using CFImport::EmitCharFormat;
+  using CFImport::FinishParagraphFormat;
+  using CFImport::GetParagraphStyleIndex;
+  using CFImport::m_builder;
+};
+
+class ParagraphLifeCycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FontTableEntry entry;
+    entry.SetFaceName(u"Arial");
+    m_probe.fontState().fonts.push_back(entry);
+    m_probe.SetDefaultTabInterval(720);
+    // 1: paragraph style "Centred" (bold, host number 3); 2: character
+    // style (host number 4); 3: the default paragraph font (host number 5).
+    StyleRecord centred;
+    centred.type = StyleType::Paragraph;
+    centred.paragraphProperties.justification = kJustifyCenter;
+    centred.runProperties.flags = kRunBold;
+    centred.hostStyleNumber = 3;
+    StyleRecord character;
+    character.type = StyleType::Character;
+    character.hostStyleNumber = 4;
+    StyleRecord paragraph_font = character;
+    paragraph_font.hostStyleNumber = 5;
+    m_probe.styleState().styles = {centred, character, paragraph_font};
+    m_probe.styleState().defaultParagraphFont = 3;
+    m_probe.formattingState().paragraphDefaults.rightIndent = 99;
+    m_probe.formattingState().runDefaults.size = 30;
+  }
+
+  LifeCycleProbe m_probe;
+};
+
+TEST_F(ParagraphLifeCycleTest, AParagraphStartsFromTheDefaultStyleOrTheDocumentDefaults) {
+  FormattingState& state = m_probe.formattingState();
+  state.styleListsApplied = false;
+  state.paragraphFormatted = true;
+  m_probe.BeginParagraph();
+  EXPECT_EQ(state.currentParagraph, state.paragraphDefaults);
+  EXPECT_EQ(state.currentRun, state.runDefaults);
+  EXPECT_EQ(state.savedRun, state.runDefaults);
+  EXPECT_TRUE(state.styleListsApplied);
+  EXPECT_FALSE(state.paragraphFormatted);
+  EXPECT_EQ(m_probe.GetParagraphStyleIndex(), 0u);
+
+  m_probe.styleState().defaultParagraphStyle = 1;
+  m_probe.BeginParagraph();
+  EXPECT_EQ(state.currentParagraph.justification, kJustifyCenter);
+  EXPECT_EQ(state.currentParagraph.rightIndent, 0);
+  EXPECT_EQ(state.currentParagraph.style, 1u);
+  EXPECT_EQ(state.currentRun.style, 1u);
+  EXPECT_EQ(state.currentRun.flags, kRunBold);
+  EXPECT_EQ(state.savedRun, state.currentRun);
+}
+
+TEST_F(ParagraphLifeCycleTest, FinishingTakesTheParagraphShadingForAnAutomaticRun) {
+  FormattingState& state = m_probe.formattingState();
+  const Shading paragraph_shading{kShadingSolid, 0x0000FF, 0x00FF00};
+  struct Case {
+    Shading run;
+    Shading expected;
+  };
+  const std::vector<Case> cases = {
+      {Shading{}, paragraph_shading},
+      {Shading{kShadingClear, kAutomaticColor, 0x123456},
+       Shading{kShadingClear, kAutomaticColor, 0x123456}},
+      {Shading{kShadingSolid, 0x654321, kAutomaticColor},
+       Shading{kShadingSolid, 0x654321, kAutomaticColor}},
+  };
+  for (const Case& c : cases) {
+    m_probe.BeginParagraph();
+    state.currentParagraph.shading = paragraph_shading;
+    state.currentParagraph.justification = kJustifyRight;
+    state.currentRun.shading = c.run;
+    m_probe.FinishParagraphFormat();
+    EXPECT_EQ(state.currentRun.shading, c.expected);
+    EXPECT_EQ(state.savedRun, state.currentRun);
+    EXPECT_EQ(state.hostParagraphFormat.format.flags & kParaAlignJustify, kParaAlignRight);
+  }
+}
+
+TEST_F(ParagraphLifeCycleTest, HostStyleNumbersOfParagraphsAndRuns) {
+  FormattingState& state = m_probe.formattingState();
+  struct Case {
+    uint32_t defaultStyle, paragraphStyle, runStyle;
+    uint16_t paragraphNumber, runNumber;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0, 0, 0},  // no style at all
+      {1, 0, 0, 3, 3},  // the default paragraph style
+      {0, 1, 2, 3, 4},  // a character style
+      {0, 1, 3, 3, 3},  // the default paragraph font is the paragraph's style
+      {0, 0, 2, 0, 4},
+  };
+  for (const Case& c : cases) {
+    m_probe.styleState().defaultParagraphStyle = c.defaultStyle;
+    state.currentParagraph.style = c.paragraphStyle;
+    state.currentRun.style = c.runStyle;
+    m_probe.m_builder->AppendChar(u'x');
+    m_probe.EmitCharFormat(false);
+    m_probe.m_builder->AppendChar(10);
+    m_probe.AddParagraphToBuilder();
+    EXPECT_EQ(m_probe.m_builder->m_charFormats.back().style, c.runNumber) << c.runStyle;
+    EXPECT_EQ(m_probe.m_builder->m_paragraphs.back().style, c.paragraphNumber) << c.paragraphStyle;
+  }
+  // A style index beyond the list is an internal failure.
+  state.currentParagraph.style = 4;
+  m_probe.m_builder->AppendChar(10);
+  EXPECT_EQ(CodeOf([&] { m_probe.AddParagraphToBuilder(); }), 9);
+  state.currentParagraph.style = 0;
+  state.currentRun.style = 7;
+  m_probe.m_builder->AppendChar(u'x');
+  EXPECT_EQ(CodeOf([&] { m_probe.EmitCharFormat(false); }), 9);
+}

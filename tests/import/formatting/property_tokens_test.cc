@@ -222,4 +222,45 @@ TEST(PropertyCaptureTest, EachCaptureStartsEmptyAndIgnoresOtherNamespaces) {
             (PropertyTokenStream{149, 1}));
 }
 
+TEST(PropertyCaptureTest, RunPropertiesOfAStyleMarkWhatItDefines) {
+  struct Case {
+    const char* children;
+    uint32_t run;
+    uint32_t complex;
+  };
+  for (const Case& c : {
+           Case{"<w:b/><w:i w:val=\"0\"/>", 0x4 | 0x8, 0},
+           Case{"<w:bCs/><w:szCs w:val=\"20\"/><w:rFonts w:cstheme=\"minorBidi\"/>", 0,
+                0x4 | 0x2 | 0x1},
+           Case{"<w:rFonts w:asciiTheme=\"minorHAnsi\" w:hint=\"cs\"/>", 0x1, 0},
+           Case{"<w:rFonts w:hAnsi=\"Arial\"/><w:caps/><w:vanish/><w:lang w:val=\"x\"/>", 0, 0},
+           Case{"<w:sz w:val=\"0\"/><w:sz/>", 0, 0},
+           Case{"<w:sz w:val=\"24\"/>", 0x2, 0},
+           Case{"<w:u/><w:strike w:val=\"0\"/>", 0x10 | 0x20, 0},
+           Case{"<w:dstrike/>", 0x20, 0},
+           Case{"<w:position/>", 0x40, 0},
+           Case{"<w:vertAlign/>", 0, 0},
+           Case{"<w:vertAlign w:val=\"subscript\"/>", 0x40, 0},
+           Case{"<w:color w:w=\"1\"/>", 0, 0},
+           Case{"<w:color w:themeTint=\"99\"/>", 0x80, 0},
+           Case{"<w:shd w:w=\"1\"/>", 0, 0},
+           Case{"<w:shd w:fill=\"FF0000\"/>", 0x100, 0},
+           Case{"<w:highlight/>", 0x100, 0},
+       }) {
+    CaptureProbe probe;
+    probe.styleState().styles.emplace_back();
+    probe.styleState().currentStyle = 1;
+    probe.styleState().readingStyle = true;
+    probe.Capture("rPr", c.children);
+    EXPECT_EQ(probe.styleState().styles[0].runDefinedMask, c.run) << c.children;
+    EXPECT_EQ(probe.styleState().styles[0].complexDefinedMask, c.complex) << c.children;
+  }
+  // Outside a style (a numbering level) nothing is marked.
+  CaptureProbe probe;
+  probe.styleState().styles.emplace_back();
+  probe.styleState().currentStyle = 1;
+  probe.Capture("rPr", "<w:b/><w:sz w:val=\"24\"/>");
+  EXPECT_EQ(probe.styleState().styles[0].runDefinedMask, 0u);
+}
+
 }  // namespace
