@@ -131,7 +131,6 @@ void CFImport::OnDocDefaultsChild() {
   FormattingState& formatting = m_formattingState;
   formatting.currentParagraph.Reset();
   formatting.currentRun = formatting.runDefaults;
-  formatting.capturedTokens.clear();
   if (paragraph) {
     PushHandlers(&CFImport::OnPPrDefaultChild, &CFImport::OnPPrDefaultEnd);
   } else {
@@ -144,10 +143,7 @@ void CFImport::OnPPrDefaultChild() {
 }
 
 void CFImport::OnRPrDefaultChild() {
-  // Stand-in for the direct run-property handler: the w:rPr is captured and
-  // replayed in direct mode at the end of w:rPrDefault.
-  if (CurrentElementKey() == WordElementKey(kElementRPr))
-    BeginPropertyCapture(&CFImport::OnCapturedRPrChild, &CFImport::RestoreStartHandler);
+  if (CurrentElementKey() == WordElementKey(kElementRPr)) PushStartHandler(&CFImport::OnRPrChild);
 }
 
 void CFImport::OnPPrDefaultEnd() {
@@ -156,8 +152,6 @@ void CFImport::OnPPrDefaultEnd() {
 
 void CFImport::OnRPrDefaultEnd() {
   RunProperties& run = m_formattingState.currentRun;
-  run.ApplyTokens(m_formattingState.capturedTokens, /*toggle=*/false);
-  m_formattingState.capturedTokens.clear();
   for (size_t slot = 0; slot < kFontSlotCount; ++slot) {
     const int32_t theme = run.themeFonts[slot];
     if (theme < 0 || static_cast<size_t>(theme) >= kThemeFontSlotCount) continue;
