@@ -197,7 +197,7 @@ void CFImport::OnStyleChild() {
   if (key == WordElementKey(kElementBasedOn)) {
     if (FindAttribute(kAttributeVal)) {
       const std::u16string value = m_xmlState.attributes.value;
-      ResolveBasedOn(m_styleState.currentStyle, value, m_styleState.styles.size());
+      ResolveBasedOn(m_styleState.currentStyle, value);
     }
   } else if (key == WordElementKey(kElementName)) {
     if (FindAttribute(kAttributeVal)) style.name = m_xmlState.attributes.value;
@@ -324,14 +324,13 @@ void CFImport::EndConditionalList(StylePropertyKind kind) {
   style.ConditionalList(kind, condition) = captured;
 }
 
-uint32_t CFImport::ResolveBasedOn(uint32_t style_index, std::u16string_view value,
-                                  size_t search_count) {
+uint32_t CFImport::ResolveBasedOn(uint32_t style_index, std::u16string_view value) {
   StyleRecord& style = StyleAt(style_index);
   if (value == style.styleId) return style.base;
   style.basedOn.assign(value);
   style.base = 0;
   const uint32_t found = FindStyleByStyleId(value);
-  if (found == 0 || found > search_count) return 0;
+  if (found == 0) return 0;
   if (AcceptsBase(style.type, StyleAt(found).type)) {
     style.base = found;
   } else {
