@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/styles/styles_probe.h"
+#include "runtime/tables/value_tables.h"
 #include "support/zip_fixture.h"
 
 namespace {
@@ -18,6 +19,18 @@ std::string Style(const std::string& attributes, const std::string& children = "
 }
 
 bool IsBold(const RunProperties& run) { return (run.flags & kRunBold) != 0; }
+
+// The built-in table names the host numbers 0 to 157 and 178 to 266, each
+// once.
+TEST(StylesPartTest, BuiltinTableCoversEachHostNumberOnce) {
+  std::vector<int32_t> ids;
+  for (const BuiltinStyleRecord& record : kBuiltinStyles) ids.push_back(record.builtinId);
+  std::sort(ids.begin(), ids.end());
+  std::vector<int32_t> expected;
+  for (int32_t id = 0; id <= 157; ++id) expected.push_back(id);
+  for (int32_t id = 178; id <= 266; ++id) expected.push_back(id);
+  EXPECT_EQ(ids, expected);
+}
 
 TEST(StylesPartTest, TypesAndBuiltinIds) {
   const std::string styles =
