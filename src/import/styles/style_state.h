@@ -1,6 +1,5 @@
 // StyleState: what CFImport keeps of the document's styles: the style list
-// and its default styles, the theme fonts, the default run fonts and the
-// system colours.
+// and its default styles, the theme fonts and the system colours.
 #ifndef ZR_IMPORT_STYLES_STYLE_STATE_H_
 #define ZR_IMPORT_STYLES_STYLE_STATE_H_
 
@@ -17,8 +16,6 @@
 struct StyleState {
   // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
   std::array<int32_t, kThemeFontSlotCount> themeFonts{};
-  // The font slots of the document's default run properties.
-  RunFontSlots defaultRunFonts;
   // The system's window and window-text colours.
   DWORD windowColor = 0;
   DWORD windowTextColor = 0;
