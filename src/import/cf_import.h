@@ -415,12 +415,12 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Stores the captured stream as the conditional list `kind` of the
   // current condition.
   void EndConditionalList(StylePropertyKind kind);
-  // w:basedOn of style `style_index` with value `value`: ignored when it is
-  // the style's own styleId; otherwise basedOn := value and the base is
-  // looked up among the first `search_count` styles and kept when the type
-  // rule accepts it, basedOn erased when refused; when not found, basedOn
-  // stays for the end of the part. Returns the base index, 0 for none.
-  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value, size_t search_count);
+  // w:basedOn `value` of style `style_index`: ignored when it is the
+  // style's own styleId; otherwise basedOn := value and the base is looked
+  // up among the styles read so far and kept when the type rule accepts it,
+  // basedOn erased when refused; when not found, basedOn stays for the end
+  // of the part. Returns the base index, 0 for none.
+  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value);
   // Merges the base chain of style `style_index` into its pPr and rPr lists
   // and defined masks, each base once, without recursion; the base that
   // would close a cycle is dropped. False when a cycle was cut.

@@ -260,6 +260,14 @@ const RunFacts* FindRun(const ParagraphFacts& paragraph, const std::u16string& t
   return nullptr;
 }
 
+const SheetStyle* FindSheetStyle(const ImageFacts& facts, const std::u16string& name) {
+  for (const SheetStyle& style : facts.styles) {
+    if (style.name == name) return &style;
+  }
+  ADD_FAILURE() << "no style record named \"" << Narrow(name) << "\"";
+  return nullptr;
+}
+
 constexpr uint16_t kAlignmentBits = 0xC000;
 constexpr uint16_t kAlignCenter = 0x8000;
 constexpr uint16_t kKeepLines = 0x1;
@@ -292,6 +300,56 @@ TEST(FormattingCorpusTest, EveryImageIsWellFormedAndItsFormatsAreCounted) {
   }
   std::printf("formatting: %zu documents imported\n", imported);
   EXPECT_GT(imported, 100u);
+}
+
+// poi/heading123: Normal (default) and "heading 1" to "heading 3" based on
+// it; Heading1 has keepNext, keepLines, spacing before 480, bold, colour
+// 345A8A and size 32 in the theme's major font (Calibri); the document's
+// run default is size 24 in the minor font (Cambria).
+TEST(FormattingCorpusTest, HeadingsCarryTheirStyle) {
+  const ImageFacts facts = ImportFacts(CorpusPath("poi/heading123.docx"));
+  ASSERT_EQ(facts.code, 0);
+  ASSERT_EQ(facts.problem, "");
+  // Handed: Normal, the three headings, their three linked character
+  // styles and Normal (Web); not the default paragraph font, the table
+  // style or the numbering style.
+  ASSERT_EQ(facts.styles.size(), 8u);
+  EXPECT_EQ(facts.styles[0].name, u"Normal");
+  const SheetStyle* heading = FindSheetStyle(facts, u"heading 1");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->format.kind, 1);
+  EXPECT_EQ(heading->format.baseStyle, 1);
+  EXPECT_EQ(heading->format.nextStyle, 1);
+  EXPECT_EQ(heading->format.hasBuiltin, 1);
+  EXPECT_EQ(heading->format.builtinId, 1u);
+  EXPECT_EQ(heading->format.font.weight, 700);
+  EXPECT_EQ(heading->format.font.height, -320);
+  EXPECT_EQ(heading->format.color, 0x8A5A34);
+  EXPECT_EQ(Face(heading->format.face.data(), heading->format.face.size()), u"Calibri");
+  EXPECT_EQ(heading->format.paragraph.spaceBefore, 480);
+  EXPECT_EQ(heading->format.paragraph.flags & (kKeepNext | kKeepLines), kKeepNext | kKeepLines);
+
+  const ParagraphFacts* title = FindParagraph(facts, u"First paragraph");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->style, 2);
+  EXPECT_EQ(title->format.spaceBefore, 480);
+  EXPECT_EQ(title->format.flags & (kKeepNext | kKeepLines), kKeepNext | kKeepLines);
+  const RunFacts* title_run = FindRun(*title, u"First");
+  ASSERT_NE(title_run, nullptr);
+  EXPECT_EQ(title_run->font.weight, 700);
+  EXPECT_EQ(title_run->font.height, -320);
+  EXPECT_EQ(title_run->face, u"Calibri");
+  EXPECT_EQ(title_run->format.color, 0x8A5A34);
+
+  const ParagraphFacts* body = FindParagraph(facts, u"FffLorem");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->style, 1);
+  EXPECT_EQ(body->format.spaceBefore, 0);
+  const RunFacts* body_run = FindRun(*body, u"Fff");
+  ASSERT_NE(body_run, nullptr);
+  EXPECT_EQ(body_run->font.weight, 400);
+  EXPECT_EQ(body_run->font.height, -240);
+  EXPECT_EQ(body_run->face, u"Cambria");
 }
 
 // pydocx/helloworld: a left indent of 4140, and single-underlined, italic

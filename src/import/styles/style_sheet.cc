@@ -24,8 +24,8 @@ constexpr size_t kMaxHandedStyles = 65535;
 // The name cut so that its byte size (units x 2 + 2) fits 16 bits.
 constexpr size_t kMaxStyleNameLength = HostDocumentRecord::kMaxTextUnits;
 
-// The base or next style `index` as a host number: D for a style without
-// one, which it then keeps.
+// The host number of `style` as a base or next reference: D for a style
+// without one, which it then keeps.
 uint16_t HostNumberOf(StyleRecord& style, uint16_t default_number) {
   if (style.hostStyleNumber == 0) style.hostStyleNumber = default_number;
   return static_cast<uint16_t>(style.hostStyleNumber);

@@ -131,7 +131,6 @@ void CFImport::OnDocDefaultsChild() {
   FormattingState& formatting = m_formattingState;
   formatting.currentParagraph.Reset();
   formatting.currentRun = formatting.runDefaults;
-  formatting.capturedTokens.clear();
   if (paragraph) {
     PushHandlers(&CFImport::OnPPrDefaultChild, &CFImport::OnPPrDefaultEnd);
   } else {
@@ -144,10 +143,7 @@ void CFImport::OnPPrDefaultChild() {
 }
 
 void CFImport::OnRPrDefaultChild() {
-  // Stand-in for the direct run-property handler: the w:rPr is captured and
-  // replayed in direct mode at the end of w:rPrDefault.
-  if (CurrentElementKey() == WordElementKey(kElementRPr))
-    BeginPropertyCapture(&CFImport::OnCapturedRPrChild, &CFImport::RestoreStartHandler);
+  if (CurrentElementKey() == WordElementKey(kElementRPr)) PushStartHandler(&CFImport::OnRPrChild);
 }
 
 void CFImport::OnPPrDefaultEnd() {
@@ -156,8 +152,6 @@ void CFImport::OnPPrDefaultEnd() {
 
 void CFImport::OnRPrDefaultEnd() {
   RunProperties& run = m_formattingState.currentRun;
-  run.ApplyTokens(m_formattingState.capturedTokens, /*toggle=*/false);
-  m_formattingState.capturedTokens.clear();
   for (size_t slot = 0; slot < kFontSlotCount; ++slot) {
     const int32_t theme = run.themeFonts[slot];
     if (theme < 0 || static_cast<size_t>(theme) >= kThemeFontSlotCount) continue;
@@ -203,7 +197,7 @@ void CFImport::OnStyleChild() {
   if (key == WordElementKey(kElementBasedOn)) {
     if (FindAttribute(kAttributeVal)) {
       const std::u16string value = m_xmlState.attributes.value;
-      ResolveBasedOn(m_styleState.currentStyle, value, m_styleState.styles.size());
+      ResolveBasedOn(m_styleState.currentStyle, value);
     }
   } else if (key == WordElementKey(kElementName)) {
     if (FindAttribute(kAttributeVal)) style.name = m_xmlState.attributes.value;
@@ -330,14 +324,13 @@ void CFImport::EndConditionalList(StylePropertyKind kind) {
   style.ConditionalList(kind, condition) = captured;
 }
 
-uint32_t CFImport::ResolveBasedOn(uint32_t style_index, std::u16string_view value,
-                                  size_t search_count) {
+uint32_t CFImport::ResolveBasedOn(uint32_t style_index, std::u16string_view value) {
   StyleRecord& style = StyleAt(style_index);
   if (value == style.styleId) return style.base;
   style.basedOn.assign(value);
   style.base = 0;
   const uint32_t found = FindStyleByStyleId(value);
-  if (found == 0 || found > search_count) return 0;
+  if (found == 0) return 0;
   if (AcceptsBase(style.type, StyleAt(found).type)) {
     style.base = found;
   } else {

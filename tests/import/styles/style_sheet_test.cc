@@ -133,6 +133,58 @@ TEST(StyleSheetTest, NumbersReferencesAndLayout) {
   }
 }
 
+// A character style's record keeps only what its mask defines; masks 0 and
+// 0x1FF keep everything as computed.
+TEST(StyleSheetTest, CharacterStyleMaskClearsUndefinedFields) {
+  const std::string styles =
+      StylesXml(Style("w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"") +
+                Style("w:type=\"character\" w:styleId=\"B\"", "<w:rPr><w:b/></w:rPr>") +
+                Style("w:type=\"character\" w:styleId=\"None\"") +
+                Style("w:type=\"character\" w:styleId=\"All\"",
+                      "<w:rPr><w:rFonts w:ascii=\"Arial\"/><w:sz w:val=\"30\"/><w:b/><w:i/>"
+                      "<w:u w:val=\"single\"/><w:strike/><w:position w:val=\"2\"/>"
+                      "<w:color w:val=\"FF0000\"/><w:highlight w:val=\"yellow\"/></w:rPr>"));
+  StylesRead read(&styles);
+  ASSERT_EQ(read.code, 0);
+  const std::vector<SheetRecord> sheet = SheetOf(read.probe);
+  ASSERT_EQ(sheet.size(), 4u);
+
+  const HostStyleFormat& bold = sheet[1].format;
+  EXPECT_EQ(bold.propertyMask, 0x4u);
+  EXPECT_EQ(bold.font.weight, 700);
+  EXPECT_EQ(bold.font.height, 0);
+  EXPECT_EQ(bold.font.italic, 0);
+  EXPECT_EQ(bold.font.underline, 0);
+  EXPECT_EQ(bold.font.strikeout, 0);
+  EXPECT_EQ(bold.font.charset, 0);
+  EXPECT_EQ(bold.font.pitchAndFamily, 0);
+  EXPECT_EQ(bold.baseline, 0);
+  EXPECT_EQ(bold.color, 0);
+  EXPECT_EQ(bold.background, 0);
+  EXPECT_EQ(bold.ansiFace[0], 0);
+  EXPECT_EQ(bold.face[0], 0);
+
+  const HostStyleFormat& none = sheet[2].format;
+  EXPECT_EQ(none.propertyMask, 0u);
+  EXPECT_EQ(none.font.height, -200);
+  EXPECT_EQ(none.font.weight, 400);
+  EXPECT_NE(none.face[0], 0);
+  EXPECT_NE(none.ansiFace[0], 0);
+  EXPECT_NE(none.color, 0);
+
+  const HostStyleFormat& all = sheet[3].format;
+  EXPECT_EQ(all.propertyMask, 0x1FFu);
+  EXPECT_EQ(all.font.height, -300);
+  EXPECT_EQ(all.font.weight, 700);
+  EXPECT_EQ(all.font.italic, 1);
+  EXPECT_EQ(all.font.underline, 1);
+  EXPECT_EQ(all.font.strikeout, 1);
+  EXPECT_EQ(all.baseline, 20);
+  EXPECT_EQ(all.color, 0x0000FF);
+  EXPECT_EQ(std::u16string(all.face.data(), 5), u"Arial");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(all.ansiFace.data())), "Arial");
+}
+
 TEST(StyleSheetTest, LongNamesAreCut) {
   const std::string name(40000, 'n');
   const std::string styles = StylesXml(

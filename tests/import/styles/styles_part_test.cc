@@ -133,6 +133,8 @@ TEST(StylesPartTest, BoldChainInEveryPartOrder) {
       EXPECT_TRUE(IsBold(read.probe.StyleById("First").runProperties)) << label;
       EXPECT_EQ(IsBold(read.probe.StyleById("Second").runProperties), !second_bold) << label;
       EXPECT_EQ(IsBold(read.probe.StyleById("Third").runProperties), !second_bold) << label;
+      EXPECT_EQ(read.probe.StyleById("Third").runDefinedMask, DefinedBit(DefinedRunProperty::Bold))
+          << label;
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }
