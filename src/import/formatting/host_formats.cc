@@ -7,33 +7,16 @@
 #include <array>
 #include <limits>
 
+#include "gdi.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 
 namespace {
 
-// The border-side bits of the host paragraph format's border flags, and its
-// line kinds.
-constexpr uint16_t kHostBorderLeft = 0x1;
-constexpr uint16_t kHostBorderRight = 0x2;
-constexpr uint16_t kHostBorderTop = 0x4;
-constexpr uint16_t kHostBorderBottom = 0x8;
-constexpr uint16_t kHostBorderSingle = 0x20;
-constexpr uint16_t kHostBorderDouble = 0x40;
-constexpr uint16_t kHostBorderNoBetween = 0x80;
-
-// The line-spacing word: bit 15 set for twips in the low 15 bits, clear for
-// a percentage.
-constexpr uint16_t kLineSpacingTwips = 0x8000;
+// The line-spacing word's largest value.
 constexpr int64_t kLineSpacingMaxValue = 0x7FFF;
 constexpr uint16_t kLineSpacingSingle = 100;
 
-// Host tab kinds.
-constexpr uint8_t kHostTabLeft = 1;
-constexpr uint8_t kHostTabRight = 2;
-constexpr uint8_t kHostTabCenter = 3;
-constexpr uint8_t kHostTabDecimal = 4;
-constexpr uint8_t kHostTabRightEdge = 5;
 // Default stops lie between 1 and this position.
 constexpr int64_t kLastDefaultTabPosition = 0x7FFE;
 // A right stop within this many twips of the text edge becomes an edge stop.
@@ -46,12 +29,8 @@ constexpr int64_t kTabRounding = 28;
 // Font attributes.
 constexpr int16_t kWeightBold = 700;
 constexpr int16_t kWeightNormal = 400;
-constexpr uint8_t kHostUnderlineSingle = 1;
-constexpr uint8_t kHostUnderlineDouble = 2;
-constexpr uint8_t kHostUnderlineWords = 5;
+// The character-set scratch of a cleared font choice.
 constexpr uint8_t kCharsetUnset = 255;
-constexpr uint8_t kMacCharset = 77;
-constexpr uint8_t kAnsiCharset = 0;
 // The baseline offset stays within this many twips of the baseline.
 constexpr int64_t kMaxBaselineOffset = 960;
 
@@ -83,18 +62,18 @@ uint16_t LineSpacingWord(int32_t line, int32_t rule, bool* exact) {
   *exact = false;
   if (l < 0) {
     *exact = true;
-    return static_cast<uint16_t>(std::min(-l, kLineSpacingMaxValue) | kLineSpacingTwips);
+    return static_cast<uint16_t>(std::min(-l, kLineSpacingMaxValue) | kHostLineSpacingTwips);
   }
   switch (rule) {
     case kLineAtLeast:
       if (l > 0)
-        return static_cast<uint16_t>(std::min(l, kLineSpacingMaxValue) | kLineSpacingTwips);
+        return static_cast<uint16_t>(std::min(l, kLineSpacingMaxValue) | kHostLineSpacingTwips);
       return kLineSpacingSingle;
     case kLineAuto:
       return static_cast<uint16_t>(std::min((l * 10 + 12) / 24, kLineSpacingMaxValue));
     case kLineExact:
       *exact = true;
-      return static_cast<uint16_t>(std::min(l, kLineSpacingMaxValue) | kLineSpacingTwips);
+      return static_cast<uint16_t>(std::min(l, kLineSpacingMaxValue) | kHostLineSpacingTwips);
     default:
       return kLineSpacingSingle;
   }
@@ -102,10 +81,10 @@ uint16_t LineSpacingWord(int32_t line, int32_t rule, bool* exact) {
 
 // The host kind of a stored paragraph tab stop (right stops are right here;
 // the caller decides about the edge).
-uint8_t HostTabKind(int32_t kind) {
+uint8_t HostKindOfTab(int32_t kind) {
   switch (kind) {
     case kTabCenter:
-      return kHostTabCenter;
+      return kHostTabCentre;
     case kTabDecimal:
       return kHostTabDecimal;
     case kTabRight:
@@ -285,7 +264,7 @@ void CFImport::BuildHostParagraphFormat() {
       position = text_width - right - 1;
       clamped = true;
     }
-    uint8_t kind = HostTabKind(stop.kind);
+    uint8_t kind = HostKindOfTab(stop.kind);
     if (kind == kHostTabRight && (p.flags & kParagraphInTable) == 0 && !style_sheet && edge > 0 &&
         position >= edge - kRightEdgeTolerance && position <= edge + kRightEdgeTolerance) {
       kind = kHostTabRightEdge;
@@ -369,9 +348,9 @@ void CFImport::EmitCharFormat(bool force) {
   a.quality = entry.quality;
   a.pitchAndFamily = entry.pitchAndFamily;
   std::copy(entry.face.begin(), entry.face.end(), font.face.begin());
-  if (a.charset == kAnsiCharset && m_fontState.fontChoice.charset != kCharsetUnset)
+  if (a.charset == ANSI_CHARSET && m_fontState.fontChoice.charset != kCharsetUnset)
     a.charset = m_fontState.fontChoice.charset;
-  if (a.charset == kMacCharset) a.charset = kAnsiCharset;
+  if (a.charset == MAC_CHARSET) a.charset = ANSI_CHARSET;
 
   const bool complex = run.Has(kRunComplexScript);
   const bool bold = complex ? run.Has(kRunBoldComplex) : run.Has(kRunBold);
@@ -393,7 +372,7 @@ void CFImport::EmitCharFormat(bool force) {
       a.underline = kHostUnderlineWords;
       break;
     default:
-      a.underline = 0;
+      a.underline = kHostUnderlineNone;
       break;
   }
   a.strikeout = run.Has(kRunStrike) || run.Has(kRunDoubleStrike) ? 1 : 0;

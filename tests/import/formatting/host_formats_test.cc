@@ -335,6 +335,16 @@ TEST_F(HostParagraphFormatTest, HeaderStopsAreClampedToTheTextWidth) {
   EXPECT_EQ(f.tabs[2], (HostTabStop{1, 9000}));
 }
 
+TEST_F(HostParagraphFormatTest, TheStyleSheetGetsItsOwnStopsOnly) {
+  m_probe.styleState().styleSheetActive = true;
+  m_probe.storyState().textWidth = 9360;
+  ParagraphProperties p;
+  p.leftIndent = 720;
+  EXPECT_EQ(Build(p).tabs, Slots({}));
+  p.tabs = {{kTabRight, 9360}};
+  EXPECT_EQ(Build(p).tabs, Slots({{2, 9360}}));
+}
+
 class CharFormatTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -492,6 +502,29 @@ TEST_F(CharFormatTest, EmitsWithoutNewText) {
   m_probe.m_builder->AppendChar(u'y');
   m_probe.storyState().storyEnded = true;
   m_probe.EmitCharFormat(true);
+  EXPECT_EQ(m_probe.m_builder->m_charFormats.size(), runs);
+}
+
+TEST_F(CharFormatTest, TheStyleSheetBuildsFormatsWithoutAddingThem) {
+  RunProperties bold;
+  bold.flags = kRunBold;
+  Emit(bold);
+  const size_t runs = m_probe.m_builder->m_charFormats.size();
+  m_probe.styleState().styleSheetActive = true;
+  FormattingState& state = m_probe.formattingState();
+  // A known font gets its index, a new one none; nothing is added.
+  state.currentRun = bold;
+  m_probe.m_builder->AppendChar(u'x');
+  m_probe.EmitCharFormat(true);
+  EXPECT_EQ(state.hostCharFormat.font, 1);
+  state.currentRun = RunProperties{};
+  state.currentRun.color = kRed;
+  m_probe.m_builder->AppendChar(u'x');
+  m_probe.EmitCharFormat(true);
+  EXPECT_EQ(state.hostCharFormat.font, 0);
+  EXPECT_EQ(state.hostCharFormat.color, static_cast<int32_t>(kRed));
+  EXPECT_EQ(state.hostFont.attributes.weight, 400);
+  EXPECT_EQ(m_probe.m_builder->m_fonts.size(), 1u);
   EXPECT_EQ(m_probe.m_builder->m_charFormats.size(), runs);
 }
 
