@@ -36,6 +36,8 @@ uint16_t HostNumberOf(StyleRecord& style, uint16_t default_number) {
 // all nine bits.
 void ClearUndefinedProperties(uint32_t mask, HostStyleFormat& record) {
   constexpr uint32_t kAllDefined = 0x1FF;
+  // Without a font of its own the face reads as empty from its first bytes.
+  constexpr size_t kClearedAnsiFaceBytes = 4;
   if (mask == 0 || mask == kAllDefined) return;
   const auto defines = [mask](DefinedRunProperty property) {
     return (mask & DefinedBit(property)) != 0;
@@ -43,7 +45,7 @@ void ClearUndefinedProperties(uint32_t mask, HostStyleFormat& record) {
   if (!defines(DefinedRunProperty::Font)) {
     record.font.charset = 0;
     record.font.pitchAndFamily = 0;
-    for (size_t i = 0; i < 4; ++i) record.ansiFace[i] = 0;
+    for (size_t i = 0; i < kClearedAnsiFaceBytes; ++i) record.ansiFace[i] = 0;
     record.face.fill(0);
   }
   if (!defines(DefinedRunProperty::Size)) record.font.height = 0;
@@ -96,7 +98,7 @@ void CFImport::AppendHostStyleFormat(StyleRecord& style, uint16_t default_number
                                      StringPool& strings, std::vector<uint8_t>& records) {
   HostStyleFormat record;
   const bool character = style.type == StyleType::Character;
-  record.kind = character ? 2 : 1;
+  record.kind = character ? kHostCharacterStyle : kHostParagraphStyle;
   const auto own_number = static_cast<uint16_t>(style.hostStyleNumber);
   if (!character && !style.next.empty()) {
     const uint32_t next = FindStyleByStyleId(style.next);
