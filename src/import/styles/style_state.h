@@ -5,13 +5,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "import/fonts/font_choice.h"
 #include "import/styles/style_record.h"
 #include "win32.h"
+
+// Hashes styleIds as views, so that a lookup copies nothing.
+struct StyleIdHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view id) const { return std::hash<std::u16string_view>{}(id); }
+};
 
 struct StyleState {
   // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
@@ -23,7 +31,7 @@ struct StyleState {
   // The styles in document order; style index i is styles[i - 1].
   std::vector<StyleRecord> styles;
   // The 1-based index of the first style of each styleId.
-  std::unordered_map<std::u16string, uint32_t> styleIds;
+  std::unordered_map<std::u16string, uint32_t, StyleIdHash, std::equal_to<>> styleIds;
   // 1-based index of the w:style being read, 0 outside one.
   uint32_t currentStyle = 0;
   // The w:style elements read from the styles part.

@@ -376,7 +376,7 @@ bool CFImport::ResolveStyleChain(uint32_t style_index) {
 }
 
 uint32_t CFImport::FindStyleByStyleId(std::u16string_view style_id) const {
-  const auto found = m_styleState.styleIds.find(std::u16string(style_id));
+  const auto found = m_styleState.styleIds.find(style_id);
   return found == m_styleState.styleIds.end() ? 0 : found->second;
 }
 
