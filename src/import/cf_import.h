@@ -364,7 +364,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // named, handed to the host, and makes it the default paragraph style.
   void AddDefaultParagraphStyle();
   // The HostStyleFormat record of handed style `style` (274 bytes and its
-  // name cut to kMaxStyleNameLength units), appended to `records`; list
+  // name cut to 32766 units), appended to `records`; list
   // text ids go to `strings` from host version 1500.
   void AppendHostStyleFormat(StyleRecord& style, uint16_t default_number, StringPool& strings,
                              std::vector<uint8_t>& records);
