@@ -332,6 +332,25 @@ TEST(ZrExport, BadImagesGiveTheirCodes) {
   }
 }
 
+// A one-block image whose block's byte count (at offset 19) is shorter than
+// its counts block: every such count gives 1, read from a movable block of
+// exactly the image's size.
+TEST(ZrExport, AByteCountBelowItsCountsBlockIsRefused) {
+  Bytes image = {0xe6, 0x05, 0x01, 0x00, 0x0e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff,
+                 0xff, 0xff, 0xff, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  for (uint32_t count = 0; count < 18; ++count) {
+    SCOPED_TRACE(count);
+    PokeLe32(image, 19, count);
+    HGLOBAL input = BlockOf(image);
+    HGLOBAL output = nullptr;
+    int32_t size = -7;
+    EXPECT_EQ(ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size), 1);
+    EXPECT_EQ(output, nullptr);
+    GlobalFree(input);
+  }
+}
+
 // A page that can be read but not written, for cells the export must refuse.
 struct ReadOnlyPage {
   ReadOnlyPage() {
