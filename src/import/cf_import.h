@@ -508,9 +508,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // children by the wrapper's forward handler; w:sdtPr, w:sdtEndPr and
   // everything else are skipped.
   void OnSdtChild();
+  // Tracked changes, read as the final document has them: the children of
+  // w:ins and w:moveTo go to the current start handler as if the element
+  // were not there; w:del and w:moveFrom are skipped with their subtree.
+  // Returns true (Consumed set) for these four, false for anything else.
+  bool HandleTrackedChange();
   // For block, paragraph, table and row children their handler does not
-  // take: tracked changes, permissions and proofing marks are consumed
-  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
+  // take: tracked changes go to HandleTrackedChange; permissions and
+  // proofing marks are consumed (Consumed set, subtree skipped); anything
+  // else is passed on (PassedOn).
   void HandleRunLevelElement();
 
   // ---- Story passes (story/story_passes.cc) -----------------------------------------------------

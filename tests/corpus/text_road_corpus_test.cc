@@ -79,15 +79,15 @@ class MainPartReader : public CFImport {
 
 // A w:t counts when the path from its w:p holds only runs and the
 // wrappers whose runs flow as text (alternate content read as its
-// Fallback), and the w:p lies outside tables, text boxes, drawings,
-// objects and tracked changes.
+// Fallback, inserted and moved-to content as the final document has it),
+// and the w:p lies outside tables, text boxes, drawings, objects and
+// deleted or moved-from content.
 bool CountsAsParagraphText(const std::vector<std::string>& stack) {
   auto p = std::find(stack.rbegin(), stack.rend(), "w:p");
   if (p == stack.rend()) return false;
   static const std::vector<std::string> kOutside = {
-      "w:tbl",     "w:txbxContent", "w:drawing",  "w:pict",     "w:object",
-      "w:ins",     "w:del",         "w:moveFrom", "w:moveTo",   "mc:Choice",
-      "w:fldChar", "w:rPr",         "w:pPr",      "w:footnote", "w:comment"};
+      "w:tbl",     "w:txbxContent", "w:drawing", "w:pict", "w:object",   "w:del",    "w:moveFrom",
+      "mc:Choice", "w:fldChar",     "w:rPr",     "w:pPr",  "w:footnote", "w:comment"};
   for (const std::string& name : stack) {
     if (std::find(kOutside.begin(), kOutside.end(), name) != kOutside.end()) return false;
   }
@@ -98,6 +98,8 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
                                                     "w:sdt",
                                                     "w:sdtContent",
                                                     "w:customXml",
+                                                    "w:ins",
+                                                    "w:moveTo",
                                                     "w:t",
                                                     "w:tab",
                                                     "w:cr",
