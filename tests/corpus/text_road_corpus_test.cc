@@ -3,6 +3,7 @@
 // its sections, and the main story holds the text of the document's
 // paragraphs, in order.
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
 #include <libxml/xmlreader.h>
 
 #include <stdlib.h>
@@ -115,6 +116,8 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
   return true;
 }
 
+void DropMessage(void*, const char*, ...) {}
+
 // The UTF-16 text of each paragraph of the main part, by a plain walk over
 // its w:t elements; the units the import drops (0, 1, 10) are left out.
 std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
@@ -123,6 +126,10 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
       xmlReaderForMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
                          nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
   if (reader == nullptr) return paragraphs;
+  // What the walk meets (a network entity it refuses) is not printed.
+  const xmlGenericErrorFunc saved_handler = xmlGenericError;
+  void* const saved_context = xmlGenericErrorContext;
+  xmlSetGenericErrorFunc(nullptr, DropMessage);
   std::vector<std::string> stack;
   std::u16string current;
   bool in_text = false;
@@ -213,6 +220,7 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
     }
   }
   xmlFreeTextReader(reader);
+  xmlSetGenericErrorFunc(saved_context, saved_handler);
   return paragraphs;
 }
 

@@ -523,10 +523,13 @@ TEST(ZrExport, TheParameterBlocksCountryCodeSetsTheLanguage) {
   GlobalFree(input);
 }
 
+// Every allocation failed in turn: each run gives 3 and leaves nothing, and
+// none prints anything (libxml2's own reports included).
 TEST(ZrExport, RunningOutOfMemoryIsReportedAsSuchAndLeavesNothing) {
   const Bytes image = MinimalImage();
   bool finished = false;
   long failed_runs = 0;
+  testing::internal::CaptureStderr();
   for (long n = 1; n < 20000 && !finished; ++n) {
     SCOPED_TRACE(n);
     HGLOBAL input = BlockOf(image);
@@ -543,13 +546,15 @@ TEST(ZrExport, RunningOutOfMemoryIsReportedAsSuchAndLeavesNothing) {
       GlobalFree(output);
     } else {
       ++failed_runs;
-      ASSERT_EQ(code, 3);
+      EXPECT_EQ(code, 3);
       EXPECT_EQ(output, nullptr);
       EXPECT_EQ(size, -7);
       EXPECT_EQ(ZrTestLiveGlobalBlocks(), live);
     }
     GlobalFree(input);
+    if (failed_allocation && code != 3) break;  // the capture still ends below
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(finished);
   EXPECT_GT(failed_runs, 100);
 }
