@@ -13,4 +13,11 @@ for preset in release asan; do
   if ! cmake --build --preset "$preset"; then status=1; continue; fi
   ctest --preset "$preset" || status=1
 done
+# The corpus is found as tests/support/test_paths.cc finds it; without it the
+# tests that read it are skipped (failed with ZRDOX_REQUIRE_CORPUS=1).
+corpus=${ZRDOX_CORPUS:-$PWD/../shared/corpus}
+if [ ! -d "$corpus" ]; then
+  echo "note: no corpus at $corpus: the corpus tests listed above did not run;" \
+       "set ZRDOX_CORPUS to the corpus folder to run them"
+fi
 exit $status

@@ -225,6 +225,7 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
 }
 
 TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::vector<std::filesystem::path> documents = CorpusDocuments();
   ASSERT_GT(documents.size(), 100u);
   size_t documented = 0, imported = 0, parsed = 0, with_sections = 0, text_kept = 0;
@@ -311,6 +312,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
 // turn as a movable block, a file handle and plain memory: each exits with
 // the document's code.
 TEST(TextRoadCorpusTest, ZrhostImportsEveryDocument) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::vector<std::filesystem::path> documents = CorpusDocuments();
   char pattern[] = "/tmp/zrhost-corpus-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern);
