@@ -90,9 +90,12 @@ std::optional<uint32_t> HostBlockSize(const uint8_t* block, const uint8_t* limit
   const uint64_t n = GetU16(block);
   const uint64_t unit = GetU16(block + 2) == kHostUnitKindWide ? 2 : 1;
   const uint64_t counts_at = kHostLengthWordSize + unit * (n + 1);
-  if (counts_at + HostBlockCounts::kSize > available) return std::nullopt;
-  const uint64_t end = counts_at + HostBlockCounts::kByteCountSize + GetU32(block + counts_at);
-  if (end > available || end > UINT32_MAX) return std::nullopt;
+  // Each bound compares the bytes remaining with the size wanted.
+  if (counts_at > available || available - counts_at < HostBlockCounts::kSize) return std::nullopt;
+  const uint64_t byte_count = GetU32(block + counts_at);
+  if (byte_count > available - counts_at - HostBlockCounts::kByteCountSize) return std::nullopt;
+  const uint64_t end = counts_at + HostBlockCounts::kByteCountSize + byte_count;
+  if (end > UINT32_MAX) return std::nullopt;
   return static_cast<uint32_t>(end);
 }
 
