@@ -2,8 +2,8 @@
 // initialised once, and an external-entity loader is put in front of the
 // existing one that refuses every request made on a thread while one of our
 // parses runs there (other users of libxml2 in the process keep theirs).
-// Every call into libxml2 runs inside a LibxmlErrorScope, so that nothing it
-// reports is printed.
+// Every call into libxml2 that can report an error runs inside a
+// LibxmlErrorScope, so that nothing it reports is printed.
 #ifndef ZR_PLATFORM_MSXML_LIBXML_SETUP_H_
 #define ZR_PLATFORM_MSXML_LIBXML_SETUP_H_
 

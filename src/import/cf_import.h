@@ -466,7 +466,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The first pass's counterparts of the body story handlers (OnFirstPass...):
   // paragraphs take their numbers, a w:sectPr of the main story (in the body
   // or a w:pPr) opens a section, and text in the runs of the paragraph that
-  // ends a section marks that section.
+  // ends a section marks that section. Tracked changes are read as the
+  // second pass reads them (HandleTrackedChange).
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();

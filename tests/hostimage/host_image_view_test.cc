@@ -304,7 +304,8 @@ TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
 namespace {
 
 // A one-block image whose block claims a byte count of 0, shorter than its
-// own counts block; the bound check of the parser once wrapped on it.
+// own counts block, so that its block end falls before its first section: a
+// bound check that adds to a position wraps on it.
 const char kShortByteCountImage[] =
     "e6050100 0e000000 00000000 00000000 00000000 000000ff ffffffff ffffff01 00000000 00000000 00";
 constexpr size_t kShortByteCountBlock = 14;
@@ -341,7 +342,7 @@ TEST(HostImageView, AByteCountBelowItsCountsBlockIsRefused) {
       EXPECT_EQ(e.Code(), 1);
     }
   }
-  // A well-formed block gets the same answer.
+  // So does a block that holds every section.
   TestBlockLayout layout;
   Bytes block = BuildBlock(BlockWithEverything(), &layout);
   for (uint32_t count = 0; count < HostBlockCounts::kSize - HostBlockCounts::kByteCountSize;
