@@ -278,6 +278,7 @@ std::filesystem::path CorpusPath(const char* name) {
 }
 
 TEST(FormattingCorpusTest, EveryImageIsWellFormedAndItsFormatsAreCounted) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   std::vector<std::filesystem::path> documents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
     if (entry.is_regular_file() && entry.path().extension() == ".docx")
@@ -307,6 +308,7 @@ TEST(FormattingCorpusTest, EveryImageIsWellFormedAndItsFormatsAreCounted) {
 // 345A8A and size 32 in the theme's major font (Calibri); the document's
 // run default is size 24 in the minor font (Cambria).
 TEST(FormattingCorpusTest, HeadingsCarryTheirStyle) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const ImageFacts facts = ImportFacts(CorpusPath("poi/heading123.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
@@ -355,6 +357,7 @@ TEST(FormattingCorpusTest, HeadingsCarryTheirStyle) {
 // pydocx/helloworld: a left indent of 4140, and single-underlined, italic
 // and bold runs by direct formatting.
 TEST(FormattingCorpusTest, DirectRunFormattingAndIndent) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const ImageFacts facts = ImportFacts(CorpusPath("pydocx/helloworld.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
@@ -393,6 +396,7 @@ TEST(FormattingCorpusTest, DirectRunFormattingAndIndent) {
 // the first underlined, with spacing 100 before and after; first-line
 // indents of 720 in the address block.
 TEST(FormattingCorpusTest, AlignmentSizesSpacingAndFirstLineIndent) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const ImageFacts facts = ImportFacts(CorpusPath("docx4j/docx4j_IndividualContributor.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
@@ -435,6 +439,7 @@ TEST(FormattingCorpusTest, AlignmentSizesSpacingAndFirstLineIndent) {
 // python-docx/sty-having-no-styles-part: no style sheet and no style
 // sections in the blocks.
 TEST(FormattingCorpusTest, NoStylesPartGivesNoStyleSections) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const ImageFacts facts = ImportFacts(CorpusPath("python-docx/sty-having-no-styles-part.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
