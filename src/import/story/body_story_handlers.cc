@@ -188,16 +188,51 @@ void CFImport::OnRChild() {
 
 bool CFImport::CanAppendText() { return !RunIsHidden() && !FieldSuppressesText(); }
 
+namespace {
+
+// The units of the text that the text road leaves out: they carry a meaning
+// of their own in the builder's text.
+bool IsReservedUnit(WCHAR c) {
+  constexpr WCHAR kLastReserved =
+      std::max({host_unit::kStoryEnd, host_unit::kObjectAnchor, host_unit::kParagraphMark});
+  // Most units lie above all three: one comparison settles them.
+  return c <= kLastReserved && (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
+                                c == host_unit::kParagraphMark);
+}
+
+}  // namespace
+
 void CFImport::AppendText(const WCHAR* chars, int count) {
   if (RunIsHidden() || FieldSuppressesText()) return;
-  for (int i = 0; i < count; ++i) {
-    WCHAR c = chars[i];
-    if (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
-        c == host_unit::kParagraphMark)
+  const bool caps = RunHasCaps();
+  const size_t length = count > 0 ? static_cast<size_t>(count) : 0;
+  size_t i = 0;
+  while (i < length) {
+    if (IsReservedUnit(chars[i])) {
+      ++i;
       continue;
-    if (RunHasCaps()) c = ToUpperChar(c);
-    SelectFontForChar(c);
-    m_builder->AppendChar(c);
+    }
+    if (caps) {
+      const WCHAR c = ToUpperChar(chars[i++]);
+      SelectFontForChar(c);
+      m_builder->AppendChar(c);
+      continue;
+    }
+    // The characters up to the next reserved unit that keep the current
+    // font choice go in at once; the one that needs a new choice (and may
+    // close the pending run) goes alone.
+    size_t end = i;
+    while (end < length && !IsReservedUnit(chars[end])) ++end;
+    while (i < end) {
+      const size_t kept = SelectFontForPlainChars(chars + i, end - i);
+      if (kept == 0) {
+        SelectFontForChar(chars[i]);
+        m_builder->AppendChar(chars[i++]);
+      } else {
+        m_builder->AppendChars(chars + i, kept);
+        i += kept;
+      }
+    }
   }
   EmitCharFormat(false);
 }
