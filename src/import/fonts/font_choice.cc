@@ -3,6 +3,7 @@
 // text.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "gdi.h"
@@ -74,15 +75,19 @@ int32_t RunSlotFont(const RunFontSlots& run, const std::array<int32_t, kThemeFon
   return -1;
 }
 
-// The code page, bit and character set that `font`, of character set 0 and
-// carrying a signature, gives `character` (U+00A0 or above) when `current`
-// is the choice so far and `same_font` tells whether its font is `font`;
-// the result goes into `next`, which holds 1252 on entry.
-void ChooseAnsiFontCodePage(const FontState& state, const FontTableEntry& font, WCHAR character,
-                            bool same_font, FontChoice& next) {
+// The code pages of the system that `font`, of character set 0, covers:
+// none without a signature.
+uint32_t FontCodePages(const FontState& state, const FontTableEntry& font) {
+  return font.hasSignature != 0 ? state.installedCodePages & font.signature.fsCsb[0] : 0;
+}
+
+// The code page, bit and character set that a font of character set 0 gives
+// a character from U+00A0 on, `m` being the code pages of the font that
+// hold the character (FontCodePages and the character's mask), and
+// `same_font` whether the current choice is of that font. The result goes
+// into `next`, which holds 1252 on entry and keeps it for an `m` of 0.
+void ChooseAnsiFontCodePage(const FontState& state, uint32_t m, bool same_font, FontChoice& next) {
   const FontChoice& current = state.fontChoice;
-  const uint32_t m =
-      state.installedCodePages & font.signature.fsCsb[0] & CharacterCodePageMask(character);
   if (m == 0) {
     // No code page of the font has the character: 1252.
   } else if ((m & current.codePageBit) != 0 && same_font) {
@@ -104,6 +109,24 @@ void ChooseAnsiFontCodePage(const FontState& state, const FontTableEntry& font, 
 // The end of the ASCII range: its characters have the ascii class and keep
 // any font's code page.
 constexpr WCHAR kFirstNonAsciiChar = kSlotRanges[1].first;
+
+// How many of the leading `count` characters of `chars` lie below
+// kFirstNonAsciiChar; four at a time, through the bits that every unit at
+// or above it has set.
+size_t AsciiPrefixLength(const WCHAR* chars, size_t count) {
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  constexpr uint64_t kNonAsciiBits =
+      kLanes * static_cast<uint16_t>(~static_cast<uint16_t>(kFirstNonAsciiChar - 1));
+  constexpr size_t kUnitsPerWord = sizeof(uint64_t) / sizeof(WCHAR);
+  size_t n = 0;
+  for (; n + kUnitsPerWord <= count; n += kUnitsPerWord) {
+    uint64_t word = 0;
+    std::memcpy(&word, chars + n, sizeof word);
+    if ((word & kNonAsciiBits) != 0) break;
+  }
+  while (n < count && chars[n] < kFirstNonAsciiChar) ++n;
+  return n;
+}
 
 // FontSlotClassOf, for the loops of this file to inline.
 inline FontSlotClass SlotClassOf(WCHAR character) {
@@ -190,9 +213,10 @@ void CFImport::SelectFontForChar(WCHAR character) {
     next.codePage = kAnsiCodePage;
     next.codePageBit = kAnsiBit;
     next.charset = 0;
-    if (font.hasSignature != 0 && character >= kFirstNonAsciiCodePageChar) {
-      ChooseAnsiFontCodePage(m_fontState, font, character, next.font == m_fontState.fontChoice.font,
-                             next);
+    if (character >= kFirstNonAsciiCodePageChar) {
+      ChooseAnsiFontCodePage(m_fontState,
+                             FontCodePages(m_fontState, font) & CharacterCodePageMask(character),
+                             next.font == m_fontState.fontChoice.font, next);
     }
   }
   // Characters in different fonts or character sets never share a
@@ -218,7 +242,8 @@ size_t CFImport::SelectFontForPlainChars(const WCHAR* chars, size_t count) {
   // With character set 0, characters from U+00A0 on keep the choice only
   // when the code-page choice gives the current code page, bit and set.
   const bool ansi_font = font.charset == 0;
-  // Without a signature such a font gives every character 1252.
+  const uint32_t font_code_pages = ansi_font ? FontCodePages(m_fontState, font) : 0;
+  // A character none of those code pages holds gets 1252.
   const bool keeps_ansi_code_page =
       current.codePage == kAnsiCodePage && current.codePageBit == kAnsiBit && current.charset == 0;
   const int32_t ascii_class = complex_script ? kSlotComplexScript : kSlotAscii;
@@ -229,22 +254,23 @@ size_t CFImport::SelectFontForPlainChars(const WCHAR* chars, size_t count) {
     const WCHAR c = chars[taken];
     if (c < kFirstNonAsciiChar && keeps_ascii) {
       // Only the class needs setting.
-      while (++taken < count && chars[taken] < kFirstNonAsciiChar) {
-      }
+      taken += AsciiPrefixLength(chars + taken, count - taken);
       slot_class = ascii_class;
       continue;
     }
     const int32_t c_class = complex_script ? kSlotComplexScript : SlotClassOf(c);
     if (!keeps[static_cast<size_t>(c_class)]) break;
     if (ansi_font && c >= kFirstNonAsciiCodePageChar) {
-      if (font.hasSignature == 0) {
+      const uint32_t m = font_code_pages == 0 ? 0 : font_code_pages & CharacterCodePageMask(c);
+      if (m == 0) {
         if (!keeps_ansi_code_page) break;
-      } else {
+      } else if ((m & current.codePageBit) == 0) {
+        // (A code page of the character that is the current one keeps it.)
         FontChoice next;
         next.codePage = kAnsiCodePage;
         next.codePageBit = kAnsiBit;
         next.charset = 0;
-        ChooseAnsiFontCodePage(m_fontState, font, c, true, next);
+        ChooseAnsiFontCodePage(m_fontState, m, true, next);
         if (next.codePage != current.codePage || next.codePageBit != current.codePageBit ||
             next.charset != current.charset)
           break;

@@ -110,18 +110,22 @@ TEST(TextAppendTest, BulkAppendGivesThePerCharacterResult) {
   const std::u16string east_asian = u"\u4E2D\u6587a\u3042\uAC00\uFF21b";
   const std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD x \u0627";
   // The story end, object anchor and paragraph mark are left out.
-  const std::u16string reserved = std::u16string(u"a") + u'\0' + u"b\u0001c\nd\re";
-  const std::u16string mixed = ascii + latin1 + cyrillic + greek + east_asian + hebrew + reserved;
+  const std::u16string reserved =
+      std::u16string(u"a") + u'\0' + u"b\u0001c\nd\refghijkl\nmnop" + u'\0' + u"qrstuvw\u0001xyz";
+  // A Latin-1 character amid ASCII that needs 1252 again after 1251.
+  const std::u16string back_to_1252 = u"\u0416abc\u00A1defgh";
+  const std::u16string mixed =
+      ascii + latin1 + cyrillic + back_to_1252 + greek + east_asian + hebrew + reserved;
   struct Case {
     const char* name;
     std::vector<TextRun> runs;
     size_t runCount;  // character runs in the builder
   };
   const std::vector<Case> cases = {
-      {"signed font in ascii and hAnsi", {{{1, 3, 1, 4}, false, kNoThemes, {mixed}}}, 8},
-      {"hAnsi in another font", {{{1, 3, 0, 4}, false, kNoThemes, {mixed}}}, 20},
+      {"signed font in ascii and hAnsi", {{{1, 3, 1, 4}, false, kNoThemes, {mixed}}}, 9},
+      {"hAnsi in another font", {{{1, 3, 0, 4}, false, kNoThemes, {mixed}}}, 24},
       {"complex script", {{{1, 3, 0, 4}, true, kNoThemes, {mixed}}}, 1},
-      {"complex script in a signed font", {{{1, 3, 0, 1}, true, kNoThemes, {mixed}}}, 5},
+      {"complex script in a signed font", {{{1, 3, 0, 1}, true, kNoThemes, {mixed}}}, 6},
       {"plain font", {{{0, 3, 0, 4}, false, kNoThemes, {latin1 + ascii + cyrillic}}}, 1},
       {"symbol font", {{{2, 2, 2, 2}, false, kNoThemes, {mixed}}}, 1},
       {"theme font", {{{1, 3, 0, 4}, false, {kThemeMinorAscii, -1, -1, -1}, {mixed}}}, 5},
