@@ -187,10 +187,10 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
 }
 
 void CFImport::SelectFontForChar(WCHAR character) {
-  const int32_t slot_class =
-      m_formattingState.runFonts.complexScript ? kSlotComplexScript : SlotClassOf(character);
-  const int32_t font_index = RunSlotFont(m_formattingState.runFonts, m_styleState.themeFonts,
-                                         static_cast<size_t>(slot_class));
+  const RunFontSlots& run_fonts = m_formattingState.runFonts;
+  const int32_t slot_class = run_fonts.complexScript ? kSlotComplexScript : SlotClassOf(character);
+  const int32_t font_index =
+      RunSlotFont(run_fonts, m_styleState.themeFonts, static_cast<size_t>(slot_class));
   if (font_index < 0) ThrowCFError(FilterError::Internal);
   const FontTableEntry& font = FontAt(font_index);
   if (font_index == m_fontState.fontChoice.font &&
@@ -232,13 +232,13 @@ size_t CFImport::SelectFontForPlainChars(const WCHAR* chars, size_t count) {
   if (current.font < 0 || static_cast<size_t>(current.font) >= m_fontState.fonts.size()) return 0;
   const FontTableEntry& font = m_fontState.fonts[static_cast<size_t>(current.font)];
   if (font.charset != current.fontCharset) return 0;
+  const RunFontSlots& run_fonts = m_formattingState.runFonts;
   // The slot classes whose run font is the current font.
   std::array<bool, kFontSlotCount> keeps{};
   for (size_t slot = 0; slot < kFontSlotCount; ++slot) {
-    keeps[slot] =
-        RunSlotFont(m_formattingState.runFonts, m_styleState.themeFonts, slot) == current.font;
+    keeps[slot] = RunSlotFont(run_fonts, m_styleState.themeFonts, slot) == current.font;
   }
-  const bool complex_script = m_formattingState.runFonts.complexScript;
+  const bool complex_script = run_fonts.complexScript;
   // With character set 0, characters from U+00A0 on keep the choice only
   // when the code-page choice gives the current code page, bit and set.
   const bool ansi_font = font.charset == 0;
