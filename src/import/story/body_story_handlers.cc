@@ -191,8 +191,8 @@ bool CFImport::CanAppendText() { return !RunIsHidden() && !FieldSuppressesText()
 
 namespace {
 
-// The units of the text that the text road leaves out: they carry a meaning
-// of their own in the builder's text.
+// The units that the text road leaves out of the text (they carry a meaning
+// of their own in the builder's text), and the highest of them.
 constexpr WCHAR kLastReservedUnit =
     std::max({host_unit::kStoryEnd, host_unit::kObjectAnchor, host_unit::kParagraphMark});
 
