@@ -63,13 +63,15 @@ constexpr uint32_t kMacintoshBit = 0xFFFFFFFFu;
 // page other than 1252.
 constexpr WCHAR kFirstNonAsciiCodePageChar = 0xA0;
 
-// The registry index of the run's font for slot class `slot`: the theme
-// font it selects, else its explicit font; -1 for a theme selection that
-// names no theme slot.
-int32_t RunSlotFont(const RunFontSlots& run, const std::array<int32_t, kThemeFontSlotCount>& themes,
-                    size_t slot) {
-  const int32_t theme = run.themeFonts[slot];
-  if (theme == kNoThemeFont) return run.fonts[slot];
+// The registry index of a run's font for slot class `slot`, given the run's
+// explicit fonts and theme selections per slot and the document's theme
+// fonts: the theme font selected, else the explicit font; -1 for a theme
+// selection that names no theme slot.
+int32_t RunSlotFont(const std::array<int32_t, kFontSlotCount>& fonts,
+                    const std::array<int32_t, kFontSlotCount>& selections,
+                    const std::array<int32_t, kThemeFontSlotCount>& themes, size_t slot) {
+  const int32_t theme = selections[slot];
+  if (theme == kNoThemeFont) return fonts[slot];
   if (theme >= 0 && static_cast<size_t>(theme) < kThemeFontSlotCount)
     return themes[static_cast<size_t>(theme)];
   return -1;
@@ -187,10 +189,11 @@ void CFImport::ChooseCodePageForCharset(FontChoice& choice) {
 }
 
 void CFImport::SelectFontForChar(WCHAR character) {
-  const RunFontSlots& run_fonts = m_formattingState.runFonts;
-  const int32_t slot_class = run_fonts.complexScript ? kSlotComplexScript : SlotClassOf(character);
-  const int32_t font_index =
-      RunSlotFont(run_fonts, m_styleState.themeFonts, static_cast<size_t>(slot_class));
+  const RunFontSlots& run = m_formattingState.runFonts;
+  const bool complex_script = run.complexScript;
+  const int32_t slot_class = complex_script ? kSlotComplexScript : SlotClassOf(character);
+  const int32_t font_index = RunSlotFont(run.fonts, run.themeFonts, m_styleState.themeFonts,
+                                         static_cast<size_t>(slot_class));
   if (font_index < 0) ThrowCFError(FilterError::Internal);
   const FontTableEntry& font = FontAt(font_index);
   if (font_index == m_fontState.fontChoice.font &&
@@ -232,13 +235,14 @@ size_t CFImport::SelectFontForPlainChars(const WCHAR* chars, size_t count) {
   if (current.font < 0 || static_cast<size_t>(current.font) >= m_fontState.fonts.size()) return 0;
   const FontTableEntry& font = m_fontState.fonts[static_cast<size_t>(current.font)];
   if (font.charset != current.fontCharset) return 0;
-  const RunFontSlots& run_fonts = m_formattingState.runFonts;
+  const RunFontSlots& run = m_formattingState.runFonts;
+  const bool complex_script = run.complexScript;
   // The slot classes whose run font is the current font.
   std::array<bool, kFontSlotCount> keeps{};
   for (size_t slot = 0; slot < kFontSlotCount; ++slot) {
-    keeps[slot] = RunSlotFont(run_fonts, m_styleState.themeFonts, slot) == current.font;
+    keeps[slot] =
+        RunSlotFont(run.fonts, run.themeFonts, m_styleState.themeFonts, slot) == current.font;
   }
-  const bool complex_script = run_fonts.complexScript;
   // With character set 0, characters from U+00A0 on keep the choice only
   // when the code-page choice gives the current code page, bit and set.
   const bool ansi_font = font.charset == 0;
