@@ -293,6 +293,11 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // current run fonts and makes the choice current. A change of font or
   // character set ends the pending character run.
   void SelectFontForChar(WCHAR character);
+  // SelectFontForChar over the leading characters of `chars` (`count` of
+  // them) that keep the current font, code page and character set: returns
+  // how many those are (0 when the first needs a new choice) and leaves the
+  // slot class of the last of them current. No run closes.
+  size_t SelectFontForPlainChars(const WCHAR* chars, size_t count);
   // Clears the current choice so that the next character counts as a change.
   void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
 
