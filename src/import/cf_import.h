@@ -27,6 +27,7 @@
 #include "import/fonts/font_state.h"
 #include "import/formatting/formatting_state.h"
 #include "import/graphics/drawing_state.h"
+#include "import/numbering/numbering_state.h"
 #include "import/package/package_state.h"
 #include "import/sections/section_state.h"
 #include "import/story/story_state.h"
@@ -620,6 +621,98 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   bool RunIsHidden() const;
   bool RunHasCaps() const;
 
+  // ==== numbering/ ====
+  // ---- Numbering definitions (numbering/numbering_reader.cc) ------------------------------------
+  // Reads the numbering part into the abstract lists and instances when the
+  // package has one; a part that cannot be extracted leaves the document
+  // without numbering. CFError 9 while another part is read.
+  void ReadNumbering();
+  // w:numbering and its children w:abstractNum and w:num; the rest skipped.
+  void OnNumberingRoot();
+  void OnNumberingChild();
+  // w:abstractNum: a new definition with nine placeholder levels in its
+  // sorted place (a duplicate abstractNumId ignores the element); its
+  // children w:lvl, w:multiLevelType and w:tmpl (exactly 8 hexadecimal
+  // digits).
+  void OnAbstractNumStart();
+  void OnAbstractNumChild();
+  void OnAbstractNumEnd();
+  // w:num: a new instance (numId 1 without the attribute; 0 and duplicates
+  // ignore the element); its children w:abstractNumId and w:lvlOverride,
+  // whose w:lvl and w:startOverride fill the override.
+  void OnNumStart();
+  void OnNumChild();
+  void OnNumEnd();
+  void OnLvlOverrideChild();
+  void OnLvlOverrideEnd();
+  // w:lvl: fills the definition's level at its ilvl (outside 0 to 8, or a
+  // level already filled, ignores the element), or, in a w:lvlOverride,
+  // appends an override level with the override's ilvl.
+  void OnLvlStart();
+  void OnLvlChild();
+  void OnLvlPPrEnd();
+  void OnLvlRPrEnd();
+  void OnLvlEnd();
+  // The label geometry of `level` from its level text: the own placeholder,
+  // the units and texts (interned into the document name pool) around it,
+  // flags 0x100 and 0x200; placeholders of deeper levels before it are
+  // removed and a text without placeholders makes a bullet.
+  void PrepareLevelGeometry(NumberingLevel& level);
+  // End of w:numbering: prepares every definition (one without levels
+  // borrows those of the first with the same tmpl that has levels) and
+  // points every instance at its definition (null when none).
+  void OnNumberingEnd();
+  // The separator of each level whose text shows the level above's number
+  // before its own; marks `list` hierarchical when one does.
+  void PrepareLevelTexts(AbstractNum& list);
+
+  // ---- List numbering (numbering/list_numbering.cc) ---------------------------------------------
+  // The list numbering of the current paragraph (or, while the style sheet
+  // is processed, paragraph style) from its numId and ilvl: counts, applies
+  // the level's properties, builds the label and hands the 20 list bytes to
+  // the paragraph format (or the label as text). CFError 9 for a text id
+  // outside the name pool.
+  void ApplyListNumbering();
+  // The instance with `num_id`; null when there is none.
+  NumInstance* FindNumInstance(int32_t num_id);
+  // The counting of ApplyListNumbering for `instance` at `ilvl`; `labelled`
+  // when the paragraph has its label already. True when the level is
+  // numbered (neither bullet nor none).
+  bool NumberParagraph(NumInstance& instance, int32_t ilvl, bool labelled);
+  // Walks the level text of `level`: the number through SetListNumberKind,
+  // a bullet through SetBulletChar, or for format none (outside the style
+  // sheet) the text before the first placeholder into the paragraph.
+  // `*deepest` becomes at least `ilvl` when a number was given.
+  void WriteListLabel(NumInstance& instance, const NumberingLevel& level, int32_t ilvl,
+                      NumberFormat format, int32_t* deepest);
+  // The prefix that separates the label of `parent` from the number of
+  // `level` in a hierarchical label.
+  void DeriveListSeparator(const NumberingLevel& level, const NumberingLevel& parent);
+  // Restart or continue for a numbered paragraph of list `identity` at
+  // `ilvl`, from the sequences of earlier paragraphs.
+  void ContinueOrRestartSequence(int32_t ilvl, int64_t identity);
+  // Saves the run properties, font choice and text length, and clears the
+  // list bytes to no numbering.
+  void SaveStateForListLabel();
+  // A label character: it starts a run of its own, its font chosen.
+  // Returns the character.
+  WCHAR BeginListLabelChar(WCHAR character);
+  // The list kind and number for `value` in `format`; false, nothing
+  // changed, for bullet and none. A number outside 1 to 65535 (3999 for
+  // the roman kinds) becomes 1.
+  bool SetListNumberKind(int32_t value, NumberFormat format);
+  // Restores what the save kept and cuts the text back; without host
+  // numbering appends the level's tab or space (not in the style sheet),
+  // else copies the list bytes into the paragraph format and marks the
+  // block as numbered.
+  void RestoreStateAfterListLabel();
+  // A bullet label: the Symbol font's code for `character` (in the label's
+  // font), 0xB7 by default, and its size when it differs from the text's.
+  void SetBulletChar(WCHAR character);
+  // Clears the usage state of every level, override and list, and the
+  // cursor.
+  void ResetNumberingState();
+
   // ==== story/ ====
   // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
   // The width available to text in the current story and section.
@@ -897,6 +990,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   FontState m_fontState;
   StyleState m_styleState;
   FormattingState m_formattingState;
+  NumberingState m_numberingState;
   StoryState m_storyState;
   SectionState m_sectionState;
   TableState m_tableState;

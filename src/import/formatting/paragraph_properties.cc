@@ -50,8 +50,13 @@ void CFImport::FinishParagraphFormat() {
   if (run_shading.color == kAutomaticColor && run_shading.fill == kAutomaticColor)
     run_shading = state.currentParagraph.shading;
   state.savedRun = state.currentRun;
-  // The paragraph's list (numId) is not numbered: its list bytes stay
-  // those of no numbering.
+  // A paragraph that ends a section is numbered only when that paragraph
+  // holds text.
+  if (state.currentParagraph.numId != 0 &&
+      (!m_sectionState.sectionBoundary ||
+       (CurrentSection().flags & kSectionEndingParagraphText) != 0)) {
+    ApplyListNumbering();
+  }
   BuildHostParagraphFormat();
 }
 

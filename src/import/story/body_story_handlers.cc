@@ -338,6 +338,8 @@ void CFImport::OnStoryEnd() {
 void CFImport::ResetStoryState() {
   m_fontState.Reset();
   m_formattingState.Reset();
+  m_numberingState.ClearLabelsAndSequences();
+  if (!m_styleState.styleSheetActive) ResetNumberingState();
   ComputeTextWidth();
 }
 

@@ -116,8 +116,7 @@ void CFImport::AppendHostStyleFormat(StyleRecord& style, uint16_t default_number
   FormattingState& formatting = m_formattingState;
   formatting.currentParagraph = style.paragraphProperties;
   formatting.currentRun = style.runProperties;
-  // Stand-in for the list numbering of a numbered style: a style without a
-  // list keeps the list bytes of no numbering.
+  if (formatting.currentParagraph.numId != 0) ApplyListNumbering();
   HostListBytes& list = formatting.hostParagraphFormat.list;
   if (HasHostFeature(m_builderState.featureMask, HostFeature::NameLists)) {
     const StringPool& names = m_builderState.documentNames;
