@@ -1,6 +1,7 @@
 // Serialising a builder as one HostTextBlock: the block is measured section
 // by section along kHostBlockPlan, then written in the plan's order in one
 // pass into one zero-filled allocation.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -146,6 +147,15 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
         *id = Narrow(names.Intern(document_names.at(*id)));
       }
     }
+  }
+  // The flag is the story's: a block none of whose paragraphs the host
+  // numbers has no ParaNumbering section.
+  if ((flags & kParaNumbering) != 0 &&
+      std::none_of(m_paragraphFormats.begin(), m_paragraphFormats.end(),
+                   [](const ParagraphFormatRecord& format) {
+                     return format.list.kind != static_cast<uint16_t>(HostListKind::None);
+                   })) {
+    flags = static_cast<uint16_t>(flags & ~kParaNumbering);
   }
   uint64_t objects_size = 0;
   if (!m_pictures.empty()) {

@@ -306,4 +306,25 @@ TEST(ListNumberingTest, ABlockWithoutNumberedParagraphsHasNoParaNumbering) {
   EXPECT_FALSE(block.hasParaNumbering);
 }
 
+TEST(ListNumberingTest, OnlyTheBlocksWithNumberedParagraphsHaveParaNumbering) {
+  // A story of more than one block whose only numbered paragraph is in the
+  // first.
+  std::string body = P(1, 0);
+  const std::string long_paragraph =
+      "<w:p><w:r><w:t>" + std::string(1000, 'x') + "</w:t></w:r></w:p>";
+  for (int i = 0; i < 40; ++i) body += long_paragraph;
+  NumberingProbe probe(NumberedDocument(Abstract(0, kDecimalLevels) + Num(1, 0), body));
+  ReadImage image;
+  ASSERT_EQ(probe.RunImport(&image), 0);
+  ASSERT_GE(image.mainBlocks.size(), 2u);
+  const uint8_t* limit = probe.imageBytes.data() + probe.imageBytes.size();
+  for (size_t b = 0; b < image.mainBlocks.size(); ++b) {
+    HostImageView view;
+    view.Init();
+    view.Parse(HostBlockBytes(image.mainBlocks[b], limit), 0);
+    EXPECT_EQ(view.paraNumbering != nullptr, b == 0) << b;
+    view.Reset();
+  }
+}
+
 }  // namespace
