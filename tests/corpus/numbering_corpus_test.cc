@@ -1,0 +1,137 @@
+// List numbering over the shared corpus: in every document that imports,
+// the list bytes of each main-story paragraph are well-formed (a known list
+// kind, a level 1 to 9 when the host numbers it, text ids inside the
+// block's name list, a section only in blocks with host-numbered
+// paragraphs); the host-numbered paragraphs and bullets are counted per
+// document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hostimage/host_block_layout.h"
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_section_entries.h"
+#include "runtime/filter_error.h"
+#include "runtime/memory/little_endian.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
+#include "zrdox/zrdox.h"
+
+namespace {
+
+struct ListFacts {
+  int16_t code = -1;
+  std::string problem;  // empty when the list bytes are well-formed
+  size_t numbered = 0;  // paragraphs the host numbers (bullets included)
+  size_t bullets = 0;
+  size_t withTexts = 0;  // host-numbered paragraphs with a prefix or suffix text
+};
+
+void CheckBlock(const HostImageView& view, ListFacts& facts) {
+  const HostBlockCounts& counts = view.counts;
+  size_t numbered_here = 0;
+  for (uint32_t i = 0; i < counts.paragraphCount; ++i) {
+    const HostParaRecord record = HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);
+    if (record.format < 1 || record.format > counts.paragraphFormatCount) {
+      facts.problem = "paragraph names no format";
+      return;
+    }
+    if (view.paraNumbering == nullptr) continue;
+    const HostListBytes list = HostListBytes::Read(
+        view.paraNumbering + HostParaNumberingExt::kSize * (record.format - 1u));
+    const auto kind = static_cast<HostListKind>(list.kind);
+    if (list.kind < static_cast<uint16_t>(HostListKind::None) ||
+        list.kind > static_cast<uint16_t>(HostListKind::LowerRoman)) {
+      facts.problem = "unknown list kind " + std::to_string(list.kind);
+      return;
+    }
+    if (kind == HostListKind::None) continue;
+    ++numbered_here;
+    if (list.level < 1 || list.level > 9) {
+      facts.problem = "list level " + std::to_string(list.level);
+      return;
+    }
+    if (list.prefixTextId > view.nameCount || list.suffixTextId > view.nameCount) {
+      facts.problem = "list text id outside the name list";
+      return;
+    }
+    if (kind == HostListKind::Bullet) ++facts.bullets;
+    if (list.prefixTextId != 0 || list.suffixTextId != 0) ++facts.withTexts;
+  }
+  if (view.paraNumbering != nullptr && numbered_here == 0)
+    facts.problem = "a ParaNumbering section without host-numbered paragraphs";
+  facts.numbered += numbered_here;
+}
+
+ListFacts ImportListFacts(const std::filesystem::path& path) {
+  ListFacts facts;
+  const Bytes bytes = ReadFileBytes(path);
+  HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (input == nullptr) return facts;
+  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(input)));
+  GlobalUnlock(input);
+  uint8_t slot[8] = {0xE6, 0x05};  // host version 1510
+  facts.code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0);
+  GlobalFree(input);
+  if (facts.code != 0) return facts;
+  HGLOBAL image = nullptr;
+  std::memcpy(&image, slot, sizeof image);
+  const auto* data = static_cast<const uint8_t*>(GlobalLock(image));
+  const std::vector<uint8_t> copy(data, data + GlobalSize(image));
+  GlobalUnlock(image);
+  GlobalFree(image);
+  if (copy.size() < 8 || GetU32(copy.data() + 4) > copy.size()) {
+    facts.problem = "no first block";
+    return facts;
+  }
+  const uint8_t* p = copy.data() + GetU32(copy.data() + 4);
+  const uint8_t* limit = copy.data() + copy.size();
+  try {
+    for (uint16_t b = 0; b < GetU16(copy.data() + 2) && facts.problem.empty(); ++b) {
+      HostImageView view;
+      view.Init();
+      view.Parse(HostBlockBytes(p, limit), 0);
+      CheckBlock(view, facts);
+      p = view.nextBlock;
+      view.Reset();
+    }
+  } catch (const CFError& error) {
+    facts.problem = "block does not parse: " + std::to_string(error.Code());
+  }
+  return facts;
+}
+
+TEST(NumberingCorpusTest, ListBytesAreWellFormedAndCounted) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".docx")
+      documents.push_back(entry.path());
+  }
+  std::sort(documents.begin(), documents.end());
+  ASSERT_GT(documents.size(), 100u);
+  size_t with_lists = 0;
+  std::printf("%-70s %8s %8s %6s\n", "document", "numbered", "bullets", "texts");
+  for (const std::filesystem::path& path : documents) {
+    const std::string name = std::filesystem::relative(path, CorpusDir()).generic_string();
+    SCOPED_TRACE(name);
+    const ListFacts facts = ImportListFacts(path);
+    // The documents that do not import are the text road test's concern.
+    if (facts.code != 0) continue;
+    EXPECT_EQ(facts.problem, "");
+    if (facts.numbered == 0) continue;
+    ++with_lists;
+    std::printf("%-70s %8zu %8zu %6zu\n", name.c_str(), facts.numbered, facts.bullets,
+                facts.withTexts);
+  }
+  std::printf("numbering: %zu documents carry list bytes\n", with_lists);
+  EXPECT_GT(with_lists, 0u);
+}
+
+}  // namespace
