@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "import/numbering/numbering_probe.h"
+#include "runtime/memory/little_endian.h"
 #include "runtime/tables/symbol_font_table.h"
+#include "testing.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 
@@ -325,6 +328,32 @@ TEST(ListNumberingTest, OnlyTheBlocksWithNumberedParagraphsHaveParaNumbering) {
     EXPECT_EQ(view.paraNumbering != nullptr, b == 0) << b;
     view.Reset();
   }
+}
+
+TEST(ListNumberingTest, EveryAllocationFailureGivesOutOfMemoryAndLeaksNothing) {
+  const PackageBlock package(NumberedDocument(
+      Abstract(0, Lvl(0, "Part %1.") + Lvl(1, "%1.%2 of")) + Num(1, 0) +
+          Num(2, 0, "<w:lvlOverride w:ilvl=\"1\"><w:startOverride w:val=\"3\"/></w:lvlOverride>"),
+      Paragraphs({{1, 0}, {2, 1}, {1, 1}})));
+  std::array<uint8_t, 8> slot{};
+  PutU16(slot.data(), 1510);
+  const SIZE_T blocks = ZrTestLiveGlobalBlocks();
+  int failures = 0;
+  for (long n = 1; n < 4000; ++n) {
+    ZrTestFailNthAllocation(n);
+    const int16_t code =
+        ZR_Import(package.handle, INVALID_HANDLE_VALUE, nullptr, slot.data(), nullptr, 0);
+    const bool reached = !ZrTestAllocationFailurePending();
+    ZrTestFailNthAllocation(0);
+    if (!reached) {
+      ASSERT_EQ(code, 0);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(code, 3) << "allocation " << n;
+    EXPECT_EQ(ZrTestLiveGlobalBlocks(), blocks) << "allocation " << n;
+  }
+  EXPECT_GT(failures, 10);
 }
 
 }  // namespace
