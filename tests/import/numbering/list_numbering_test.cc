@@ -307,6 +307,25 @@ TEST(ListNumberingTest, NumberedStylesGetListBytesAndLeaveTheBodyFresh) {
   EXPECT_EQ(block.paragraphs[1].suffixText, u" of");
 }
 
+TEST(ListNumberingTest, ASectionEndingParagraphIsNumberedOnlyWithText) {
+  const std::string numbering = Abstract(0, kDecimalLevels) + Num(1, 0);
+  const auto ending = [](const std::string& runs) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
+           "<w:sectPr/></w:pPr>" +
+           runs + "</w:p>";
+  };
+  const NumberedBlock with_text = ImportNumbered(
+      NumberedDocument(numbering, ending("<w:r><w:t>a</w:t></w:r>") + P(1, 0) + "<w:sectPr/>"));
+  ASSERT_GE(with_text.paragraphs.size(), 2u);
+  EXPECT_EQ(with_text.paragraphs[0].list.kind, 3);
+  const NumberedBlock empty =
+      ImportNumbered(NumberedDocument(numbering, ending("") + P(1, 0) + "<w:sectPr/>"));
+  ASSERT_GE(empty.paragraphs.size(), 2u);
+  EXPECT_EQ(empty.paragraphs[0].list.kind, 1);
+  EXPECT_EQ(empty.paragraphs[0].text, u"");
+  EXPECT_EQ(empty.paragraphs[1].list.kind, 3);
+}
+
 TEST(ListNumberingTest, ABlockWithoutNumberedParagraphsHasNoParaNumbering) {
   const NumberedBlock block = ImportNumbered(NumberedDocument(
       Abstract(0, kDecimalLevels) + Num(1, 0), "<w:p><w:r><w:t>plain</w:t></w:r></w:p>"));
