@@ -326,6 +326,29 @@ TEST(ListNumberingTest, ASectionEndingParagraphIsNumberedOnlyWithText) {
   EXPECT_EQ(empty.paragraphs[1].list.kind, 3);
 }
 
+TEST(ListNumberingTest, AHeaderCountsFromAFreshState) {
+  // The body numbers level 0 with one list; the header's first paragraph of
+  // another list neither restarts nor continues the body's.
+  PackageBuilder document = NumberedDocument(
+      Abstract(0, kDecimalLevels) + Abstract(1, kDecimalLevels) + Num(1, 0) + Num(2, 1),
+      P(1, 0) + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>");
+  document.Set("word/_rels/document.xml.rels",
+               RelationshipsXml({HeaderFooterRelationship("h", true, "header1.xml")}));
+  document.Set("word/header1.xml", std::string("<w:hdr xmlns:w=\"") + package_text::kWordNamespace +
+                                       "\">" + P(2, 0) + "</w:hdr>");
+  NumberingProbe probe(document);
+  ReadImage image;
+  ASSERT_EQ(probe.RunImport(&image), 0);
+  ASSERT_EQ(image.sections.size(), 1u);
+  const uint8_t* header = nullptr;
+  for (uint32_t slot = 0; slot < kSectionSlotCount && header == nullptr; ++slot)
+    header = image.sections[0].BlockOf(slot);
+  ASSERT_NE(header, nullptr);
+  const NumberedBlock block = ReadNumberedBlockAt(header, image.sections[0].recordEnd);
+  ASSERT_GE(block.paragraphs.size(), 1u);
+  ExpectLists(block, {{3, 1, kHostListContinue | kHostListSingleLevel, 1}});
+}
+
 TEST(ListNumberingTest, ABlockWithoutNumberedParagraphsHasNoParaNumbering) {
   const NumberedBlock block = ImportNumbered(NumberedDocument(
       Abstract(0, kDecimalLevels) + Num(1, 0), "<w:p><w:r><w:t>plain</w:t></w:r></w:p>"));

@@ -70,15 +70,12 @@ struct NumberedBlock {
   std::vector<ListParagraph> paragraphs;
 };
 
-// The paragraphs of the first main-story block of `image`.
-inline NumberedBlock ReadNumberedBlock(const ReadImage& image, const std::vector<uint8_t>& bytes) {
+// The paragraphs of the story block at `block`.
+inline NumberedBlock ReadNumberedBlockAt(const uint8_t* block, const uint8_t* limit) {
   NumberedBlock out;
-  EXPECT_FALSE(image.mainBlocks.empty());
-  if (image.mainBlocks.empty()) return out;
   HostImageView view;
   view.Init();
-  view.Parse(HostBlockBytes(image.mainBlocks[0], bytes.data() + bytes.size()),
-             HostImageView::kCollectNames);
+  view.Parse(HostBlockBytes(block, limit), HostImageView::kCollectNames);
   out.hasParaNumbering = view.paraNumbering != nullptr;
   const std::vector<std::u16string>& names = view.names_collected();
   const auto name = [&](uint16_t id) {
@@ -99,6 +96,13 @@ inline NumberedBlock ReadNumberedBlock(const ReadImage& image, const std::vector
   }
   view.Reset();
   return out;
+}
+
+// The paragraphs of the first main-story block of `image`.
+inline NumberedBlock ReadNumberedBlock(const ReadImage& image, const std::vector<uint8_t>& bytes) {
+  EXPECT_FALSE(image.mainBlocks.empty());
+  if (image.mainBlocks.empty()) return NumberedBlock{};
+  return ReadNumberedBlockAt(image.mainBlocks[0], bytes.data() + bytes.size());
 }
 
 // Imports `builder` at `host_version` and reads its first block.
