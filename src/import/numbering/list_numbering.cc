@@ -24,16 +24,6 @@ constexpr WCHAR kNumberUnit = 1;
 constexpr int32_t kMaxListNumber = 65535;
 constexpr int32_t kMaxRomanNumber = 3999;
 
-// A placeholder (a percent sign and a digit 1 to 9) at `i`; its 0-based
-// level into `*level`.
-bool IsPlaceholderAt(std::u16string_view text, size_t i, int32_t* level) {
-  if (i + 1 >= text.size() || text[i] != u'%') return false;
-  const char16_t digit = text[i + 1];
-  if (digit < u'1' || digit > u'9') return false;
-  *level = digit - u'1';
-  return true;
-}
-
 uint16_t TextId(uint32_t id) {
   if (id > std::numeric_limits<uint16_t>::max()) ThrowCFError(FilterError::Internal);
   return static_cast<uint16_t>(id);
@@ -364,7 +354,7 @@ void CFImport::WriteListLabel(NumInstance& instance, const NumberingLevel& level
     while (m_builder->TextLength() < state.savedTextLength) m_builder->AppendChar(0);
     for (size_t i = 0; i < text.size(); ++i) {
       int32_t d = 0;
-      if (IsPlaceholderAt(text, i, &d)) break;
+      if (IsLevelPlaceholderAt(text, i, &d)) break;
       SelectFontForChar(text[i]);
       m_builder->AppendChar(text[i]);
       EmitCharFormat(false);
@@ -375,7 +365,7 @@ void CFImport::WriteListLabel(NumInstance& instance, const NumberingLevel& level
 
   for (size_t i = 0; i < text.size(); ++i) {
     int32_t d = 0;
-    if (!IsPlaceholderAt(text, i, &d)) {
+    if (!IsLevelPlaceholderAt(text, i, &d)) {
       BeginListLabelChar(text[i]);
       if (format == NumberFormat::Bullet &&
           state.paraNumbering.kind != static_cast<uint16_t>(HostListKind::Bullet)) {
@@ -416,13 +406,7 @@ void CFImport::DeriveListSeparator(const NumberingLevel& level, const NumberingL
   StringPool& names = m_builderState.documentNames;
   std::u16string s = level.levelText.substr(
       0, std::min(level.levelText.size(), static_cast<size_t>(level.ownPlaceholder - 1)));
-  for (size_t i = 0; i < s.size(); ++i) {
-    int32_t d = 0;
-    if (IsPlaceholderAt(s, i, &d)) {
-      s.erase(0, i + 2);
-      i = static_cast<size_t>(-1);
-    }
-  }
+  DropThroughPlaceholders(s);
   const auto set_prefix = [&]() {
     if (s.empty()) {
       list.prefixTextId = 0;

@@ -14,28 +14,6 @@
 
 namespace {
 
-// A placeholder: a percent sign followed by a digit 1 to 9 at `i`. Its
-// level (0-based) into `*level`.
-bool IsPlaceholderAt(const std::u16string& text, size_t i, int32_t* level) {
-  if (i + 1 >= text.size() || text[i] != u'%') return false;
-  const char16_t digit = text[i + 1];
-  if (digit < u'1' || digit > u'9') return false;
-  *level = digit - u'1';
-  return true;
-}
-
-// Removes from `s` everything up to and including each first placeholder
-// until none is left.
-void DropThroughPlaceholders(std::u16string& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    int32_t level = 0;
-    if (IsPlaceholderAt(s, i, &level)) {
-      s.erase(0, i + 2);
-      i = static_cast<size_t>(-1);
-    }
-  }
-}
-
 // The position of the first entry of `records` whose `id` is not below
 // `id` (the end when none).
 template <typename Record, typename Id>
@@ -291,7 +269,7 @@ void CFImport::PrepareLevelGeometry(NumberingLevel& level) {
     // A percent sign at the very end stops the scan.
     if (i + 1 == text.size()) break;
     int32_t d = 0;
-    if (!IsPlaceholderAt(text, i, &d)) {
+    if (!IsLevelPlaceholderAt(text, i, &d)) {
       ++i;
       continue;
     }

@@ -81,3 +81,23 @@ NumberingLevel* NumInstance::OverrideLevel(const LevelOverride& entry) {
   if (entry.levelIndex > overrideLevels.size()) ThrowCFError(FilterError::Internal);
   return &overrideLevels[entry.levelIndex - 1];
 }
+
+bool IsLevelPlaceholderAt(std::u16string_view text, size_t i, int32_t* level) {
+  if (i + 1 >= text.size() || text[i] != u'%') return false;
+  const char16_t digit = text[i + 1];
+  if (digit < u'1' || digit > u'9') return false;
+  *level = digit - u'1';
+  return true;
+}
+
+void DropThroughPlaceholders(std::u16string& text) {
+  for (size_t i = 0; i < text.size();) {
+    int32_t level = 0;
+    if (IsLevelPlaceholderAt(text, i, &level)) {
+      text.erase(0, i + 2);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/formatting/property_tokens.h"
@@ -167,6 +168,14 @@ struct NumInstance {
   // for an index outside the override levels.
   NumberingLevel* OverrideLevel(const LevelOverride& entry);
 };
+
+// Whether `text` holds a level placeholder at `i`: a percent sign and a
+// digit 1 to 9, the placeholder of level digit - 1, which goes into
+// `*level`.
+bool IsLevelPlaceholderAt(std::u16string_view text, size_t i, int32_t* level);
+// Removes from `text` everything up to and including its first placeholder,
+// again and again until none is left.
+void DropThroughPlaceholders(std::u16string& text);
 
 // The identity of a list: abstractNumId + 1, and -1 for -1 (never 0).
 constexpr int64_t ListIdentity(int32_t abstract_num_id) {
