@@ -78,6 +78,8 @@ std::string Paragraphs(const std::vector<std::pair<int, int>>& list) {
 }
 
 const std::string kDecimalLevels = Lvl(0, "%1.") + Lvl(1, "%2.") + Lvl(2, "%3.");
+// A numbered paragraph that continues, from version 1500.
+constexpr uint16_t kCont1510 = kHostListContinue | kHostListSingleLevel;
 
 // What a test expects of one paragraph's list bytes.
 struct Expected {
@@ -225,6 +227,23 @@ TEST(ListNumberingTest, HierarchicalListsAndOldHosts) {
   ExpectLists(old, {{3, 1, kHostListContinue, 1}, {3, 2, kHostListContinue, 1}});
   EXPECT_EQ(old.paragraphs[1].list.suffixTextId, 0);
   EXPECT_EQ(old.paragraphs[1].list.suffixChar, u' ');
+}
+
+TEST(ListNumberingTest, TheSeparatorFollowsAParentLabelOfAnotherList) {
+  // List 2's level 1 shows "%1.%2"; its prepared separator after its own
+  // "%1)" is ".". Under a label "%1." of list 1 the full stop is already
+  // shown, so no separator is left.
+  const std::string numbering = Abstract(0, Lvl(0, "%1.")) +
+                                Abstract(1, Lvl(0, "%1)") + Lvl(1, "%1.%2")) + Num(1, 0) +
+                                Num(2, 1);
+  const uint16_t kHierarchy = kHostListContinue | kHostListHierarchical;
+  const NumberedBlock other = ImportNumbered(NumberedDocument(numbering, P(1, 0) + P(2, 1)));
+  ExpectLists(other, {{3, 1, kCont1510, 1}, {3, 2, kHierarchy, 1}});
+  EXPECT_EQ(other.paragraphs[1].list.prefixChar, 0);
+  const NumberedBlock own = ImportNumbered(NumberedDocument(numbering, P(2, 0) + P(2, 1)));
+  // Level 0 of a hierarchical list is hierarchical too.
+  ExpectLists(own, {{3, 1, kHierarchy, 1}, {3, 2, kHierarchy, 1}});
+  EXPECT_EQ(own.paragraphs[1].list.prefixChar, u'.');
 }
 
 TEST(ListNumberingTest, LabelsAsTextWithoutHostNumbering) {
