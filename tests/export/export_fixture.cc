@@ -104,6 +104,8 @@ TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
   TestDocumentRecord record;
   TestStyle normal;
   normal.name = u"Normal";
+  // The blocks' default font size: runs like their style carry no w:rPr.
+  normal.fontHeight = -200;
   record.styles = {normal};
   image.record = record;
   image.sections = sections.empty() ? std::vector<Bytes>{BuildSection(TestSection{})} : sections;

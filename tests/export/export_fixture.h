@@ -76,7 +76,8 @@ std::string RelativeIds(const std::string& xml, int base);
 int FirstId(const std::string& xml);
 
 // An image of the given blocks (main story), one section by default, a
-// document record with one paragraph style "Normal".
+// document record with one paragraph style "Normal" whose font is the
+// default TestFont's.
 TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections = {});
 
 #endif  // ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_

@@ -1,5 +1,167 @@
-// The run properties (w:rPr) of runs and paragraph marks.
-#include "export/cf_export.h"
+// The run properties (w:rPr) of runs, paragraph marks and styles.
+#include <cstdlib>
 
-// Stands in for the run-property writer: runs are written without w:rPr.
-void CFExport::WriteRunProperties(XmlWriterNode* /*parent*/) {}
+#include "export/cf_export.h"
+#include "hostimage/host_format_kinds.h"
+#include "runtime/names/name_tables.h"
+
+namespace {
+
+// Bits of a character style's property mask.
+enum CharStyleMask : uint32_t {
+  kMaskFonts = 0x001,
+  kMaskSize = 0x002,
+  kMaskBold = 0x004,
+  kMaskItalic = 0x008,
+  kMaskUnderline = 0x010,
+  kMaskStrikeout = 0x020,
+  kMaskPosition = 0x040,
+  kMaskColor = 0x080,
+  kMaskShading = 0x100,
+};
+
+// The weight written as bold, and the underline byte's words-only bit.
+constexpr int16_t kBoldWeight = 700;
+constexpr uint8_t kUnderlineWordsBit = 0x04;
+
+const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
+
+const WCHAR* OnOff(bool on) { return on ? u"on" : u"off"; }
+
+// The w:u value of a non-zero underline byte.
+const WCHAR* UnderlineText(uint8_t underline) {
+  if ((underline & kUnderlineWordsBit) != 0) return u"words";
+  switch (underline) {
+    case 1:
+      return u"single";
+    case 2:
+      return u"double";
+    case 8:
+      return u"wave";
+    default:
+      return u"none";
+  }
+}
+
+int32_t HalfPoints(int16_t height) { return std::abs(int32_t{height}) / 10; }
+
+}  // namespace
+
+std::u16string CFExport::FontName(const HostFontRecord& font, const HostFontNameExt* names) {
+  std::u16string name;
+  if (names != nullptr) {
+    for (const WCHAR unit : names->face) {
+      if (unit == 0) break;
+      name.push_back(unit);
+    }
+    if (!name.empty()) return name;
+  }
+  for (const uint8_t byte : font.face) {
+    if (byte == 0) break;
+    name.push_back(byte);
+  }
+  return name;
+}
+
+void CFExport::WriteShd(XmlWriterNode* node, int32_t color) {
+  const WCHAR* w = W();
+  std::u16string text;
+  ColorText(color, text);
+  XmlWriterNode* shd = node->AddChild(kElementShd, w);
+  shd->SetAttribute(kAttributeVal, w, u"clear");
+  shd->SetAttribute(kAttributeFill, w, text);
+}
+
+void CFExport::WriteParagraphMarkSize(XmlWriterNode* node, int16_t height) {
+  const WCHAR* w = W();
+  node->AddChild(kElementRPr, w)
+      ->AddChild(kElementSz, w)
+      ->SetIntAttribute(kAttributeVal, w, HalfPoints(height));
+}
+
+void CFExport::WriteRunProperties(XmlWriterNode* parent) {
+  // Without a paragraph style (an image without style records) runs carry
+  // no properties.
+  if (m_styles.current == nullptr) return;
+  XmlWriterNode* rpr = parent->AddChild(kElementRPr, W());
+  const ExportRunFont& font = m_formatting.runFont;
+  WriteRPr(rpr, font.record, font.hasNames ? &font.names : nullptr, nullptr, nullptr);
+  rpr->DetachIfEmpty();
+}
+
+bool CFExport::WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font,
+                        const HostFontNameExt* names, const StyleEntry* style,
+                        const StyleEntry* base) {
+  if (rpr == nullptr) return false;
+  const WCHAR* w = W();
+  const bool character_style =
+      style != nullptr && style->format.kind == static_cast<uint16_t>(HostStyleKind::kCharacter);
+  const uint32_t mask = style != nullptr ? style->format.propertyMask : 0;
+  const auto considered = [&](uint32_t bit) { return !character_style || (mask & bit) != 0; };
+  if (base == nullptr) base = m_styles.current;
+  // Only a paragraph-style base is compared with; any base takes part in
+  // the underline rule.
+  const StyleEntry* compared =
+      base != nullptr && base->format.kind == static_cast<uint16_t>(HostStyleKind::kParagraph)
+          ? base
+          : nullptr;
+  const HostFontAttributes& run = font.attributes;
+  const HostFontAttributes* other = compared != nullptr ? &compared->font.attributes : nullptr;
+  const int32_t color = style != nullptr ? style->format.color : m_formatting.charFormat.color;
+  const int32_t background =
+      style != nullptr ? style->format.background : m_formatting.charFormat.background;
+
+  if (considered(kMaskFonts)) {
+    const std::u16string face = FontName(font, names);
+    if (compared == nullptr || FontName(compared->font, &compared->faceName) != face) {
+      XmlWriterNode* fonts = rpr->AddChild(kElementRFonts, w);
+      fonts->SetAttribute(kAttributeAscii, w, face);
+      fonts->SetAttribute(kAttributeHAnsi, w, face);
+      fonts->SetAttribute(kAttributeEastAsia, w, face);
+    }
+  }
+  if (considered(kMaskBold) && (other == nullptr || other->weight != run.weight)) {
+    rpr->AddChild(kElementB, w)->SetAttribute(kAttributeVal, w, OnOff(run.weight == kBoldWeight));
+  }
+  if (considered(kMaskItalic) && (other == nullptr || other->italic != run.italic)) {
+    rpr->AddChild(kElementI, w)->SetAttribute(kAttributeVal, w, OnOff(run.italic != 0));
+  }
+  if (considered(kMaskStrikeout) && (other == nullptr || other->strikeout != run.strikeout)) {
+    rpr->AddChild(kElementStrike, w)->SetAttribute(kAttributeVal, w, OnOff(run.strikeout != 0));
+  }
+  if (considered(kMaskColor) && (compared == nullptr || compared->format.color != color)) {
+    std::u16string text;
+    ColorText(color, text);
+    rpr->AddChild(kElementColor, w)->SetAttribute(kAttributeVal, w, text);
+  }
+  if (considered(kMaskPosition)) {
+    int32_t baseline = 0;
+    if (m_styles.current != nullptr) {
+      baseline = m_formatting.charFormat.baseline;
+    } else if (style != nullptr) {
+      baseline = style->format.baseline;
+    }
+    if (baseline != 0) {
+      rpr->AddChild(kElementPosition, w)->SetIntAttribute(kAttributeVal, w, baseline / 10);
+    }
+  }
+  if (considered(kMaskSize) &&
+      (other == nullptr || HalfPoints(other->height) != HalfPoints(run.height))) {
+    rpr->AddChild(kElementSz, w)->SetIntAttribute(kAttributeVal, w, HalfPoints(run.height));
+  }
+  if (considered(kMaskUnderline)) {
+    const WCHAR* value = nullptr;
+    if (run.underline != 0) {
+      if (other == nullptr || other->underline != run.underline)
+        value = UnderlineText(run.underline);
+    } else if (base != nullptr && !(other != nullptr && other->underline == 0)) {
+      value = u"none";
+    }
+    if (value != nullptr) rpr->AddChild(kElementU, w)->SetAttribute(kAttributeVal, w, value);
+  }
+  if (considered(kMaskShading) &&
+      (compared == nullptr || compared->format.background != background)) {
+    WriteShd(rpr, background);
+  }
+  return true;
+}

@@ -5,6 +5,7 @@
 
 #include "export/cf_export.h"
 #include "export/story/section_span_cursor.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_text_units.h"
 #include "runtime/filter_error.h"
@@ -81,6 +82,7 @@ void CFExport::WriteStory(XmlWriterNode* story) {
   if (m_image.remainingBlocks == 0) return;
   const bool main_body = m_story.mode == StoryMode::kMain;
   SectionSpanCursor spans;
+  ResetListCounters();
 
   while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
@@ -160,14 +162,17 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
                               std::u16string& pending) {
   pending.clear();
   const HostParaRecord para = SelectParagraph(record, at.position);
+  if (m_formatting.paraNumbering.list.kind >= static_cast<uint16_t>(HostListKind::kBullet))
+    RegisterParagraphList(at);
   const WCHAR* w = W();
   XmlWriterNode* paragraph = container->AddChild(kElementP, w);
   XmlWriterNode* const first_paragraph = paragraph;
   XmlWriterNode* properties = paragraph->AddChild(kElementPPr, w);
   // An image without style records has no style to name: its paragraphs
-  // are written without one.
+  // are written without one, and without properties.
   if (m_styles.current != nullptr) {
     properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
+    WritePPr(properties, nullptr);
   }
 
   WriteParagraphText(paragraph, para.last, at, pending);
@@ -184,6 +189,10 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
     } else if (pending.empty()) {
       paragraph = story->AddChild(kElementP, w);
       section_properties = paragraph->AddChild(kElementPPr, w);
+      if (m_styles.current != nullptr) {
+        WritePPr(section_properties, nullptr);
+        WriteParagraphMarkSize(section_properties, m_formatting.runFont.record.attributes.height);
+      }
     } else {
       section_properties = properties;
     }
@@ -198,6 +207,39 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
   // while it is fresh.
   first_paragraph->CommitChildren();
   if (paragraph != first_paragraph) paragraph->CommitChildren();
+}
+
+void CFExport::RegisterParagraphList(const StoryPosition& at) {
+  const HostImageView& block = m_image.block;
+  ListLevelSource& source = m_lists.source;
+  source = ListLevelSource{};
+  source.paragraphFormat = m_formatting.paraFormat;
+  source.numbering = m_formatting.paraNumbering.list;
+  source.hasNumbering = true;
+  // The label takes the run in effect at the paragraph's first position.
+  const uint32_t run_count = block.counts.charFormatCount;
+  if (run_count != 0) {
+    uint32_t run = at.nextRun;
+    if (run >= run_count) {
+      run = run_count - 1;
+    } else if (at.position != at.runBoundary && run != 0) {
+      --run;
+    }
+    const HostCharFormat label =
+        HostCharFormat::Read(block.charFormats + uint64_t{run} * HostCharFormat::kSize);
+    source.color = label.color;
+    source.background = label.background;
+    source.baseline = label.baseline;
+    if (label.font == 0 || label.font > block.counts.fontCount)
+      ThrowCFError(FilterError::InvalidContent);
+    const uint64_t font = uint64_t{label.font} - 1;
+    source.font = HostFontRecord::Read(block.fonts + font * HostFontRecord::kSize);
+    if (block.fontNames != nullptr) {
+      source.faceName = HostFontNameExt::Read(block.fontNames + font * HostFontNameExt::kSize);
+    }
+    source.fontIndex = m_fonts.hostFontMap.at(font);
+  }
+  RegisterListLevel();
 }
 
 void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
@@ -239,7 +281,7 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
                                                     unit == host_unit::kOptionalHyphen) {
       XmlWriterNode* run = nullptr;
       WriteTextRun(paragraph, pending, &run);
-      if (run == nullptr) run = paragraph->AddChild(kElementR, w);
+      if (run == nullptr) run = OpenFieldRun(paragraph);
       if (type != nullptr) {
         run->AddChild(kElementBr, w)->SetAttribute(kAttributeLowerType, w, type);
       } else {
