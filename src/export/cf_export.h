@@ -318,6 +318,11 @@ class CFExport {
   // a null `rpr`.
   bool WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font, const HostFontNameExt* names,
                 const StyleEntry* style, const StyleEntry* base);
+  // WriteRPr into `rpr` or, when it is null, into a w:rPr added under
+  // `parent` with the first property written (none when nothing differs).
+  void WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr, const HostFontRecord& font,
+                              const HostFontNameExt* names, const StyleEntry* style,
+                              const StyleEntry* base);
 
   // ---- Paragraph properties (formatting/paragraph_properties_writer.cc) ----
 

@@ -252,9 +252,8 @@ TEST(ZrExport, AMinimalImageGivesTheMinimalPackage) {
                 "\t<w:body>\n"
                 "\t\t<w:p>\n"
                 "\t\t\t<w:pPr>\n"
-                // The mark's w:rPr, added and removed as empty, leaves an
-                // emptied last slot: no closing line feed.
-                "\t\t\t\t<w:pStyle w:val=\"Normal\"/></w:pPr>\n"
+                "\t\t\t\t<w:pStyle w:val=\"Normal\"/>\n"
+                "\t\t\t</w:pPr>\n"
                 "\t\t\t<w:r>\n"
                 "\t\t\t\t<w:t xml:space=\"preserve\">Hello</w:t>\n"
                 "\t\t\t</w:r>\n"

@@ -45,6 +45,43 @@ const WCHAR* UnderlineText(uint8_t underline) {
 
 int32_t HalfPoints(int16_t height) { return std::abs(int32_t{height}) / 10; }
 
+// The face FontName gives, as a view: into the UTF-16 face when it is not
+// empty, else into `narrow`, which receives the 8-bit face.
+std::u16string_view FaceOf(const HostFontRecord& font, const HostFontNameExt* names,
+                           std::u16string& narrow) {
+  if (names != nullptr && names->face[0] != 0) {
+    size_t n = 0;
+    while (n < names->face.size() && names->face[n] != 0) ++n;
+    return std::u16string_view(names->face.data(), n);
+  }
+  narrow.clear();
+  for (const uint8_t byte : font.face) {
+    if (byte == 0) break;
+    narrow.push_back(byte);
+  }
+  return narrow;
+}
+
+// The w:rPr properties are written into: the given element, or one added
+// under `parent` when the first property is written.
+class RunPropertiesElement {
+ public:
+  RunPropertiesElement(XmlWriterNode* parent, XmlWriterNode* element)
+      : m_parent(parent), m_element(element) {}
+  XmlWriterNode* Add(ElementId child) {
+    if (m_element == nullptr) m_element = m_parent->AddChild(kElementRPr, W());
+    return m_element->AddChild(child, W());
+  }
+  XmlWriterNode* element() {
+    if (m_element == nullptr) m_element = m_parent->AddChild(kElementRPr, W());
+    return m_element;
+  }
+
+ private:
+  XmlWriterNode* m_parent;
+  XmlWriterNode* m_element;
+};
+
 }  // namespace
 
 std::u16string CFExport::FontName(const HostFontRecord& font, const HostFontNameExt* names) {
@@ -83,16 +120,23 @@ void CFExport::WriteRunProperties(XmlWriterNode* parent) {
   // Without a paragraph style (an image without style records) runs carry
   // no properties.
   if (m_styles.current == nullptr) return;
-  XmlWriterNode* rpr = parent->AddChild(kElementRPr, W());
   const ExportRunFont& font = m_formatting.runFont;
-  WriteRPr(rpr, font.record, font.hasNames ? &font.names : nullptr, nullptr, nullptr);
-  rpr->DetachIfEmpty();
+  WriteRunPropertiesInto(parent, nullptr, font.record, font.hasNames ? &font.names : nullptr,
+                         nullptr, nullptr);
 }
 
 bool CFExport::WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font,
                         const HostFontNameExt* names, const StyleEntry* style,
                         const StyleEntry* base) {
   if (rpr == nullptr) return false;
+  WriteRunPropertiesInto(nullptr, rpr, font, names, style, base);
+  return true;
+}
+
+void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_element,
+                                      const HostFontRecord& font, const HostFontNameExt* names,
+                                      const StyleEntry* style, const StyleEntry* base) {
+  RunPropertiesElement rpr(parent, rpr_element);
   const WCHAR* w = W();
   const bool character_style =
       style != nullptr && style->format.kind == static_cast<uint16_t>(HostStyleKind::kCharacter);
@@ -112,27 +156,29 @@ bool CFExport::WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font,
       style != nullptr ? style->format.background : m_formatting.charFormat.background;
 
   if (considered(kMaskFonts)) {
-    const std::u16string face = FontName(font, names);
-    if (compared == nullptr || FontName(compared->font, &compared->faceName) != face) {
-      XmlWriterNode* fonts = rpr->AddChild(kElementRFonts, w);
+    std::u16string narrow;
+    std::u16string narrow_base;
+    const std::u16string_view face = FaceOf(font, names, narrow);
+    if (compared == nullptr || FaceOf(compared->font, &compared->faceName, narrow_base) != face) {
+      XmlWriterNode* fonts = rpr.Add(kElementRFonts);
       fonts->SetAttribute(kAttributeAscii, w, face);
       fonts->SetAttribute(kAttributeHAnsi, w, face);
       fonts->SetAttribute(kAttributeEastAsia, w, face);
     }
   }
   if (considered(kMaskBold) && (other == nullptr || other->weight != run.weight)) {
-    rpr->AddChild(kElementB, w)->SetAttribute(kAttributeVal, w, OnOff(run.weight == kBoldWeight));
+    rpr.Add(kElementB)->SetAttribute(kAttributeVal, w, OnOff(run.weight == kBoldWeight));
   }
   if (considered(kMaskItalic) && (other == nullptr || other->italic != run.italic)) {
-    rpr->AddChild(kElementI, w)->SetAttribute(kAttributeVal, w, OnOff(run.italic != 0));
+    rpr.Add(kElementI)->SetAttribute(kAttributeVal, w, OnOff(run.italic != 0));
   }
   if (considered(kMaskStrikeout) && (other == nullptr || other->strikeout != run.strikeout)) {
-    rpr->AddChild(kElementStrike, w)->SetAttribute(kAttributeVal, w, OnOff(run.strikeout != 0));
+    rpr.Add(kElementStrike)->SetAttribute(kAttributeVal, w, OnOff(run.strikeout != 0));
   }
   if (considered(kMaskColor) && (compared == nullptr || compared->format.color != color)) {
     std::u16string text;
     ColorText(color, text);
-    rpr->AddChild(kElementColor, w)->SetAttribute(kAttributeVal, w, text);
+    rpr.Add(kElementColor)->SetAttribute(kAttributeVal, w, text);
   }
   if (considered(kMaskPosition)) {
     int32_t baseline = 0;
@@ -142,12 +188,12 @@ bool CFExport::WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font,
       baseline = style->format.baseline;
     }
     if (baseline != 0) {
-      rpr->AddChild(kElementPosition, w)->SetIntAttribute(kAttributeVal, w, baseline / 10);
+      rpr.Add(kElementPosition)->SetIntAttribute(kAttributeVal, w, baseline / 10);
     }
   }
   if (considered(kMaskSize) &&
       (other == nullptr || HalfPoints(other->height) != HalfPoints(run.height))) {
-    rpr->AddChild(kElementSz, w)->SetIntAttribute(kAttributeVal, w, HalfPoints(run.height));
+    rpr.Add(kElementSz)->SetIntAttribute(kAttributeVal, w, HalfPoints(run.height));
   }
   if (considered(kMaskUnderline)) {
     const WCHAR* value = nullptr;
@@ -157,11 +203,10 @@ bool CFExport::WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font,
     } else if (base != nullptr && !(other != nullptr && other->underline == 0)) {
       value = u"none";
     }
-    if (value != nullptr) rpr->AddChild(kElementU, w)->SetAttribute(kAttributeVal, w, value);
+    if (value != nullptr) rpr.Add(kElementU)->SetAttribute(kAttributeVal, w, value);
   }
   if (considered(kMaskShading) &&
       (compared == nullptr || compared->format.background != background)) {
-    WriteShd(rpr, background);
+    WriteShd(rpr.element(), background);
   }
-  return true;
 }
