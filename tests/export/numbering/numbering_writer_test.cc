@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export_fixture.h"
+#include "export/schema_order.h"
 
 namespace {
 
@@ -167,6 +168,27 @@ TEST(WriteNumbering, AnImageWithoutListsHasNoNumberingPart) {
   EXPECT_EQ(PackageEntries(outcome.package).count("word/numbering.xml"), 0u);
   EXPECT_EQ(EntryText(outcome.package, "word/_rels/document.xml.rels").find("numbering"),
             std::string::npos);
+}
+
+TEST(WriteNumbering, HostileNumberingBytesGiveAWellFormedPart) {
+  const std::vector<ListParagraph> paragraphs = {
+      {u"kind and level at their limits", TestListBytes{.kind = 0xFFFF, .level = 0xFFFF}},
+      {u"texts beyond the name list",
+       TestListBytes{
+           .kind = 3, .level = 1, .suffix = 0xFF, .prefixTextId = 500, .suffixTextId = 0xFFFF}},
+      {u"a lone surrogate as its suffix",
+       TestListBytes{.kind = 5, .level = 9, .number = 0xFFFF, .suffixChar = 0xD800}},
+      {u"too deep", TestListBytes{.kind = 4, .level = 10}},
+      {u"a huge bullet",
+       TestListBytes{.kind = 2, .level = 3, .bulletChar = 0xFF, .bulletSize = 0x7FFF}},
+  };
+  const Exported e = Export(ListImage(paragraphs));
+  ASSERT_EQ(e.code, 0);
+  EXPECT_EQ(SchemaOrderFaults(e.numbering), std::vector<std::string>{});
+  EXPECT_NE(e.numbering.find("<w:lvlText w:val=\"%1\"/>"), std::string::npos);
+  EXPECT_NE(e.numbering.find("<w:lvlText w:val=\"%9\xEF\xBF\xBD\"/>"), std::string::npos);
+  EXPECT_NE(e.numbering.find("<w:start w:val=\"65535\"/>"), std::string::npos);
+  EXPECT_EQ(Count(e.document, NumPr(0, 0)), 1u);  // too deep: no list
 }
 
 }  // namespace
