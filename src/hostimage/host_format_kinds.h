@@ -1,5 +1,6 @@
 // The kinds the image's formats name: style kinds of HostStyleFormat, list
-// kinds of HostListBytes, and the bits of a paragraph format's border flags.
+// kinds and flags of HostListBytes, font weight and underline bits, and the
+// paragraph format's flags, border flags and tab kinds.
 #ifndef ZR_HOSTIMAGE_HOST_FORMAT_KINDS_H_
 #define ZR_HOSTIMAGE_HOST_FORMAT_KINDS_H_
 
@@ -40,6 +41,26 @@ enum HostBorderFlags : uint16_t {
   kBorderDouble = 0x0040,
   kBorderNoBetween = 0x0080,
 };
+
+// HostFontAttributes: the weight of bold type, and the underline byte's
+// bits (the low three name the kind; 0x04 words only).
+inline constexpr int16_t kHostBoldWeight = 700;
+inline constexpr uint8_t kHostUnderlineKindBits = 0x07;
+inline constexpr uint8_t kHostUnderlineDoubleBit = 0x02;
+inline constexpr uint8_t kHostUnderlineWordsBit = 0x04;
+
+// HostParagraphFormat::flags: the widow-control bits, which the export
+// keeps together, and the bits it drops.
+inline constexpr uint16_t kParaWidowControlBits = 0x00E0;
+inline constexpr uint16_t kParaDroppedFlags = 0x0004 | 0x3F00;
+
+// A paragraph format's flags as the export writes them: the dropped bits
+// cleared, all widow-control bits set when any is.
+constexpr uint16_t NormalisedParagraphFlags(uint16_t flags) {
+  flags &= static_cast<uint16_t>(~kParaDroppedFlags);
+  if ((flags & kParaWidowControlBits) != 0) flags |= kParaWidowControlBits;
+  return flags;
+}
 
 // HostTabStop::kind.
 enum class HostTabKind : uint8_t {

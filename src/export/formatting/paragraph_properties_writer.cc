@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr uint16_t kWidowControlBits = 0x00E0;
 constexpr uint16_t kAlignmentBits = 0xC000;
 constexpr uint16_t kLineSpacingTwips = 0x8000;
+constexpr uint16_t kLineSpacingValueBits = 0x7FFF;
 // The widest border w:sz (eighths of a point).
 constexpr int32_t kMaxBorderSize = 96;
 
@@ -92,8 +92,9 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     }
   }
   {
-    const bool on = (p.flags & kWidowControlBits) != 0;
-    if (!(b != nullptr && ((b->flags & kWidowControlBits) != 0) == on) && (on || b != nullptr)) {
+    const bool on = (p.flags & kParaWidowControlBits) != 0;
+    if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on) &&
+        (on || b != nullptr)) {
       ppr->AddChild(kElementWidowControl, w)->SetAttribute(kAttributeVal, w, on ? u"on" : u"off");
     }
   }
@@ -187,7 +188,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
       spacing->SetIntAttribute(kAttributeAfter, w, static_cast<int16_t>(p.spaceAfter));
     if (line_differs) {
       if ((p.lineSpacing & kLineSpacingTwips) != 0) {
-        spacing->SetIntAttribute(kAttributeLine, w, p.lineSpacing & 0x7FFF);
+        spacing->SetIntAttribute(kAttributeLine, w, p.lineSpacing & kLineSpacingValueBits);
         spacing->SetAttribute(kAttributeLineRule, w,
                               (p.flags & kParaExactSpacing) != 0 ? u"exact" : u"atLeast");
       } else {

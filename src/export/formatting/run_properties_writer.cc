@@ -20,17 +20,13 @@ enum CharStyleMask : uint32_t {
   kMaskShading = 0x100,
 };
 
-// The weight written as bold, and the underline byte's words-only bit.
-constexpr int16_t kBoldWeight = 700;
-constexpr uint8_t kUnderlineWordsBit = 0x04;
-
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
 const WCHAR* OnOff(bool on) { return on ? u"on" : u"off"; }
 
 // The w:u value of a non-zero underline byte.
 const WCHAR* UnderlineText(uint8_t underline) {
-  if ((underline & kUnderlineWordsBit) != 0) return u"words";
+  if ((underline & kHostUnderlineWordsBit) != 0) return u"words";
   switch (underline) {
     case 1:
       return u"single";
@@ -167,7 +163,7 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
     }
   }
   if (considered(kMaskBold) && (other == nullptr || other->weight != run.weight)) {
-    rpr.Add(kElementB)->SetAttribute(kAttributeVal, w, OnOff(run.weight == kBoldWeight));
+    rpr.Add(kElementB)->SetAttribute(kAttributeVal, w, OnOff(run.weight == kHostBoldWeight));
   }
   if (considered(kMaskItalic) && (other == nullptr || other->italic != run.italic)) {
     rpr.Add(kElementI)->SetAttribute(kAttributeVal, w, OnOff(run.italic != 0));

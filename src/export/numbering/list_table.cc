@@ -20,7 +20,6 @@ constexpr uint16_t kHostLevelCount = 9;
 constexpr int32_t kDefaultIndentStep = 360;
 // The suffix text id of the default numbered levels: "." is interned first.
 constexpr uint32_t kFullStopId = 1;
-constexpr int16_t kBoldWeight = 700;
 
 // The text of an affix: the host string `id` (1-based), else the character
 // unless it is 0 or 1.
@@ -113,12 +112,14 @@ bool ListLevel::Matches(const ListLevel& added, const ListLevel& existing) {
   const ListLevelSource& a = added.source;
   const ListLevelSource& e = existing.source;
   if (a.color != e.color || a.background != e.background) return false;
-  if ((a.font.attributes.weight >= kBoldWeight) != (e.font.attributes.weight >= kBoldWeight))
+  if ((a.font.attributes.weight >= kHostBoldWeight) !=
+      (e.font.attributes.weight >= kHostBoldWeight))
     return false;
   if (!added.bullet()) {
     if ((a.font.attributes.italic != 0) != (e.font.attributes.italic != 0) ||
         (a.font.attributes.strikeout != 0) != (e.font.attributes.strikeout != 0) ||
-        (a.font.attributes.underline & 7) != (e.font.attributes.underline & 7)) {
+        (a.font.attributes.underline & kHostUnderlineKindBits) !=
+            (e.font.attributes.underline & kHostUnderlineKindBits)) {
       return false;
     }
   }

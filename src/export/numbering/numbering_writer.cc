@@ -12,9 +12,6 @@
 namespace {
 
 constexpr WCHAR kNumberingPartName[] = u"/word/numbering.xml";
-constexpr int16_t kBoldWeight = 700;
-constexpr uint8_t kUnderlineWordsBit = 0x04;
-constexpr uint8_t kUnderlineDoubleBit = 0x02;
 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
@@ -37,10 +34,12 @@ const WCHAR* NumberFormatText(uint16_t kind) {
   }
 }
 
+// The w:suff of a level's suffix kind byte: 0 and 1 nothing, a space, any
+// other (a tab, or a byte of 0x80 and above) a tab.
 const WCHAR* SuffixText(uint8_t suffix) {
-  if (suffix >= 0x80) return u"tab";
+  constexpr uint8_t kSuffixSpace = 32;
   if (suffix == 0 || suffix == 1) return u"nothing";
-  if (suffix == 32) return u"space";
+  if (suffix == kSuffixSpace) return u"space";
   return u"tab";
 }
 
@@ -178,7 +177,8 @@ void CFExport::WriteLvl(XmlWriterNode* parent, const ListLevel& level, const Lev
     faces->SetAttribute(kAttributeEastAsia, w, face);
   }
   const auto on_off = [](bool on) { return on ? u"on" : u"off"; };
-  rpr->AddChild(kElementB, w)->SetAttribute(kAttributeVal, w, on_off(font.weight >= kBoldWeight));
+  rpr->AddChild(kElementB, w)
+      ->SetAttribute(kAttributeVal, w, on_off(font.weight >= kHostBoldWeight));
   rpr->AddChild(kElementI, w)
       ->SetAttribute(kAttributeVal, w, on_off(!bullet_list && font.italic != 0));
   rpr->AddChild(kElementStrike, w)
@@ -189,11 +189,11 @@ void CFExport::WriteLvl(XmlWriterNode* parent, const ListLevel& level, const Lev
   rpr->AddChild(kElementPosition, w)->SetIntAttribute(kAttributeVal, w, 0);
   if (level.size > 0) rpr->AddChild(kElementSz, w)->SetIntAttribute(kAttributeVal, w, level.size);
   const WCHAR* underline = u"single";
-  if (bullet_list || (font.underline & 7) == 0) {
+  if (bullet_list || (font.underline & kHostUnderlineKindBits) == 0) {
     underline = u"none";
-  } else if ((font.underline & kUnderlineWordsBit) != 0) {
+  } else if ((font.underline & kHostUnderlineWordsBit) != 0) {
     underline = u"words";
-  } else if ((font.underline & kUnderlineDoubleBit) != 0) {
+  } else if ((font.underline & kHostUnderlineDoubleBit) != 0) {
     underline = u"double";
   }
   rpr->AddChild(kElementU, w)->SetAttribute(kAttributeVal, w, underline);

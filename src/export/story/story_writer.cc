@@ -17,11 +17,6 @@ namespace {
 // Room reserved for the text of one run.
 constexpr size_t kPendingReserve = 65536;
 
-// Paragraph flags the story writer drops, and the widow-control bits it
-// keeps together.
-constexpr uint16_t kDroppedParagraphFlags = 0x0004 | 0x3F00;
-constexpr uint16_t kWidowControlFlags = 0x00E0;
-
 // The w:type of a break unit, or null for a unit that is no break.
 const WCHAR* BreakType(WCHAR unit) {
   switch (unit) {
@@ -142,10 +137,7 @@ HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
 
   m_formatting.paraFormat = HostParagraphFormat::Read(
       block.paragraphFormats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
-  m_formatting.paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
-  if ((m_formatting.paraFormat.flags & kWidowControlFlags) != 0) {
-    m_formatting.paraFormat.flags |= kWidowControlFlags;
-  }
+  m_formatting.paraFormat.flags = NormalisedParagraphFlags(m_formatting.paraFormat.flags);
   m_formatting.paraNumbering.numId = 0;
   m_formatting.paraNumbering.level = 0;
   if (block.paraNumbering == nullptr) {

@@ -8,10 +8,6 @@
 namespace {
 
 constexpr WCHAR kStylesPartName[] = u"/word/styles.xml";
-// Flags a style's paragraph format drops, and the widow-control bits it
-// keeps together.
-constexpr uint16_t kDroppedParagraphFlags = 0x0004 | 0x3F00;
-constexpr uint16_t kWidowControlFlags = 0x00E0;
 // The document defaults' font and size in half-points.
 constexpr WCHAR kDefaultFont[] = u"Arial";
 constexpr int32_t kDefaultSize = 24;
@@ -30,8 +26,7 @@ void CFExport::PrepareStyles() {
     entry.paragraphFormat = HostParagraphFormat{};
     if (entry.format.kind == static_cast<uint16_t>(HostStyleKind::kParagraph)) {
       HostParagraphFormat format = entry.format.paragraph;
-      format.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
-      if ((format.flags & kWidowControlFlags) != 0) format.flags |= kWidowControlFlags;
+      format.flags = NormalisedParagraphFlags(format.flags);
       entry.paragraphFormat = format;
     }
   }
