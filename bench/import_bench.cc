@@ -6,6 +6,11 @@
 // block made once per run, outside the timed loop, as the floor reads the
 // same bytes in memory.
 //
+// Beside them "dense": a text-dense package of about 1 MB of document.xml in
+// long plain paragraphs, built at start-up from the corpus documents' text
+// (each paragraph one run); --write_dense=FILE also writes it to FILE, for
+// profiling a host's import of it.
+//
 // The corpus folder is the first argument that is not a benchmark flag, or
 // ZR_CORPUS_DIR, or ../shared/corpus beside the source tree.
 #include <benchmark/benchmark.h>
@@ -19,9 +24,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com.h"
+#include "support/package_builder.h"
 #include "win32.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -38,6 +45,112 @@ struct Document {
 };
 
 std::vector<Document> g_documents;
+
+// ---- The text-dense document ----
+
+// The bytes of the part `name` of the package `bytes`; empty when the
+// package does not open or lacks the part.
+std::string ExtractPart(const std::vector<uint8_t>& bytes, std::string_view name) {
+  ZipPackage package;
+  Part part;
+  if (!package.Open(bytes) || !package.GetPartUtf8(name, &part)) return {};
+  SAFEARRAY* array = nullptr;
+  if (part.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
+  void* data = nullptr;
+  SafeArrayAccessData(array, &data);
+  std::string text(static_cast<const char*>(data), array->rgsabound[0].cElements);
+  SafeArrayUnaccessData(array);
+  SafeArrayDestroy(array);
+  return text;
+}
+
+// True when `xml` holds at `at` the start tag `tag` ("<w:t") itself, not a
+// longer name that begins with it, and not an empty element.
+bool IsStartTag(std::string_view xml, size_t at, std::string_view tag) {
+  if (xml.compare(at, tag.size(), tag) != 0) return false;
+  const size_t next = at + tag.size();
+  if (next >= xml.size() || (xml[next] != '>' && xml[next] != ' ')) return false;
+  const size_t close = xml.find('>', next);
+  return close != std::string_view::npos && xml[close - 1] != '/';
+}
+
+// Appends the text of each paragraph of `xml` to `texts`.
+void CollectParagraphTexts(std::string_view xml, std::vector<std::string>& texts) {
+  constexpr std::string_view kTextStart = "<w:t";
+  constexpr std::string_view kTextEnd = "</w:t>";
+  constexpr std::string_view kParagraphEnd = "</w:p>";
+  std::string paragraph;
+  size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string_view::npos) {
+    if (IsStartTag(xml, at, kTextStart)) {
+      const size_t content = xml.find('>', at) + 1;
+      const size_t end = xml.find(kTextEnd, content);
+      if (end == std::string_view::npos) break;
+      paragraph.append(xml.substr(content, end - content));
+      at = end + kTextEnd.size();
+    } else if (xml.compare(at, kParagraphEnd.size(), kParagraphEnd) == 0) {
+      if (!paragraph.empty()) texts.push_back(std::move(paragraph));
+      paragraph.clear();
+      at += kParagraphEnd.size();
+    } else {
+      ++at;
+    }
+  }
+}
+
+// The text of each paragraph of word/document.xml (its w:t contents joined,
+// still escaped as XML), for every document under `folder` in path order;
+// documents that do not open or declare a document type are passed over.
+// Empty paragraphs are left out.
+std::vector<std::string> CorpusParagraphTexts(const std::string& folder) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".docx" &&
+        entry.path().generic_string().find("/broken/") == std::string::npos) {
+      paths.push_back(entry.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> texts;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string xml = ExtractPart(bytes, "word/document.xml");
+    // A document type declaration may define entities the dense part lacks.
+    if (xml.find("<!DOCTYPE") == std::string::npos) CollectParagraphTexts(xml, texts);
+  }
+  return texts;
+}
+
+// word/document.xml of paragraphs of at least `paragraph_bytes` of text,
+// each joined from `texts` (in order, round after round, separated by a
+// blank), until the part holds at least `part_bytes`. REQUIRES: `texts` is
+// not empty.
+std::string DenseDocumentXml(const std::vector<std::string>& texts, size_t part_bytes,
+                             size_t paragraph_bytes) {
+  std::string body;
+  body.reserve(part_bytes + paragraph_bytes * 2);
+  size_t next = 0;
+  while (body.size() < part_bytes) {
+    body += "<w:p><w:r><w:t xml:space=\"preserve\">";
+    const size_t start = body.size();
+    while (body.size() - start < paragraph_bytes) {
+      if (body.size() != start) body += ' ';
+      body += texts[next];
+      next = (next + 1) % texts.size();
+    }
+    body += "</w:t></w:r></w:p>";
+  }
+  return DocumentXml(body + "<w:sectPr/>");
+}
+
+// The package ([Content_Types].xml, _rels/.rels and `document_xml` as
+// word/document.xml, deflated) as the bytes of a .docx.
+std::vector<uint8_t> DensePackage(const std::string& document_xml) {
+  return PackageBuilder::MinimalDocument().Set("word/document.xml", document_xml).Build();
+}
+
+// ---- Importing and the floor ----
 
 // A movable block holding a copy of the document's bytes, as a host hands a
 // package over; the caller frees it.
@@ -83,6 +196,25 @@ void LoadDocuments(const std::string& folder) {
     GlobalFree(input);
     if (code == 0) g_documents.push_back(std::move(document));
   }
+}
+
+// Adds the dense document when the corpus gives it text and it imports
+// with result 0; writes it to `path` unless that is empty.
+void AddDenseDocument(const std::string& folder, const std::string& path) {
+  constexpr size_t kPartBytes = size_t{1} << 20;
+  constexpr size_t kParagraphBytes = 2000;
+  const std::vector<std::string> texts = CorpusParagraphTexts(folder);
+  if (texts.empty()) return;
+  Document document{"dense", DensePackage(DenseDocumentXml(texts, kPartBytes, kParagraphBytes))};
+  if (!path.empty()) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(document.bytes.data()),
+              static_cast<std::streamsize>(document.bytes.size()));
+  }
+  HGLOBAL input = InputBlock(document);
+  const int16_t code = ImportOnce(input);
+  GlobalFree(input);
+  if (code == 0) g_documents.push_back(std::move(document));
 }
 
 bool IsStoryPart(const std::string& name) {
@@ -146,14 +278,21 @@ void BM_Floor(benchmark::State& state, Document* document) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr std::string_view kWriteDense = "--write_dense=";
   std::string folder;
+  std::string dense_path;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--", 2) != 0) folder = argv[i];
+    if (std::string_view(argv[i]).starts_with(kWriteDense)) {
+      dense_path = argv[i] + kWriteDense.size();
+    } else if (std::strncmp(argv[i], "--", 2) != 0) {
+      folder = argv[i];
+    }
   }
   if (folder.empty() && std::getenv("ZR_CORPUS_DIR") != nullptr)
     folder = std::getenv("ZR_CORPUS_DIR");
   if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
   LoadDocuments(folder);
+  AddDenseDocument(folder, dense_path);
   // Each floor runs before its import, which reports its time as a ratio.
   for (Document& document : g_documents) {
     benchmark::RegisterBenchmark(("Floor/" + document.name).c_str(), BM_Floor, &document)

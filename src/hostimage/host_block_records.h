@@ -70,6 +70,14 @@ struct HostCharFormat {
   friend constexpr bool operator==(const HostCharFormat&, const HostCharFormat&) = default;
 };
 
+// Underline kinds of HostFontAttributes.
+enum HostUnderline : uint8_t {
+  kHostUnderlineNone = 0,
+  kHostUnderlineSingle = 1,
+  kHostUnderlineDouble = 2,
+  kHostUnderlineWords = 5,  // words only
+};
+
 // The first 18 bytes of a font record (the LOGFONT-shaped attributes); style
 // records hold them too.
 struct HostFontAttributes {
@@ -191,6 +199,30 @@ enum HostParagraphFlags : uint16_t {
   kParaAlignCentre = 0x8000,
   kParaAlignJustify = 0xC000,
 };
+
+// Tab stop kinds of HostTabStop.
+enum HostTabKind : uint8_t {
+  kHostTabLeft = 1,
+  kHostTabRight = 2,
+  kHostTabCentre = 3,
+  kHostTabDecimal = 4,
+  kHostTabRightEdge = 5,  // right tab at the right edge of the text
+};
+
+// Border flags of HostParagraphFormat offset 14: sides and line kind.
+enum HostBorderFlags : uint16_t {
+  kHostBorderLeft = 0x1,
+  kHostBorderRight = 0x2,
+  kHostBorderTop = 0x4,
+  kHostBorderBottom = 0x8,
+  kHostBorderSingle = 0x20,
+  kHostBorderDouble = 0x40,
+  kHostBorderNoBetween = 0x80,  // borders, but none between paragraphs
+};
+
+// The line-spacing word of HostParagraphFormat offset 12: with this bit the
+// low 15 bits are twips, without it a percentage of single spacing.
+inline constexpr uint16_t kHostLineSpacingTwips = 0x8000;
 
 // One paragraph format, 62 bytes.
 struct HostParagraphFormat {

@@ -1,16 +1,10 @@
-// The kinds the image's formats name: style kinds of HostStyleFormat, list
-// kinds and flags of HostListBytes, font weight and underline bits, and the
-// paragraph format's flags, border flags and tab kinds.
+// Kinds and bits of the image's formats beside their records' layouts:
+// the list kinds and flags of HostListBytes, the bold weight and underline
+// bits of HostFontAttributes, and the paragraph flags the export normalises.
 #ifndef ZR_HOSTIMAGE_HOST_FORMAT_KINDS_H_
 #define ZR_HOSTIMAGE_HOST_FORMAT_KINDS_H_
 
 #include <cstdint>
-
-// HostStyleFormat::kind.
-enum class HostStyleKind : uint16_t {
-  kParagraph = 1,
-  kCharacter = 2,
-};
 
 // HostListBytes::kind: below kBullet no numbering; above kLowerRoman taken
 // as a bullet.
@@ -28,18 +22,6 @@ enum class HostListKind : uint16_t {
 enum HostListFlags : uint16_t {
   kListRestart = 0x01,
   kListHierarchical = 0x08,
-};
-
-// HostParagraphFormat::borderFlags.
-enum HostBorderFlags : uint16_t {
-  kBorderLeft = 0x0001,
-  kBorderRight = 0x0002,
-  kBorderTop = 0x0004,
-  kBorderBottom = 0x0008,
-  kBorderSides = 0x000F,
-  kBorderSingle = 0x0020,
-  kBorderDouble = 0x0040,
-  kBorderNoBetween = 0x0080,
 };
 
 // HostFontAttributes: the weight of bold type, and the underline byte's
@@ -61,14 +43,5 @@ constexpr uint16_t NormalisedParagraphFlags(uint16_t flags) {
   if ((flags & kParaWidowControlBits) != 0) flags |= kParaWidowControlBits;
   return flags;
 }
-
-// HostTabStop::kind.
-enum class HostTabKind : uint8_t {
-  kLeft = 1,
-  kRight = 2,
-  kCentre = 3,
-  kDecimal = 4,
-  kTextEdge = 5,
-};
 
 #endif  // ZR_HOSTIMAGE_HOST_FORMAT_KINDS_H_

@@ -71,6 +71,12 @@ struct HostDocumentHead {
   friend constexpr bool operator==(const HostDocumentHead&, const HostDocumentHead&) = default;
 };
 
+// The kind of a style record (offset 4).
+enum HostStyleKind : uint16_t {
+  kHostParagraphStyle = 1,
+  kHostCharacterStyle = 2,
+};
+
 // The 274-byte fixed part of a style record; the UTF-16 name with its 0
 // follows. A style's number is its 1-based place among the records.
 struct HostStyleFormat {

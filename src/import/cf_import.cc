@@ -58,6 +58,7 @@ void CFImport::Run() {
   ReadFontTable();
   ReadTheme();
   ReadSettings();
+  ReadStyles();
   ReadMainDocument(PartPhase::SecondPass);
   ReadHeadersFooters();
   BuildResult();

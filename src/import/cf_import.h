@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -292,6 +293,11 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // current run fonts and makes the choice current. A change of font or
   // character set ends the pending character run.
   void SelectFontForChar(WCHAR character);
+  // SelectFontForChar over the leading characters of `chars` (`count` of
+  // them) that keep the current font, code page and character set: returns
+  // how many those are (0 when the first needs a new choice) and leaves the
+  // slot class of the last of them current. No run closes.
+  size_t SelectFontForPlainChars(const WCHAR* chars, size_t count);
   // Clears the current choice so that the next character counts as a change.
   void ClearFontChoice() { m_fontState.fontChoice = FontChoice::Cleared(); }
 
@@ -350,10 +356,91 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // ==== styles/ ====
   // ---- Style sheet (styles/style_sheet.cc) ------------------------------------------------------
-  // Gives the paragraph the numbering of its style (a stand-in: nothing).
-  void ApplyParagraphStyleLists();
-  // The host style of the current paragraph (a stand-in: 0).
-  uint16_t ParagraphHostStyle() const;
+  // Numbers the styles handed to the host (1, 2, ... in list order; every
+  // other style the default paragraph style's number D), builds one
+  // HostStyleFormat with its name per handed style and gives them, with
+  // the sheet's string list, to the document record. Adds a default
+  // paragraph style when the document has none. CFError 2 when more than
+  // 65535 styles are handed. REQUIRES: the styles are compiled and
+  // styleSheetActive is set.
+  void WriteHostStyleSheet();
+  // Appends a paragraph style with reset properties, styleId "Normal" and
+  // the first of "Normal", "Normal1", "Normal2", ... that no style is
+  // named, handed to the host, and makes it the default paragraph style.
+  void AddDefaultParagraphStyle();
+  // The HostStyleFormat record of handed style `style` (274 bytes and its
+  // name cut to 32766 units), appended to `records`; list
+  // text ids go to `strings` from host version 1500.
+  void AppendHostStyleFormat(StyleRecord& style, uint16_t default_number, StringPool& strings,
+                             std::vector<uint8_t>& records);
+
+  // ---- Styles part (styles/styles_part.cc) ------------------------------------------------------
+  // Reads the styles part into the document defaults and the style list,
+  // resolves and compiles the styles and writes the host style sheet; then
+  // the document defaults become the current properties. Without styles the
+  // blocks lose their style sections. A part that cannot be extracted is
+  // skipped. CFError 9 while another part is read, 2 for XML that is not
+  // well-formed.
+  void ReadStyles();
+  // w:styles and its children: w:docDefaults and w:style are read, the rest
+  // skipped. At its end, forward bases are resolved and every style merged
+  // and compiled.
+  void OnStylesStart();
+  void OnStylesChild();
+  void OnStylesEnd();
+  // w:docDefaults: w:pPrDefault/w:pPr and w:rPrDefault/w:rPr read with the
+  // direct property handlers into the document defaults (theme fonts
+  // resolved into fonts).
+  void OnDocDefaultsChild();
+  void OnPPrDefaultChild();
+  void OnRPrDefaultChild();
+  void OnPPrDefaultEnd();
+  void OnRPrDefaultEnd();
+  // w:style: a new StyleRecord from its attributes and children; at its end
+  // the default styles and the built-in id are settled.
+  void OnStyleStart();
+  void OnStyleChild();
+  void OnStyleEnd();
+  // Ends of a style's captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr:
+  // the captured stream becomes the style's list of that kind.
+  void OnStylePPrEnd();
+  void OnStyleRPrEnd();
+  void OnStyleTblPrEnd();
+  void OnStyleTrPrEnd();
+  void OnStyleTcPrEnd();
+  // Children of a w:tblStylePr of a known condition, and the ends of their
+  // captured lists: the conditional list of that kind and condition, its
+  // bit in the masks when not empty.
+  void OnTblStylePrChild();
+  void OnTblStylePPrEnd();
+  void OnTblStyleRPrEnd();
+  void OnTblStyleTblPrEnd();
+  void OnTblStyleTrPrEnd();
+  void OnTblStyleTcPrEnd();
+  // Stores the captured stream as the conditional list `kind` of the
+  // current condition.
+  void EndConditionalList(StylePropertyKind kind);
+  // w:basedOn `value` of style `style_index`: ignored when it is the
+  // style's own styleId; otherwise basedOn := value and the base is looked
+  // up among the styles read so far and kept when the type rule accepts it,
+  // basedOn erased when refused; when not found, basedOn stays for the end
+  // of the part. Returns the base index, 0 for none.
+  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value);
+  // Merges the base chain of style `style_index` into its pPr and rPr lists
+  // and defined masks, each base once, without recursion; the base that
+  // would close a cycle is dropped. False when a cycle was cut.
+  bool ResolveStyleChain(uint32_t style_index);
+  // The 1-based index of the first style with exactly this styleId or name;
+  // 0 when none.
+  uint32_t FindStyleByStyleId(std::u16string_view style_id) const;
+  uint32_t FindStyleByName(std::u16string_view name) const;
+  // For a paragraph or table style `style_index`: its compiled paragraph
+  // and run properties become the current ones (true). False, nothing
+  // changed, for any other style or index.
+  bool LoadStyleProperties(uint32_t style_index);
+  // The style `style_index` (1-based); CFError 9 when there is none.
+  StyleRecord& StyleAt(uint32_t style_index);
+  const StyleRecord& StyleAt(uint32_t style_index) const;
 
   // ---- Theme (styles/theme_reader.cc) -----------------------------------------------------------
   // Resolves the theme's major and minor fonts into the eight theme font
@@ -378,29 +465,160 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // the rest {1, 0x7FFF}. A negative interval counts as a very large one.
   void SetDefaultTabInterval(int32_t interval);
 
-  // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
-  // A new paragraph's format: not yet formatted, the default tab stops, no
-  // list.
-  void BeginParagraph();
-  // Completes the paragraph format, once: at the end of w:pPr, else before
-  // the first content or at the paragraph's end (a stand-in: nothing).
-  void FinishParagraphFormat();
-  // A child of w:pPr: a w:sectPr in the main story marks a section boundary
-  // unless the current section is the last.
+  // ---- Property handlers (formatting/property_handlers.cc) --------------------------------------
+  // Children of w:pPr (of a paragraph or of w:pPrDefault), applied to the
+  // current paragraph properties; unless the child is w:pStyle, the
+  // paragraph style's streams are applied first (once). w:rPr inside it
+  // gives the paragraph mark's run properties.
   void OnPPrChild();
-  // Gives the paragraph mark its own run properties (a stand-in: nothing).
+  // Children of a paragraph's second w:pPr: only its w:sectPr is read.
+  void OnLatePPrChild();
+  // w:sectPr in w:pPr: in the main story, a section boundary unless the
+  // current section is the last.
+  void OnPPrSectPr();
+  // w:pStyle: an unlisted style only applies the paragraph style's streams;
+  // a listed one becomes the paragraph's and its run's style, its properties
+  // replayed (in a table) or loaded (elsewhere).
+  void OnPStyle();
+  // End of w:rPr in w:pPr: the current run properties become the paragraph
+  // mark's; the saved ones return.
+  void OnPPrRPrEnd();
+  // At the paragraph's end: the paragraph mark's run properties (from w:pPr's
+  // w:rPr when it had one, else the saved ones) become the current ones.
   void UseParagraphMarkProperties();
+  // Children of w:rPr (of a run, of w:pPr or of w:rPrDefault), set on the
+  // current run properties; direct on/off values set, never toggle.
+  void OnRPrChild();
+  // w:rFonts: faces and theme fonts in attribute order (a face clears its
+  // slot's theme font).
+  void ReadRFonts();
+  // Children of w:numPr: w:ilvl and w:numId with a val.
+  void OnNumPrChild();
+  // Children of w:tabs: each w:tab is set, replaced or cleared in the
+  // paragraph's tab list.
+  void OnTabsChild();
+  // Side children of w:pPr's w:pBdr and of the table border elements into
+  // the scratch border set; at the end of w:pBdr every scratch side that was
+  // given replaces the paragraph's.
+  void OnPBdrChild();
+  void OnPBdrEnd();
+  // The attributes of w:shd present on the element into `shading`.
+  void ReadShd(Shading& shading);
+  // A border side: none, size 0, space 0, then its attributes.
+  void ReadBorder(BorderSpec& border);
+  // w:framePr into the paragraph properties.
+  void ReadFramePr();
+  // w:background: its colour attributes into the document background; a
+  // child (a fill) means no plain colour; at its end the background colour
+  // handed to the host (none for "auto").
+  void OnBackgroundStart();
+  void OnBackgroundChild();
+  void OnBackgroundEnd();
+  // Sets or clears one flag of the current paragraph or run properties.
+  void SetParagraphFlag(ParagraphFlags flag, bool on);
+  void SetRunFlag(RunFlags flag, bool on);
+
+  // ---- Property token capture (formatting/property_tokens.cc) ----------------------------------
+  // Empties the capture buffer and reads the current element's children with
+  // `child_start` (one of the OnCaptured*Child handlers), `end` running at
+  // its end to take the buffer.
+  void BeginPropertyCapture(ElementHandler child_start, ElementHandler end);
+  // Append one integer, or a key and its value, to the capture buffer.
+  void AppendPropertyToken(int32_t token);
+  void AppendPropertyPair(int32_t property, int32_t value);
+  // Children of a captured w:pPr, w:rPr, w:tblPr, w:trPr and w:tcPr: each
+  // listed child becomes tokens; the rest leave nothing. While a style is
+  // read, run properties also mark what the style defines.
+  void OnCapturedPPrChild();
+  void OnCapturedRPrChild();
+  void OnCapturedTblPrChild();
+  void OnCapturedTrPrChild();
+  void OnCapturedTcPrChild();
+  // A shading group from the current element's attributes; false, the
+  // buffer as before, when no attribute was recognised.
+  bool CaptureShd();
+  // A width group (w:type, w:w) under `property`.
+  void CaptureWidth(int32_t property);
+  // Appends `property` and reads the children as border or margin sides;
+  // the group is closed at the element's end.
+  void CaptureBorderGroup(int32_t property);
+  void CaptureMarginGroup(int32_t property);
+  void OnCapturedBorderSide();
+  void OnCapturedMarginSide();
+  void OnCapturedGroupEnd();
+  // Children of a captured w:numPr (w:ilvl, w:numId) and w:tabs (w:tab).
+  void OnCapturedNumPrChild();
+  void OnCapturedTabsChild();
+  // The font group of a captured w:rFonts.
+  void CaptureRFonts();
+  // Whether the current element is of the WordprocessingML namespace.
+  bool CurrentElementIsWord() const;
+  // `property` with the on/off value of w:val.
+  void AppendOnOffProperty(int32_t property);
+  // `property` with the position of w:val in `names`, when w:val is present.
+  void AppendValIndexProperty(int32_t property, std::span<const WCHAR* const> names);
+  // `property` with the saturating int of w:val, when present (and, for the
+  // second, above 0).
+  void AppendValIntProperty(int32_t property);
+  void AppendPositiveValIntProperty(int32_t property);
+  // While a style is read, ORs the bits (DefinedRunProperty) into its run
+  // and complex-script defined masks; otherwise nothing.
+  void MarkStyleDefined(uint32_t run_bits, uint32_t complex_bits);
+
+  // ---- Host formats (formatting/host_formats.cc) ------------------------------------------------
+  // The current paragraph properties as the first 62 bytes of the host
+  // paragraph format (alignment and flags, indents, spacing, line spacing,
+  // borders, 14 tab slots); the list bytes are left as they are.
+  void BuildHostParagraphFormat();
+  // Emits the current run properties and font choice as the host font
+  // record and character format; without `force` only when text came since
+  // the last emit, with it also at the current position when a tagged
+  // record is current or the builder is still empty. While the style sheet
+  // is processed the records are only built. CFError 9 for a font or style
+  // index outside its list.
+  void EmitCharFormat(bool force);
+  // One colour for `shading`: `default_color` for no pattern, the pattern
+  // colour for solid, the fill blended with the pattern colour for the
+  // percentage patterns, else the fill (`default_color` when automatic).
+  uint32_t ShadingToColour(const Shading& shading, uint32_t default_color) const;
+  // The host style number of the character style `style` (1-based), or,
+  // for none or the default paragraph font, of the paragraph's style; 0
+  // when there is none. CFError 9 for an index outside the style list.
+  uint16_t CharacterHostStyle(uint32_t style) const;
+
+  // ---- Paragraph properties (formatting/paragraph_properties.cc) --------------------------------
+  // A new paragraph: the current records from the default paragraph style
+  // or the document defaults (inside tables from the table's style), the
+  // mark's font chosen, not yet formatted.
+  void BeginParagraph();
+  // Replays the paragraph style's streams onto the current records when a
+  // table is open, at most once per paragraph (StyleListsApplied). CFError
+  // 9 for a style index outside the style list.
+  void ApplyParagraphStyleLists();
+  // Completes the paragraph's properties, once per paragraph: the mark's
+  // font, the run shading from the paragraph's, the saved run properties,
+  // the list numbering and the host paragraph format.
+  void FinishParagraphFormat();
+  // The current paragraph and run properties := `paragraph`, `run`.
+  void SetCurrentProperties(const ParagraphProperties& paragraph, const RunProperties& run);
+  // Loads the open table's cell-start properties when it has a table style;
+  // false (nothing changed) otherwise.
+  bool LoadTableStyleDefaults();
+  // The current paragraph style, else the document's default paragraph
+  // style; 0 for none.
+  uint32_t GetParagraphStyleIndex() const;
+  // Closes the paragraph in the builder with the current host paragraph
+  // format and the paragraph style's host style number (0 for none).
+  // CFError 9 for a style index outside the style list.
+  void AddParagraphToBuilder();
 
   // ---- Run properties (formatting/run_properties.cc) --------------------------------------------
-  // A new run's fonts and sizes: the document's default run fonts, no size.
+  // A new run starts from the paragraph's saved run properties.
   void BeginRun();
-  // Whether the run is hidden, and whether it is in capitals (stand-ins:
-  // false).
+  // Whether the current run is hidden (w:vanish), and whether it is in
+  // capitals (w:caps).
   bool RunIsHidden() const;
   bool RunHasCaps() const;
-  // Ends the pending character run at the builder's text length (with
-  // `force` also when no text was added).
-  void EmitCharFormat(bool force);
 
   // ==== story/ ====
   // ---- Body story handlers (story/body_story_handlers.cc) ---------------------------------------
@@ -454,8 +672,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnStoryEnd();
   // Resets the per-story formatting state before a header or footer story.
   void ResetStoryState();
-  // ClosePara with the current host paragraph format and style.
-  void CloseParagraph();
 
   // ---- First pass: paragraphs and table outlines (story/first_pass.cc) --------------------------
   // The innermost open table's outline; CFError 9 when there is none.
@@ -466,7 +682,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The first pass's counterparts of the body story handlers (OnFirstPass...):
   // paragraphs take their numbers, a w:sectPr of the main story (in the body
   // or a w:pPr) opens a section, and text in the runs of the paragraph that
-  // ends a section marks that section.
+  // ends a section marks that section. Tracked changes are read as the
+  // second pass reads them (HandleTrackedChange).
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();
@@ -508,9 +725,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // children by the wrapper's forward handler; w:sdtPr, w:sdtEndPr and
   // everything else are skipped.
   void OnSdtChild();
+  // Tracked changes, read as the final document has them: the children of
+  // w:ins and w:moveTo go to the current start handler as if the element
+  // were not there; w:del and w:moveFrom are skipped with their subtree.
+  // Returns true (Consumed set) for these four, false for anything else.
+  bool HandleTrackedChange();
   // For block, paragraph, table and row children their handler does not
-  // take: tracked changes, permissions and proofing marks are consumed
-  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
+  // take: tracked changes go to HandleTrackedChange; permissions and
+  // proofing marks are consumed (Consumed set, subtree skipped); anything
+  // else is passed on (PassedOn).
   void HandleRunLevelElement();
 
   // ---- Story passes (story/story_passes.cc) -----------------------------------------------------
@@ -589,6 +812,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   bool FieldSuppressesText() const;
   // Closes the fields still open at a story's end (a stand-in: nothing).
   void AbandonOpenFields();
+  // Whether the field state has a current tagged record; its id, state and
+  // kind go into `run` when it is given (a stand-in: none).
+  bool CopyCurrentTag(CharFormatRun* run) const;
   // w:fldSimple, w:hyperlink: their children are read as paragraph content.
   void OnFldSimpleStart();
   void OnHyperlinkStart();

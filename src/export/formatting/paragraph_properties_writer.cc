@@ -9,7 +9,9 @@
 namespace {
 
 constexpr uint16_t kAlignmentBits = 0xC000;
-constexpr uint16_t kLineSpacingTwips = 0x8000;
+// The four sides of the border flags.
+constexpr uint16_t kBorderSides =
+    kHostBorderLeft | kHostBorderRight | kHostBorderTop | kHostBorderBottom;
 constexpr uint16_t kLineSpacingValueBits = 0x7FFF;
 // The widest border w:sz (eighths of a point).
 constexpr int32_t kMaxBorderSize = 96;
@@ -19,13 +21,13 @@ const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 bool IsList(uint16_t kind) { return kind >= static_cast<uint16_t>(HostListKind::kBullet); }
 
 const WCHAR* TabText(uint8_t kind) {
-  switch (static_cast<HostTabKind>(kind)) {
-    case HostTabKind::kRight:
-    case HostTabKind::kTextEdge:
+  switch (kind) {
+    case kHostTabRight:
+    case kHostTabRightEdge:
       return u"right";
-    case HostTabKind::kCentre:
+    case kHostTabCentre:
       return u"center";
-    case HostTabKind::kDecimal:
+    case kHostTabDecimal:
       return u"decimal";
     default:
       return u"left";
@@ -51,7 +53,7 @@ bool HasStop(const HostParagraphFormat& tabs, const HostTabStop& stop) {
   const uint32_t used = tabs.UsedTabCount();
   for (uint32_t k = 0; k < used; ++k) {
     if (tabs.tabs[k] == stop) return true;
-    if (tabs.tabs[k].kind == static_cast<uint8_t>(HostTabKind::kTextEdge)) break;
+    if (tabs.tabs[k].kind == kHostTabRightEdge) break;
   }
   return false;
 }
@@ -113,9 +115,10 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
   const bool base_sides = b != nullptr && (b->borderFlags & kBorderSides) != 0;
   if ((b == nullptr && sides) ||
       (b != nullptr && b->borderFlags != p.borderFlags && (sides || base_sides))) {
-    const WCHAR* line = (p.borderFlags & kBorderDouble) != 0 && (p.borderFlags & kBorderSingle) == 0
-                            ? u"double"
-                            : u"single";
+    const WCHAR* line =
+        (p.borderFlags & kHostBorderDouble) != 0 && (p.borderFlags & kHostBorderSingle) == 0
+            ? u"double"
+            : u"single";
     const int32_t size = std::min<int32_t>(int32_t{p.borderWidth} * 2 / 5, kMaxBorderSize);
     const int32_t space = Points(p.borderDistance);
     XmlWriterNode* borders = ppr->AddChild(kElementPBdr, w);
@@ -125,10 +128,10 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
       if (size != 0) side->SetIntAttribute(kAttributeSz, w, size);
       side->SetIntAttribute(kAttributeSpace, w, space);
     };
-    for (const auto& [bit, element] : {std::pair{uint16_t{kBorderTop}, kElementTop},
-                                       std::pair{uint16_t{kBorderLeft}, kElementLeft},
-                                       std::pair{uint16_t{kBorderBottom}, kElementBottom},
-                                       std::pair{uint16_t{kBorderRight}, kElementRight}}) {
+    for (const auto& [bit, element] : {std::pair{uint16_t{kHostBorderTop}, kElementTop},
+                                       std::pair{uint16_t{kHostBorderLeft}, kElementLeft},
+                                       std::pair{uint16_t{kHostBorderBottom}, kElementBottom},
+                                       std::pair{uint16_t{kHostBorderRight}, kElementRight}}) {
       if ((p.borderFlags & bit) != 0) {
         line_element(element);
       } else {
@@ -136,14 +139,14 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
       }
     }
     if (sides) {
-      if ((p.borderFlags & kBorderNoBetween) == 0) {
-        if ((p.borderFlags & (kBorderTop | kBorderBottom)) != 0) {
+      if ((p.borderFlags & kHostBorderNoBetween) == 0) {
+        if ((p.borderFlags & (kHostBorderTop | kHostBorderBottom)) != 0) {
           line_element(kElementBetween);
         } else {
           borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, u"nil");
         }
       }
-    } else if (base_sides && (b->borderFlags & kBorderNoBetween) == 0) {
+    } else if (base_sides && (b->borderFlags & kHostBorderNoBetween) == 0) {
       borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, u"nil");
     }
   }
@@ -162,7 +165,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     const bool inherited = b != nullptr && HasStop(*b, stop);
     // A right tab at the text edge ends the list; it is written only for
     // a paragraph of a style, at the text width.
-    if (stop.kind == static_cast<uint8_t>(HostTabKind::kTextEdge)) {
+    if (stop.kind == kHostTabRightEdge) {
       if (!inherited && m_styles.current != nullptr) add_tab(TabText(stop.kind), TextWidth());
       break;
     }
@@ -187,7 +190,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     if (after_differs)
       spacing->SetIntAttribute(kAttributeAfter, w, static_cast<int16_t>(p.spaceAfter));
     if (line_differs) {
-      if ((p.lineSpacing & kLineSpacingTwips) != 0) {
+      if ((p.lineSpacing & kHostLineSpacingTwips) != 0) {
         spacing->SetIntAttribute(kAttributeLine, w, p.lineSpacing & kLineSpacingValueBits);
         spacing->SetAttribute(kAttributeLineRule, w,
                               (p.flags & kParaExactSpacing) != 0 ? u"exact" : u"atLeast");

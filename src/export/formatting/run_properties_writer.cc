@@ -134,17 +134,14 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
                                       const StyleEntry* style, const StyleEntry* base) {
   RunPropertiesElement rpr(parent, rpr_element);
   const WCHAR* w = W();
-  const bool character_style =
-      style != nullptr && style->format.kind == static_cast<uint16_t>(HostStyleKind::kCharacter);
+  const bool character_style = style != nullptr && style->format.kind == kHostCharacterStyle;
   const uint32_t mask = style != nullptr ? style->format.propertyMask : 0;
   const auto considered = [&](uint32_t bit) { return !character_style || (mask & bit) != 0; };
   if (base == nullptr) base = m_styles.current;
   // Only a paragraph-style base is compared with; any base takes part in
   // the underline rule.
   const StyleEntry* compared =
-      base != nullptr && base->format.kind == static_cast<uint16_t>(HostStyleKind::kParagraph)
-          ? base
-          : nullptr;
+      base != nullptr && base->format.kind == kHostParagraphStyle ? base : nullptr;
   const HostFontAttributes& run = font.attributes;
   const HostFontAttributes* other = compared != nullptr ? &compared->font.attributes : nullptr;
   const int32_t color = style != nullptr ? style->format.color : m_formatting.charFormat.color;

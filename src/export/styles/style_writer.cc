@@ -24,7 +24,7 @@ void CFExport::PrepareStyles() {
     entry.font.face = entry.format.ansiFace;
     entry.faceName.face = entry.format.face;
     entry.paragraphFormat = HostParagraphFormat{};
-    if (entry.format.kind == static_cast<uint16_t>(HostStyleKind::kParagraph)) {
+    if (entry.format.kind == kHostParagraphStyle) {
       HostParagraphFormat format = entry.format.paragraph;
       format.flags = NormalisedParagraphFlags(format.flags);
       entry.paragraphFormat = format;
@@ -63,9 +63,8 @@ void CFExport::WriteStyles() {
       entry.fontIndex = static_cast<uint16_t>(
           AddHostFont(record, entry.faceName.face[0] != 0 ? name_bytes : nullptr));
     }
-    const bool paragraph = format.kind == static_cast<uint16_t>(HostStyleKind::kParagraph);
-    if (!paragraph && format.kind != static_cast<uint16_t>(HostStyleKind::kCharacter))
-      ThrowCFError(FilterError::Internal);
+    const bool paragraph = format.kind == kHostParagraphStyle;
+    if (!paragraph && format.kind != kHostCharacterStyle) ThrowCFError(FilterError::Internal);
 
     XmlWriterNode* style = root->AddChild(kElementStyle, w);
     style->SetAttribute(kAttributeLowerType, w, paragraph ? u"paragraph" : u"character");

@@ -53,6 +53,7 @@ class HostImageBuilder {
   // The text length in units (the terminating 0 included once appended).
   int32_t TextLength() const { return static_cast<int32_t>(m_text.size()); }
   void AppendChar(WCHAR unit) { m_text.push_back(unit); }
+  void AppendChars(const WCHAR* units, size_t count) { m_text.append(units, count); }
   // Removes min(count, length - offset) units at the 0-based `offset`.
   // CFError 9 for an offset beyond the length.
   void EraseText(uint32_t offset, uint32_t count);

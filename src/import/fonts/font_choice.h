@@ -36,16 +36,6 @@ inline constexpr size_t kThemeFontSlotCount = 8;
 // A run's theme selection for a slot that names no theme font.
 inline constexpr int32_t kNoThemeFont = -1;
 
-// What of a run's properties the font choice reads: the complex-script
-// flag, the explicit font of each slot (0-based registry indexes) and the
-// theme font selected for each slot (a ThemeFontSlot, or kNoThemeFont).
-struct RunFontSlots {
-  bool complexScript = false;
-  std::array<int32_t, kFontSlotCount> fonts{};
-  std::array<int32_t, kFontSlotCount> themeFonts{kNoThemeFont, kNoThemeFont, kNoThemeFont,
-                                                 kNoThemeFont};
-};
-
 // The choice made for the last character. A cleared choice has character
 // set 255 (and font character set 255), so that the next character always
 // counts as a change.

@@ -41,7 +41,7 @@ void CFImport::ReadFontTable() {
   m_fontState.currentFont.SetFaceName(u"Times New Roman");
   m_fontState.currentFont.pitchAndFamily = 0x12;
   m_fontState.defaultFont = FindOrAddCurrentFont();
-  m_styleState.defaultRunFonts.fonts.fill(m_fontState.defaultFont);
+  m_formattingState.runDefaults.fonts.fill(m_fontState.defaultFont);
 }
 
 void CFImport::OnFontsStart() {

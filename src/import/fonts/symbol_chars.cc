@@ -14,14 +14,16 @@ constexpr uint8_t kSymbolCharset = 2;
 void CFImport::OnRunPropertiesEnd() { SelectFontForChar(13); }
 
 void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
-  const RunFontSlots saved_fonts = m_formattingState.runFonts;
-  const int32_t saved_size = m_formattingState.runSize;
-  const int32_t saved_complex_size = m_formattingState.runComplexSize;
+  RunProperties& run = m_formattingState.currentRun;
+  const std::array<int32_t, kFontSlotCount> saved_fonts = run.fonts;
+  const std::array<int32_t, kFontSlotCount> saved_theme_fonts = run.themeFonts;
+  const int32_t saved_size = run.size;
+  const int32_t saved_complex_size = run.complexSize;
 
   const bool has_font = font > 0 && static_cast<size_t>(font) <= m_fontState.fonts.size();
   if (has_font) {
-    m_formattingState.runFonts.fonts.fill(font - 1);
-    m_formattingState.runFonts.themeFonts.fill(kNoThemeFont);
+    run.fonts.fill(font - 1);
+    run.themeFonts.fill(kNoThemeFont);
   }
   if (character >= 0xF020 && character <= 0xF0FF) {
     character = kWindows1252[character - 0xF000];
@@ -29,17 +31,18 @@ void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
     character = kWindows1252[character];
   }
   if (size != 0) {
-    m_formattingState.runSize = size;
-    m_formattingState.runComplexSize = size;
+    run.size = size;
+    run.complexSize = size;
   }
 
   EmitCharFormat(false);
   AppendText(&character, 1);
   EmitCharFormat(false);
 
-  m_formattingState.runFonts = saved_fonts;
-  m_formattingState.runSize = saved_size;
-  m_formattingState.runComplexSize = saved_complex_size;
+  run.fonts = saved_fonts;
+  run.themeFonts = saved_theme_fonts;
+  run.size = saved_size;
+  run.complexSize = saved_complex_size;
 }
 
 void CFImport::OnSymStart() {

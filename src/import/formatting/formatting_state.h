@@ -1,6 +1,8 @@
 // FormattingState: what CFImport keeps of run and paragraph formatting: the
-// current run's fonts and sizes, the default tab stops and the host
-// paragraph format of the current paragraph.
+// property records in force (current, document defaults, saved and
+// paragraph-mark run properties), the default tab stops, the scratch of the
+// border and background readers, and the host formats built from the
+// records.
 #ifndef ZR_IMPORT_FORMATTING_FORMATTING_STATE_H_
 #define ZR_IMPORT_FORMATTING_FORMATTING_STATE_H_
 
@@ -9,17 +11,37 @@
 
 #include "hostimage/host_block_records.h"
 #include "import/builder/builder_records.h"
-#include "import/fonts/font_choice.h"
+#include "import/formatting/property_records.h"
+#include "import/formatting/property_tokens.h"
+#include "zrdox/filter_params.h"
+
+// The document background colour that means none (the host's
+// filter_params::kNoBackground).
+inline constexpr uint32_t kNoBackgroundColor = static_cast<uint32_t>(filter_params::kNoBackground);
 
 struct FormattingState {
   static constexpr size_t kDefaultTabCount = HostParagraphFormat::kTabCount;
 
-  // The font slots of the current run, as the font choice reads them.
-  RunFontSlots runFonts;
-  // The current run's size and complex-script size in half points; 0 keeps
-  // the font's own height.
-  int32_t runSize = 0;
-  int32_t runComplexSize = 0;
+  // The formatting of the paragraph and the run being read.
+  ParagraphProperties currentParagraph;
+  RunProperties currentRun;
+  // w:docDefaults (w:pPrDefault, w:rPrDefault).
+  ParagraphProperties paragraphDefaults;
+  RunProperties runDefaults;
+  // The paragraph's run properties as they stood when its properties were
+  // complete: each run starts from them.
+  RunProperties savedRun;
+  // w:pPr/w:rPr of the current paragraph.
+  RunProperties paragraphMarkRun;
+  // The paragraph style's token streams are applied, or not needed.
+  bool styleListsApplied = false;
+
+  // The sides of the border element being read (kBorderUnset: not given).
+  std::array<BorderSpec, kBorderSideCount> scratchBorders{};
+  // The attributes of w:background (its colour "none" until given).
+  Shading documentBackground{kShadingSolid, kNoBackgroundColor, kAutomaticColor};
+  // The document's background colour for the host, kNoBackgroundColor none.
+  uint32_t backgroundColor = kNoBackgroundColor;
 
   int32_t defaultTabInterval = 0;
   std::array<HostTabStop, kDefaultTabCount> defaultTabs{};
@@ -29,6 +51,9 @@ struct FormattingState {
 
   // The host paragraph format of the current paragraph, with its list bytes.
   ParagraphFormatRecord hostParagraphFormat;
+  // The font record and character format of the last EmitCharFormat.
+  FontRecord hostFont;
+  CharFormatRun hostCharFormat;
   // The current paragraph's properties are complete.
   bool paragraphFormatted = false;
   // The current run takes the paragraph mark's run properties.
@@ -43,6 +68,9 @@ struct FormattingState {
     listLabelApplied = false;
     frameAlignment = false;
   }
+  // The buffer of the running property capture.
+  PropertyTokenStream capturedTokens;
+
   // For a new story.
   void Reset() { ClearParagraphBits(); }
 };

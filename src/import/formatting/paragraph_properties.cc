@@ -1,26 +1,78 @@
-// Paragraph properties: the format a paragraph starts with (the default tab
-// stops, no list) and what its w:pPr gives: the section break it may hold.
+// The paragraph life cycle: the records a paragraph starts with, the
+// paragraph style's streams inside tables, the completion of the
+// paragraph's properties and its closing in the builder.
 #include "import/cf_import.h"
-#include "runtime/names/name_tables.h"
 
 void CFImport::BeginParagraph() {
-  m_formattingState.paragraphFormatted = false;
-  m_formattingState.hostParagraphFormat = ParagraphFormatRecord{};
-  m_formattingState.hostParagraphFormat.format.tabs = m_formattingState.defaultTabs;
+  FormattingState& state = m_formattingState;
+  const uint32_t default_style = m_styleState.defaultParagraphStyle;
+  if (InsideTable()) {
+    if (!LoadTableStyleDefaults()) {
+      state.currentParagraph = state.paragraphDefaults;
+      state.currentRun = state.runDefaults;
+    }
+    state.currentParagraph.style = default_style;
+    state.currentRun.style = default_style;
+    state.currentParagraph.flags |= kParagraphInTable;
+    state.styleListsApplied = false;
+  } else {
+    if (default_style != 0 && LoadStyleProperties(default_style)) {
+      state.currentParagraph.style = default_style;
+      state.currentRun.style = default_style;
+    } else {
+      state.currentParagraph = state.paragraphDefaults;
+      state.currentRun = state.runDefaults;
+    }
+    state.savedRun = state.currentRun;
+    // Outside tables the style reaches the host as the paragraph's host
+    // style: its streams are not replayed.
+    state.styleListsApplied = true;
+  }
+  SelectFontForChar(13);
+  state.paragraphFormatted = false;
 }
 
-// Stand-in for completing the paragraph format from w:pPr and the paragraph style.
-void CFImport::FinishParagraphFormat() {}
-
-void CFImport::OnPPrChild() {
-  // A w:sectPr in a paragraph of the main story ends a section unless it is
-  // the last one (the body's own w:sectPr describes that).
-  if (CurrentElementKey() != WordElementKey(kElementSectPr) ||
-      m_storyState.storyMode != StoryMode::kMain)
-    return;
-  if (m_sectionState.sectionIndex + 1 < m_sectionState.sectionCount)
-    m_sectionState.sectionBoundary = true;
+void CFImport::ApplyParagraphStyleLists() {
+  FormattingState& state = m_formattingState;
+  if (state.styleListsApplied) return;
+  state.styleListsApplied = true;
+  const uint32_t style_index = state.currentParagraph.style;
+  if (style_index == 0 || !InsideTable()) return;
+  const StyleRecord& style = StyleAt(style_index);
+  state.currentParagraph.ApplyTokens(style.pPrList);
+  state.currentRun.ApplyTokens(style.rPrList, true);
 }
 
-// Stand-in for giving the paragraph mark its own run properties (w:pPr/w:rPr).
-void CFImport::UseParagraphMarkProperties() {}
+void CFImport::FinishParagraphFormat() {
+  FormattingState& state = m_formattingState;
+  SelectFontForChar(13);
+  Shading& run_shading = state.currentRun.shading;
+  if (run_shading.color == kAutomaticColor && run_shading.fill == kAutomaticColor)
+    run_shading = state.currentParagraph.shading;
+  state.savedRun = state.currentRun;
+  // The paragraph's list (numId) is not numbered: its list bytes stay
+  // those of no numbering.
+  BuildHostParagraphFormat();
+}
+
+void CFImport::SetCurrentProperties(const ParagraphProperties& paragraph,
+                                    const RunProperties& run) {
+  m_formattingState.currentParagraph = paragraph;
+  m_formattingState.currentRun = run;
+}
+
+// Stand-in for a table's style defaults at the start of a cell: no table
+// carries a table style.
+bool CFImport::LoadTableStyleDefaults() { return false; }
+
+uint32_t CFImport::GetParagraphStyleIndex() const {
+  const uint32_t style = m_formattingState.currentParagraph.style;
+  return style != 0 ? style : m_styleState.defaultParagraphStyle;
+}
+
+void CFImport::AddParagraphToBuilder() {
+  ParagraphRecord record;
+  const uint32_t style = GetParagraphStyleIndex();
+  if (style != 0) record.style = static_cast<uint16_t>(StyleAt(style).hostStyleNumber);
+  m_builder->ClosePara(record, m_formattingState.hostParagraphFormat);
+}

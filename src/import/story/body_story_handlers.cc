@@ -4,6 +4,7 @@
 // a story.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "hostimage/host_text_units.h"
 #include "hostimage/host_versions.h"
@@ -75,7 +76,7 @@ void CFImport::OnPChild() {
     // A w:pPr after other children finds the paragraph formatted already:
     // it is read (for its section break) without formatting it again.
     if (m_formattingState.paragraphFormatted) {
-      PushStartHandler(&CFImport::OnPPrChild);
+      PushStartHandler(&CFImport::OnLatePPrChild);
       return;
     }
     m_formattingState.paragraphFormatted = true;
@@ -175,8 +176,7 @@ void CFImport::OnRChild() {
       OnSymStart();
       return;
     case kElementRPr:
-      // (The property children are read by the run-property handlers.)
-      SetEndHandler(&CFImport::OnRunPropertiesEnd);
+      PushHandlers(&CFImport::OnRPrChild, &CFImport::OnRunPropertiesEnd);
       return;
     default:
       // Fields, drawings and objects go to their own handlers; without one
@@ -188,35 +188,81 @@ void CFImport::OnRChild() {
 
 bool CFImport::CanAppendText() { return !RunIsHidden() && !FieldSuppressesText(); }
 
-void CFImport::AppendText(const WCHAR* chars, int count) {
-  if (RunIsHidden() || FieldSuppressesText()) return;
-  for (int i = 0; i < count; ++i) {
-    WCHAR c = chars[i];
-    if (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
-        c == host_unit::kParagraphMark)
-      continue;
-    if (RunHasCaps()) c = ToUpperChar(c);
-    SelectFontForChar(c);
-    m_builder->AppendChar(c);
-  }
-  EmitCharFormat(false);
+namespace {
+
+// The units that the text road leaves out of the text (they carry a meaning
+// of their own in the builder's text), and the highest of them.
+constexpr WCHAR kLastReservedUnit =
+    std::max({host_unit::kStoryEnd, host_unit::kObjectAnchor, host_unit::kParagraphMark});
+
+bool IsReservedUnit(WCHAR c) {
+  // Most units lie above all three: one comparison settles them.
+  return c <= kLastReservedUnit && (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
+                                    c == host_unit::kParagraphMark);
 }
 
-void CFImport::CloseParagraph() {
-  ParagraphRecord record;
-  record.style = ParagraphHostStyle();
-  m_builder->ClosePara(record, m_formattingState.hostParagraphFormat);
+// How many of the leading `count` units of `chars` are not reserved; four
+// at a time while no unit of the four is kLastReservedUnit or below.
+size_t UnreservedPrefixLength(const WCHAR* chars, size_t count) {
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  constexpr uint64_t kLaneHighBits = kLanes * 0x8000u;
+  constexpr size_t kUnitsPerWord = sizeof(uint64_t) / sizeof(WCHAR);
+  size_t n = 0;
+  for (; n + kUnitsPerWord <= count; n += kUnitsPerWord) {
+    uint64_t word = 0;
+    std::memcpy(&word, chars + n, sizeof word);
+    // Non-zero exactly when some unit of the word is below the bound.
+    if (((word - kLanes * (kLastReservedUnit + 1u)) & ~word & kLaneHighBits) != 0) break;
+  }
+  while (n < count && !IsReservedUnit(chars[n])) ++n;
+  return n;
+}
+
+}  // namespace
+
+void CFImport::AppendText(const WCHAR* chars, int count) {
+  if (RunIsHidden() || FieldSuppressesText()) return;
+  const bool caps = RunHasCaps();
+  const size_t length = count > 0 ? static_cast<size_t>(count) : 0;
+  size_t i = 0;
+  while (i < length) {
+    if (IsReservedUnit(chars[i])) {
+      ++i;
+      continue;
+    }
+    if (caps) {
+      const WCHAR c = ToUpperChar(chars[i++]);
+      SelectFontForChar(c);
+      m_builder->AppendChar(c);
+      continue;
+    }
+    // The characters up to the next reserved unit that keep the current
+    // font choice go in at once; the one that needs a new choice (and may
+    // close the pending run) goes alone.
+    const size_t end = i + UnreservedPrefixLength(chars + i, length - i);
+    while (i < end) {
+      const size_t kept = SelectFontForPlainChars(chars + i, end - i);
+      if (kept == 0) {
+        SelectFontForChar(chars[i]);
+        m_builder->AppendChar(chars[i++]);
+      } else {
+        m_builder->AppendChars(chars + i, kept);
+        i += kept;
+      }
+    }
+  }
+  EmitCharFormat(false);
 }
 
 void CFImport::EndParagraph(bool last) {
   if (!last) {
     m_builder->AppendChar(host_unit::kParagraphMark);
     EmitCharFormat(false);
-    CloseParagraph();
+    AddParagraphToBuilder();
   } else {
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
-    CloseParagraph();
+    AddParagraphToBuilder();
     m_storyState.storyEnded = true;
   }
   m_formattingState.ClearParagraphBits();
@@ -280,7 +326,7 @@ void CFImport::OnStoryEnd() {
     m_formattingState.hostParagraphFormat.format.borderDistance = 0;
     EmitCharFormat(true);
     m_builder->AppendChar(host_unit::kStoryEnd);
-    CloseParagraph();
+    AddParagraphToBuilder();
     m_formattingState.ClearParagraphBits();
     m_storyState.storyEnded = true;
     m_formattingState.hostParagraphFormat.list = HostListBytes{};

@@ -36,7 +36,7 @@ void CFImport::FinishStory() {
   if (!m_storyState.storyEnded) {
     if (m_builder->TextLength() != 0 && m_builder->m_lastParaEnd != m_builder->TextLength()) {
       m_builder->AppendChar(10);
-      CloseParagraph();
+      AddParagraphToBuilder();
     }
     EmitCharFormat(true);
     m_builder->CloseLastPara();

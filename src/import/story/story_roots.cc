@@ -27,7 +27,11 @@ void CFImport::OnDocumentChild() {
       PushHandlers(&CFImport::OnBodyChild, &CFImport::OnStoryEnd);
     }
   }
-  // w:background and every other child are skipped.
+  if (key == WordElementKey(kElementBackground) && m_xmlState.partPhase == PartPhase::SecondPass) {
+    OnBackgroundStart();
+    return;
+  }
+  // Every other child is skipped.
 }
 
 void CFImport::OnHdrFtrRoot() {

@@ -28,7 +28,7 @@ HostFontNameExt Face(std::u16string_view face) {
 // the given paragraph format.
 StyleEntry ParagraphStyle(const HostParagraphFormat& format = HostParagraphFormat{}) {
   StyleEntry style;
-  style.format.kind = static_cast<uint16_t>(HostStyleKind::kParagraph);
+  style.format.kind = kHostParagraphStyle;
   style.font = Font();
   style.faceName = Face(u"Arial");
   style.paragraphFormat = format;
@@ -102,7 +102,7 @@ TEST(WriteRPr, UnderlineWords) {
   StyleEntry underlined = ParagraphStyle();
   underlined.font.attributes.underline = 1;
   StyleEntry character = ParagraphStyle();
-  character.format.kind = static_cast<uint16_t>(HostStyleKind::kCharacter);
+  character.format.kind = kHostCharacterStyle;
   const StyleEntry plain = ParagraphStyle();
   const struct {
     uint8_t underline;
@@ -132,7 +132,7 @@ TEST(WriteRPr, UnderlineWords) {
 
 TEST(WriteRPr, ACharacterStyleWritesOnlyWhatItsMaskNames) {
   StyleEntry style = ParagraphStyle();
-  style.format.kind = static_cast<uint16_t>(HostStyleKind::kCharacter);
+  style.format.kind = kHostCharacterStyle;
   style.format.baseline = 30;
   Writer w;
   style.format.propertyMask = 0;
@@ -215,6 +215,7 @@ TEST(WritePPr, LineSpacing) {
 }
 
 TEST(WritePPr, Borders) {
+  constexpr uint16_t kBorderSides = 0x000F;
   const std::string none = "w:val=\"none\"/>";
   const auto sides = [](const std::string& line) {
     return "<w:top " + line + "<w:left " + line + "<w:bottom " + line + "<w:right " + line;
@@ -230,14 +231,16 @@ TEST(WritePPr, Borders) {
       {"a box of 300 twips at 30", kBorderSides, 300, 30, 0,
        sides("w:val=\"single\" w:sz=\"96\" w:space=\"2\"/>") +
            "<w:between w:val=\"single\" w:sz=\"96\" w:space=\"2\"/>"},
-      {"a double box of 1 twip, no border between", kBorderSides | kBorderDouble | kBorderNoBetween,
-       1, 10, 0, sides("w:val=\"double\" w:space=\"1\"/>")},
-      {"left and right only: between is nil", kBorderLeft | kBorderRight, 20, 0, 0,
+      {"a double box of 1 twip, no border between",
+       kBorderSides | kHostBorderDouble | kHostBorderNoBetween, 1, 10, 0,
+       sides("w:val=\"double\" w:space=\"1\"/>")},
+      {"left and right only: between is nil", kHostBorderLeft | kHostBorderRight, 20, 0, 0,
        "<w:top " + none + "<w:left w:val=\"single\" w:sz=\"8\" w:space=\"0\"/><w:bottom " + none +
            "<w:right w:val=\"single\" w:sz=\"8\" w:space=\"0\"/><w:between w:val=\"nil\"/>"},
       {"the style's box, the paragraph none", 0, 0, 0, kBorderSides,
        sides(none) + "<w:between w:val=\"nil\"/>"},
-      {"the style's box without between", 0, 0, 0, kBorderSides | kBorderNoBetween, sides(none)},
+      {"the style's box without between", 0, 0, 0, kBorderSides | kHostBorderNoBetween,
+       sides(none)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

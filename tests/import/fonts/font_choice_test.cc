@@ -48,7 +48,7 @@ class FontChoiceTest : public testing::Test {
       entry.charset = charset;
       m_probe.fontState().fonts.push_back(entry);
     }
-    m_probe.formattingState().runFonts.fonts = {0, 2, 1, 3};
+    m_probe.formattingState().currentRun.fonts = {0, 2, 1, 3};
     m_probe.ClearFontChoice();
   }
 
@@ -73,7 +73,7 @@ TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
   m_probe.SelectFontForChar(0x4E00);
   EXPECT_EQ(m_probe.fontState().fontChoice.font, 2);
   EXPECT_EQ(m_probe.fontState().fontChoice.charset, 161);
-  m_probe.formattingState().runFonts.complexScript = true;
+  m_probe.formattingState().currentRun.flags |= kRunComplexScript;
   for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
     m_probe.SelectFontForChar(c);
     EXPECT_EQ(m_probe.fontState().fontChoice.slotClass, kSlotComplexScript);
@@ -93,13 +93,13 @@ TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
 TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
   m_probe.styleState().themeFonts.fill(1);
   m_probe.styleState().themeFonts[kThemeMinorAscii] = 3;
-  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = kThemeMinorAscii;
+  m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = kThemeMinorAscii;
   m_probe.SelectFontForChar(u'a');
   EXPECT_EQ(m_probe.fontState().fontChoice.font, 3);
-  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = 8;
+  m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = 8;
   EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
-  m_probe.formattingState().runFonts.themeFonts[kSlotAscii] = kNoThemeFont;
-  m_probe.formattingState().runFonts.fonts[kSlotAscii] = 4;
+  m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = kNoThemeFont;
+  m_probe.formattingState().currentRun.fonts[kSlotAscii] = 4;
   EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
 }
 
@@ -107,7 +107,7 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
   // Code pages 1252, 1250, 1251 and 932 installed; the system's is 1252.
   m_probe.fontState().installedCodePages = 0x1 | 0x2 | 0x4 | 0x20000;
   m_probe.fontState().systemCodePageBit = 0x1;
-  m_probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
+  m_probe.formattingState().currentRun.fonts = {1, 1, 1, 1};
   Sign(1, 0x1 | 0x2 | 0x4 | 0x20000);
   struct Step {
     WCHAR character;
@@ -141,7 +141,7 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
 
 TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
   m_probe.fontState().installedCodePages = 0x1 | 0x4;
-  m_probe.formattingState().runFonts.fonts = {1, 1, 1, 1};
+  m_probe.formattingState().currentRun.fonts = {1, 1, 1, 1};
   for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
     m_probe.SelectFontForChar(c);
     EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 1252u);
