@@ -13,4 +13,5 @@ for preset in release asan; do
   if ! cmake --build --preset "$preset"; then status=1; continue; fi
   ctest --preset "$preset" || status=1
 done
+bash scripts/fuzz_ci.sh || status=1
 exit $status
