@@ -1,10 +1,12 @@
 // The SAX reader alone: any bytes parsed as a document from a byte array,
-// with a handler that reads every name and value of every attribute list as
+// then (as UTF-16 units) from a BSTR, as the import's capture parses, with a
+// handler that reads every name and value of every attribute list as
 // the import's handlers do. The reader must never crash, leak or hand out
 // text outside what it owns.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "com.h"
 #include "com_classes.h"
@@ -105,30 +107,50 @@ class ReadingHandler final : public ISAXContentHandler, public ISAXErrorHandler 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+// Parses `source` with a new reader of version 6.0 and a reading handler.
+void Parse(const VARIANT& source) {
   CLSID reader_class{};
-  if (FAILED(CLSIDFromProgID(WTEXT("Msxml2.SAXXMLReader.6.0"), &reader_class))) return 0;
+  if (FAILED(CLSIDFromProgID(WTEXT("Msxml2.SAXXMLReader.6.0"), &reader_class))) return;
   ISAXXMLReader* reader = nullptr;
   if (FAILED(CoCreateInstance(reader_class, nullptr, CLSCTX_INPROC_SERVER, IID_ISAXXMLReader,
                               reinterpret_cast<void**>(&reader))))
-    return 0;
+    return;
+  ReadingHandler handler;
+  reader->putContentHandler(&handler);
+  reader->putErrorHandler(&handler);
+  reader->parse(source);
+  reader->putContentHandler(nullptr);
+  reader->putErrorHandler(nullptr);
+  reader->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  VARIANT source;
+  VariantInit(&source);
   SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(size));
   void* array_data = nullptr;
   if (bytes != nullptr && SUCCEEDED(SafeArrayAccessData(bytes, &array_data))) {
     if (size != 0) std::memcpy(array_data, data, size);
     SafeArrayUnaccessData(bytes);
-    ReadingHandler handler;
-    reader->putContentHandler(&handler);
-    reader->putErrorHandler(&handler);
-    VARIANT source;
-    VariantInit(&source);
     source.vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
     source.parray = bytes;
-    reader->parse(source);
-    reader->putContentHandler(nullptr);
-    reader->putErrorHandler(nullptr);
+    Parse(source);
   }
   if (bytes != nullptr) SafeArrayDestroy(bytes);
-  reader->Release();
+
+  std::u16string units(size / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  BSTR text = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
+  if (text != nullptr) {
+    source.vt = VT_BSTR;
+    source.bstrVal = text;
+    Parse(source);
+    SysFreeString(text);
+  }
   return 0;
 }
