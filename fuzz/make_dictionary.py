@@ -5,7 +5,8 @@ usage: make_dictionary.py OUT TABLE.inc...
 
 Every quoted string of the name tables (element and attribute local names,
 namespace names and prefixes, content types, relationship types) becomes an
-entry, with the XML syntax the SAX reader handles.
+entry, each element name also as a start tag of the main namespace's prefix
+("<w:name"), with the XML syntax the SAX reader handles.
 """
 import re
 import sys
@@ -35,7 +36,10 @@ def main():
             for line in f:
                 if line.lstrip().startswith('//'):
                     continue
-                entries.extend(re.findall(r'"((?:[^"\\]|\\.)*)"', line))
+                names = re.findall(r'"((?:[^"\\]|\\.)*)"', line)
+                entries.extend(names)
+                if 'element' in table and names:
+                    entries.append('<w:' + names[0])
     entries.extend(XML_SYNTAX)
     seen = set()
     with open(out_path, 'w', encoding='ascii') as out:
