@@ -13,5 +13,16 @@ for preset in release asan; do
   if ! cmake --build --preset "$preset"; then status=1; continue; fi
   ctest --preset "$preset" || status=1
 done
+# The corpus is found as tests/support/test_paths.cc finds it; without it the
+# tests that read it are skipped (failed with ZRDOX_REQUIRE_CORPUS=1).
+corpus=${ZRDOX_CORPUS:-$(cd .. && pwd)/shared/corpus}
+if [ ! -d "$corpus" ]; then
+  if [ "${ZRDOX_REQUIRE_CORPUS:-}" = 1 ]; then
+    echo "note: no corpus at $corpus: the corpus tests failed, as ZRDOX_REQUIRE_CORPUS=1 asks;"
+  else
+    echo "note: no corpus at $corpus: the corpus tests listed above as skipped did not run;"
+  fi
+  echo "      set ZRDOX_CORPUS to the corpus folder to run them"
+fi
 bash scripts/fuzz_ci.sh || status=1
 exit $status

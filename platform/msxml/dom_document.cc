@@ -12,6 +12,7 @@
 #include "msxml/dom_node.h"
 #include "msxml/dom_serializer.h"
 #include "msxml/dom_tree.h"
+#include "msxml/libxml_setup.h"
 #include "msxml/msxml_classes.h"
 #include "msxml/variant_bool.h"
 
@@ -83,6 +84,7 @@ HRESULT DomDocument::Create(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  LibxmlErrorScope errors;
   xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
   if (document == nullptr) return E_OUTOFMEMORY;
   // Saved as UTF-8: the serialiser writes non-ASCII text as it is (not as
@@ -123,6 +125,7 @@ xmlNsPtr DomDocument::NamespaceFor(std::string_view prefix, std::string_view uri
     return nullptr;
   }
   // A namespace made without a node belongs to nobody; the list owns it.
+  LibxmlErrorScope errors;
   xmlNsPtr ns = xmlNewNs(nullptr, AsXml(uri_text), prefix.empty() ? nullptr : AsXml(prefix_text));
   if (ns == nullptr) return nullptr;
   ns->next = namespaces_;
@@ -290,6 +293,7 @@ HRESULT DomDocument::hasChildNodes(VARIANT_BOOL* has_children) {
 HRESULT DomDocument::get_text(BSTR* text) {
   if (text == nullptr) return E_POINTER;
   *text = nullptr;
+  LibxmlErrorScope errors;
   xmlNodePtr root = xmlDocGetRootElement(document_);
   xmlChar* content = root != nullptr ? xmlNodeGetContent(root) : nullptr;
   const HRESULT result = ReturnBstr(content, text);

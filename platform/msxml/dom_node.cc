@@ -9,6 +9,7 @@
 #include "kernel/allocation_control.h"
 #include "msxml/dom_document.h"
 #include "msxml/dom_tree.h"
+#include "msxml/libxml_setup.h"
 #include "msxml/utf_text.h"
 
 namespace zr::platform::msxml {
@@ -192,6 +193,7 @@ HRESULT DomNode::hasChildNodes(VARIANT_BOOL* has_children) {
 }
 
 HRESULT DomNode::TextContent(std::string* text) const {
+  LibxmlErrorScope errors;
   xmlChar* content = xmlNodeGetContent(node_);
   if (content == nullptr) {
     text->clear();

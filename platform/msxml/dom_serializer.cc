@@ -10,6 +10,7 @@
 
 #include "kernel/allocation_control.h"
 #include "msxml/dom_tree.h"
+#include "msxml/libxml_setup.h"
 
 namespace zr::platform::msxml {
 
@@ -184,6 +185,9 @@ bool IsNamespaceDeclaration(const xmlChar* name) {
 
 HRESULT SaveDocument(xmlDocPtr document, IStream* stream, const NamespaceFacts& facts) {
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
+  // A failing stream makes libxml2 report a flush error: it is dropped, and
+  // the failure is returned.
+  LibxmlErrorScope errors;
   StreamSink sink{stream};
   xmlOutputBufferPtr output = xmlOutputBufferCreateIO(WriteToStream, nullptr, &sink, nullptr);
   if (output == nullptr) return E_OUTOFMEMORY;

@@ -20,6 +20,7 @@ xmlParserInputPtr RefusingLoader(const char* url, const char* id, xmlParserCtxtP
 }
 
 void DropMessage(void*, const char*, ...) {}
+void DropError(void*, xmlErrorPtr) {}
 
 }  // namespace
 
@@ -31,15 +32,22 @@ void EnsureLibxmlReady() {
   });
 }
 
-LibxmlParseScope::LibxmlParseScope()
-    : saved_handler_(xmlGenericError), saved_context_(xmlGenericErrorContext) {
-  ++t_parses_running;
+LibxmlErrorScope::LibxmlErrorScope()
+    : saved_generic_(xmlGenericError),
+      saved_generic_context_(xmlGenericErrorContext),
+      saved_structured_(xmlStructuredError),
+      saved_structured_context_(xmlStructuredErrorContext) {
   xmlSetGenericErrorFunc(nullptr, DropMessage);
+  xmlSetStructuredErrorFunc(nullptr, DropError);
 }
 
-LibxmlParseScope::~LibxmlParseScope() {
-  xmlSetGenericErrorFunc(saved_context_, saved_handler_);
-  --t_parses_running;
+LibxmlErrorScope::~LibxmlErrorScope() {
+  xmlSetStructuredErrorFunc(saved_structured_context_, saved_structured_);
+  xmlSetGenericErrorFunc(saved_generic_context_, saved_generic_);
 }
+
+LibxmlParseScope::LibxmlParseScope() { ++t_parses_running; }
+
+LibxmlParseScope::~LibxmlParseScope() { --t_parses_running; }
 
 }  // namespace zr::platform::msxml

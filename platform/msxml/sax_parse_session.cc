@@ -88,30 +88,32 @@ HRESULT SaxParseSession::Run(const unsigned char* data, size_t size, bool from_t
                       ? UINT64_MAX
                       : 2 * static_cast<uint64_t>(size) + kExpansionAllowance;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  // The handler is copied into the context; its user data is the context
-  // itself, so that libxml2's own SAX2 functions can be called with it.
-  ctxt_ = xmlCreateIOParserCtxt(const_cast<xmlSAXHandler*>(&Handler()), nullptr, Read, nullptr,
-                                this, XML_CHAR_ENCODING_NONE);
-  if (ctxt_ == nullptr) return E_OUTOFMEMORY;
-  xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | (from_text ? XML_PARSE_IGNORE_ENC : 0));
-  // Internal entities are expanded; external ones stay unloaded because
-  // XML_PARSE_NOENT is not set and the loader refuses.
-  ctxt_->replaceEntities = 1;
-  ctxt_->_private = this;
-  tools_.names->Reset(ctxt_->dict);
-  tools_.locator->Attach(this);
+  // From making the context to freeing it, libxml2 runs as one of our parses.
+  bool well_formed = false;
   {
     LibxmlParseScope scope;
+    // The handler is copied into the context; its user data is the context
+    // itself, so that libxml2's own SAX2 functions can be called with it.
+    ctxt_ = xmlCreateIOParserCtxt(const_cast<xmlSAXHandler*>(&Handler()), nullptr, Read, nullptr,
+                                  this, XML_CHAR_ENCODING_NONE);
+    if (ctxt_ == nullptr) return E_OUTOFMEMORY;
+    xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | (from_text ? XML_PARSE_IGNORE_ENC : 0));
+    // Internal entities are expanded; external ones stay unloaded because
+    // XML_PARSE_NOENT is not set and the loader refuses.
+    ctxt_->replaceEntities = 1;
+    ctxt_->_private = this;
+    tools_.names->Reset(ctxt_->dict);
+    tools_.locator->Attach(this);
     xmlParseDocument(ctxt_);
+    well_formed = ctxt_->wellFormed != 0;
+    last_line_ = Line();
+    last_column_ = Column();
+    if (ctxt_->myDoc != nullptr) xmlFreeDoc(ctxt_->myDoc);
+    ctxt_->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt_);
+    ctxt_ = nullptr;
+    tools_.names->Reset(nullptr);
   }
-  const bool well_formed = ctxt_->wellFormed != 0;
-  last_line_ = Line();
-  last_column_ = Column();
-  if (ctxt_->myDoc != nullptr) xmlFreeDoc(ctxt_->myDoc);
-  ctxt_->myDoc = nullptr;
-  xmlFreeParserCtxt(ctxt_);
-  ctxt_ = nullptr;
-  tools_.names->Reset(nullptr);
 
   if (!stopped_ && !well_formed) ReportFatal(XML_E_NOT_WELL_FORMED, kNotWellFormed);
   tools_.locator->Attach(nullptr);

@@ -61,6 +61,7 @@ struct HostBlockCounts {
   static constexpr uint32_t kSize = 22;
   // Offsets inside the counts block.
   static constexpr uint32_t kByteCountOffset = 0;
+  static constexpr uint32_t kByteCountSize = 4;
   static constexpr uint32_t kCharFormatCountOffset = 4;
   static constexpr uint32_t kFontCountOffset = 6;
   static constexpr uint32_t kParagraphCountOffset = 8;

@@ -17,10 +17,14 @@ constexpr int32_t kMalformed = static_cast<int32_t>(FilterError::InvalidFormat);
 constexpr int32_t kInternal = static_cast<int32_t>(FilterError::Internal);
 
 // Walks the parts of one block, refusing any part that passes the block end.
+// Bounds compare the bytes remaining with the size wanted, so none can wrap.
 class BlockCursor {
  public:
+  // Throws CFError 1 when the sections would start behind the block end.
   BlockCursor(const uint8_t* block, uint64_t end, uint64_t at)
-      : m_block(block), m_end(end), m_at(at) {}
+      : m_block(block), m_end(end), m_at(at) {
+    if (at > end) ThrowCFError(kMalformed);
+  }
 
   uint64_t at() const { return m_at; }
   const uint8_t* here() const { return m_block + m_at; }
@@ -86,9 +90,12 @@ std::optional<uint32_t> HostBlockSize(const uint8_t* block, const uint8_t* limit
   const uint64_t n = GetU16(block);
   const uint64_t unit = GetU16(block + 2) == kHostUnitKindWide ? 2 : 1;
   const uint64_t counts_at = kHostLengthWordSize + unit * (n + 1);
-  if (counts_at + HostBlockCounts::kSize > available) return std::nullopt;
-  const uint64_t end = counts_at + 4 + GetU32(block + counts_at);
-  if (end > available || end > UINT32_MAX) return std::nullopt;
+  // Each bound compares the bytes remaining with the size wanted.
+  if (counts_at > available || available - counts_at < HostBlockCounts::kSize) return std::nullopt;
+  const uint64_t byte_count = GetU32(block + counts_at);
+  if (byte_count > available - counts_at - HostBlockCounts::kByteCountSize) return std::nullopt;
+  const uint64_t end = counts_at + HostBlockCounts::kByteCountSize + byte_count;
+  if (end > UINT32_MAX) return std::nullopt;
   return static_cast<uint32_t>(end);
 }
 
@@ -128,7 +135,9 @@ void HostImageView::Parse(std::span<const uint8_t> bytes, uint32_t flags) {
   const uint32_t counts_at = kHostLengthWordSize + unitSize * (uint32_t{textLength} + 1);
   countsBlock = block + counts_at;
   counts = HostBlockCounts::Read(countsBlock);
-  if (counts.charFormatCount == 0 || counts.fontCount == 0 || counts.paragraphCount == 0 ||
+  // The byte count covers the rest of the counts block at least.
+  if (counts.byteCount < HostBlockCounts::kSize - HostBlockCounts::kByteCountSize ||
+      counts.charFormatCount == 0 || counts.fontCount == 0 || counts.paragraphCount == 0 ||
       counts.paragraphFormatCount == 0) {
     ThrowCFError(kMalformed);
   }

@@ -109,10 +109,11 @@ class HostImageView : public HostImageViewFields {
   void Reset();
   // Parses the block at the start of `bytes`, the bytes it may use (its end
   // becomes the limit). `flags` are ParseFlags. Throws CFError 9 for bytes
-  // without an address, CFError 1 for a malformed block (a char-format,
-  // font, paragraph or paragraph-format count of 0, or any part or the block
-  // end passing the limit), CFError 9 when 8-bit text does not convert to
-  // the length of its paragraphs.
+  // without an address, CFError 1 for a malformed block (a byte count below
+  // the rest of its counts block, a char-format, font, paragraph or
+  // paragraph-format count of 0, or any part or the block end passing the
+  // limit), CFError 9 when 8-bit text does not convert to the length of its
+  // paragraphs. Nothing behind the counts block is read before these checks.
   void Parse(std::span<const uint8_t> bytes, uint32_t flags);
   // Parses the block at nextBlock (the next block of the story) within the
   // same limit. Throws as Parse; CFError 9 when no block was parsed.

@@ -466,7 +466,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The first pass's counterparts of the body story handlers (OnFirstPass...):
   // paragraphs take their numbers, a w:sectPr of the main story (in the body
   // or a w:pPr) opens a section, and text in the runs of the paragraph that
-  // ends a section marks that section.
+  // ends a section marks that section. Tracked changes are read as the
+  // second pass reads them (HandleTrackedChange).
   void OnFirstPassBodyChild();
   void OnFirstPassStoryChild();
   void OnFirstPassBlockContent();
@@ -508,9 +509,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // children by the wrapper's forward handler; w:sdtPr, w:sdtEndPr and
   // everything else are skipped.
   void OnSdtChild();
+  // Tracked changes, read as the final document has them: the children of
+  // w:ins and w:moveTo go to the current start handler as if the element
+  // were not there; w:del and w:moveFrom are skipped with their subtree.
+  // Returns true (Consumed set) for these four, false for anything else.
+  bool HandleTrackedChange();
   // For block, paragraph, table and row children their handler does not
-  // take: tracked changes, permissions and proofing marks are consumed
-  // (Consumed set, subtree skipped); anything else is passed on (PassedOn).
+  // take: tracked changes go to HandleTrackedChange; permissions and
+  // proofing marks are consumed (Consumed set, subtree skipped); anything
+  // else is passed on (PassedOn).
   void HandleRunLevelElement();
 
   // ---- Story passes (story/story_passes.cc) -----------------------------------------------------

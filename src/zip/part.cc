@@ -223,11 +223,11 @@ ZipResult Part::Extract(SAFEARRAY** out) const {
   *out = nullptr;
   const uint16_t method = Directory16(directory::kMethod);
   // The low byte is the version needed; some writers put their host system
-  // into the high byte, as they do in "version made by".
+  // into the high byte, as they do in "version made by". Writers put 1.0,
+  // or 0, for deflated entries as well: both methods need at most 2.0.
   const uint16_t version = Directory16(directory::kVersionNeeded) & 0xFF;
   const bool supported =
-      (method == kMethodDeflated && version == kVersion20) ||
-      (method == kMethodStored && (version == kVersion20 || version == kVersion10));
+      (method == kMethodDeflated || method == kMethodStored) && version <= kVersion20;
   if (!supported) return ZipResult::Unsupported;
 
   // The declared size is judged before anything of that size is allocated.

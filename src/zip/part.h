@@ -67,8 +67,8 @@ class Part {
 
   // Extracts the entry into a new one-dimensional VT_UI1 array (lower bound 0,
   // the directory's uncompressed size in elements) owned by the caller, or
-  // sets `*out` to null on failure. Supported: method 8 with version needed
-  // 20, method 0 with 20 or 10 (Unsupported otherwise). The declared sizes
+  // sets `*out` to null on failure. Supported: methods 8 and 0 with a
+  // version needed of at most 20 (Unsupported otherwise). The declared sizes
   // are checked before the array is made: DataError for a stored entry whose
   // two sizes differ, or a deflated entry declaring more than
   // zip_format::kMaxDeflateExpansion times its compressed size plus

@@ -18,7 +18,6 @@ inline constexpr uint32_t kEndRecordSignature = 0x06054b50;
 
 inline constexpr uint16_t kMethodStored = 0;
 inline constexpr uint16_t kMethodDeflated = 8;
-inline constexpr uint16_t kVersion10 = 10;
 inline constexpr uint16_t kVersion20 = 20;
 // General-purpose flag bit 3: CRC and sizes follow the data; the directory's
 // values count.

@@ -85,6 +85,7 @@ long Sweep(const std::string& what, Run run) {
 }
 
 TEST(OomSweepCorpusTest, EveryFailedAllocationOfImportAndExportIsOutOfMemory) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const bool full = FullSweep();
   for (const SweepDocument& document : kSweepDocuments) {
     if (!document.inCiSample && !full) continue;

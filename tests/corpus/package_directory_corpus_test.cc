@@ -63,6 +63,7 @@ std::vector<std::filesystem::path> CorpusDocuments() {
 }
 
 TEST(PackageDirectoryCorpusTest, EveryDocumentOpensOrFailsWithItsDocumentedCode) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::vector<std::filesystem::path> documents = CorpusDocuments();
   ASSERT_GT(documents.size(), 100u);
   size_t opened = 0;

@@ -3,6 +3,7 @@
 // its sections, and the main story holds the text of the document's
 // paragraphs, in order.
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
 #include <libxml/xmlreader.h>
 
 #include <stdlib.h>
@@ -79,15 +80,15 @@ class MainPartReader : public CFImport {
 
 // A w:t counts when the path from its w:p holds only runs and the
 // wrappers whose runs flow as text (alternate content read as its
-// Fallback), and the w:p lies outside tables, text boxes, drawings,
-// objects and tracked changes.
+// Fallback, inserted and moved-to content as the final document has it),
+// and the w:p lies outside tables, text boxes, drawings, objects and
+// deleted or moved-from content.
 bool CountsAsParagraphText(const std::vector<std::string>& stack) {
   auto p = std::find(stack.rbegin(), stack.rend(), "w:p");
   if (p == stack.rend()) return false;
   static const std::vector<std::string> kOutside = {
-      "w:tbl",     "w:txbxContent", "w:drawing",  "w:pict",     "w:object",
-      "w:ins",     "w:del",         "w:moveFrom", "w:moveTo",   "mc:Choice",
-      "w:fldChar", "w:rPr",         "w:pPr",      "w:footnote", "w:comment"};
+      "w:tbl",     "w:txbxContent", "w:drawing", "w:pict", "w:object",   "w:del",    "w:moveFrom",
+      "mc:Choice", "w:fldChar",     "w:rPr",     "w:pPr",  "w:footnote", "w:comment"};
   for (const std::string& name : stack) {
     if (std::find(kOutside.begin(), kOutside.end(), name) != kOutside.end()) return false;
   }
@@ -98,6 +99,8 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
                                                     "w:sdt",
                                                     "w:sdtContent",
                                                     "w:customXml",
+                                                    "w:ins",
+                                                    "w:moveTo",
                                                     "w:t",
                                                     "w:tab",
                                                     "w:cr",
@@ -113,6 +116,8 @@ bool CountsAsParagraphText(const std::vector<std::string>& stack) {
   return true;
 }
 
+void DropMessage(void*, const char*, ...) {}
+
 // The UTF-16 text of each paragraph of the main part, by a plain walk over
 // its w:t elements; the units the import drops (0, 1, 10) are left out.
 std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
@@ -121,6 +126,10 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
       xmlReaderForMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
                          nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
   if (reader == nullptr) return paragraphs;
+  // What the walk meets (a network entity it refuses) is not printed.
+  const xmlGenericErrorFunc saved_handler = xmlGenericError;
+  void* const saved_context = xmlGenericErrorContext;
+  xmlSetGenericErrorFunc(nullptr, DropMessage);
   std::vector<std::string> stack;
   std::u16string current;
   bool in_text = false;
@@ -211,10 +220,12 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
     }
   }
   xmlFreeTextReader(reader);
+  xmlSetGenericErrorFunc(saved_context, saved_handler);
   return paragraphs;
 }
 
 TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::vector<std::filesystem::path> documents = CorpusDocuments();
   ASSERT_GT(documents.size(), 100u);
   size_t documented = 0, imported = 0, parsed = 0, with_sections = 0, text_kept = 0;
@@ -301,6 +312,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
 // turn as a movable block, a file handle and plain memory: each exits with
 // the document's code.
 TEST(TextRoadCorpusTest, ZrhostImportsEveryDocument) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::vector<std::filesystem::path> documents = CorpusDocuments();
   char pattern[] = "/tmp/zrhost-corpus-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern);

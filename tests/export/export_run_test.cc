@@ -332,6 +332,25 @@ TEST(ZrExport, BadImagesGiveTheirCodes) {
   }
 }
 
+// A one-block image whose block's byte count (at offset 19) is shorter than
+// its counts block: every such count gives 1, read from a movable block of
+// exactly the image's size.
+TEST(ZrExport, AByteCountBelowItsCountsBlockIsRefused) {
+  Bytes image = {0xe6, 0x05, 0x01, 0x00, 0x0e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff,
+                 0xff, 0xff, 0xff, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  for (uint32_t count = 0; count < 18; ++count) {
+    SCOPED_TRACE(count);
+    PokeLe32(image, 19, count);
+    HGLOBAL input = BlockOf(image);
+    HGLOBAL output = nullptr;
+    int32_t size = -7;
+    EXPECT_EQ(ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size), 1);
+    EXPECT_EQ(output, nullptr);
+    GlobalFree(input);
+  }
+}
+
 // A page that can be read but not written, for cells the export must refuse.
 struct ReadOnlyPage {
   ReadOnlyPage() {
@@ -504,10 +523,13 @@ TEST(ZrExport, TheParameterBlocksCountryCodeSetsTheLanguage) {
   GlobalFree(input);
 }
 
+// Every allocation failed in turn: each run gives 3 and leaves nothing, and
+// none prints anything (libxml2's own reports included).
 TEST(ZrExport, RunningOutOfMemoryIsReportedAsSuchAndLeavesNothing) {
   const Bytes image = MinimalImage();
   bool finished = false;
   long failed_runs = 0;
+  testing::internal::CaptureStderr();
   for (long n = 1; n < 20000 && !finished; ++n) {
     SCOPED_TRACE(n);
     HGLOBAL input = BlockOf(image);
@@ -524,13 +546,15 @@ TEST(ZrExport, RunningOutOfMemoryIsReportedAsSuchAndLeavesNothing) {
       GlobalFree(output);
     } else {
       ++failed_runs;
-      ASSERT_EQ(code, 3);
+      EXPECT_EQ(code, 3);
       EXPECT_EQ(output, nullptr);
       EXPECT_EQ(size, -7);
       EXPECT_EQ(ZrTestLiveGlobalBlocks(), live);
     }
     GlobalFree(input);
+    if (failed_allocation && code != 3) break;  // the capture still ends below
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(finished);
   EXPECT_GT(failed_runs, 100);
 }

@@ -113,6 +113,16 @@ TEST(Zrhost, ExportFailuresGiveTheResultCodeAndItsName) {
   EXPECT_NE(run.output.find("UnsupportedVersion (10)"), std::string::npos) << run.output;
   CommandResult usage = RunCommand(BuildDir() + "/zrhost export " + image.path);
   EXPECT_EQ(usage.status, 64);
+  // A block whose byte count (at offset 19) is below its counts block.
+  const Bytes short_block = {0xe6, 0x05, 0x01, 0x00, 0x0e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                             0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00,
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  ImageFile short_image(short_block);
+  CommandResult refused = RunCommand(BuildDir() + "/zrhost export " + short_image.path + " " +
+                                     short_image.Out("out.docx"));
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("InvalidFormat (1)"), std::string::npos) << refused.output;
 }
 
 // Standard output that nobody reads any more: the write fails and the host

@@ -2,12 +2,21 @@
 // text, insertion points, copies, and every kind of lying count or length.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_image_header.h"
+#include "hostimage/host_image_trailer.h"
 #include "hostimage/host_image_view.h"
 #include "runtime/filter_error.h"
+#include "support/host_image_reading.h"
 #include "support/host_image_writer.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -288,6 +297,115 @@ TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
   EXPECT_FALSE(view.section(HostBlockSection::Tables).present);
   EXPECT_EQ(view.section(HostBlockSection::NestedTables).entries, 0u);
   EXPECT_EQ(view.section(HostBlockSection::NameList).entries, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-block image whose block claims a byte count of 0, shorter than its
+// own counts block, so that its block end falls before its first section: a
+// bound check that adds to a position wraps on it.
+const char kShortByteCountImage[] =
+    "e6050100 0e000000 00000000 00000000 00000000 000000ff ffffffff ffffff01 00000000 00000000 00";
+constexpr size_t kShortByteCountBlock = 14;
+constexpr size_t kShortByteCountAt = kShortByteCountBlock + 5;
+
+Bytes FromHex(const char* hex) {
+  Bytes bytes;
+  std::string digits;
+  for (const char* p = hex; *p != 0; ++p)
+    if (*p != ' ') digits.push_back(*p);
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
+  return bytes;
+}
+
+// Every byte count below the rest of the counts block is refused with 1, by
+// the block parser and by the walk to the trailer, before a section is read.
+TEST(HostImageView, AByteCountBelowItsCountsBlockIsRefused) {
+  Bytes image = FromHex(kShortByteCountImage);
+  ASSERT_EQ(image.size(), 41u);
+  for (uint32_t count = 0; count < HostBlockCounts::kSize - HostBlockCounts::kByteCountSize;
+       ++count) {
+    SCOPED_TRACE(count);
+    PokeLe32(image, kShortByteCountAt, count);
+    const auto copy = std::make_unique<uint8_t[]>(image.size());
+    std::copy(image.begin(), image.end(), copy.get());
+    EXPECT_EQ(ParseCode(copy.get() + kShortByteCountBlock, image.size() - kShortByteCountBlock), 1);
+    HostImageView view;
+    try {
+      FindHostImageTrailer(copy.get(), copy.get() + image.size(), HostImageHeader::Read(copy.get()),
+                           view);
+      ADD_FAILURE() << "accepted";
+    } catch (const CFError& e) {
+      EXPECT_EQ(e.Code(), 1);
+    }
+  }
+  // So does a block that holds every section.
+  TestBlockLayout layout;
+  Bytes block = BuildBlock(BlockWithEverything(), &layout);
+  for (uint32_t count = 0; count < HostBlockCounts::kSize - HostBlockCounts::kByteCountSize;
+       ++count) {
+    PokeLe32(block, layout.counts, count);
+    EXPECT_EQ(ParseCode(block), 1) << count;
+  }
+}
+
+// A real image: the sample letter packed and imported by zrhost; empty
+// when python3 cannot pack it.
+Bytes SampleLetterImage() {
+  if (!HaveProgram("python3")) return {};
+  char pattern[] = "/tmp/zr-hostimage-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  const std::string package = (dir / "letter.docx").string();
+  const std::string image = (dir / "letter.img").string();
+  const CommandResult packed = RunCommand("python3 " + SourceDir() + "/scripts/make_sample.py " +
+                                          SourceDir() + "/samples/letter " + package);
+  const CommandResult imported = RunCommand(BuildDir() + "/zrhost import " + package + " " + image);
+  Bytes bytes;
+  if (packed.status == 0 && imported.status == 0) {
+    std::ifstream in(image, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove_all(dir);
+  return bytes;
+}
+
+// Each block of a real image, main story and headers and footers alike,
+// with its byte count shrunk to every smaller value: each is refused with 1,
+// read from an exact-size copy of the block so that no read passes it.
+TEST(HostImageView, EveryShrunkenByteCountOfARealImageIsRefused) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  const Bytes image = SampleLetterImage();
+  ASSERT_GT(image.size(), HostImageHeader::kSize);
+  const ReadImage read = ReadHostImage(image.data(), image.size());
+  std::vector<const uint8_t*> blocks = read.mainBlocks;
+  for (const HostSectionView& section : read.sections) {
+    for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot)
+      if (section.BlockOf(slot) != nullptr) blocks.push_back(section.BlockOf(slot));
+  }
+  ASSERT_GE(blocks.size(), 2u);
+  for (const uint8_t* start : blocks) {
+    const std::optional<uint32_t> size = HostBlockSize(start, image.data() + image.size());
+    ASSERT_TRUE(size);
+    Bytes block(start, start + *size);
+    HostImageView view;
+    view.Parse(block, 0);
+    const uint32_t counts_at = view.OffsetOf(view.countsBlock);
+    const uint32_t byte_count = view.counts.byteCount;
+    const auto copy = std::make_unique<uint8_t[]>(block.size());
+    std::copy(block.begin(), block.end(), copy.get());
+    for (uint32_t count = 0; count < byte_count; ++count) {
+      PutU32(copy.get() + counts_at, count);
+      const int code = ParseCode(copy.get(), block.size(), HostImageView::kCollectNames);
+      if (code != 1) {
+        ADD_FAILURE() << "block at " << (start - image.data()) << ", byte count " << count << " of "
+                      << byte_count << ": " << code;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ when the package does not open in python-docx, else "equal" or "differ";
 suite); <paragraphs> counts the non-empty expected paragraphs. The expected
 text is the original's first w:body, paragraph by paragraph, by the rules of
 the text-road corpus test: runs and the wrappers whose runs flow as text
-(alternate content as its Fallback), leaving out tables, text boxes,
-drawings, objects and tracked changes. Each non-empty expected paragraph
-must be found in order.
+(alternate content as its Fallback, inserted and moved-to content as the
+final document has it), leaving out tables, text boxes, drawings, objects
+and deleted or moved-from content. Each non-empty expected paragraph must be
+found in order.
 """
 
 import sys, zipfile, posixpath
@@ -34,11 +35,11 @@ def name(tag):
         return 'mc:' + tag[len(MC):]
     return tag.split('}')[-1]
 
-OUTSIDE = {'w:tbl', 'w:txbxContent', 'w:drawing', 'w:pict', 'w:object', 'w:ins',
-           'w:del', 'w:moveFrom', 'w:moveTo', 'mc:Choice', 'w:fldChar', 'w:rPr', 'w:pPr',
+OUTSIDE = {'w:tbl', 'w:txbxContent', 'w:drawing', 'w:pict', 'w:object',
+           'w:del', 'w:moveFrom', 'mc:Choice', 'w:fldChar', 'w:rPr', 'w:pPr',
            'w:footnote', 'w:comment'}
 FLOWING = {'w:r', 'w:hyperlink', 'w:fldSimple', 'w:smartTag', 'w:sdt', 'w:sdtContent',
-           'w:customXml', 'w:t', 'w:tab', 'w:cr', 'w:br', 'w:softHyphen', 'w:noBreakHyphen',
+           'w:customXml', 'w:ins', 'w:moveTo', 'w:t', 'w:tab', 'w:cr', 'w:br', 'w:softHyphen', 'w:noBreakHyphen',
            'w:sym', 'mc:AlternateContent', 'mc:Fallback'}
 
 def counts(stack):

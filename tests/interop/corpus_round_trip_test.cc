@@ -81,6 +81,7 @@ std::vector<fs::path> CorpusDocuments() {
 std::string Python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 TEST(CorpusRoundTrip, EveryDocumentRoundTripsAndReadsBackInOtherPrograms) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   if (RunCommand(Python() + " -c 'import docx, lxml'").status != 0) {
     GTEST_SKIP() << "python3-docx is not installed";
   }

@@ -214,6 +214,8 @@ TEST(ZipInterop, WeReadPythonArchives) {
       {"stored with comments and extra fields", "stored", "comment,extra", false},
       {"deflated with data descriptors", "deflated", "-", true},
       {"stored with data descriptors and extras", "stored", "comment,extra", true},
+      {"deflated, version needed 1.0", "deflated", "version=10", false},
+      {"deflated, version needed 0", "deflated", "version=0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,6 +238,52 @@ TEST(ZipInterop, WeReadPythonArchives) {
         EXPECT_NE(GetLe16(Bytes(part.local_header().begin(), part.local_header().end()), 6) & 8, 0)
             << name;
     }
+  }
+}
+
+// A package whose deflated entries say version needed 1.0 (or 0), as a
+// widely used generator writes them: zrhost imports it, round-trips it, and
+// imports the package it wrote again.
+TEST(ZipInterop, APackageWhoseEntriesNeedVersion10ImportsAndRoundTrips) {
+  const std::string python = Python();
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  const std::string script = SourceDir() + "/tests/interop/zip_write.py";
+  const std::string zrhost = Quote(BuildDir() + "/zrhost");
+  for (const char* version : {"10", "0"}) {
+    SCOPED_TRACE(version);
+    TempDir temp;
+    const fs::path package = temp.path() / "old.docx";
+    const fs::path log = temp.path() / "log";
+    ASSERT_EQ(RunCommand(Quote(python) + " " + Quote(script) + " " +
+                             Quote(SourceDir() + "/samples/letter") +
+                             " deflated version=" + version + " " + Quote(package.string()),
+                         log),
+              0)
+        << ReadLog(log);
+    ZipPackage zip;
+    const Bytes bytes = ReadFileBytes(package);
+    ASSERT_TRUE(zip.Open(bytes));
+    for (const auto& [name, part] : zip.parts()) {
+      const Bytes directory(part.directory_header().begin(), part.directory_header().end());
+      EXPECT_EQ(GetLe16(directory, 6), std::stoi(version)) << name;
+      EXPECT_EQ(GetLe16(directory, 10), 8) << name;  // deflated
+    }
+    const fs::path image = temp.path() / "old.img";
+    EXPECT_EQ(RunCommand(
+                  zrhost + " import " + Quote(package.string()) + " " + Quote(image.string()), log),
+              0)
+        << ReadLog(log);
+    const fs::path again = temp.path() / "again.docx";
+    ASSERT_EQ(
+        RunCommand(zrhost + " roundtrip " + Quote(package.string()) + " " + Quote(again.string()),
+                   log),
+        0)
+        << ReadLog(log);
+    EXPECT_EQ(RunCommand(zrhost + " import " + Quote(again.string()) + " " +
+                             Quote((temp.path() / "again.img").string()),
+                         log),
+              0)
+        << ReadLog(log);
   }
 }
 

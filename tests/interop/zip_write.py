@@ -4,8 +4,9 @@
   zip_write.py SOURCE METHOD OPTIONS TARGET
 
 Packs every file below the folder SOURCE, by name, with METHOD "stored" or
-"deflated"; OPTIONS holds "comment" for an archive comment and "extra" for
-an extra field and a comment on each entry ("-" for neither); TARGET is the
+"deflated"; OPTIONS holds "comment" for an archive comment, "extra" for
+an extra field and a comment on each entry and "version=N" for a version
+needed of N in both headers of each entry ("-" for none); TARGET is the
 output file, or "-" for standard output (not seekable, so every entry gets a
 data descriptor).
 """
@@ -20,6 +21,9 @@ with zipfile.ZipFile(out, "w") as archive:
             path = os.path.join(folder, name)
             info = zipfile.ZipInfo(os.path.relpath(path, source), (2020, 1, 2, 3, 4, 6))
             info.compress_type = method
+            for option in options.split(","):
+                if option.startswith("version="):
+                    info.extract_version = int(option[len("version="):])
             if "extra" in options:
                 info.extra = struct.pack("<HH4s", 0xCAFE, 4, b"abcd")
                 info.comment = b"entry comment"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msxml_test_support.h"
+#include "testing.h"
 #include "win32.h"
 
 namespace {
@@ -452,6 +453,41 @@ TEST(MsxmlDomTest, FreeStandingSubtreesSpareWrappedDescendants) {
   ASSERT_EQ(kept_attribute->get_value(value.Out()), S_OK);
   EXPECT_EQ(std::u16string(value.get().bstrVal), u"1");
   EXPECT_EQ(Save(document.get()), "<child xmlns=\"urn:p\" x=\"1\">kept text</child>");
+}
+
+// A save whose stream cannot grow fails with E_OUTOFMEMORY and prints
+// nothing: libxml2's flush error goes to our own handler, not to standard
+// error. Every allocation is failed in turn until the save succeeds.
+TEST(MsxmlDomTest, ASaveThatCannotGrowItsStreamFailsWithoutPrinting) {
+  Ref<IXMLDOMDocument> document = NewDocument();
+  Ref<IXMLDOMNode> root = Element(document.get(), "w:document", kW);
+  AppendText(document.get(), root.get(), std::string(20000, 'x'));
+  Append(document.get(), root.get());
+  bool saved = false;
+  long failed_saves = 0;
+  testing::internal::CaptureStderr();
+  for (long n = 1; n < 1000 && !saved; ++n) {
+    Ref<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
+    VARIANT destination;
+    VariantInit(&destination);
+    destination.vt = VT_UNKNOWN;
+    destination.punkVal = stream.get();
+    ZrTestFailNthAllocation(n);
+    const HRESULT result = document->save(destination);
+    const bool failed_allocation = !ZrTestAllocationFailurePending();
+    ZrTestFailNthAllocation(0);
+    if (failed_allocation) {
+      EXPECT_EQ(result, E_OUTOFMEMORY) << n;
+      ++failed_saves;
+    } else {
+      EXPECT_EQ(result, S_OK);
+      saved = true;
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(saved);
+  EXPECT_GT(failed_saves, 0);
 }
 
 }  // namespace

@@ -1,5 +1,20 @@
 #include "support/test_paths.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// The value of an environment variable; empty when unset.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
 const std::string& BuildDir() {
   static const std::string dir = ZR_BUILD_DIR;
   return dir;
@@ -11,6 +26,24 @@ const std::string& SourceDir() {
 }
 
 const std::string& CorpusDir() {
-  static const std::string dir = ZR_CORPUS_DIR;
+  static const std::string dir = [] {
+    const std::string chosen = Environment("ZRDOX_CORPUS");
+    const std::filesystem::path path = chosen.empty() ? ZR_CORPUS_DIR : chosen;
+    return path.lexically_normal().string();
+  }();
   return dir;
+}
+
+std::string CorpusAbsentMessage() {
+  return "no corpus at " + CorpusDir() +
+         ": set ZRDOX_CORPUS to the folder of the shared corpus, or place it at "
+         "../shared/corpus beside the checkout";
+}
+
+bool CorpusPresent() {
+  std::error_code error;
+  if (std::filesystem::is_directory(CorpusDir(), error)) return true;
+  if (Environment("ZRDOX_REQUIRE_CORPUS") == "1")
+    ADD_FAILURE() << CorpusAbsentMessage() << " (ZRDOX_REQUIRE_CORPUS=1 requires it)";
+  return false;
 }

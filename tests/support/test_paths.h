@@ -7,6 +7,20 @@
 
 const std::string& BuildDir();
 const std::string& SourceDir();
+
+// The shared corpus of real documents, read in place: the folder named by
+// the environment variable ZRDOX_CORPUS when it is set and not empty, else
+// ../shared/corpus beside the checkout. It may be absent.
 const std::string& CorpusDir();
+
+// Whether CorpusDir() is a folder. A test that reads the corpus starts with
+//   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
+// When it is absent and ZRDOX_REQUIRE_CORPUS=1 is set (as CI does), a
+// failure carrying CorpusAbsentMessage() is recorded first, so that the
+// test fails instead of being skipped.
+bool CorpusPresent();
+
+// Why a corpus test did not run: the folder looked for and how to supply it.
+std::string CorpusAbsentMessage();
 
 #endif  // ZR_TESTS_SUPPORT_TEST_PATHS_H_

@@ -191,8 +191,9 @@ TEST(ZipDamage, LyingFields) {
 
 // Damaged documents from the corpus, read in place.
 TEST(ZipDamage, BrokenCorpusDocuments) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
   const std::filesystem::path folder = std::filesystem::path(CorpusDir()) / "broken";
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "the corpus has no " << folder;
   const struct {
     const char* file;
     bool opens;

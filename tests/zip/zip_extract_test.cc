@@ -52,7 +52,13 @@ TEST(ZipExtract, StatusTable) {
        ZipResult::CrcMismatch},
       {"deflated, version 45", With(Deflated(), [](auto& e) { e.versionNeeded = 45; }),
        ZipResult::Unsupported},
+      // Writers put 1.0, or 0, for deflated entries too.
       {"deflated, version 10", With(Deflated(), [](auto& e) { e.versionNeeded = 10; }),
+       ZipResult::Ok},
+      {"deflated, version 0", With(Deflated(), [](auto& e) { e.versionNeeded = 0; }),
+       ZipResult::Ok},
+      {"stored, version 0", With(Stored(), [](auto& e) { e.versionNeeded = 0; }), ZipResult::Ok},
+      {"deflated, version 21", With(Deflated(), [](auto& e) { e.versionNeeded = 21; }),
        ZipResult::Unsupported},
       {"stored, version 45", With(Stored(), [](auto& e) { e.versionNeeded = 45; }),
        ZipResult::Unsupported},

@@ -52,6 +52,8 @@ void CFImport::OnFirstPassBlockContent() {
   } else if (key == WordElementKey(kElementTbl)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTblStart();
+  } else {
+    HandleTrackedChange();
   }
 }
 
@@ -64,8 +66,10 @@ void CFImport::OnFirstPassPChild() {
   const ElementKey key = CurrentElementKey();
   if (key == WordElementKey(kElementPPr)) {
     PushStartHandler(&CFImport::OnFirstPassPPrChild);
-  } else if (key == WordElementKey(kElementR) && m_sectionState.sectionBoundary) {
-    PushStartHandler(&CFImport::OnFirstPassRunChild);
+  } else if (key == WordElementKey(kElementR)) {
+    if (m_sectionState.sectionBoundary) PushStartHandler(&CFImport::OnFirstPassRunChild);
+  } else {
+    HandleTrackedChange();
   }
 }
 
@@ -149,6 +153,8 @@ void CFImport::OnFirstPassTableContent() {
   } else if (key == WordElementKey(kElementTr)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTrStart();
+  } else {
+    HandleTrackedChange();
   }
 }
 
@@ -176,6 +182,8 @@ void CFImport::OnFirstPassRowContent() {
   } else if (key == WordElementKey(kElementTc)) {
     m_xmlState.parseFlags |= Consumed;
     OnFirstPassTcStart();
+  } else {
+    HandleTrackedChange();
   }
 }
 

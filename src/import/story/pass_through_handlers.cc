@@ -1,6 +1,7 @@
 // Elements that the content handlers see through or drop: the w:customXml
-// and w:sdt wrappers, and the run-level marks that carry no content of
-// their own here (tracked changes, permissions, proofing marks).
+// and w:sdt wrappers, tracked changes (inserted content is seen through,
+// deleted content dropped), and the run-level marks that carry no content
+// of their own here (permissions, proofing marks).
 #include "import/cf_import.h"
 #include "runtime/names/name_tables.h"
 
@@ -15,18 +16,32 @@ void CFImport::OnSdtChild() {
   }
 }
 
+bool CFImport::HandleTrackedChange() {
+  if (m_xmlState.context->namespaceId != kNsWordprocessingMain) return false;
+  switch (m_xmlState.context->elementId) {
+    case kElementIns:
+    case kElementMoveTo:
+      m_xmlState.parseFlags |= Consumed;
+      AcceptChildrenWithCurrentHandler();
+      return true;
+    case kElementDel:
+    case kElementMoveFrom:
+      // Nothing is pushed: the deleted content is skipped.
+      m_xmlState.parseFlags |= Consumed;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CFImport::HandleRunLevelElement() {
+  if (HandleTrackedChange()) return;
   if (m_xmlState.context->namespaceId == kNsWordprocessingMain) {
     switch (m_xmlState.context->elementId) {
-      case kElementDel:
-      case kElementIns:
-      case kElementMoveFrom:
-      case kElementMoveTo:
       case kElementPermEnd:
       case kElementPermStart:
       case kElementProofErr:
-        // Nothing is pushed: the element and its subtree, deleted and
-        // inserted text included, are skipped.
+        // Nothing is pushed: the element and its subtree are skipped.
         m_xmlState.parseFlags |= Consumed;
         return;
       default:

@@ -19,6 +19,8 @@ void CFImport::OnPlainTableChild() {
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainTableChild);
   } else if (key == WordElementKey(kElementCustomXml)) {
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainTableChild);
+  } else {
+    HandleRunLevelElement();
   }
 }
 
@@ -30,6 +32,8 @@ void CFImport::OnPlainRowChild() {
     PushWrapperHandlers(&CFImport::OnSdtChild, &CFImport::OnPlainRowChild);
   } else if (key == WordElementKey(kElementCustomXml)) {
     PushWrapperHandlers(&CFImport::OnCustomXmlChild, &CFImport::OnPlainRowChild);
+  } else {
+    HandleRunLevelElement();
   }
 }
 

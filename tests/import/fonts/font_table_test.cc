@@ -312,8 +312,10 @@ Bytes ReadFile(const std::string& path) {
 }
 
 TEST(FontTableCorpusTest, ReadsTheFontTableOfARealDocument) {
-  const Bytes bytes = ReadFile(CorpusDir() + "/docx4j/themeFontLang.docx");
-  ASSERT_FALSE(bytes.empty());
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
+  const std::string path = CorpusDir() + "/docx4j/themeFontLang.docx";
+  const Bytes bytes = ReadFile(path);
+  ASSERT_FALSE(bytes.empty()) << "cannot read " << path;
   OpenedPackage package(bytes);
   ASSERT_EQ(package.code, 0);
   ASSERT_EQ(package.Run([](FontProbe& p) { p.ReadFontTable(); }), 0);

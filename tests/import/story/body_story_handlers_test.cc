@@ -48,7 +48,7 @@ TEST(BodyStoryTest, TextOfParagraphsAndRuns) {
             "</w:t></w:r></w:fldSimple><w:smartTag><w:smartTagPr/><w:r><w:t>s</w:t></w:r>"
             "</w:smartTag><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>d</w:t></w:r></w:sdtContent>"
             "</w:sdt><w:ins><w:r><w:t>x</w:t></w:r></w:ins><w:subDoc/></w:p>",
-            Units({'h', 'f', 's', 'd', 10, 0})},
+            Units({'h', 'f', 's', 'd', 'x', 10, 0})},
            // A second w:body is ignored; w:sectPr and w:altChunk write nothing.
            {"<w:p><w:r><w:t>a</w:t></w:r></w:p><w:altChunk/><w:sectPr/></w:body><w:body><w:p>"
             "<w:r><w:t>b</w:t></w:r></w:p>",

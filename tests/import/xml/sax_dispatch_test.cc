@@ -263,7 +263,7 @@ TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
   EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
-TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
+TEST(DispatchTest, InsertionsAreReadDeletionsDroppedAndWrappersSeenThrough) {
   DispatchProbe probe;
   probe.ParseText(Root("w:p",
                        "<w:r><w:t>a</w:t></w:r>"
@@ -277,7 +277,7 @@ TEST(DispatchTest, TrackedChangesAreConsumedAndWrappersSeenThrough) {
                        "<w:sdtContent><w:r><w:t>e</w:t></w:r></w:sdtContent>"
                        "<w:sdtEndPr><w:r><w:t>z</w:t></w:r></w:sdtEndPr></w:sdt>"),
                   AsHandler(&DispatchProbe::OnParagraphRoot));
-  EXPECT_EQ(probe.text, u"ade");
+  EXPECT_EQ(probe.text, u"acde");
   EXPECT_EQ(Join(probe.log),
             "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
             "consumed w:permStart passed w:bookmarkStart");
