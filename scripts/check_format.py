@@ -2,8 +2,8 @@
 """Checks that every source is formatted by the .clang-format at the root.
 
 Runs `clang-format --dry-run -Werror` over every .h and .cc of src/,
-include/, host/, platform/, tests/ and bench/, and names each file it would
-change.
+include/, host/, platform/, tests/, bench/ and fuzz/, and names each file it
+would change.
 
   scripts/check_format.py [--root DIR]
 
@@ -20,7 +20,7 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
-FOLDERS = ('src', 'include', 'host', 'platform', 'tests', 'bench')
+FOLDERS = ('src', 'include', 'host', 'platform', 'tests', 'bench', 'fuzz')
 SOURCE_SUFFIXES = ('.h', '.cc')
 # Files handed to one clang-format process, and processes run at once.
 BATCH = 40

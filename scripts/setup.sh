@@ -8,7 +8,8 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libxml2-dev zlib1g-dev libpng-dev python3)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3-docx
-               python3-olefile libreoffice-writer-nogui clang-format)
+               python3-olefile libreoffice-writer-nogui clang-format
+               clang libclang-rt-14-dev)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in

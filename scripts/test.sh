@@ -24,4 +24,5 @@ if [ ! -d "$corpus" ]; then
   fi
   echo "      set ZRDOX_CORPUS to the corpus folder to run them"
 fi
+bash scripts/fuzz_ci.sh || status=1
 exit $status

@@ -71,7 +71,7 @@ class ScopedReference {
 
 class SaxXmlReader final : public ISAXXMLReader {
  public:
-  explicit SaxXmlReader(int version) : version_(version) {}
+  SaxXmlReader() = default;
   SaxXmlReader(const SaxXmlReader&) = delete;
   SaxXmlReader& operator=(const SaxXmlReader&) = delete;
 
@@ -100,7 +100,6 @@ class SaxXmlReader final : public ISAXXMLReader {
   bool WithinSizeLimit(size_t units) const;
 
   std::atomic<ULONG> references_{1};
-  int version_;
   ISAXContentHandler* content_ = nullptr;
   ISAXErrorHandler* errors_ = nullptr;
   SaxParseOptions options_;
@@ -304,11 +303,12 @@ HRESULT SaxXmlReader::ParseText(SaxParseSession* session, BSTR text) {
 
 }  // namespace
 
-HRESULT CreateSaxXmlReader(int version, REFIID iid, void** object) {
+// The three versions' readers behave alike.
+HRESULT CreateSaxXmlReader(int /*version*/, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (!ConsumeAllocation()) return E_OUTOFMEMORY;
-  auto* reader = new (std::nothrow) SaxXmlReader(version);
+  auto* reader = new (std::nothrow) SaxXmlReader();
   if (reader == nullptr) return E_OUTOFMEMORY;
   const HRESULT result = reader->QueryInterface(iid, object);
   reader->Release();

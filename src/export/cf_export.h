@@ -15,6 +15,7 @@
 #ifndef ZR_EXPORT_CF_EXPORT_H_
 #define ZR_EXPORT_CF_EXPORT_H_
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 #include "export/fonts/font_state.h"
 #include "export/formatting/formatting_state.h"
 #include "export/image/image_state.h"
+#include "export/numbering/list_table.h"
 #include "export/package/opc_package.h"
 #include "export/package/package_state.h"
 #include "export/sections/section_state.h"
@@ -194,9 +196,10 @@ class CFExport {
 
   // Writes, under `story`, the story whose blocks the current walk
   // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
-  // runs, breaks and, in the main body, section properties. Objects,
-  // anchors, tables, fields and list labels are not written as such: their
-  // text is written as plain paragraphs and their anchors are dropped.
+  // runs with their properties, breaks, list numbering and, in the main
+  // body, section properties. Objects, anchors, tables and fields are not
+  // written as such: their text is written as plain paragraphs and their
+  // anchors are dropped.
   // Throws CFError 2 for a paragraph, run or span that does not fit its
   // block, 9 for a section break beyond the resolved sections.
   void WriteStory(XmlWriterNode* story);
@@ -225,6 +228,10 @@ class CFExport {
   XmlWriterNode* OpenFieldRun(XmlWriterNode* parent);
   // Makes character run `run` (0-based) of the current block current.
   void SelectCharFormat(uint32_t run);
+  // Registers the list numbering of the current paragraph, whose text
+  // starts at `at`, with the label font of the run in effect there. Throws
+  // CFError 2 for a run whose font is not in the block.
+  void RegisterParagraphList(const StoryPosition& at);
 
   // ==== sections/ =============================================================
 
@@ -270,7 +277,13 @@ class CFExport {
 
   // ---- Styles (styles/style_writer.cc) --------------------------------------
 
-  // "/word/styles.xml": the style sheet of the style records.
+  // Fills each style's record fields, font and normalised paragraph format
+  // from its record. Throws CFError 9 for an entry without a record.
+  void PrepareStyles();
+  // "/word/styles.xml": the document defaults and one w:style per style
+  // record, written where it differs from its base; registers the styles'
+  // fonts and lists. Nothing without styles or a package. Throws CFError 9
+  // for a style of a kind other than paragraph or character.
   void WriteStyles();
 
   // ==== formatting/ ===========================================================
@@ -286,15 +299,67 @@ class CFExport {
   // ---- Run properties (formatting/run_properties_writer.cc) -----------------
 
   // Adds under `parent` (a w:r, or the w:pPr of a paragraph mark) the w:rPr
-  // of the current run's properties.
+  // of the current run's font (WriteRPr without style or base), removed
+  // when it stays empty.
   void WriteRunProperties(XmlWriterNode* parent);
+  // The face of a font: the UTF-16 face of `names` when given and not
+  // empty, else the record's 8-bit face, each byte one unit, up to its
+  // first zero byte.
+  static std::u16string FontName(const HostFontRecord& font, const HostFontNameExt* names);
+  // Adds under `node` a w:shd "clear" filled with the colour text of `color`.
+  static void WriteShd(XmlWriterNode* node, int32_t color);
+  // Adds under `node` a w:rPr holding only w:sz of |height| / 10.
+  static void WriteParagraphMarkSize(XmlWriterNode* node, int16_t height);
+  // Writes into `rpr` the run properties of `font` and `names` (may be
+  // null): for `style` (a style being written, null for a run) and
+  // compared with `base` (null: the current paragraph style); only what
+  // differs from a paragraph-style base is written. A character style
+  // writes only the properties its mask names. False, writing nothing, for
+  // a null `rpr`.
+  bool WriteRPr(XmlWriterNode* rpr, const HostFontRecord& font, const HostFontNameExt* names,
+                const StyleEntry* style, const StyleEntry* base);
+  // WriteRPr into `rpr` or, when it is null, into a w:rPr added under
+  // `parent` with the first property written (none when nothing differs).
+  void WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr, const HostFontRecord& font,
+                              const HostFontNameExt* names, const StyleEntry* style,
+                              const StyleEntry* base);
+
+  // ---- Paragraph properties (formatting/paragraph_properties_writer.cc) ----
+
+  // Writes into `ppr` the paragraph properties of the current paragraph
+  // format and numbering, compared with `base` (null: the current
+  // paragraph style); children in the schema's order. False, writing
+  // nothing, for a null `ppr`.
+  bool WritePPr(XmlWriterNode* ppr, const StyleEntry* base);
+  // The width a right tab at the text edge stands at: the page width less
+  // its margins, 0 when negative.
+  int32_t TextWidth() const;
 
   // ==== numbering/ ============================================================
 
+  // ---- List table (numbering/list_table.cc) ---------------------------------
+
+  // The list table this export registers into (its parent's when nested).
+  ExportListTable& ListTable();
+  // The pool of list-level texts ("." is 1) this export interns into (its
+  // parent's when nested).
+  StringPool& ListTextPool();
+  // Registers the numbering of m_lists.source with the paragraph format
+  // m_formatting.paraFormat and sets the numId and ilvl of
+  // m_formatting.paraNumbering (0 and 0 when it has none).
+  void RegisterListLevel();
+  // Clears both counters, for a new story.
+  void ResetListCounters();
+
   // ---- Numbering (numbering/numbering_writer.cc) ----------------------------
 
-  // "/word/numbering.xml": the list definitions the paragraphs use.
+  // "/word/numbering.xml": one w:abstractNum per list and one w:num per
+  // entry. Nothing without a package or a list.
   void WriteNumbering();
+  // Adds under `parent` the w:lvl of `level` of `list`, its w:lvlText taken
+  // from `texts` (built for the list, the level's own fragment included).
+  void WriteLvl(XmlWriterNode* parent, const ListLevel& level, const LevelTexts& texts,
+                const ExportList& list);
 
   // ==== graphics/ =============================================================
 
@@ -318,6 +383,7 @@ class CFExport {
   ExportFontState m_fonts;
   ExportStyleState m_styles;
   ExportFormattingState m_formatting;
+  ExportListState m_lists;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_

@@ -291,28 +291,6 @@ struct HostParagraphFormat {
                                    const HostParagraphFormat&) = default;
 };
 
-// The list kind of HostListBytes: how the host numbers a paragraph.
-enum class HostListKind : uint16_t {
-  None = 1,  // not numbered by the host (a label, if any, is text)
-  Bullet = 2,
-  Decimal = 3,
-  LowerLetter = 4,
-  UpperLetter = 5,
-  UpperRoman = 6,
-  LowerRoman = 7,
-};
-// HostListBytes flags: restart the count here, continue the previous
-// count, and from version 1500 numbered without higher levels and
-// hierarchical (the label shows the higher levels' labels).
-inline constexpr uint16_t kHostListRestart = 0x01;
-inline constexpr uint16_t kHostListContinue = 0x02;
-inline constexpr uint16_t kHostListSingleLevel = 0x04;
-inline constexpr uint16_t kHostListHierarchical = 0x08;
-// The bullet code and size of HostListBytes when none is given: the
-// Symbol font's middle dot, the size of the text.
-inline constexpr uint8_t kHostDefaultBulletCode = 0xB7;
-inline constexpr uint16_t kHostBulletSizeOfText = 0xFFFF;
-
 // The 20 list-numbering bytes of a paragraph format (in a block's
 // ParaNumbering entry, and behind the format inside a style record).
 struct HostListBytes {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "hostimage/host_versions.h"
+#include "import/package/inflate_budget.h"
 #include "runtime/compound_file.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/filter_heap.h"
@@ -161,6 +162,7 @@ void CFImport::LoadInputFromFile() {
 void CFImport::OpenPackage(const uint8_t* bytes, size_t size) {
   if (IsCompoundFile(bytes, size)) ThrowCFError(FilterError::InvalidFormat);
   if (!m_packageState.package.Open({bytes, size})) ThrowCFError(FilterError::InvalidFormat);
+  CheckDeclaredInflatedSize(m_packageState.package);
 }
 
 void CFImport::WriteBackToCaller() {

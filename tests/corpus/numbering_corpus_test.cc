@@ -15,6 +15,7 @@
 
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
@@ -46,12 +47,12 @@ void CheckBlock(const HostImageView& view, ListFacts& facts) {
     const HostListBytes list = HostListBytes::Read(
         view.paraNumbering + HostParaNumberingExt::kSize * (record.format - 1u));
     const auto kind = static_cast<HostListKind>(list.kind);
-    if (list.kind < static_cast<uint16_t>(HostListKind::None) ||
-        list.kind > static_cast<uint16_t>(HostListKind::LowerRoman)) {
+    if (list.kind < static_cast<uint16_t>(HostListKind::kNone) ||
+        list.kind > static_cast<uint16_t>(HostListKind::kLowerRoman)) {
       facts.problem = "unknown list kind " + std::to_string(list.kind);
       return;
     }
-    if (kind == HostListKind::None) continue;
+    if (kind == HostListKind::kNone) continue;
     ++numbered_here;
     if (list.level < 1 || list.level > 9) {
       facts.problem = "list level " + std::to_string(list.level);
@@ -61,7 +62,7 @@ void CheckBlock(const HostImageView& view, ListFacts& facts) {
       facts.problem = "list text id outside the name list";
       return;
     }
-    if (kind == HostListKind::Bullet) ++facts.bullets;
+    if (kind == HostListKind::kBullet) ++facts.bullets;
     if (list.prefixTextId != 0 || list.suffixTextId != 0) ++facts.withTexts;
   }
   if (view.paraNumbering != nullptr && numbered_here == 0)

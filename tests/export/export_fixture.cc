@@ -104,8 +104,35 @@ TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
   TestDocumentRecord record;
   TestStyle normal;
   normal.name = u"Normal";
+  // The blocks' default font size: runs like their style carry no w:rPr.
+  normal.fontHeight = -200;
   record.styles = {normal};
   image.record = record;
   image.sections = sections.empty() ? std::vector<Bytes>{BuildSection(TestSection{})} : sections;
   return image;
+}
+
+std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write) {
+  std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
+  root->CreateRootElement(kElementDocument, NamespacePrefix(kNsWordprocessingMain),
+                          NamespaceUri(kNsWordprocessingMain));
+  write(root.get());
+  root->Finish(false);
+  IStream* stream = nullptr;
+  root->SaveToStream(&stream);
+  STATSTG stat{};
+  HGLOBAL memory = nullptr;
+  std::string text;
+  if (stream->Stat(&stat, STATFLAG_NONAME) == S_OK &&
+      GetHGlobalFromStream(stream, &memory) == S_OK) {
+    const char* bytes = static_cast<const char*>(GlobalLock(memory));
+    text.assign(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+  }
+  stream->Release();
+  text = Compact(text);
+  const size_t open = text.find('>', text.find("<w:document")) + 1;
+  const size_t close = text.rfind("</w:document>");
+  if (close == std::string::npos) return {};  // no children: a self-closed element
+  return text.substr(open, close - open);
 }

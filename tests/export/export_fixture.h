@@ -4,6 +4,7 @@
 #define ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,13 +26,19 @@ class ExportProbe : public CFExport {
   using CFExport::FieldContinuesInNextBlock;
   using CFExport::FindObjItemStorage;
   using CFExport::FindOrAddFont;
+  using CFExport::FontName;
   using CFExport::GetObjectName;
   using CFExport::HostFontEntry;
   using CFExport::InitDefaultTabs;
   using CFExport::MapHostFonts;
   using CFExport::OpenInput;
   using CFExport::ReadDocumentHeader;
+  using CFExport::RegisterListLevel;
+  using CFExport::ResetListCounters;
   using CFExport::ResolveSectionBreaks;
+  using CFExport::WriteLvl;
+  using CFExport::WritePPr;
+  using CFExport::WriteRPr;
 
   ExportPackageState& package() { return m_package; }
   ExportImageState& image() { return m_image; }
@@ -40,6 +47,7 @@ class ExportProbe : public CFExport {
   ExportFontState& fonts() { return m_fonts; }
   ExportStyleState& styles() { return m_styles; }
   ExportFormattingState& formatting() { return m_formatting; }
+  ExportListState& lists() { return m_lists; }
 };
 
 // A new movable block holding `bytes` (none for an empty vector), unlocked.
@@ -75,8 +83,13 @@ std::string RelativeIds(const std::string& xml, int base);
 // The first rId number of a text; -1 when there is none.
 int FirstId(const std::string& xml);
 
+// The children `write` adds under a w:document element, serialised without
+// indentation and without the w:document element itself.
+std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write);
+
 // An image of the given blocks (main story), one section by default, a
-// document record with one paragraph style "Normal".
+// document record with one paragraph style "Normal" whose font is the
+// default TestFont's.
 TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections = {});
 
 #endif  // ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_

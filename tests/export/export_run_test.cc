@@ -29,6 +29,7 @@ namespace {
 Bytes MinimalImage() {
   TestBlock block = SimpleBlock(u"Hello");
   block.paraStyles = true;
+  block.formats[0].tabs.clear();  // as its style: no paragraph properties
   return BuildImage(StoryImage({BuildBlock(block)}));
 }
 
@@ -158,10 +159,10 @@ TEST(ZrExport, AMinimalImageGivesTheMinimalPackage) {
   const auto entries = PackageEntries(outcome.package);
   std::vector<std::string> names;
   for (const auto& [name, text] : entries) names.push_back(name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "docProps/app.xml",
-                                      "docProps/core.xml", "word/_rels/document.xml.rels",
-                                      "word/document.xml", "word/fontTable.xml"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
+                                             "docProps/app.xml", "docProps/core.xml",
+                                             "word/_rels/document.xml.rels", "word/document.xml",
+                                             "word/fontTable.xml", "word/styles.xml"}));
   const std::string d = std::string(kDeclaration) + "\r\n";
   const int base = FirstId(entries.at("_rels/.rels"));
   ASSERT_GT(base, 0);
@@ -175,6 +176,8 @@ TEST(ZrExport, AMinimalImageGivesTheMinimalPackage) {
       "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n"
       "\t<Override PartName=\"/docProps/app.xml\" ContentType=\"application/"
       "vnd.openxmlformats-officedocument.extended-properties+xml\"/>\n"
+      "\t<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>\n"
       "\t<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/"
       "vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>\n"
       "</Types>");
@@ -200,7 +203,8 @@ TEST(ZrExport, AMinimalImageGivesTheMinimalPackage) {
                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
                 "relationships\">\n"
                 "\t<Relationship Id=\"rId+3\" Type=\"" +
-                rel_type +
+                rel_type + "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>\n" +
+                "\t<Relationship Id=\"rId+4\" Type=\"" + rel_type +
                 "officeDocument/2006/relationships/fontTable\" Target=\"fontTable.xml\"/>\n"
                 "</Relationships>");
   EXPECT_EQ(entries.at("docProps/core.xml"),
@@ -280,8 +284,8 @@ TEST(ZrExport, RelationshipIdsKeepRisingFromOneExportToTheNext) {
   ASSERT_EQ(second.code, 0);
   const int a = FirstId(EntryText(first.package, "_rels/.rels"));
   const int b = FirstId(EntryText(second.package, "_rels/.rels"));
-  // Four ids per minimal package: document, core, app, font table.
-  EXPECT_EQ(b, a + 4);
+  // Five ids per minimal package: document, core, app, styles, font table.
+  EXPECT_EQ(b, a + 5);
 }
 
 // Images that lie, and the code each gives.

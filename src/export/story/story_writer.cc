@@ -5,6 +5,7 @@
 
 #include "export/cf_export.h"
 #include "export/story/section_span_cursor.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_text_units.h"
 #include "runtime/filter_error.h"
@@ -15,11 +16,6 @@ namespace {
 
 // Room reserved for the text of one run.
 constexpr size_t kPendingReserve = 65536;
-
-// Paragraph flags the story writer drops, and the widow-control bits it
-// keeps together.
-constexpr uint16_t kDroppedParagraphFlags = 0x0004 | 0x3F00;
-constexpr uint16_t kWidowControlFlags = 0x00E0;
 
 // The w:type of a break unit, or null for a unit that is no break.
 const WCHAR* BreakType(WCHAR unit) {
@@ -81,6 +77,7 @@ void CFExport::WriteStory(XmlWriterNode* story) {
   if (m_image.remainingBlocks == 0) return;
   const bool main_body = m_story.mode == StoryMode::kMain;
   SectionSpanCursor spans;
+  ResetListCounters();
 
   while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
@@ -140,10 +137,7 @@ HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
 
   m_formatting.paraFormat = HostParagraphFormat::Read(
       block.paragraphFormats + (uint64_t{para.format} - 1) * HostParagraphFormat::kSize);
-  m_formatting.paraFormat.flags &= static_cast<uint16_t>(~kDroppedParagraphFlags);
-  if ((m_formatting.paraFormat.flags & kWidowControlFlags) != 0) {
-    m_formatting.paraFormat.flags |= kWidowControlFlags;
-  }
+  m_formatting.paraFormat.flags = NormalisedParagraphFlags(m_formatting.paraFormat.flags);
   m_formatting.paraNumbering.numId = 0;
   m_formatting.paraNumbering.level = 0;
   if (block.paraNumbering == nullptr) {
@@ -160,14 +154,17 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
                               std::u16string& pending) {
   pending.clear();
   const HostParaRecord para = SelectParagraph(record, at.position);
+  if (m_formatting.paraNumbering.list.kind >= static_cast<uint16_t>(HostListKind::kBullet))
+    RegisterParagraphList(at);
   const WCHAR* w = W();
   XmlWriterNode* paragraph = container->AddChild(kElementP, w);
   XmlWriterNode* const first_paragraph = paragraph;
   XmlWriterNode* properties = paragraph->AddChild(kElementPPr, w);
   // An image without style records has no style to name: its paragraphs
-  // are written without one.
+  // are written without one, and without properties.
   if (m_styles.current != nullptr) {
     properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
+    WritePPr(properties, nullptr);
   }
 
   WriteParagraphText(paragraph, para.last, at, pending);
@@ -184,6 +181,10 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
     } else if (pending.empty()) {
       paragraph = story->AddChild(kElementP, w);
       section_properties = paragraph->AddChild(kElementPPr, w);
+      if (m_styles.current != nullptr) {
+        WritePPr(section_properties, nullptr);
+        WriteParagraphMarkSize(section_properties, m_formatting.runFont.record.attributes.height);
+      }
     } else {
       section_properties = properties;
     }
@@ -198,6 +199,39 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
   // while it is fresh.
   first_paragraph->CommitChildren();
   if (paragraph != first_paragraph) paragraph->CommitChildren();
+}
+
+void CFExport::RegisterParagraphList(const StoryPosition& at) {
+  const HostImageView& block = m_image.block;
+  ListLevelSource& source = m_lists.source;
+  source = ListLevelSource{};
+  source.paragraphFormat = m_formatting.paraFormat;
+  source.numbering = m_formatting.paraNumbering.list;
+  source.hasNumbering = true;
+  // The label takes the run in effect at the paragraph's first position.
+  const uint32_t run_count = block.counts.charFormatCount;
+  if (run_count != 0) {
+    uint32_t run = at.nextRun;
+    if (run >= run_count) {
+      run = run_count - 1;
+    } else if (at.position != at.runBoundary && run != 0) {
+      --run;
+    }
+    const HostCharFormat label =
+        HostCharFormat::Read(block.charFormats + uint64_t{run} * HostCharFormat::kSize);
+    source.color = label.color;
+    source.background = label.background;
+    source.baseline = label.baseline;
+    if (label.font == 0 || label.font > block.counts.fontCount)
+      ThrowCFError(FilterError::InvalidContent);
+    const uint64_t font = uint64_t{label.font} - 1;
+    source.font = HostFontRecord::Read(block.fonts + font * HostFontRecord::kSize);
+    if (block.fontNames != nullptr) {
+      source.faceName = HostFontNameExt::Read(block.fontNames + font * HostFontNameExt::kSize);
+    }
+    source.fontIndex = m_fonts.hostFontMap.at(font);
+  }
+  RegisterListLevel();
 }
 
 void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
@@ -239,7 +273,7 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
                                                     unit == host_unit::kOptionalHyphen) {
       XmlWriterNode* run = nullptr;
       WriteTextRun(paragraph, pending, &run);
-      if (run == nullptr) run = paragraph->AddChild(kElementR, w);
+      if (run == nullptr) run = OpenFieldRun(paragraph);
       if (type != nullptr) {
         run->AddChild(kElementBr, w)->SetAttribute(kAttributeLowerType, w, type);
       } else {

@@ -7,10 +7,18 @@
 #include <string>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_section_entries.h"
+#include "hostimage/host_trailer_records.h"
 
 struct StyleEntry {
-  const uint8_t* record = nullptr;      // its HostStyleFormat in the image
-  HostParagraphFormat paragraphFormat;  // filled by the style writer
+  const uint8_t* record = nullptr;  // its HostStyleFormat in the image
+  // Filled by the style writer: the record's fields, its font as a font
+  // record with its UTF-16 face, and its paragraph format with the flags
+  // word normalised (paragraph styles only).
+  HostStyleFormat format;
+  HostFontRecord font;
+  HostFontNameExt faceName;
+  HostParagraphFormat paragraphFormat;
   uint16_t fontIndex = 0;
   std::u16string name;
 };

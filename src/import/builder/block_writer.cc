@@ -10,6 +10,7 @@
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_plan.h"
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_versions.h"
 #include "import/builder/host_image_builder.h"
@@ -153,7 +154,7 @@ void HostImageBuilder::MeasureBlock(BlockMeasure& measure, bool last_block) {
   if ((flags & kParaNumbering) != 0 &&
       std::none_of(m_paragraphFormats.begin(), m_paragraphFormats.end(),
                    [](const ParagraphFormatRecord& format) {
-                     return format.list.kind != static_cast<uint16_t>(HostListKind::None);
+                     return format.list.kind != static_cast<uint16_t>(HostListKind::kNone);
                    })) {
     flags = static_cast<uint16_t>(flags & ~kParaNumbering);
   }

@@ -11,6 +11,7 @@
 
 #include "gdi.h"
 #include "hostimage/host_block_layout.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_versions.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
@@ -47,27 +48,27 @@ WCHAR CFImport::BeginListLabelChar(WCHAR character) {
 
 bool CFImport::SetListNumberKind(int32_t value, NumberFormat format) {
   HostListBytes& list = m_numberingState.paraNumbering;
-  HostListKind kind = HostListKind::Decimal;
+  HostListKind kind = HostListKind::kDecimal;
   switch (format) {
     case NumberFormat::Bullet:
     case NumberFormat::None:
       return false;
     case NumberFormat::LowerLetter:
-      kind = HostListKind::LowerLetter;
+      kind = HostListKind::kLowerLetter;
       break;
     case NumberFormat::UpperLetter:
-      kind = HostListKind::UpperLetter;
+      kind = HostListKind::kUpperLetter;
       break;
     case NumberFormat::UpperRoman:
-      kind = HostListKind::UpperRoman;
+      kind = HostListKind::kUpperRoman;
       break;
     case NumberFormat::LowerRoman:
-      kind = HostListKind::LowerRoman;
+      kind = HostListKind::kLowerRoman;
       break;
     default:
       break;
   }
-  const bool roman = kind == HostListKind::UpperRoman || kind == HostListKind::LowerRoman;
+  const bool roman = kind == HostListKind::kUpperRoman || kind == HostListKind::kLowerRoman;
   const int32_t highest = roman ? kMaxRomanNumber : kMaxListNumber;
   list.kind = static_cast<uint16_t>(kind);
   list.number = static_cast<uint16_t>(value >= 1 && value <= highest ? value : 1);
@@ -85,7 +86,7 @@ void CFImport::RestoreStateAfterListLabel() {
   }
   m_builder->m_lastRunEnd = m_builder->TextLength();
   HostListBytes& list = state.paraNumbering;
-  if (list.kind == static_cast<uint16_t>(HostListKind::None)) {
+  if (list.kind == static_cast<uint16_t>(HostListKind::kNone)) {
     if (m_styleState.styleSheetActive) return;
     const auto suffix = static_cast<WCHAR>(list.suffix);
     if (suffix != static_cast<WCHAR>(LevelSuffix::Tab) &&
@@ -102,7 +103,7 @@ void CFImport::RestoreStateAfterListLabel() {
 
 void CFImport::SetBulletChar(WCHAR character) {
   HostListBytes& list = m_numberingState.paraNumbering;
-  list.kind = static_cast<uint16_t>(HostListKind::Bullet);
+  list.kind = static_cast<uint16_t>(HostListKind::kBullet);
   list.bulletChar = kHostDefaultBulletCode;
   list.bulletSize = kHostBulletSizeOfText;
   const FontTableEntry& font = FontAt(m_fontState.fontChoice.font);
@@ -135,7 +136,7 @@ void CFImport::ResetNumberingState() {
   }
   for (AbstractNum& list : state.abstractNums) {
     for (NumberingLevel& level : list.levels) reset_level(level);
-    list.flags &= ~kListStarted;
+    list.flags &= ~kAbstractStarted;
     list.nextLevel = 0;
     list.deepestLevel = 0;
     list.overrideSlots = {};
@@ -186,17 +187,17 @@ void CFImport::ApplyListNumbering() {
 
   // Flags and texts the host version knows.
   if (!HasHostFeature(m_builderState.featureMask, HostFeature::NameLists)) {
-    list.flags &= static_cast<uint16_t>(~kHostListHierarchical);
+    list.flags &= static_cast<uint16_t>(~kListHierarchical);
     list.prefixTextId = 0;
     list.suffixTextId = 0;
   } else if (numbered) {
-    if ((list.flags & kHostListHierarchical) == 0) list.flags |= kHostListSingleLevel;
+    if ((list.flags & kListHierarchical) == 0) list.flags |= kListSingleLevel;
     if (list.prefixTextId != 0) list.prefixChar = 0;
     if (list.suffixTextId != 0) list.suffixChar = 0;
   }
 
   if (style_sheet) {
-    if (numbered && (list.flags & kHostListRestart) == 0) list.flags |= kHostListContinue;
+    if (numbered && (list.flags & kListRestart) == 0) list.flags |= kListContinue;
     ResetNumberingState();
   } else if (numbered) {
     ContinueOrRestartSequence(ilvl, identity);
@@ -222,11 +223,11 @@ bool CFImport::NumberParagraph(NumInstance& instance, int32_t ilvl, bool labelle
     x->nextLevel = ilvl + 1;
     for (size_t k = l; k < kListLevelCount; ++k) x->overrideSlots[k] = nullptr;
     if (ilvl == 0) {
-      x->flags |= kListStarted;
+      x->flags |= kAbstractStarted;
     } else {
       parent_override = x->overrideSlots[l - 1];
-      if (!x->Has(kListStarted)) {
-        x->flags |= kListStarted;
+      if (!x->Has(kAbstractStarted)) {
+        x->flags |= kAbstractStarted;
         for (size_t k = 0; k < l; ++k) x->levels.at(k).flags |= kLevelPending;
       } else if (previous_next < ilvl) {
         for (int32_t k = std::max(previous_next, 0); k < ilvl; ++k) {
@@ -259,7 +260,7 @@ bool CFImport::NumberParagraph(NumInstance& instance, int32_t ilvl, bool labelle
   if (entry != nullptr && (entry->flags & kOverrideHasStart) != 0 &&
       (entry->flags & kOverrideApplied) == 0) {
     entry->flags |= kOverrideApplied;
-    list.flags |= kHostListRestart;
+    list.flags |= kListRestart;
     int32_t value = entry->startOverride;
     if (o != nullptr) {
       o->counter = o->start;
@@ -285,10 +286,10 @@ bool CFImport::NumberParagraph(NumInstance& instance, int32_t ilvl, bool labelle
     list.prefixChar = e->prefixChar;
     list.suffixChar = e->suffixChar;
     if (!e->Has(kLevelShowsHigher)) {
-      if (ilvl == 0 && x != nullptr && x->Has(kListHierarchical))
-        list.flags |= kHostListHierarchical;
+      if (ilvl == 0 && x != nullptr && x->Has(kAbstractHierarchical))
+        list.flags |= kListHierarchical;
     } else {
-      list.flags |= kHostListHierarchical;
+      list.flags |= kListHierarchical;
       if (ilvl > 0 && !style_sheet) {
         const NumberingLevel* y = parent_override;
         const NumberingState::LevelLabel& above = state.levelLabels[l - 1];
@@ -312,7 +313,7 @@ bool CFImport::NumberParagraph(NumInstance& instance, int32_t ilvl, bool labelle
     if (v->lvlRestart != 0 && marker <= v->lvlRestart) {
       v->flags &= ~kLevelCounted;
       v->counter = e->start;
-      list.flags |= kHostListRestart;
+      list.flags |= kListRestart;
     }
   }
   m_formattingState.currentParagraph.ApplyTokens(e->paragraphProperties);
@@ -368,7 +369,7 @@ void CFImport::WriteListLabel(NumInstance& instance, const NumberingLevel& level
     if (!IsLevelPlaceholderAt(text, i, &d)) {
       BeginListLabelChar(text[i]);
       if (format == NumberFormat::Bullet &&
-          state.paraNumbering.kind != static_cast<uint16_t>(HostListKind::Bullet)) {
+          state.paraNumbering.kind != static_cast<uint16_t>(HostListKind::kBullet)) {
         SetBulletChar(text[i]);
         return;
       }
@@ -444,7 +445,7 @@ void CFImport::ContinueOrRestartSequence(int32_t ilvl, int64_t identity) {
     for (size_t k = static_cast<size_t>(ilvl) + 1; k < kListLevelCount; ++k)
       for (NumberingState::Sequence& deeper : levels[k]) deeper.last = 0;
   };
-  bool restart = (list.flags & kHostListRestart) != 0;
+  bool restart = (list.flags & kListRestart) != 0;
   bool continued = false;
   if (sequence.identity == identity && !restart) {
     if (sequence.last == 0) {
@@ -469,6 +470,6 @@ void CFImport::ContinueOrRestartSequence(int32_t ilvl, int64_t identity) {
     for (size_t k = static_cast<size_t>(ilvl) + 1; k < kListLevelCount; ++k)
       for (NumberingState::Sequence& deeper : levels[k]) deeper = {};
   }
-  if (restart) list.flags |= kHostListRestart;
-  if (!restart) list.flags |= kHostListContinue;
+  if (restart) list.flags |= kListRestart;
+  if (!restart) list.flags |= kListContinue;
 }

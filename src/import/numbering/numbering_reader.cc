@@ -171,7 +171,7 @@ void CFImport::OnLvlStart() {
     if (!has_ilvl) ilvl = 0;
     if (ilvl < 0 || ilvl >= kListLevelCount) return;
     AbstractNum& list = *state.currentAbstract;
-    list.flags |= kListHasLevels;
+    list.flags |= kAbstractHasLevels;
     level = &list.levels.at(static_cast<size_t>(ilvl));
     if (!level->Has(kLevelPlaceholder)) return;
     level->flags &= ~kLevelPlaceholder;
@@ -316,13 +316,13 @@ void CFImport::OnNumberingEnd() {
   std::vector<AbstractNum>& lists = m_numberingState.abstractNums;
   for (size_t a = 0; a < lists.size(); ++a) {
     AbstractNum& list = lists[a];
-    if (list.Has(kListPrepared)) continue;
-    if (list.Has(kListHasLevels)) {
+    if (list.Has(kAbstractPrepared)) continue;
+    if (list.Has(kAbstractHasLevels)) {
       PrepareLevelTexts(list);
     } else {
       size_t source = lists.size();
       for (size_t b = 0; b < lists.size(); ++b) {
-        if (b != a && lists[b].tmpl == list.tmpl && lists[b].Has(kListHasLevels)) {
+        if (b != a && lists[b].tmpl == list.tmpl && lists[b].Has(kAbstractHasLevels)) {
           source = b;
           break;
         }
@@ -331,15 +331,15 @@ void CFImport::OnNumberingEnd() {
         PrepareLevelTexts(list);
       } else {
         AbstractNum& shared = lists[source];
-        if (!shared.Has(kListPrepared)) {
+        if (!shared.Has(kAbstractPrepared)) {
           PrepareLevelTexts(shared);
-          shared.flags |= kListPrepared;
+          shared.flags |= kAbstractPrepared;
         }
-        const uint32_t taken = shared.flags & (kListHierarchical | kListPrepared);
+        const uint32_t taken = shared.flags & (kAbstractHierarchical | kAbstractPrepared);
         for (size_t c = a; c < lists.size(); ++c) {
           AbstractNum& borrower = lists[c];
-          if (borrower.tmpl != shared.tmpl || borrower.Has(kListHasLevels) ||
-              borrower.Has(kListPrepared)) {
+          if (borrower.tmpl != shared.tmpl || borrower.Has(kAbstractHasLevels) ||
+              borrower.Has(kAbstractPrepared)) {
             continue;
           }
           borrower.levels = shared.levels;
@@ -347,7 +347,7 @@ void CFImport::OnNumberingEnd() {
         }
       }
     }
-    list.flags |= kListPrepared;
+    list.flags |= kAbstractPrepared;
   }
 
   AbstractNum* previous = nullptr;
@@ -378,7 +378,7 @@ void CFImport::PrepareLevelTexts(AbstractNum& list) {
     NumberingLevel& level = list.levels[i];
     if (parent.ownPlaceholder == 0 || !level.Has(kLevelShowsHigher) || level.ownPlaceholder == 0)
       continue;
-    list.flags |= kListHierarchical;
+    list.flags |= kAbstractHierarchical;
     higher.append(parent.levelText, static_cast<size_t>(parent.ownPlaceholder - 1));
     std::u16string s = level.levelText.substr(0, static_cast<size_t>(level.ownPlaceholder - 1));
     size_t cut = s.size();

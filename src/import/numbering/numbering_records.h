@@ -110,10 +110,10 @@ enum class MultiLevelType : int32_t {
 };
 
 // AbstractNum flags.
-inline constexpr uint32_t kListStarted = 0x1;       // used since the last reset
-inline constexpr uint32_t kListHierarchical = 0x2;  // set by PrepareLevelTexts
-inline constexpr uint32_t kListHasLevels = 0x4;     // has w:lvl elements of its own
-inline constexpr uint32_t kListPrepared = 0x8;
+inline constexpr uint32_t kAbstractStarted = 0x1;       // used since the last reset
+inline constexpr uint32_t kAbstractHierarchical = 0x2;  // set by PrepareLevelTexts
+inline constexpr uint32_t kAbstractHasLevels = 0x4;     // has w:lvl elements of its own
+inline constexpr uint32_t kAbstractPrepared = 0x8;
 
 struct AbstractNum {
   int32_t abstractNumId = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_format_kinds.h"
 #include "import/fonts/font_choice.h"
 #include "import/formatting/property_records.h"
 #include "import/numbering/numbering_records.h"

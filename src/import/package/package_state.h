@@ -32,6 +32,8 @@ struct PackageState {
   std::u16string hyperlinkBase;
   // The version of the application that wrote the document.
   std::array<int32_t, 4> writerVersion{};
+  // The bytes inflated from parts so far (package/inflate_budget.h).
+  uint64_t inflatedBytes = 0;
 };
 
 #endif  // ZR_IMPORT_PACKAGE_PACKAGE_STATE_H_

@@ -7,6 +7,7 @@
 
 #include "com_classes.h"
 #include "import/cf_import.h"
+#include "import/package/inflate_budget.h"
 #include "runtime/com/msxml_version.h"
 #include "runtime/filter_error.h"
 #include "zip/zip_result.h"
@@ -21,9 +22,11 @@ void ThrowIfOutOfMemory(HRESULT result) {
   if (result == E_OUTOFMEMORY) throw std::bad_alloc();
 }
 
-// The bytes of `part` in a new VT_UI1 array owned by the caller. Throws
+// The bytes of `part` in a new VT_UI1 array owned by the caller, charged to
+// the conversion's `*inflated` bytes first. Throws CFError 3 past the budget,
 // CFError 4 when the part cannot be extracted, std::bad_alloc.
-SAFEARRAY* ExtractPartBytes(Part& part) {
+SAFEARRAY* ExtractPartBytes(Part& part, uint64_t* inflated) {
+  ChargeInflatedBytes(part, inflated);
   SAFEARRAY* bytes = nullptr;
   const ZipResult extracted = part.Extract(&bytes);
   if (extracted == ZipResult::OutOfMemory) throw std::bad_alloc();
@@ -119,7 +122,7 @@ void CFImport::ParseXml(const VARIANT& source) {
 void CFImport::ParsePart(Part& part) {
   ScopedVariant source;
   source.get()->vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
-  source.get()->parray = ExtractPartBytes(part);
+  source.get()->parray = ExtractPartBytes(part, &m_packageState.inflatedBytes);
   ParseXml(source.value());
 }
 
@@ -154,7 +157,7 @@ bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementH
   // extracted and the second parses them again, so the part is inflated
   // once. Any other read extracts its part for itself.
   if (phase == PartPhase::FirstPass) {
-    m_xmlState.keptStoryPart.Keep(part_name, ExtractPartBytes(part));
+    m_xmlState.keptStoryPart.Keep(part_name, ExtractPartBytes(part, &m_packageState.inflatedBytes));
     ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));
   } else if (phase == PartPhase::SecondPass && m_xmlState.keptStoryPart.Holds(part_name)) {
     ParseXml(BorrowedBytes(m_xmlState.keptStoryPart.array()));

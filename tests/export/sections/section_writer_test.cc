@@ -13,6 +13,7 @@ namespace {
 TestBlock Story(const std::u16string& text) {
   TestBlock block = SimpleBlock(text);
   block.paraStyles = true;
+  block.formats[0].tabs.clear();  // as its style: no paragraph properties
   return block;
 }
 
@@ -75,20 +76,22 @@ TEST(WriteHeadersFooters, OneSectionWithHeaderAndFooter) {
   section.blocks[2] = BuildBlock(Story(u"Foot"));
   const Exported e = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(section)}));
   ASSERT_EQ(e.code, 0);
-  // Ids: document, core, app, header, footer, font table.
+  // Ids: document, core, app, styles, header, footer, font table.
   EXPECT_EQ(e.Part("word/_rels/document.xml.rels"),
             std::string(kDeclaration) +
                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
                 "relationships\"><Relationship Id=\"rId+3\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                "header\" Target=\"header0001.xml\"/><Relationship Id=\"rId+4\" "
+                "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId+4\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                "footer\" Target=\"footer0001.xml\"/><Relationship Id=\"rId+5\" "
+                "header\" Target=\"header0001.xml\"/><Relationship Id=\"rId+5\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "footer\" Target=\"footer0001.xml\"/><Relationship Id=\"rId+6\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                 "fontTable\" Target=\"fontTable.xml\"/></Relationships>");
   EXPECT_EQ(e.SectPrs(), std::vector<std::string>{
-                             "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId+3\"/>"
-                             "<w:footerReference w:type=\"default\" r:id=\"rId+4\"/>" +
+                             "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId+4\"/>"
+                             "<w:footerReference w:type=\"default\" r:id=\"rId+5\"/>" +
                              kPage + "</w:sectPr>"});
   const std::string header = e.Part("word/header0001.xml");
   EXPECT_EQ(header.substr(0, header.find('>', header.find("<w:hdr")) + 1),

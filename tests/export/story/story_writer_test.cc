@@ -13,6 +13,7 @@ namespace {
 // paragraph with its ParaStyles entry `styles[k]` (1 when not given).
 TestBlock Paragraphs(const std::vector<std::u16string>& texts, std::vector<uint16_t> styles = {}) {
   TestBlock block = SimpleBlock(u"");
+  block.formats[0].tabs.clear();  // as its style: no paragraph properties
   block.text.clear();
   block.paragraphs.clear();
   block.paraStyles = true;
@@ -78,7 +79,10 @@ TEST(WriteStory, RunsAreCutAtCharacterFormatBoundaries) {
   block.runs = {TestRun{.font = 1, .first = 1, .length = 3},
                 TestRun{.font = 1, .first = 4, .length = 0},  // passed over
                 TestRun{.font = 2, .first = 4, .length = 4}};
-  EXPECT_EQ(Body(StoryImage({BuildBlock(block)})), P(R(T("abc")) + R(T("def"))) + SectPr());
+  // Each run carries what differs from the style; the mark takes the last run's.
+  const std::string bold_on = "<w:rPr><w:b w:val=\"on\"/></w:rPr>";
+  EXPECT_EQ(Body(StoryImage({BuildBlock(block)})),
+            P(R(T("abc")) + R(bold_on + T("def")), Style() + bold_on) + SectPr());
 }
 
 TEST(WriteStory, TheClosingParagraphOfEachBlockButTheLastIsNotWritten) {
@@ -94,8 +98,10 @@ TEST(WriteStory, StyleNumbersOutsideTheListMeanTheFirstStyle) {
   TestStyle heading;
   heading.name = u"Heading & more";
   image.record->styles.push_back(heading);
-  EXPECT_EQ(Body(image),
-            P(R(T("a"))) + P(R(T("b")), Style("Heading &amp; more")) + P(R(T("c"))) + SectPr());
+  // The run is compared with its paragraph's style: 10 pt against 12 pt.
+  const std::string size = "<w:rPr><w:sz w:val=\"20\"/></w:rPr>";
+  EXPECT_EQ(Body(image), P(R(T("a"))) + P(R(size + T("b")), Style("Heading &amp; more") + size) +
+                             P(R(T("c"))) + SectPr());
 }
 
 TEST(WriteStory, AnImageWithoutStylesStillWritesItsText) {
@@ -116,6 +122,9 @@ std::vector<Bytes> TwoSections() {
   return {BuildSection(TestSection{}), BuildSection(wide)};
 }
 
+// The paragraph mark of a paragraph added for section properties.
+const std::string kMarkSize = "<w:rPr><w:sz w:val=\"20\"/></w:rPr>";
+
 TEST(WriteStory, SectionPropertiesGoWhereTheSectionEnds) {
   const struct {
     const char* name;
@@ -130,13 +139,13 @@ TEST(WriteStory, SectionPropertiesGoWhereTheSectionEnds) {
       {"an empty paragraph: into a paragraph of their own",
        {u"A", u"", u"B"},
        {{1, 1, 3}, {2, 4, 5}},
-       P(R(T("A"))) + P("") + "<w:p><w:pPr>" + SectPr() + "</w:pPr></w:p>" + P(R(T("B"))) +
-           SectPr(15840)},
+       P(R(T("A"))) + P("") + "<w:p><w:pPr>" + kMarkSize + SectPr() + "</w:pPr></w:p>" +
+           P(R(T("B"))) + SectPr(15840)},
       {"a paragraph ending with a break: likewise",
        {u"A\x0C", u"B"},
        {{1, 1, 3}, {2, 4, 5}},
-       P(R(T("A") + "<w:br w:type=\"page\"/>")) + "<w:p><w:pPr>" + SectPr() + "</w:pPr></w:p>" +
-           P(R(T("B"))) + SectPr(15840)},
+       P(R(T("A") + "<w:br w:type=\"page\"/>")) + "<w:p><w:pPr>" + kMarkSize + SectPr() +
+           "</w:pPr></w:p>" + P(R(T("B"))) + SectPr(15840)},
       {"one section: only the last properties, last in the body",
        {u"A", u"B"},
        {{1, 1, 4}},

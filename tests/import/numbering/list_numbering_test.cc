@@ -79,7 +79,7 @@ std::string Paragraphs(const std::vector<std::pair<int, int>>& list) {
 
 const std::string kDecimalLevels = Lvl(0, "%1.") + Lvl(1, "%2.") + Lvl(2, "%3.");
 // A numbered paragraph that continues, from version 1500.
-constexpr uint16_t kCont1510 = kHostListContinue | kHostListSingleLevel;
+constexpr uint16_t kCont1510 = kListContinue | kListSingleLevel;
 
 // What a test expects of one paragraph's list bytes.
 struct Expected {
@@ -109,8 +109,8 @@ struct StoryCase {
 };
 
 TEST(ListNumberingTest, StoriesCountRestartAndContinue) {
-  const uint16_t kCont = kHostListContinue | kHostListSingleLevel;
-  const uint16_t kRestart = kHostListRestart | kHostListSingleLevel;
+  const uint16_t kCont = kListContinue | kListSingleLevel;
+  const uint16_t kRestart = kListRestart | kListSingleLevel;
   const std::string override5 =
       "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"5\"/></w:lvlOverride>";
   const std::string roman_override =
@@ -190,7 +190,7 @@ TEST(ListNumberingTest, ListBytesAreWrittenByteForByte) {
   first.kind = 3;
   first.level = 1;
   first.suffix = 32;
-  first.flags = kHostListContinue | kHostListSingleLevel;
+  first.flags = kListContinue | kListSingleLevel;
   first.number = 1;
   first.prefixChar = u'(';
   first.suffixChar = u')';
@@ -213,7 +213,7 @@ TEST(ListNumberingTest, HierarchicalListsAndOldHosts) {
       Abstract(0, Lvl(0, "%1.") + Lvl(1, "%1.%2.") + Lvl(2, "%1.%2.%3)")) + Num(1, 0),
       Paragraphs({{1, 0}, {1, 1}, {1, 2}}));
   const NumberedBlock current = ImportNumbered(document, 1510);
-  const uint16_t kHierarchy = kHostListContinue | kHostListHierarchical;
+  const uint16_t kHierarchy = kListContinue | kListHierarchical;
   ExpectLists(current, {{3, 1, kHierarchy, 1}, {3, 2, kHierarchy, 1}, {3, 3, kHierarchy, 1}});
   EXPECT_EQ(current.paragraphs[1].list.prefixChar, 0);
   EXPECT_EQ(current.paragraphs[1].list.prefixTextId, 0);
@@ -224,7 +224,7 @@ TEST(ListNumberingTest, HierarchicalListsAndOldHosts) {
       NumberedDocument(Abstract(0, Lvl(0, "%1.") + Lvl(1, "Part %1.%2 of")) + Num(1, 0),
                        Paragraphs({{1, 0}, {1, 1}})),
       1400);
-  ExpectLists(old, {{3, 1, kHostListContinue, 1}, {3, 2, kHostListContinue, 1}});
+  ExpectLists(old, {{3, 1, kListContinue, 1}, {3, 2, kListContinue, 1}});
   EXPECT_EQ(old.paragraphs[1].list.suffixTextId, 0);
   EXPECT_EQ(old.paragraphs[1].list.suffixChar, u' ');
 }
@@ -236,7 +236,7 @@ TEST(ListNumberingTest, TheSeparatorFollowsAParentLabelOfAnotherList) {
   const std::string numbering = Abstract(0, Lvl(0, "%1.")) +
                                 Abstract(1, Lvl(0, "%1)") + Lvl(1, "%1.%2")) + Num(1, 0) +
                                 Num(2, 1);
-  const uint16_t kHierarchy = kHostListContinue | kHostListHierarchical;
+  const uint16_t kHierarchy = kListContinue | kListHierarchical;
   const NumberedBlock other = ImportNumbered(NumberedDocument(numbering, P(1, 0) + P(2, 1)));
   ExpectLists(other, {{3, 1, kCont1510, 1}, {3, 2, kHierarchy, 1}});
   EXPECT_EQ(other.paragraphs[1].list.prefixChar, 0);
@@ -314,14 +314,14 @@ TEST(ListNumberingTest, NumberedStylesGetListBytesAndLeaveTheBodyFresh) {
   // The style's list bytes follow its paragraph format (record offset 212).
   const HostListBytes style_list = HostListBytes::Read(sheet.data + 212);
   EXPECT_EQ(style_list.kind, 3);
-  EXPECT_EQ(style_list.flags, kHostListContinue | kHostListSingleLevel);
+  EXPECT_EQ(style_list.flags, kListContinue | kListSingleLevel);
   EXPECT_EQ(style_list.number, 1);
   ASSERT_NE(style_list.suffixTextId, 0);
   // The body counts from a fresh state: the styled paragraph (numbered
   // through its style) is 1 and the next continues it.
   const NumberedBlock block = ReadNumberedBlock(image, probe.imageBytes);
   ASSERT_GE(block.paragraphs.size(), 2u);
-  const uint16_t kCont = kHostListContinue | kHostListSingleLevel;
+  const uint16_t kCont = kListContinue | kListSingleLevel;
   ExpectLists(block, {{3, 1, kCont, 1}, {3, 1, kCont, 1}});
   EXPECT_EQ(block.paragraphs[1].suffixText, u" of");
 }
@@ -365,7 +365,7 @@ TEST(ListNumberingTest, AHeaderCountsFromAFreshState) {
   ASSERT_NE(header, nullptr);
   const NumberedBlock block = ReadNumberedBlockAt(header, image.sections[0].recordEnd);
   ASSERT_GE(block.paragraphs.size(), 1u);
-  ExpectLists(block, {{3, 1, kHostListContinue | kHostListSingleLevel, 1}});
+  ExpectLists(block, {{3, 1, kListContinue | kListSingleLevel, 1}});
 }
 
 TEST(ListNumberingTest, ABlockWithoutNumberedParagraphsHasNoParaNumbering) {

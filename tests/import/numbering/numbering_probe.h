@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_format_kinds.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "import/story/story_probe.h"

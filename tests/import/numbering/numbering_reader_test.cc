@@ -186,12 +186,12 @@ TEST(NumberingReaderTest, ListsWithoutLevelsBorrowByTemplate) {
   ASSERT_EQ(lists.size(), 4u);
   for (size_t i : {0u, 2u}) {
     EXPECT_EQ(lists[i].levels.at(1).levelText, u"%1.%2)") << i;
-    EXPECT_TRUE(lists[i].Has(kListHierarchical | kListPrepared)) << i;
-    EXPECT_EQ(lists[i].flags & kListHasLevels, 0u) << i;
+    EXPECT_TRUE(lists[i].Has(kAbstractHierarchical | kAbstractPrepared)) << i;
+    EXPECT_EQ(lists[i].flags & kAbstractHasLevels, 0u) << i;
   }
   EXPECT_EQ(lists[1].levels.at(1).prefixChar, u'.');
   EXPECT_TRUE(lists[3].levels.at(0).Has(kLevelPlaceholder));
-  EXPECT_FALSE(lists[3].Has(kListHierarchical));
+  EXPECT_FALSE(lists[3].Has(kAbstractHierarchical));
 }
 
 struct SeparatorCase {
@@ -218,7 +218,7 @@ TEST(NumberingReaderTest, HierarchicalLevelsGetTheirSeparator) {
         NumberedDocument(Abstract(0, Lvl(0, Text(c.parentText)) + Lvl(1, Text(c.levelText)))));
     ASSERT_EQ(probe.ReadDefinitions(), 0);
     const AbstractNum& list = probe.numberingState().abstractNums.at(0);
-    EXPECT_EQ(list.Has(kListHierarchical), c.hierarchical);
+    EXPECT_EQ(list.Has(kAbstractHierarchical), c.hierarchical);
     EXPECT_EQ(list.levels.at(1).prefixChar, c.prefixChar);
     EXPECT_EQ(probe.Name(list.levels.at(1).prefixTextId), U(c.prefixText));
   }
@@ -229,7 +229,7 @@ TEST(NumberingReaderTest, ThreeHierarchicalLevelsKeepNoPrefix) {
       Abstract(0, Lvl(0, Text("%1.")) + Lvl(1, Text("%1.%2.")) + Lvl(2, Text("%1.%2.%3.")))));
   ASSERT_EQ(probe.ReadDefinitions(), 0);
   const AbstractNum& list = probe.numberingState().abstractNums.at(0);
-  EXPECT_TRUE(list.Has(kListHierarchical));
+  EXPECT_TRUE(list.Has(kAbstractHierarchical));
   for (size_t i : {1u, 2u}) {
     EXPECT_EQ(list.levels.at(i).prefixChar, 0) << i;
     EXPECT_EQ(list.levels.at(i).prefixTextId, 0u) << i;
