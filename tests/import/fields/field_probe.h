@@ -62,12 +62,12 @@ class FieldProbe : private PackageBlock, private FilterParamsHolder, public Impo
   }
 };
 
-// One character run of a block: its text and tag.
+// One character run of a block: its text, tag and font height.
 struct TaggedRun {
   std::u16string text;
   uint16_t tag = 0;
   uint8_t kind = 0;
-  friend bool operator==(const TaggedRun&, const TaggedRun&) = default;
+  int16_t height = 0;
 };
 
 // One tagged record of a block: its head and its data as UTF-16 units.
@@ -83,6 +83,8 @@ struct BlockFields {
   std::u16string text;  // without the terminator
   std::vector<TaggedRun> runs;
   std::vector<TaggedRecordRead> records;
+  // The first word (alignment and flags) of each paragraph's format.
+  std::vector<uint16_t> paragraphFlags;
 };
 
 inline BlockFields ReadBlockFields(const uint8_t* block, const uint8_t* limit) {
@@ -99,7 +101,18 @@ inline BlockFields ReadBlockFields(const uint8_t* block, const uint8_t* limit) {
     }
     run.tag = f.tagId;
     run.kind = f.tagKind;
+    if (f.font >= 1 && f.font <= view.counts.fontCount) {
+      run.height = HostFontRecord::Read(view.fonts + HostFontRecord::kSize * (f.font - 1u))
+                       .attributes.height;
+    }
     out.runs.push_back(run);
+  }
+  for (uint32_t i = 0; i < view.counts.paragraphCount; ++i) {
+    const HostParaRecord para = HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);
+    if (para.format >= 1 && para.format <= view.counts.paragraphFormatCount) {
+      out.paragraphFlags.push_back(
+          GetU16(view.paragraphFormats + HostParagraphFormat::kSize * (para.format - 1u)));
+    }
   }
   const uint8_t* p = view.taggedRecords;
   for (uint32_t i = 0; p != nullptr && i < view.counts.taggedRecordCount; ++i) {

@@ -212,6 +212,42 @@ TEST(FieldsTest, PageInAHeader) {
   }
 }
 
+// The record's run takes the format of the result's first text, and a
+// framed paragraph that begins with the field takes the frame's alignment.
+TEST(FieldsTest, PageRunFormatAndFrameAlignment) {
+  const std::string big = "<w:r><w:rPr><w:sz w:val=\"40\"/></w:rPr><w:t>9</w:t></w:r>";
+  const BlockFields block = HeaderBlock(P(R("p") + Complex(" PAGE ", big)), "", 0);
+  ASSERT_EQ(block.records.size(), 1u);
+  for (const TaggedRun& run : block.runs) {
+    if (run.tag == block.records[0].id) {
+      EXPECT_EQ(run.height, -400);
+    }
+  }
+
+  struct Case {
+    std::string framePr;
+    std::string before;  // content ahead of the field
+    uint16_t alignment;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"<w:framePr w:xAlign=\"right\"/>", "", kParaAlignRight},
+           {"<w:framePr w:xAlign=\"outside\"/>", "", kParaAlignRight},
+           {"<w:framePr w:xAlign=\"center\"/>", "", kParaAlignCentre},
+           {"<w:framePr w:xAlign=\"left\"/><w:jc w:val=\"center\"/>", "", kParaAlignCentre},
+           {"<w:framePr w:xAlign=\"inside\"/><w:jc w:val=\"center\"/>", "", 0},
+           // No w:xAlign, or text ahead of the field: the paragraph's own.
+           {"<w:framePr w:w=\"100\"/><w:jc w:val=\"center\"/>", "", kParaAlignCentre},
+           {"<w:framePr w:xAlign=\"right\"/>", R("x"), 0},
+       }) {
+    SCOPED_TRACE(c.framePr + c.before);
+    const BlockFields framed = HeaderBlock(
+        "<w:p><w:pPr>" + c.framePr + "</w:pPr>" + c.before + Complex(" PAGE ", R("1")) + "</w:p>",
+        "", 0);
+    ASSERT_FALSE(framed.paragraphFlags.empty());
+    EXPECT_EQ(framed.paragraphFlags[0] & kParaAlignJustify, c.alignment);
+  }
+}
+
 TEST(FieldsTest, PageOutsideHeadersLeavesNothing) {
   const BlockFields block = MainBlock(P(R("p") + Complex(" PAGE ", R("9")) + R("q")), 0);
   EXPECT_EQ(block.text, u"pq\n");
