@@ -371,6 +371,9 @@ TEST(FieldsTest, HyperlinkFields) {
            {"HYPERLINK \\l &quot;Summary&quot;", kLinks, kHostTagLinkBookmark, D(u"Summary\0")},
            {"HYPERLINK \\o &quot;tip&quot;", kLinks, 0, u""},
            {"HYPERLINK &quot;http://h/&quot;", 0, 0, u""},
+           // An apostrophe quotes too; a doubled backslash is one.
+           {"HYPERLINK 'C:\\\\d\\\\a b.doc' \\l x", kLinks, kHostTagLinkTarget,
+            D(u"C:\\d\\a b.doc#x\0")},
        }) {
     SCOPED_TRACE(c.instruction);
     const BlockFields block = MainBlock(P(Complex(c.instruction, R("link")) + R("z")), c.flags);
@@ -384,6 +387,15 @@ TEST(FieldsTest, HyperlinkFields) {
     EXPECT_EQ(block.records[0].data, c.data);
     EXPECT_EQ(TextTags(block), (std::vector<uint16_t>{block.records[0].id, 0}));
   }
+  // A link with an empty result gets an empty run carrying it, or, after
+  // an empty run that carries another record, a blank.
+  const std::string empty_link = Complex("HYPERLINK \\l a", "");
+  const BlockFields empty = MainBlock(P(R("x") + empty_link + empty_link), kLinks);
+  ASSERT_EQ(empty.records.size(), 2u);
+  EXPECT_TRUE(HasEmptyRunTagged(empty, empty.records[0].id, kHostTagLinkBookmark));
+  EXPECT_EQ(empty.text, u"x \n");
+  EXPECT_EQ(TextTags(empty), (std::vector<uint16_t>{0, empty.records[1].id}));
+
   // A host that takes HYPERLINK fields gets a field code.
   const std::u16string list = D(u"HYPERLINK\0");
   const BlockFields code =
