@@ -829,7 +829,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void AppendInstrText(const WCHAR* chars, int count);
   // w:fldSimple: its w:instr is parsed at once; its children but w:fldData
   // are paragraph content (skipped when the result is suppressed); its end
-  // closes the field.
+  // closes the field and the complex fields left open inside it.
   void OnFldSimpleStart();
   void OnFldSimpleChild();
   void OnFldSimpleEnd();

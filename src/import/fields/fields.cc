@@ -168,7 +168,13 @@ void CFImport::OnFldSimpleChild() {
 
 void CFImport::OnFldSimpleEnd() {
   RestoreStartHandler();
-  PopField();
+  // Complex fields begun inside the simple field and not ended there end
+  // with it.
+  while (const FieldRecord* field = m_fieldState.Current()) {
+    const bool simple = field->Has(kFieldSimple);
+    PopField();
+    if (simple) break;
+  }
 }
 
 void CFImport::OnHyperlinkStart() { PushStartHandler(&CFImport::OnParagraphContent); }

@@ -340,6 +340,19 @@ TEST(FieldsTest, InstructionTextAndStrayEnds) {
   EXPECT_EQ(block.text, u"abc\n");
 }
 
+// A complex field left open inside a simple field ends with it: the text
+// after the simple field is no field's result.
+TEST(FieldsTest, AComplexFieldLeftOpenInsideASimpleFieldEndsWithIt) {
+  const BlockFields block = MainBlock(P(Simple("TIME", R("a") + FieldChar("begin") + Instr("DATE") +
+                                                           FieldChar("separate") + R("b")) +
+                                        R("c") + Complex("DATE", R("d")) + R("e")),
+                                      kHostFields);
+  ASSERT_EQ(block.records.size(), 2u);
+  EXPECT_EQ(block.text, u"abcde\n");
+  EXPECT_EQ(TextTags(block),
+            (std::vector<uint16_t>{block.records[0].id, 0, block.records[1].id, 0}));
+}
+
 TEST(FieldsTest, NestedFieldsInsideAFieldCodeAreItsResult) {
   const BlockFields block =
       MainBlock(P(Complex(" IF 1 = 1 ", Complex(" TIME ", R("t")) + R("x")) + R("y")), kHostFields);
