@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "import/fields/field_probe.h"
+#include "testing.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 
@@ -433,6 +435,42 @@ TEST(FieldsTest, AFieldOpenAcrossABlockBoundary) {
     EXPECT_EQ(block.records[0].data, D(u"TIME\0\0"));
     EXPECT_EQ(TextTags(block).front(), block.records[0].id);
   }
+}
+
+// Fields with host field support, a symbol and a link: an allocation that
+// fails ends the import with 3 and leaves no block behind.
+TEST(FieldsTest, EveryAllocationFailureGivesOutOfMemory) {
+  const Bytes bytes =
+      PackageBuilder::MinimalDocument(
+          P(R("a") + Complex(" DATE \\@ &quot;d&quot; ", R("27")) + Simple("SYMBOL 183", "") +
+            Complex("HYPERLINK \\l x", R("l")) + Complex(" MERGEFIELD x \\* upper ", "")))
+          .Build();
+  HGLOBAL package = BytesToGlobal(bytes);
+  std::array<uint8_t, filter_params::kSize> params{};
+  PutU16(params.data() + filter_params::kHostVersion, 1510);
+  PutU32(params.data() + filter_params::kFlags, kHostFields | kLinks);
+  std::array<uint8_t, 8> slot{};
+  const SIZE_T blocks = ZrTestLiveGlobalBlocks();
+  int failures = 0;
+  for (long n = 1; n < 4000; ++n) {
+    ZrTestFailNthAllocation(n);
+    const int16_t code =
+        ZR_Import(package, INVALID_HANDLE_VALUE, nullptr, slot.data(), params.data(), 0);
+    const bool reached = !ZrTestAllocationFailurePending();
+    ZrTestFailNthAllocation(0);
+    if (!reached) break;
+    if (code == 0) {
+      // The failed allocation was one the import can do without (the
+      // temporary buffer of a stable sort of the tagged records).
+      GlobalFree(static_cast<HGLOBAL>(GetPointerField(slot.data(), 0)));
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(code, 3) << "allocation " << n;
+    EXPECT_EQ(ZrTestLiveGlobalBlocks(), blocks) << "allocation " << n;
+  }
+  EXPECT_GT(failures, 10);
+  GlobalFree(package);
 }
 
 }  // namespace
