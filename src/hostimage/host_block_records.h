@@ -26,6 +26,16 @@ enum HostTagKind : uint8_t {
   kHostTagField = 8,         // data: instruction text (read only)
 };
 
+// The number formats of a PageNumber record (the high 16 bits of its value).
+enum HostPageNumberFormat : int32_t {
+  kHostPageBullet = 2,
+  kHostPageArabic = 3,
+  kHostPageLowerLetter = 4,
+  kHostPageUpperLetter = 5,
+  kHostPageUpperRoman = 6,
+  kHostPageLowerRoman = 7,
+};
+
 // One character run, 20 bytes.
 struct HostCharFormat {
   static constexpr uint32_t kSize = kHostCharFormatSize;

@@ -75,6 +75,7 @@ void CFImport::OpenDocument() {
   if (m_builderState.hostVersion < kLowestHostVersion)
     ThrowCFError(FilterError::UnsupportedVersion);
   m_builderState.featureMask = HostFeatureMaskOf(m_builderState.hostVersion);
+  ReadFieldKindList();
 
   if (m_inputBlock != nullptr) {
     const SIZE_T size = GlobalSize(m_inputBlock);
@@ -92,8 +93,8 @@ void CFImport::OpenDocument() {
     OpenPackage(static_cast<const uint8_t*>(m_inputAddress), size);
   }
 
-  // The element-context and handler stacks have their 20 entries from the
-  // constructor. (The field stack's capacity is set here by its reader.)
+  // The element-context and handler stacks and the field stack have their
+  // 20 entries from the constructor.
   m_fontState.fonts.reserve(kInitialFontCapacity);
   CreateCaptureObjects();
   ReadContentTypes();

@@ -24,6 +24,7 @@
 #include "import/builder/builder_state.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/import_builder_owner.h"
+#include "import/fields/field_state.h"
 #include "import/fonts/font_state.h"
 #include "import/formatting/formatting_state.h"
 #include "import/graphics/drawing_state.h"
@@ -900,17 +901,95 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnColsChild();
 
   // ==== fields/ ====
-  // ---- Fields and hyperlinks (fields/fields.cc) -------------------------------------------------
-  // Whether an open field hides the text being read (a stand-in: never).
+  // ---- Fields (fields/fields.cc) ----------------------------------------------------------------
+  // Whether the text being read is kept out of the builder: inside a
+  // field's instruction part and inside a suppressed result.
   bool FieldSuppressesText() const;
-  // Closes the fields still open at a story's end (a stand-in: nothing).
+  // For w:t: false while FieldSuppressesText; inside a result that asks for
+  // it, the record's run first takes the result's format.
+  bool FieldAllowsText();
+  // At a story's end: the open fields are abandoned, with the current host
+  // field and the records waiting to be carried.
   void AbandonOpenFields();
-  // Whether the field state has a current tagged record; its id, state and
-  // kind go into `run` when it is given (a stand-in: none).
+  // Whether a host field is current; its number, state and kind go into
+  // `run` when it is given.
   bool CopyCurrentTag(CharFormatRun* run) const;
-  // w:fldSimple, w:hyperlink: their children are read as paragraph content.
+  // w:fldChar (begin, separate, end; other types do nothing) and
+  // w:instrText, whose text is the instruction inside an instruction part
+  // and ordinary run text elsewhere.
+  void OnFldCharStart();
+  void OnInstrTextStart();
+  void AppendInstrText(const WCHAR* chars, int count);
+  // w:fldSimple: its w:instr is parsed at once; its children but w:fldData
+  // are paragraph content (skipped when the result is suppressed); its end
+  // closes the field and the complex fields left open inside it.
   void OnFldSimpleStart();
+  void OnFldSimpleChild();
+  void OnFldSimpleEnd();
+  // w:hyperlink: its children are read as paragraph content.
   void OnHyperlinkStart();
+  // Opens a field of `kind` at the builder's text length; false when its
+  // result is suppressed (it is nested in a suppressed result).
+  bool PushField(FieldPart kind);
+  // Closes the innermost field: a converted field with an empty result gets
+  // a run carrying its record; the current host field is cleared.
+  void PopField();
+  // Parses the innermost field's instruction and acts on it: a FieldCode
+  // record, a page-number record, a symbol, a link record or nothing.
+  void ParseFieldInstruction();
+  // The format code of a PAGE field's arguments: the first "\*" switch's
+  // word when it names a page-number format, else the code of
+  // `section_format` (a position in kNumberFormatNames).
+  static int32_t ParsePageFormatSwitch(std::u16string arguments, int32_t section_format);
+  // The host page-number format of a format code.
+  static int32_t PageFieldFormatFromCode(int32_t code);
+  // Writes a PageNumber record on an empty run, in a header or footer story
+  // and while no host field is open.
+  void EmitPageField(int32_t code);
+  // Inserts the character of a SYMBOL field, with its \f font and \s size,
+  // while the field's result is still empty.
+  void InsertSymbolField(std::u16string_view arguments);
+  // The run carrying the current field's record takes the format of the
+  // result's first text.
+  void ReapplyFieldResultFormat();
+
+  // ---- Host field data (fields/field_data.cc) ---------------------------------------------------
+  // Fills the field enable table from the host's list (FilterParams), or
+  // with the default set when the list pointer is null; only with host
+  // field support.
+  void ReadFieldKindList();
+  // Host field support is on and the host takes field `id` as a FieldCode
+  // record.
+  bool IsHostFieldEnabled(int32_t id) const;
+  // Builds the FieldCode record of field `id` from its arguments and adds
+  // it under the current host field's number. REQUIRES: that number is
+  // set.
+  void ConvertFieldToHostData(int32_t id, std::u16string_view arguments);
+  // A HYPERLINK instruction as a LinkTarget or LinkBookmark record, made the
+  // current host field; false (nothing added) when none is made.
+  bool ConvertHyperlinkField(std::u16string_view arguments);
+  // Removes the records numbered `number` and takes it off the runs; the
+  // number is given again when it was the last one given in this block.
+  void DropFieldRecord(int32_t number);
+  // Before a block is written: the records of the current host field into
+  // the carry buffers.
+  void SaveOpenFieldRecords();
+  // At the next character run: when the carried field is still current,
+  // its records are appended to the builder's; the carry mark is cleared.
+  void RestoreOpenFieldRecords();
+  // The canonical spelling of a "\*" switch word, or `word` as it is.
+  static void NormalizeFormatSwitch(std::u16string& word);
+
+  // ---- Form fields (fields/form_fields.cc) ------------------------------------------------------
+  // Appends the form-field fragment of the current form field to the field
+  // data (a stand-in: no items).
+  void WriteFormFieldFragment();
+
+  // ---- Link targets (fields/link_targets.cc) ----------------------------------------------------
+  // Resolves a link target in place against the document's base location;
+  // returns its length, 0 when it cannot be used (a stand-in: the target
+  // is kept as written).
+  size_t ResolveLinkTarget(std::u16string& text, uint32_t options);
 
   // ==== tables/ ====
   // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
@@ -993,6 +1072,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   NumberingState m_numberingState;
   StoryState m_storyState;
   SectionState m_sectionState;
+  FieldState m_fieldState;
   TableState m_tableState;
   DrawingState m_drawingState;
   BuilderState m_builderState;

@@ -326,6 +326,7 @@ void CFImport::EmitCharFormat(bool force) {
     const bool builder_empty = length == 0 && m_builder->m_charFormats.empty();
     if (!CopyCurrentTag(nullptr) && !builder_empty) return;
   }
+  if (m_fieldState.carriedField != 0) RestoreOpenFieldRecords();
   if (m_storyState.storyEnded) return;
   m_builder->m_lastRunEnd = length;
 

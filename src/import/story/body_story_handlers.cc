@@ -175,18 +175,24 @@ void CFImport::OnRChild() {
     case kElementSym:
       OnSymStart();
       return;
+    case kElementFldChar:
+      OnFldCharStart();
+      return;
+    case kElementInstrText:
+      OnInstrTextStart();
+      return;
     case kElementRPr:
       PushHandlers(&CFImport::OnRPrChild, &CFImport::OnRunPropertiesEnd);
       return;
     default:
-      // Fields, drawings and objects go to their own handlers; without one
-      // their subtrees are skipped.
+      // Drawings and objects go to their own handlers; without one their
+      // subtrees are skipped.
       return;
   }
   if (single != 0) AppendText(&single, 1);
 }
 
-bool CFImport::CanAppendText() { return !RunIsHidden() && !FieldSuppressesText(); }
+bool CFImport::CanAppendText() { return !RunIsHidden() && FieldAllowsText(); }
 
 namespace {
 

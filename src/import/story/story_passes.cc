@@ -33,6 +33,7 @@ void CFImport::ReadMainDocument(PartPhase pass) {
 }
 
 void CFImport::FinishStory() {
+  SaveOpenFieldRecords();
   if (!m_storyState.storyEnded) {
     if (m_builder->TextLength() != 0 && m_builder->m_lastParaEnd != m_builder->TextLength()) {
       m_builder->AppendChar(10);
@@ -54,6 +55,8 @@ void CFImport::FinishStory() {
                        CurrentDrawingObject());
   }
   ResetBuilderForNextBlock(false);
+  m_fieldState.carriedField = m_fieldState.openField;
+  m_fieldState.fieldCounterFloor = m_fieldState.fieldCounter;
 }
 
 void CFImport::ResetBuilderForNextBlock(bool keep) {

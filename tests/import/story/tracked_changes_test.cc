@@ -85,11 +85,11 @@ TEST(TrackedChangesTest, TheTextIsThatOfTheFinalDocument) {
          "</w:hyperlink>"),
        "link|"},
       {"a deletion inside a simple field's result",
-       P("<w:fldSimple w:instr=\" PAGE \">" + Del(DeletedRun("9")) + Ins(TextRun("3")) +
+       P("<w:fldSimple w:instr=\" DATE \">" + Del(DeletedRun("9")) + Ins(TextRun("3")) +
          "</w:fldSimple>"),
        "3|"},
       {"a deletion inside a field's result",
-       P(FieldChar("begin") + "<w:r><w:instrText> PAGE </w:instrText></w:r>" +
+       P(FieldChar("begin") + "<w:r><w:instrText> DATE </w:instrText></w:r>" +
          Del("<w:r><w:delInstrText> NUMPAGES </w:delInstrText></w:r>") + FieldChar("separate") +
          Del(DeletedRun("9")) + Ins(TextRun("3")) + FieldChar("end")),
        "3|"},
