@@ -140,7 +140,7 @@ class MemoryInput {
 // The UTF-16 text of a movable block, as UTF-8 (surrogate pairs joined).
 std::string BlockTextUtf8(HGLOBAL block) {
   std::string out;
-  const auto* units = static_cast<const char16_t*>(GlobalLock(block));
+  const auto* units = static_cast<const WCHAR*>(GlobalLock(block));
   if (units == nullptr) return out;
   const size_t count = GlobalSize(block) / 2;
   for (size_t i = 0; i < count && units[i] != 0; ++i) {

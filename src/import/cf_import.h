@@ -37,6 +37,7 @@
 #include "msxml.h"
 #include "runtime/com/com_apartment.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
@@ -146,7 +147,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // None; when the package has `part_name`, sets `phase`, installs `root` as
   // the start handler at the document level and parses the part. False when
   // the part is absent.
-  bool ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root);
+  bool ReadPart(WideStringView part_name, PartPhase phase, ElementHandler root);
   // Sets `phase` and installs `root` as the start handler at the document
   // level, for the parse that follows.
   void InstallRootHandler(PartPhase phase, ElementHandler root);
@@ -191,7 +192,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   HRESULT WriteCaptureStartElement();
   // The namespace declarations in scope at the current element, nearer ones
   // replacing farther ones of the same qualified name.
-  void CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const;
+  void CollectNamespaceDeclarations(std::map<WideString, WideString>* out) const;
   // Ends the running capture and stores its text with the current drawing
   // object (in the main and header or footer stories only).
   void EndCapture();
@@ -208,10 +209,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void EndTextCollection();
   // The current element's character data, its children's included, goes
   // into `target` (emptied first); its child elements are skipped.
-  void CollectTextInto(std::u16string* target);
+  void CollectTextInto(WideString* target);
   // CollectTextInto with `end` as the end handler, which must call
   // EndTextCollection before it acts on the text.
-  void CaptureElementText(std::u16string* target, ElementHandler end);
+  void CaptureElementText(WideString* target, ElementHandler end);
 
   // ==== package/ ====
   // ---- Document properties (package/document_properties.cc) -------------------------------------
@@ -243,23 +244,23 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Reads the relationships of `part_name`, replacing the previous part's,
   // and makes its folder the base of ResolveTargetPath. CFError 9 while
   // another part is read.
-  void ReadPartRelationships(std::u16string_view part_name);
+  void ReadPartRelationships(WideStringView part_name);
   // The first override of content type `type`; null when there is none.
   const ContentTypeEntry* FindPartByContentType(ContentTypeId type) const;
   // The override named exactly `part_name`; null when there is none.
-  const ContentTypeEntry* FindOverrideByPartName(std::u16string_view part_name) const;
+  const ContentTypeEntry* FindOverrideByPartName(WideStringView part_name) const;
   // The default for the extension of the last segment of `part_name`; null
   // without an extension or a matching default.
-  const ContentTypeEntry* FindDefaultByExtension(std::u16string_view part_name) const;
+  const ContentTypeEntry* FindDefaultByExtension(WideStringView part_name) const;
   // The override's content type, else the extension default's (the x-bmp
   // types as bmp); -1 when neither names `part_name`.
-  ContentTypeId GetPartContentType(std::u16string_view part_name) const;
+  ContentTypeId GetPartContentType(WideStringView part_name) const;
   // The relationship `id` of the part whose relationships were read last;
   // null when there is none.
-  const RelationshipEntry* FindRelationshipById(std::u16string_view id) const;
+  const RelationshipEntry* FindRelationshipById(WideStringView id) const;
   // A relative `target` made absolute against the current part's folder,
   // dot segments removed; empty and absolute targets are left alone.
-  void ResolveTargetPath(std::u16string& target) const;
+  void ResolveTargetPath(WideString& target) const;
   // Handlers of Types, whose Default and Override children with a name and
   // a known content type become entries, and of Relationships, whose
   // children with an id and a known type go to the package's or the part's
@@ -305,7 +306,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The 0-based index of the first entry whose face equals `name` cut to 31
   // units; otherwise a new entry of that face, normalised and checked
   // against the graphics service, is appended. The current record is kept.
-  int32_t FindOrAddFont(std::u16string_view name);
+  int32_t FindOrAddFont(WideStringView name);
   // The 0-based index of the first entry whose face and character set equal
   // the current record's (an entry without pitch and family takes the
   // record's); otherwise the record is normalised, checked and appended.
@@ -655,9 +656,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // constructor throws after it).
   ComApartment m_com;
   uint32_t m_hostFlags = 0;
-  std::u16string m_firstLocation;
-  std::u16string m_documentLocation;
-  std::u16string m_thirdLocation;
+  WideString m_firstLocation;
+  WideString m_documentLocation;
+  WideString m_thirdLocation;
   // The host window from FilterParams, kept when it names a window.
   HWND m_hostWindow = nullptr;
   // Where the input block is locked (null while it is not).

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 bool IsAsciiLetter(WCHAR unit) {
@@ -22,12 +24,12 @@ WCHAR LowerAscii(WCHAR unit) {
   return unit >= u'A' && unit <= u'Z' ? static_cast<WCHAR>(unit + (u'a' - u'A')) : unit;
 }
 
-bool HasAt(const std::u16string& text, size_t position, std::u16string_view what) {
+bool HasAt(const WideString& text, size_t position, WideStringView what) {
   return text.compare(position, what.size(), what) == 0;
 }
 
 // Turns every "\" among the first `count` units into "/".
-void ForwardSlashes(std::u16string& text, int32_t count) {
+void ForwardSlashes(WideString& text, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (text[static_cast<size_t>(i)] == u'\\') text[static_cast<size_t>(i)] = u'/';
   }
@@ -35,7 +37,7 @@ void ForwardSlashes(std::u16string& text, int32_t count) {
 
 // Inserts `unit` at `position`, which lies before any query or fragment:
 // both lengths grow, and so does a query or fragment start that is set.
-void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR unit) {
+void InsertUnit(WideString& text, UriComponents& c, int32_t position, WCHAR unit) {
   text.insert(static_cast<size_t>(position), 1, unit);
   ++c.totalLength;
   ++c.mainLength;
@@ -45,7 +47,7 @@ void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR 
 
 // A drive path ("C:", "C:x", "C:\x"): the drive letter is the scheme and the
 // path starts after its separator, which is inserted when missing.
-void ParseDrivePath(std::u16string& text, UriComponents& c) {
+void ParseDrivePath(WideString& text, UriComponents& c) {
   c.kind = kUriDrivePath;
   c.schemeMark = 1;
   c.schemeLength = 1;
@@ -57,12 +59,12 @@ void ParseDrivePath(std::u16string& text, UriComponents& c) {
 
 // A UNC path ("\\server\share"): the server is the authority. False for a
 // third unit that makes it something else ("\\\x", "\\?\C:\x").
-bool ParseUncPath(std::u16string& text, UriComponents& c) {
+bool ParseUncPath(WideString& text, UriComponents& c) {
   if (c.mainLength < 3 || text[2] == u'\\' || text[2] == u'?') return false;
   c.kind = kUriUncPath;
   c.authorityMark = 1;
   const size_t separator = text.find(u'\\', 2);
-  if (separator != std::u16string::npos && separator < static_cast<size_t>(c.mainLength)) {
+  if (separator != WideString::npos && separator < static_cast<size_t>(c.mainLength)) {
     const auto position = static_cast<int32_t>(separator);
     c.pathStart = position + 1;
     c.pathLength = c.mainLength - c.pathStart;
@@ -77,7 +79,7 @@ bool ParseUncPath(std::u16string& text, UriComponents& c) {
 // The length of a scheme at the start of the text (a letter, then letters,
 // digits, "+", "-" and ".", up to a ":" within the main length); 0 when
 // there is none.
-int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
+int32_t SchemeLength(const WideString& text, const UriComponents& c) {
   if (!IsAsciiLetter(text[0])) return 0;
   for (int32_t i = 1; i < c.mainLength; ++i) {
     const WCHAR unit = text[static_cast<size_t>(i)];
@@ -90,7 +92,7 @@ int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
 }
 
 // Authority, path and query of a reference with a scheme or a relative one.
-void ParseComponents(std::u16string& text, UriComponents& c) {
+void ParseComponents(WideString& text, UriComponents& c) {
   int32_t h = c.schemeLength + c.schemeMark;
   if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == u'/' &&
       text[static_cast<size_t>(h) + 1] == u'/') {
@@ -127,7 +129,7 @@ void ParseComponents(std::u16string& text, UriComponents& c) {
 
 // A "file" URL: notes a UNC or drive path ("C|" becomes "C:", followed by a
 // separator) and turns backslashes into slashes.
-void ParseFileUrl(std::u16string& text, UriComponents& c) {
+void ParseFileUrl(WideString& text, UriComponents& c) {
   const int32_t start = c.pathStart;
   if (start != 0 && start + 1 < c.mainLength) {
     const WCHAR first = text[static_cast<size_t>(start)];
@@ -149,7 +151,7 @@ void ParseFileUrl(std::u16string& text, UriComponents& c) {
 
 // Cuts off the query and fragment and, for a location, makes the path a
 // directory.
-void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
+void ApplyOptions(WideString& text, UriComponents& c, int32_t options) {
   constexpr int32_t kCutting = kUriOptionLocation | kUriOptionDirectory | kUriOptionMark;
   if ((options & kCutting) != 0 && (c.queryStart != 0 || c.fragmentStart != 0)) {
     c.queryStart = 0;
@@ -171,7 +173,7 @@ void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
         ++c.pathLength;
       } else {
         const size_t slash = text.rfind(u'/', end - 1);
-        const size_t keep = slash == std::u16string::npos || slash < start ? 0 : slash + 1 - start;
+        const size_t keep = slash == WideString::npos || slash < start ? 0 : slash + 1 - start;
         const auto removed = static_cast<int32_t>(static_cast<size_t>(c.pathLength) - keep);
         text.erase(start + keep, static_cast<size_t>(removed));
         c.mainLength -= removed;
@@ -187,7 +189,7 @@ void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
 
 }  // namespace
 
-void PercentDecode(std::u16string& text) {
+void PercentDecode(WideString& text) {
   const size_t length = text.size();
   size_t read = 0;
   size_t written = 0;
@@ -208,21 +210,21 @@ void PercentDecode(std::u16string& text) {
   text.resize(written);
 }
 
-void RemoveDotSegments(std::u16string& text) {
-  constexpr std::u16string_view kDot = u"/./";
-  constexpr std::u16string_view kDotDot = u"/../";
-  for (size_t at = text.find(kDot); at != std::u16string::npos; at = text.find(kDot, at)) {
+void RemoveDotSegments(WideString& text) {
+  constexpr WideStringView kDot = WTEXT("/./");
+  constexpr WideStringView kDotDot = WTEXT("/../");
+  for (size_t at = text.find(kDot); at != WideString::npos; at = text.find(kDot, at)) {
     text.erase(at + 1, 2);  // "/./" becomes "/"
   }
-  if (text.size() >= 2 && HasAt(text, text.size() - 2, u"/.")) text.pop_back();
+  if (text.size() >= 2 && HasAt(text, text.size() - 2, WTEXT("/."))) text.pop_back();
 
   size_t from = 1;
   for (;;) {
     const size_t at = text.find(kDotDot, from);
-    if (at == std::u16string::npos) break;
+    if (at == WideString::npos) break;
     const size_t slash = text.rfind(u'/', at - 1);
-    if (slash == std::u16string::npos) break;
-    if (HasAt(text, slash + 1, u"../")) {
+    if (slash == WideString::npos) break;
+    if (HasAt(text, slash + 1, WTEXT("../"))) {
       from = at + 1;
       continue;
     }
@@ -232,13 +234,13 @@ void RemoveDotSegments(std::u16string& text) {
   }
 
   const size_t length = text.size();
-  if (length >= 4 && HasAt(text, length - 3, u"/..")) {
+  if (length >= 4 && HasAt(text, length - 3, WTEXT("/.."))) {
     const size_t slash = text.rfind(u'/', length - 4);
-    if (slash != std::u16string::npos && !HasAt(text, slash + 1, u"../")) text.resize(slash + 1);
+    if (slash != WideString::npos && !HasAt(text, slash + 1, WTEXT("../"))) text.resize(slash + 1);
   }
 }
 
-void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
+void ParseUri(WideString& text, UriComponents* out, int32_t options) {
   UriComponents& c = *out;
   c = UriComponents{};
   // Positions are 32-bit.
@@ -249,7 +251,7 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
   if ((options & kUriOptionMark) != 0) c.flags |= kUriMarked;
 
   const size_t hash = text.find(u'#');
-  if (hash != std::u16string::npos) {
+  if (hash != WideString::npos) {
     if (hash + 1 == text.size()) {
       text.pop_back();
       --c.totalLength;

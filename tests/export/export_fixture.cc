@@ -103,7 +103,7 @@ TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
   image.blocks = std::move(blocks);
   TestDocumentRecord record;
   TestStyle normal;
-  normal.name = u"Normal";
+  normal.name = WTEXT("Normal");
   record.styles = {normal};
   image.record = record;
   image.sections = sections.empty() ? std::vector<Bytes>{BuildSection(TestSection{})} : sections;

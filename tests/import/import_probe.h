@@ -13,6 +13,7 @@
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.
@@ -49,7 +50,7 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
   }
 
   // Parses the text of a BSTR (as captured content is parsed).
-  void ParseWide(std::u16string_view text, ElementHandler root) {
+  void ParseWide(WideStringView text, ElementHandler root) {
     ScopedVariant source;
     source.get()->vt = VT_BSTR;
     source.get()->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

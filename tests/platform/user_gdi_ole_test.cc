@@ -13,6 +13,8 @@
 #include "testing_user_gdi.h"
 #include "user.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
@@ -47,9 +49,9 @@ TEST(CharUpper, SimpleMappingOfOneCharacterOrAString) {
   };
   for (const auto& c : cases) EXPECT_EQ(UpperOne(c.unit), c.upper) << static_cast<int>(c.unit);
 
-  WCHAR text[] = u"stra\u00DFe \u00E9t\u00E9 \u03B1\u03B2";
+  WCHAR text[] = WTEXT("stra\u00DFe \u00E9t\u00E9 \u03B1\u03B2");
   EXPECT_EQ(CharUpperW(text), text);
-  EXPECT_EQ(std::u16string(text), u"STRA\u00DFE \u00C9T\u00C9 \u0391\u0392");
+  EXPECT_EQ(WideString(text), WTEXT("STRA\u00DFE \u00C9T\u00C9 \u0391\u0392"));
 }
 
 TEST(CharUpper, AnsiBytesThroughCodePage1252) {
@@ -95,7 +97,7 @@ std::vector<uint8_t> Bits(HMETAFILE metafile) {
 }
 
 TEST(MetafileRecorder, EmptyMetafileIsHeaderAndEndRecord) {
-  EXPECT_EQ(CreateMetaFileW(u"x.wmf"), nullptr);  // disk metafiles are not made
+  EXPECT_EQ(CreateMetaFileW(WTEXT("x.wmf")), nullptr);  // disk metafiles are not made
   HDC dc = CreateMetaFileA(nullptr);
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(ReleaseDC(nullptr, dc), 0);  // not a screen context

@@ -1,9 +1,11 @@
 #include "export/cf_export.h"
 
-void CFExport::ColorText(int32_t color, std::u16string& text) {
+#include "runtime/text/wide_string.h"
+
+void CFExport::ColorText(int32_t color, WideString& text) {
   const auto value = static_cast<uint32_t>(color);
   if (value >= 0x01000000u) {
-    text = u"auto";
+    text = WTEXT("auto");
     return;
   }
   NumberStream stream;

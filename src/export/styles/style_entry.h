@@ -7,12 +7,13 @@
 #include <string>
 
 #include "hostimage/host_block_records.h"
+#include "runtime/text/wide_string.h"
 
 struct StyleEntry {
   const uint8_t* record = nullptr;      // its HostStyleFormat in the image
   HostParagraphFormat paragraphFormat;  // filled by the style writer
   uint16_t fontIndex = 0;
-  std::u16string name;
+  WideString name;
 };
 
 #endif  // ZR_EXPORT_STYLES_STYLE_ENTRY_H_

@@ -1,5 +1,7 @@
 #include "export/xml/number_stream.h"
 
+#include "runtime/text/wide_string.h"
+
 void NumberStream::Reset(WCHAR fill) {
   m_text.clear();
   m_width = 0;
@@ -25,7 +27,7 @@ NumberStream& NumberStream::operator<<(int64_t value) {
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   }
   const uint32_t base = m_hex ? 16 : 10;
-  const char16_t* letters = m_upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
+  const WCHAR* letters = m_upper ? WTEXT("0123456789ABCDEF") : WTEXT("0123456789abcdef");
   do {
     digits[n++] = letters[magnitude % base];
     magnitude /= base;
@@ -38,7 +40,7 @@ NumberStream& NumberStream::operator<<(int64_t value) {
   return *this;
 }
 
-NumberStream& NumberStream::operator<<(std::u16string_view text) {
+NumberStream& NumberStream::operator<<(WideStringView text) {
   Pad(text.size());
   m_text.append(text);
   return *this;

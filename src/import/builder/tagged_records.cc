@@ -8,6 +8,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/checked_math.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void HostImageBuilder::RemoveTaggedRecord(uint16_t id) {
   RemoveTaggedRecordsWithId(m_taggedRecords, id);
 }
 
-uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
+uint16_t HostImageBuilder::RemoveBookmark(WideStringView name) {
   const size_t name_length = std::min(name.find(u'\0'), name.size());
   if (name_length == 0 || m_taggedRecords.empty()) return 0;
   for (const TaggedRecordPlace& place : ListTaggedRecords(m_taggedRecords)) {

@@ -2,13 +2,15 @@
 
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
-constexpr std::u16string_view kIdentifier = u"ZR_DOX ";
+constexpr WideStringView kIdentifier = WTEXT("ZR_DOX ");
 
 }  // namespace
 
-bool ReadOwnWriterVersion(std::u16string_view text, WriterVersion* version) {
+bool ReadOwnWriterVersion(WideStringView text, WriterVersion* version) {
   if (text.substr(0, kIdentifier.size()) != kIdentifier) return false;
   size_t at = kIdentifier.size();
   for (size_t k = 0; k < version->size(); ++k) {

@@ -9,6 +9,7 @@
 #include "import/cf_import.h"
 #include "runtime/com/msxml_version.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "zip/zip_result.h"
 
 namespace {
@@ -145,7 +146,7 @@ void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, Ele
   ParseXml(content);
 }
 
-bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
+bool CFImport::ReadPart(WideStringView part_name, PartPhase phase, ElementHandler root) {
   RequireNoPartPhase();
   Part part;
   if (!m_packageState.package.GetPart(part_name, &part)) return false;

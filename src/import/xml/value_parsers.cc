@@ -9,11 +9,12 @@
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 #include "user.h"
 
 namespace {
 
-using TextView = std::u16string_view;
+using TextView = WideStringView;
 
 TextView ViewOf(const WCHAR* text) { return text == nullptr ? TextView() : TextView(text); }
 
@@ -262,7 +263,7 @@ bool ParseHexColor(const WCHAR* text, uint32_t* out) {
 
 bool ParseColorOrAuto(const WCHAR* text, uint32_t* out) {
   const TextView view = ViewOf(text);
-  if (view == u"auto") {
+  if (view == WTEXT("auto")) {
     *out = kAutomaticColor;
     return true;
   }

@@ -1,12 +1,14 @@
 #include "runtime/text/wide_string_helpers.h"
 
-void ReplaceChar(std::u16string& text, WCHAR from, WCHAR to) {
+#include "runtime/text/wide_string.h"
+
+void ReplaceChar(WideString& text, WCHAR from, WCHAR to) {
   for (WCHAR& unit : text) {
     if (unit == from) unit = to;
   }
 }
 
-bool ToUpperAscii(std::u16string& text) {
+bool ToUpperAscii(WideString& text) {
   bool changed = false;
   for (WCHAR& unit : text) {
     if (unit >= u'a' && unit <= u'z') {
@@ -17,7 +19,7 @@ bool ToUpperAscii(std::u16string& text) {
   return changed;
 }
 
-bool ToLowerAscii(std::u16string& text) {
+bool ToLowerAscii(WideString& text) {
   bool changed = false;
   for (WCHAR& unit : text) {
     if (unit >= u'A' && unit <= u'Z') {
@@ -28,9 +30,9 @@ bool ToLowerAscii(std::u16string& text) {
   return changed;
 }
 
-int32_t TrimBlanks(std::u16string& text) {
+int32_t TrimBlanks(WideString& text) {
   const size_t last = text.find_last_not_of(u' ');
-  if (last == std::u16string::npos) {
+  if (last == WideString::npos) {
     text.clear();
     return 0;
   }

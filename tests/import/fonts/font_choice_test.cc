@@ -6,6 +6,7 @@
 
 #include "import/fonts/code_page_masks.h"
 #include "import/fonts/font_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ TEST(FontSlotClassTest, RangeBoundaries) {
 class FontChoiceTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& [face, charset] : std::vector<std::pair<std::u16string, uint8_t>>{
-             {u"Ascii", 0}, {u"HAnsi", 0}, {u"Greek", 161}, {u"Complex", 0}}) {
+    for (const auto& [face, charset] :
+         std::vector<std::pair<WideString, uint8_t>>{{WTEXT("Ascii"), 0},
+                                                     {WTEXT("HAnsi"), 0},
+                                                     {WTEXT("Greek"), 161},
+                                                     {WTEXT("Complex"), 0}}) {
       FontTableEntry entry;
       entry.SetFaceName(face);
       entry.charset = charset;
@@ -83,7 +87,7 @@ TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
 
 TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
   std::vector<int32_t> fonts;
-  for (const WCHAR c : std::u16string(u"a\u00E9b\u00E9")) {
+  for (const WCHAR c : WideString(WTEXT("a\u00E9b\u00E9"))) {
     m_probe.SelectFontForChar(c);
     fonts.push_back(m_probe.fontState().fontChoice.font);
   }

@@ -16,7 +16,7 @@ TEST(MapToSymbolFont, TwoHundredCharactersAndNoOthers) {
     EXPECT_LT(kSymbolFontMappings[i - 1].character, kSymbolFontMappings[i].character) << i;
   }
   const struct {
-    char16_t unit;
+    WCHAR unit;
     uint16_t code;
   } cases[] = {
       {u'\u03B1', 0x61}, {u'A', 0},         {u'\u2014', 0x2D}, {u'\u2013', 0x2D},

@@ -14,8 +14,8 @@ TEST(ToUpperChar, AsciiDirectlyOthersThroughTheSystem) {
   ASSERT_TRUE(DllMain(reinterpret_cast<HINSTANCE>(&g_module), DLL_PROCESS_ATTACH, nullptr));
   ASSERT_TRUE(IsNtPlatform());
   const struct {
-    char16_t unit;
-    char16_t upper;
+    WCHAR unit;
+    WCHAR upper;
   } cases[] = {
       {u'a', u'A'},
       {u'z', u'Z'},
@@ -31,7 +31,7 @@ TEST(ToUpperChar, AsciiDirectlyOthersThroughTheSystem) {
       {u'\u0450', u'\u0400'},
       {u'\uFF41', u'\uFF21'},
       {u'\u00C9', u'\u00C9'},
-      {static_cast<char16_t>(0xD800), static_cast<char16_t>(0xD800)},
+      {static_cast<WCHAR>(0xD800), static_cast<WCHAR>(0xD800)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(ToUpperChar(c.unit)), static_cast<int>(c.upper))
@@ -44,8 +44,8 @@ TEST(ToUpperChar, AsciiDirectlyOthersThroughTheSystem) {
 
 TEST(ToUpperChar, ThroughTheCodePageOnlyWhenBothCasesAreInIt) {
   const struct {
-    char16_t unit;
-    char16_t upper;
+    WCHAR unit;
+    WCHAR upper;
   } cases[] = {
       {u'\u00E9', u'\u00C9'},  // both Latin-1
       {u'\u00FF', u'\u0178'},  // 0xFF becomes 0x9F
