@@ -13,6 +13,10 @@
 #include "com.h"
 #include "win32.h"
 
+#ifdef _WIN32
+#include <objbase.h>
+#else  // !_WIN32
+
 typedef WCHAR OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
@@ -57,5 +61,7 @@ ZR_PLATFORM_API HRESULT OleRun(IUnknown* object);
 ZR_PLATFORM_API BOOL ZrTestRemoveClass(const WCHAR* prog_id);
 // Registers every removed class again.
 ZR_PLATFORM_API void ZrTestRestoreClasses(void);
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_COM_CLASSES_H_
