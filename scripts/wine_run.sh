@@ -31,15 +31,14 @@ if [ "${1:-}" = "--stop" ]; then
   exit 0
 fi
 
-# One process makes the prefix; the others wait for it.
+# One process makes the prefix; the others wait for it. What starts here
+# stays running, so none of it keeps the lock's descriptor or our streams.
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
   flock 9
-  "$wineserver" -p </dev/null >/dev/null 2>&1 &
+  "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   if [ ! -f "$WINEPREFIX/.zrdox-booted" ]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1 && "$wineserver" -w </dev/null >/dev/null 2>&1
-    "$wineserver" -p </dev/null >/dev/null 2>&1
-    "$wine" wineboot </dev/null >/dev/null 2>&1
+    "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.zrdox-booted"
   fi
 ) 9>"$WINEPREFIX.lock"
