@@ -62,7 +62,7 @@ TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
     block.runs.push_back(TestRun{
         .font = 1, .first = plain_first, .length = static_cast<uint16_t>(last - plain_first + 1)});
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
-    if (p + 1 < 250) block.text += u'\r';
+    if (p + 1 < 250) block.text += WTEXT('\r');
   }
   if (with_spans) {
     const auto end = static_cast<uint16_t>(block.text.size() + 1);

@@ -174,7 +174,7 @@ void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uin
           uint32_t units = 0;
           while (GetU16(cursor.Take(2)) != 0) ++units;
           if (collect) {
-            WideString name(units, u'\0');
+            WideString name(units, WTEXT('\0'));
             for (uint32_t k = 0; k < units; ++k) name[k] = GetWchar(s + 2 * k);
             m_names.push_back(std::move(name));
           }

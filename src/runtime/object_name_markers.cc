@@ -26,7 +26,7 @@ void AddIdMarker(WideString& name, uint32_t number) {
 
 bool StripIdMarker(WideString& name) {
   if (!HasIdMarker(name)) return false;
-  const size_t separator = name.find(u'_', kIdMarker.size());
+  const size_t separator = name.find(WTEXT('_'), kIdMarker.size());
   name.erase(0, separator == WideString::npos ? kIdMarker.size() : separator + 1);
   return true;
 }

@@ -7,21 +7,23 @@
 namespace {
 
 bool IsAsciiLetter(WCHAR unit) {
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+  return (unit >= WTEXT('a') && unit <= WTEXT('z')) || (unit >= WTEXT('A') && unit <= WTEXT('Z'));
 }
 
-bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsDigit(WCHAR unit) { return unit >= WTEXT('0') && unit <= WTEXT('9'); }
 
 // The value of a hexadecimal digit, -1 for any other unit.
 int HexValue(WCHAR unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  if (unit >= WTEXT('0') && unit <= WTEXT('9')) return unit - WTEXT('0');
+  if (unit >= WTEXT('a') && unit <= WTEXT('f')) return unit - WTEXT('a') + 10;
+  if (unit >= WTEXT('A') && unit <= WTEXT('F')) return unit - WTEXT('A') + 10;
   return -1;
 }
 
 WCHAR LowerAscii(WCHAR unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<WCHAR>(unit + (u'a' - u'A')) : unit;
+  return unit >= WTEXT('A') && unit <= WTEXT('Z')
+             ? static_cast<WCHAR>(unit + (WTEXT('a') - WTEXT('A')))
+             : unit;
 }
 
 bool HasAt(const WideString& text, size_t position, WideStringView what) {
@@ -31,7 +33,7 @@ bool HasAt(const WideString& text, size_t position, WideStringView what) {
 // Turns every "\" among the first `count` units into "/".
 void ForwardSlashes(WideString& text, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    if (text[static_cast<size_t>(i)] == u'\\') text[static_cast<size_t>(i)] = u'/';
+    if (text[static_cast<size_t>(i)] == WTEXT('\\')) text[static_cast<size_t>(i)] = WTEXT('/');
   }
 }
 
@@ -51,7 +53,8 @@ void ParseDrivePath(WideString& text, UriComponents& c) {
   c.kind = kUriDrivePath;
   c.schemeMark = 1;
   c.schemeLength = 1;
-  if (text.size() == 2 || (text[2] != u'\\' && text[2] != u'/')) InsertUnit(text, c, 2, u'\\');
+  if (text.size() == 2 || (text[2] != WTEXT('\\') && text[2] != WTEXT('/')))
+    InsertUnit(text, c, 2, WTEXT('\\'));
   c.pathStart = 3;
   c.pathLength = c.mainLength - 3;
   ForwardSlashes(text, c.mainLength);
@@ -60,10 +63,10 @@ void ParseDrivePath(WideString& text, UriComponents& c) {
 // A UNC path ("\\server\share"): the server is the authority. False for a
 // third unit that makes it something else ("\\\x", "\\?\C:\x").
 bool ParseUncPath(WideString& text, UriComponents& c) {
-  if (c.mainLength < 3 || text[2] == u'\\' || text[2] == u'?') return false;
+  if (c.mainLength < 3 || text[2] == WTEXT('\\') || text[2] == WTEXT('?')) return false;
   c.kind = kUriUncPath;
   c.authorityMark = 1;
-  const size_t separator = text.find(u'\\', 2);
+  const size_t separator = text.find(WTEXT('\\'), 2);
   if (separator != WideString::npos && separator < static_cast<size_t>(c.mainLength)) {
     const auto position = static_cast<int32_t>(separator);
     c.pathStart = position + 1;
@@ -83,8 +86,9 @@ int32_t SchemeLength(const WideString& text, const UriComponents& c) {
   if (!IsAsciiLetter(text[0])) return 0;
   for (int32_t i = 1; i < c.mainLength; ++i) {
     const WCHAR unit = text[static_cast<size_t>(i)];
-    if (unit == u':') return i;
-    if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != u'+' && unit != u'-' && unit != u'.') {
+    if (unit == WTEXT(':')) return i;
+    if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != WTEXT('+') && unit != WTEXT('-') &&
+        unit != WTEXT('.')) {
       return 0;
     }
   }
@@ -94,16 +98,16 @@ int32_t SchemeLength(const WideString& text, const UriComponents& c) {
 // Authority, path and query of a reference with a scheme or a relative one.
 void ParseComponents(WideString& text, UriComponents& c) {
   int32_t h = c.schemeLength + c.schemeMark;
-  if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == u'/' &&
-      text[static_cast<size_t>(h) + 1] == u'/') {
+  if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == WTEXT('/') &&
+      text[static_cast<size_t>(h) + 1] == WTEXT('/')) {
     c.authorityMark = h + 1;
     h += 2;
   }
   for (int32_t p = h; p < c.mainLength; ++p) {
     const WCHAR unit = text[static_cast<size_t>(p)];
-    if (unit == u'/') {
+    if (unit == WTEXT('/')) {
       if (c.pathStart == 0 && (p == h || c.authorityMark != 0)) c.pathStart = p + 1;
-    } else if (unit == u'?') {
+    } else if (unit == WTEXT('?')) {
       if (p + 1 == c.mainLength) {
         // An empty query: the "?" goes.
         text.erase(static_cast<size_t>(p), 1);
@@ -134,14 +138,15 @@ void ParseFileUrl(WideString& text, UriComponents& c) {
   if (start != 0 && start + 1 < c.mainLength) {
     const WCHAR first = text[static_cast<size_t>(start)];
     const WCHAR second = text[static_cast<size_t>(start) + 1];
-    if ((first == u'/' && second == u'/') || (first == u'\\' && second == u'\\')) {
+    if ((first == WTEXT('/') && second == WTEXT('/')) ||
+        (first == WTEXT('\\') && second == WTEXT('\\'))) {
       c.fileKind = kUriFileUnc;
-    } else if (IsAsciiLetter(first) && (second == u':' || second == u'|')) {
-      text[static_cast<size_t>(start) + 1] = u':';
+    } else if (IsAsciiLetter(first) && (second == WTEXT(':') || second == WTEXT('|'))) {
+      text[static_cast<size_t>(start) + 1] = WTEXT(':');
       c.fileKind = kUriFileDrive;
       const auto after = static_cast<size_t>(start) + 2;
-      if (after >= text.size() || (text[after] != u'\\' && text[after] != u'/')) {
-        InsertUnit(text, c, start + 2, u'\\');
+      if (after >= text.size() || (text[after] != WTEXT('\\') && text[after] != WTEXT('/'))) {
+        InsertUnit(text, c, start + 2, WTEXT('\\'));
         ++c.pathLength;
       }
     }
@@ -165,14 +170,14 @@ void ApplyOptions(WideString& text, UriComponents& c, int32_t options) {
   if (c.pathStart != 0 && c.pathLength != 0) {
     const auto start = static_cast<size_t>(c.pathStart);
     const size_t end = start + static_cast<size_t>(c.pathLength);
-    if (text[end - 1] != u'/') {
+    if (text[end - 1] != WTEXT('/')) {
       if ((options & kUriOptionDirectory) != 0) {
-        text.insert(end, 1, u'/');
+        text.insert(end, 1, WTEXT('/'));
         ++c.mainLength;
         ++c.totalLength;
         ++c.pathLength;
       } else {
-        const size_t slash = text.rfind(u'/', end - 1);
+        const size_t slash = text.rfind(WTEXT('/'), end - 1);
         const size_t keep = slash == WideString::npos || slash < start ? 0 : slash + 1 - start;
         const auto removed = static_cast<int32_t>(static_cast<size_t>(c.pathLength) - keep);
         text.erase(start + keep, static_cast<size_t>(removed));
@@ -196,7 +201,7 @@ void PercentDecode(WideString& text) {
   while (read < length) {
     const WCHAR unit = text[read];
     // A "%" with two more units, the first a hexadecimal digit.
-    if (unit == u'%' && read + 2 < length && HexValue(text[read + 1]) >= 0) {
+    if (unit == WTEXT('%') && read + 2 < length && HexValue(text[read + 1]) >= 0) {
       const int low = HexValue(text[read + 2]);
       if (low >= 0) {
         text[written++] = static_cast<WCHAR>(HexValue(text[read + 1]) * 16 + low);
@@ -222,7 +227,7 @@ void RemoveDotSegments(WideString& text) {
   for (;;) {
     const size_t at = text.find(kDotDot, from);
     if (at == WideString::npos) break;
-    const size_t slash = text.rfind(u'/', at - 1);
+    const size_t slash = text.rfind(WTEXT('/'), at - 1);
     if (slash == WideString::npos) break;
     if (HasAt(text, slash + 1, WTEXT("../"))) {
       from = at + 1;
@@ -235,7 +240,7 @@ void RemoveDotSegments(WideString& text) {
 
   const size_t length = text.size();
   if (length >= 4 && HasAt(text, length - 3, WTEXT("/.."))) {
-    const size_t slash = text.rfind(u'/', length - 4);
+    const size_t slash = text.rfind(WTEXT('/'), length - 4);
     if (slash != WideString::npos && !HasAt(text, slash + 1, WTEXT("../"))) text.resize(slash + 1);
   }
 }
@@ -250,7 +255,7 @@ void ParseUri(WideString& text, UriComponents* out, int32_t options) {
   if (text.empty()) return;
   if ((options & kUriOptionMark) != 0) c.flags |= kUriMarked;
 
-  const size_t hash = text.find(u'#');
+  const size_t hash = text.find(WTEXT('#'));
   if (hash != WideString::npos) {
     if (hash + 1 == text.size()) {
       text.pop_back();
@@ -264,21 +269,21 @@ void ParseUri(WideString& text, UriComponents* out, int32_t options) {
     }
   }
 
-  if (c.mainLength >= 2 && text[1] == u':' && IsAsciiLetter(text[0])) {
+  if (c.mainLength >= 2 && text[1] == WTEXT(':') && IsAsciiLetter(text[0])) {
     ParseDrivePath(text, c);
-  } else if (c.mainLength >= 2 && text[0] == u'\\' && text[1] == u'\\') {
+  } else if (c.mainLength >= 2 && text[0] == WTEXT('\\') && text[1] == WTEXT('\\')) {
     if (!ParseUncPath(text, c)) return;
   } else {
     const int32_t scheme = SchemeLength(text, c);
     if (scheme > 0) {
       c.schemeMark = 1;
       c.schemeLength = scheme;
-      if (scheme == 4 && LowerAscii(text[0]) == u'f' && LowerAscii(text[1]) == u'i' &&
-          LowerAscii(text[2]) == u'l' && LowerAscii(text[3]) == u'e') {
+      if (scheme == 4 && LowerAscii(text[0]) == WTEXT('f') && LowerAscii(text[1]) == WTEXT('i') &&
+          LowerAscii(text[2]) == WTEXT('l') && LowerAscii(text[3]) == WTEXT('e')) {
         c.flags |= kUriFileScheme;
       }
       const auto after = static_cast<size_t>(scheme) + 1;
-      if (static_cast<int32_t>(after) < c.mainLength && text[after] == u'/') {
+      if (static_cast<int32_t>(after) < c.mainLength && text[after] == WTEXT('/')) {
         c.kind = kUriWithScheme;
       } else if ((options & kUriOptionLocation) != 0) {
         return;

@@ -146,10 +146,10 @@ std::vector<WideString> ParagraphTexts(const std::vector<uint8_t>& xml) {
       stack.push_back(name);
       // The run content that the import writes as characters.
       if (stack.size() >= 2 && stack[stack.size() - 2] == "w:r" && CountsAsParagraphText(stack)) {
-        if (name == "w:tab") current += u'\t';
-        if (name == "w:cr") current += u'\v';
+        if (name == "w:tab") current += WTEXT('\t');
+        if (name == "w:cr") current += WTEXT('\v');
         if (name == "w:softHyphen") current += WCHAR{31};
-        if (name == "w:noBreakHyphen") current += u'-';
+        if (name == "w:noBreakHyphen") current += WTEXT('-');
         if (name == "w:sym") {
           // Private-use symbol codes read as their Windows-1252 characters;
           // so do the codes below U+0100, as in a symbol font (the corpus's
@@ -173,8 +173,8 @@ std::vector<WideString> ParagraphTexts(const std::vector<uint8_t>& xml) {
           xmlChar* kind = xmlTextReaderGetAttributeNs(reader, BAD_CAST "type", BAD_CAST kWordNs);
           const std::string k = kind == nullptr ? "" : reinterpret_cast<const char*>(kind);
           xmlFree(kind);
-          if (k.empty() || k == "textWrapping") current += u'\v';
-          if (k == "page") current += u'\f';
+          if (k.empty() || k == "textWrapping") current += WTEXT('\v');
+          if (k == "page") current += WTEXT('\f');
           if (k == "column") current += WCHAR{14};
         }
       }

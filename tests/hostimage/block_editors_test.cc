@@ -262,7 +262,7 @@ TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
 
 TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
   // 65532 units: the last paragraph would end at 65534 after the insertion.
-  const WideString text(65532, u'x');
+  const WideString text(65532, WTEXT('x'));
   BlockBuffer fits(BuildBlock(SimpleBlock(text)));
   EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(fits.buffer(), 20, 1, {}, 0); }), 0);
   HostImageView view;

@@ -56,7 +56,7 @@ TestBlock RichBlock() {
                                 .suffix = 9,
                                 .flags = 1,
                                 .number = 4,
-                                .prefixChar = u'(',
+                                .prefixChar = WTEXT('('),
                                 .bulletSize = 0xFFFF,
                                 .suffixTextId = 2};
   b.formats = {TestParaFormat{}, numbered};
@@ -101,7 +101,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
 
   EXPECT_EQ(view.textLength, 8);
   EXPECT_EQ(view.unitSize, 2u);
-  EXPECT_EQ(WideString(view.text, 9), desc.text + u'\0');
+  EXPECT_EQ(WideString(view.text, 9), desc.text + WTEXT('\0'));
   EXPECT_EQ(view.nextBlock, bytes.data() + bytes.size());
   EXPECT_EQ(view.totalSize, bytes.size());
   EXPECT_EQ(view.counts.byteCount, bytes.size() - layout.counts - 4);
@@ -164,7 +164,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(format.tabs[1], (HostTabStop{5, 9000}));
   for (uint32_t i = 2; i < 14; ++i) EXPECT_EQ(format.tabs[i], (HostTabStop{1, 0x7fff}));
   const HostListBytes list = HostParaNumberingExt::Read(view.paraNumbering + 32).list;
-  EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, u'(', 0, 0, 0xFFFF, 0, 2}));
+  EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, WTEXT('('), 0, 0, 0xFFFF, 0, 2}));
   EXPECT_EQ(HostParaNumberingExt::Read(view.paraNumbering).list.kind, 1);
 
   const HostInlineObjectHead first = HostInlineObjectHead::Read(view.inlineObjects);

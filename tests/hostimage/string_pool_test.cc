@@ -45,11 +45,11 @@ TEST(StringPool, IndexIsSortedByCodeUnitWithPrefixesFirst) {
   // Against std::sort on random strings over a small alphabet (many
   // duplicates and prefixes), including units above 0x7FFF.
   std::mt19937 random(7);
-  const WCHAR alphabet[] = {u'a', u'b', u'Z', u'\x8000', u'\x0001'};
+  const WCHAR alphabet[] = {WTEXT('a'), WTEXT('b'), WTEXT('Z'), WTEXT('\x8000'), WTEXT('\x0001')};
   StringPool big;
   std::vector<WideString> distinct;
   for (int i = 0; i < 3000; ++i) {
-    WideString s(1 + random() % 4, u'a');
+    WideString s(1 + random() % 4, WTEXT('a'));
     for (WCHAR& c : s) c = alphabet[random() % 5];
     const uint32_t id = big.Intern(s);
     if (id > distinct.size()) distinct.push_back(s);
@@ -102,10 +102,10 @@ TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
   EXPECT_EQ(head.styleCount, 1);
   EXPECT_EQ(head.stringCount, 1);
   EXPECT_EQ(head.stringListSize, 8u);
-  EXPECT_EQ(GetWchar(out.data() + 52), u'T');
+  EXPECT_EQ(GetWchar(out.data() + 52), WTEXT('T'));
   EXPECT_EQ(GetWchar(out.data() + 52 + 10), 0);
-  EXPECT_EQ(GetWchar(out.data() + 64), u'C');
-  EXPECT_EQ(GetWchar(out.data() + 76 + 300), u'o');
+  EXPECT_EQ(GetWchar(out.data() + 64), WTEXT('C'));
+  EXPECT_EQ(GetWchar(out.data() + 76 + 300), WTEXT('o'));
 
   // An empty title drops the old one.
   EXPECT_EQ(record.SetTitle(WTEXT("")), 0u);
@@ -118,10 +118,10 @@ TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
 
 TEST(HostDocumentRecord, LongTextsAreCutSoTheirSizeFitsSixteenBits) {
   HostDocumentRecord record;
-  const WideString huge(40000, u'x');
+  const WideString huge(40000, WTEXT('x'));
   EXPECT_EQ(record.SetTitle(huge), 65534u);
   EXPECT_EQ(record.title().size(), 32766u);
-  EXPECT_EQ(record.SetLocation(WideString(32766, u'y')), 65534u);
+  EXPECT_EQ(record.SetLocation(WideString(32766, WTEXT('y'))), 65534u);
   EXPECT_EQ(record.size(), 48u + 65534 + 65534);
   EXPECT_EQ(record.Head().titleSize, 65534);
 }
@@ -137,7 +137,7 @@ TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
     EXPECT_EQ(record.string_count(), 2);
     EXPECT_EQ(record.size(), 58u);
     const uint8_t* p = record.string_list().data;
-    EXPECT_EQ(GetWchar(p + 6), u'c');
+    EXPECT_EQ(GetWchar(p + 6), WTEXT('c'));
     EXPECT_EQ(GetWchar(p + 8), 0);
   }
   HostDocumentRecord record;

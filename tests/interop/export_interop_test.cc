@@ -55,7 +55,7 @@ TestBlock Paragraphs(const std::vector<WideString>& texts) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
     block.text += texts[k];
     const auto last = static_cast<uint16_t>(block.text.size() + 1);
-    if (k + 1 < texts.size()) block.text += u'\r';
+    if (k + 1 < texts.size()) block.text += WTEXT('\r');
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
   }
   block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);

@@ -25,7 +25,8 @@ uint16_t TerminatorAfter(BSTR text, size_t byte_length) {
 }
 
 TEST(ComBstrTest, AllocStringKeepsLengthPrefixAndTerminator) {
-  const WideString cases[] = {WTEXT(""), WTEXT("a"), WTEXT("hello"), WideString(1000, u'\u00e9')};
+  const WideString cases[] = {WTEXT(""), WTEXT("a"), WTEXT("hello"),
+                              WideString(1000, WTEXT('\u00e9'))};
   for (const WideString& text : cases) {
     BSTR value = SysAllocString(text.c_str());
     ASSERT_NE(value, nullptr);
@@ -39,7 +40,7 @@ TEST(ComBstrTest, AllocStringKeepsLengthPrefixAndTerminator) {
 }
 
 TEST(ComBstrTest, AllocStringLenKeepsEmbeddedNulsAndZeroesWithoutText) {
-  const WCHAR text[] = {u'a', 0, u'b'};
+  const WCHAR text[] = {WTEXT('a'), 0, WTEXT('b')};
   BSTR copy = SysAllocStringLen(text, 3);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(SysStringLen(copy), 3u);
@@ -49,7 +50,7 @@ TEST(ComBstrTest, AllocStringLenKeepsEmbeddedNulsAndZeroesWithoutText) {
   BSTR blank = SysAllocStringLen(nullptr, 4);
   ASSERT_NE(blank, nullptr);
   EXPECT_EQ(SysStringLen(blank), 4u);
-  EXPECT_EQ(WideString(blank, 4), WideString(4, u'\0'));
+  EXPECT_EQ(WideString(blank, 4), WideString(4, WTEXT('\0')));
   EXPECT_EQ(TerminatorAfter(blank, 8), 0);
   SysFreeString(blank);
 }

@@ -28,7 +28,7 @@ WideString ToWide(UINT code_page, const std::string& bytes, DWORD flags = 0) {
   const int length = static_cast<int>(bytes.size());
   const int needed = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
   if (needed == 0) return WTEXT("<error>");
-  WideString wide(static_cast<size_t>(needed), u'\0');
+  WideString wide(static_cast<size_t>(needed), WTEXT('\0'));
   EXPECT_EQ(MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), needed),
             needed);
   return wide;
@@ -177,9 +177,9 @@ TEST(MultiByteToWideChar, Windows1252RoundTripsEveryByte) {
   const struct {
     unsigned char byte;
     WCHAR unit;
-  } samples[] = {{'A', u'A'},    {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D},
-                 {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D}, {0x9F, 0x0178},
-                 {0x99, 0x2122}, {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF}};
+  } samples[] = {{'A', WTEXT('A')}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D},
+                 {0x8F, 0x008F},    {0x90, 0x0090}, {0x9D, 0x009D}, {0x9F, 0x0178},
+                 {0x99, 0x2122},    {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF}};
   for (const auto& s : samples) EXPECT_EQ(wide[s.byte - 1], s.unit) << int{s.byte};
   BOOL used = TRUE;
   EXPECT_EQ(ToBytes(1252, wide, 0, nullptr, &used), all);
@@ -188,10 +188,10 @@ TEST(MultiByteToWideChar, Windows1252RoundTripsEveryByte) {
 }
 
 TEST(MultiByteToWideChar, TerminatorSizeQueryAndErrors) {
-  WCHAR wide[4] = {u'x', u'x', u'x', u'x'};
+  WCHAR wide[4] = {WTEXT('x'), WTEXT('x'), WTEXT('x'), WTEXT('x')};
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4", -1, nullptr, 0), 2);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4", -1, wide, 4), 2);
-  EXPECT_EQ(wide[0], u'\u00E4');
+  EXPECT_EQ(wide[0], WTEXT('\u00E4'));
   EXPECT_EQ(wide[1], 0);
   const struct {
     UINT page;

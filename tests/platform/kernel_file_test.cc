@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 WideString Wide(const std::string& utf8) {
-  WideString wide(utf8.size() + 1, u'\0');
+  WideString wide(utf8.size() + 1, WTEXT('\0'));
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                                     wide.data(), static_cast<int>(wide.size()));
   wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -184,7 +184,7 @@ TEST_F(FileHandles, AccessAndPathErrors) {
   }
   EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
-  const WCHAR lone_surrogate[] = {u'a', 0xD800, 0};
+  const WCHAR lone_surrogate[] = {WTEXT('a'), 0xD800, 0};
   EXPECT_EQ(CreateFileW(lone_surrogate, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
 }

@@ -40,7 +40,7 @@ TEST_F(StringResources, LoadStringWCopiesCutsOrPoints) {
   };
   for (const auto& c : cases) {
     WCHAR buffer[64];
-    buffer[0] = u'x';
+    buffer[0] = WTEXT('x');
     EXPECT_EQ(LoadStringW(TestModule(1), c.id, buffer, c.size), c.result) << c.id << " " << c.size;
     EXPECT_EQ(WideString(buffer), c.text) << c.id << " " << c.size;
   }
@@ -79,7 +79,7 @@ TEST_F(StringResources, MissingStringsAndModules) {
     UINT id;
   } cases[] = {{TestModule(1), 999}, {TestModule(1), 102}, {TestModule(2), 101}, {nullptr, 101}};
   for (const auto& c : cases) {
-    WCHAR wide[8] = {u'x'};
+    WCHAR wide[8] = {WTEXT('x')};
     char narrow[8] = {'x'};
     SetLastError(0);
     EXPECT_EQ(LoadStringW(c.module, c.id, wide, 8), 0) << c.id;

@@ -234,7 +234,7 @@ TEST(WideStringHelpers, CaseChangesTouchAsciiLettersOnly) {
   EXPECT_FALSE(ToLowerAscii(text));
 
   WideString path = WTEXT("a/b/c");
-  ReplaceChar(path, u'/', u'\\');
+  ReplaceChar(path, WTEXT('/'), WTEXT('\\'));
   EXPECT_EQ(path, WTEXT("a\\b\\c"));
 }
 

@@ -250,8 +250,8 @@ TEST(ZipRoundTrip, MovesTakeTheDataAndBorrowedViewsShareIt) {
 TEST(ZipRoundTrip, NamesAreRefusedWhenEmptyOrTooLong) {
   Part part;
   EXPECT_FALSE(part.SetName(WTEXT("")));
-  EXPECT_FALSE(part.SetName(WideString(0x10000, u'a')));
-  EXPECT_TRUE(part.SetName(WideString(0xFFFF, u'a')));
+  EXPECT_FALSE(part.SetName(WideString(0x10000, WTEXT('a'))));
+  EXPECT_TRUE(part.SetName(WideString(0xFFFF, WTEXT('a'))));
   EXPECT_EQ(part.GetName().size(), 0xFFFFu);
   EXPECT_EQ(GetLe16(Bytes(part.local_header().begin(), part.local_header().end()), 26), 0xFFFF);
 }

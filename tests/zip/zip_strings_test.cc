@@ -21,7 +21,7 @@ TEST(WideToMultiByte, ConvertsCompletely) {
       {WTEXT("Bild \u00e4"), "Bild \xc3\xa4"},
       {WTEXT("\u20ac\u4e2d"), "\xe2\x82\xac\xe4\xb8\xad"},  // three bytes per unit
       {WTEXT("\U0001F600"), "\xf0\x9f\x98\x80"},            // a surrogate pair
-      {WideString(5000, u'\u4e2d'),
+      {WideString(5000, WTEXT('\u4e2d')),
        [] {
          std::string s;
          for (int i = 0; i < 5000; ++i) s += "\xe4\xb8\xad";

@@ -34,7 +34,9 @@ uint8_t ReconcileCharset(uint8_t stored, uint8_t incoming) {
   }
 }
 
-WCHAR LowerAscii(WCHAR u) { return u >= u'A' && u <= u'Z' ? static_cast<WCHAR>(u + 32) : u; }
+WCHAR LowerAscii(WCHAR u) {
+  return u >= WTEXT('A') && u <= WTEXT('Z') ? static_cast<WCHAR>(u + 32) : u;
+}
 
 bool SameFace(WideStringView a, WideStringView b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -141,7 +143,7 @@ void CFExport::WriteFontTable() {
   for (const FontEntry& entry : m_fonts.list) {
     XmlWriterNode* font = root->AddChild(kElementFont, w);
     font->SetAttribute(kAttributeName, w, entry.Face());
-    ResetNumberStream(u'0');
+    ResetNumberStream(WTEXT('0'));
     m_xml.numberStream.Width(2).Hex(true) << entry.charset;
     font->AddChild(kElementCharset, w)->SetAttribute(kAttributeVal, w, m_xml.numberStream.text());
     font->AddChild(kElementFamily, w)

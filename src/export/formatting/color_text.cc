@@ -9,7 +9,7 @@ void CFExport::ColorText(int32_t color, WideString& text) {
     return;
   }
   NumberStream stream;
-  stream.Reset(u'0');
+  stream.Reset(WTEXT('0'));
   stream.Hex(true);
   for (const uint32_t shift : {0u, 8u, 16u}) stream.Width(2) << ((value >> shift) & 0xFF);
   text = stream.text();

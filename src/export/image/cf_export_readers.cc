@@ -264,7 +264,7 @@ void CFExport::ResolveBasePath() {
     PercentDecode(m_image.basePath);
     local = true;
   }
-  if (local) ReplaceChar(m_image.basePath, u'/', u'\\');
+  if (local) ReplaceChar(m_image.basePath, WTEXT('/'), WTEXT('\\'));
 }
 
 void CFExport::RestartStory() {

@@ -53,7 +53,7 @@ class StreamCell {
 WideString FormatRelationshipId(int32_t id) {
   const std::string digits = std::to_string(id);
   WideString text = WTEXT("rId");
-  if (digits.size() < 5) text.append(5 - digits.size(), u'0');
+  if (digits.size() < 5) text.append(5 - digits.size(), WTEXT('0'));
   text.append(digits.begin(), digits.end());
   return text;
 }

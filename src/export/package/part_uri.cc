@@ -7,11 +7,11 @@ PartUri::PartUri(WideStringView text, int32_t kind) : m_kind(kind) { Assign(text
 void PartUri::Assign(WideStringView text) {
   m_text.assign(text);
   if (m_kind == kExternal) {
-    if (text.find(u':') == 1)
+    if (text.find(WTEXT(':')) == 1)
       m_text.insert(0, WTEXT("file:///"));
-    else if (text.find(u'\\') == WideStringView::npos &&
+    else if (text.find(WTEXT('\\')) == WideStringView::npos &&
              text.find(WTEXT("://")) == WideStringView::npos &&
-             text.find(u'@') == WideStringView::npos)
+             text.find(WTEXT('@')) == WideStringView::npos)
       m_text.insert(0, WTEXT("http://"));
   }
   if (text == WTEXT("/") || text.size() < 5) {
@@ -21,8 +21,8 @@ void PartUri::Assign(WideStringView text) {
   }
   // A missing "." (npos) lies beyond every position, so a name without one
   // is split too.
-  const size_t slash = text.rfind(u'/');
-  const size_t dot = text.rfind(u'.');
+  const size_t slash = text.rfind(WTEXT('/'));
+  const size_t dot = text.rfind(WTEXT('.'));
   if (slash != WideStringView::npos && dot > slash) {
     m_fileName.assign(text.substr(slash + 1));
     m_directory.assign(text.substr(0, slash + 1));
@@ -32,7 +32,7 @@ void PartUri::Assign(WideStringView text) {
 namespace {
 
 WideString WithoutLeadingSlash(const WideString& text) {
-  if (text.size() >= 2 && text[0] == u'/') return text.substr(1);
+  if (text.size() >= 2 && text[0] == WTEXT('/')) return text.substr(1);
   return WideString();
 }
 

@@ -68,7 +68,7 @@ void CFExport::WriteHeadersFooters() {
     for (const SubDocumentSlot& slot : kSubDocumentSlots) {
       const uint8_t* block = resolved.blocks[slot.slot];
       if (block == nullptr) continue;
-      ResetNumberStream(u'0');
+      ResetNumberStream(WTEXT('0'));
       m_xml.numberStream << WTEXT("/word/") << (slot.header ? WTEXT("header") : WTEXT("footer"));
       m_xml.numberStream.Width(4) << p;
       m_xml.numberStream << (slot.firstPage ? WTEXT("_first.xml") : WTEXT(".xml"));

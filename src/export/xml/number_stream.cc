@@ -7,7 +7,7 @@ void NumberStream::Reset(WCHAR fill) {
   m_width = 0;
   m_hex = false;
   m_upper = false;
-  m_fill = fill != 0 ? fill : u' ';
+  m_fill = fill != 0 ? fill : WTEXT(' ');
 }
 
 void NumberStream::Pad(size_t length) {
@@ -35,7 +35,7 @@ NumberStream& NumberStream::operator<<(int64_t value) {
   const size_t length = n + (negative ? 1 : 0);
   // A classic stream pads on the left, before the sign.
   Pad(length);
-  if (negative) m_text.push_back(u'-');
+  if (negative) m_text.push_back(WTEXT('-'));
   while (n > 0) m_text.push_back(digits[--n]);
   return *this;
 }

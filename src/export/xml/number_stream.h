@@ -49,7 +49,7 @@ class NumberStream {
   uint32_t m_width = 0;
   bool m_hex = false;
   bool m_upper = false;
-  WCHAR m_fill = u' ';
+  WCHAR m_fill = WTEXT(' ');
 };
 
 #endif  // ZR_EXPORT_XML_NUMBER_STREAM_H_

@@ -55,7 +55,7 @@ BSTR XmlWriterNames::QualifiedName(size_t slot, const WCHAR* local, const WCHAR*
   entry.prefix = wanted;
   entry.hasPrefix = prefix != nullptr;
   WideString qualified(entry.prefix);
-  if (prefix != nullptr) qualified += u':';
+  if (prefix != nullptr) qualified += WTEXT(':');
   qualified += local;
   entry.text = NewBstr(qualified);
   const auto index = static_cast<int32_t>(m_entries.size());
@@ -93,8 +93,8 @@ BSTR XmlWriterNames::Indent(int32_t tabs) {
   const auto slot = static_cast<size_t>(tabs);
   if (slot >= m_indents.size()) m_indents.resize(slot + 1, nullptr);
   if (m_indents[slot] == nullptr) {
-    WideString text(slot + 1, u'\t');
-    text[0] = u'\n';
+    WideString text(slot + 1, WTEXT('\t'));
+    text[0] = WTEXT('\n');
     m_indents[slot] = NewBstr(text);
   }
   return m_indents[slot];

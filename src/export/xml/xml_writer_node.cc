@@ -40,7 +40,7 @@ WideString QualifiedName(const WCHAR* prefix, const WCHAR* name) {
   WideString qualified;
   if (prefix != nullptr) {
     qualified = prefix;
-    qualified += u':';
+    qualified += WTEXT(':');
   }
   qualified += name;
   return qualified;
@@ -86,7 +86,7 @@ void MakeXmlSafe(WCHAR* text, size_t length) {
       ++i;
       continue;
     }
-    text[i] = u'\xFFFD';
+    text[i] = WTEXT('\xFFFD');
   }
 }
 
@@ -119,7 +119,8 @@ WideString DecimalText(int32_t value) {
 
 WideString MakeIndentText(int32_t count) {
   if (count <= 0) return WideString();
-  return WideString(static_cast<size_t>(std::min(count, XmlWriterNode::kMaxIndentLength)), u'\t');
+  return WideString(static_cast<size_t>(std::min(count, XmlWriterNode::kMaxIndentLength)),
+                    WTEXT('\t'));
 }
 
 WideString MakeXmlSafeText(WideStringView text) {

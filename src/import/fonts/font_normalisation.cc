@@ -32,7 +32,7 @@ int CompareAsBytes(const FontTableEntry& entry, const WCHAR* name, size_t count)
   return 0;
 }
 
-bool IsVersionDigit(WCHAR unit) { return unit >= u'1' && unit <= u'9'; }
+bool IsVersionDigit(WCHAR unit) { return unit >= WTEXT('1') && unit <= WTEXT('9'); }
 
 // What follows a matched prefix with version: nothing, a digit 1 to 9, or a
 // blank and a digit 1 to 9.
@@ -41,7 +41,7 @@ bool VersionFollows(const FontTableEntry& entry, size_t at) {
     return i < FontTableEntry::kFaceUnits ? entry.face[i] : WCHAR{0};
   };
   return unit(at) == 0 || IsVersionDigit(unit(at)) ||
-         (unit(at) == u' ' && IsVersionDigit(unit(at + 1)));
+         (unit(at) == WTEXT(' ') && IsVersionDigit(unit(at + 1)));
 }
 
 // The special face the entry's face matches, or null.

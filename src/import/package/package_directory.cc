@@ -21,8 +21,8 @@ constexpr WideStringView kRelationshipsFolder = WTEXT("_rels/");
 WideStringView ExtensionOf(WideStringView part_name) {
   for (size_t i = part_name.size(); i > 0; --i) {
     const WCHAR unit = part_name[i - 1];
-    if (unit == u'.') return part_name.substr(i);
-    if (unit == u'/' || unit == u':' || unit == u'\\') return {};
+    if (unit == WTEXT('.')) return part_name.substr(i);
+    if (unit == WTEXT('/') || unit == WTEXT(':') || unit == WTEXT('\\')) return {};
   }
   return {};
 }
@@ -99,7 +99,7 @@ void CFImport::ReadPartRelationships(WideStringView part_name) {
   RequireNoPartPhase();
   m_packageState.partRelationships.clear();
   m_packageState.currentPartName.assign(part_name);
-  const size_t slash = part_name.rfind(u'/');
+  const size_t slash = part_name.rfind(WTEXT('/'));
   const size_t file_start = slash == WideStringView::npos ? 0 : slash + 1;
   m_packageState.currentPartFolder.assign(part_name.substr(0, file_start));
   WideString name = m_packageState.currentPartFolder;
@@ -213,7 +213,7 @@ const RelationshipEntry* CFImport::FindRelationshipById(WideStringView id) const
 }
 
 void CFImport::ResolveTargetPath(WideString& target) const {
-  if (target.empty() || target.front() == u'/') return;
+  if (target.empty() || target.front() == WTEXT('/')) return;
   target.insert(0, m_packageState.currentPartFolder);
   RemoveDotSegments(target);
 }

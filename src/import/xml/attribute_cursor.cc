@@ -19,7 +19,8 @@ bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
   for (int i = 0; i < kXmlnsLength; ++i) {
     if (qname[i] != kXmlns[i]) return false;
   }
-  return qname_length == kXmlnsLength || (qname_length > kXmlnsLength + 1 && qname[5] == u':');
+  return qname_length == kXmlnsLength ||
+         (qname_length > kXmlnsLength + 1 && qname[5] == WTEXT(':'));
 }
 
 void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,

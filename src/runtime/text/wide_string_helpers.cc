@@ -11,8 +11,8 @@ void ReplaceChar(WideString& text, WCHAR from, WCHAR to) {
 bool ToUpperAscii(WideString& text) {
   bool changed = false;
   for (WCHAR& unit : text) {
-    if (unit >= u'a' && unit <= u'z') {
-      unit = static_cast<WCHAR>(unit - (u'a' - u'A'));
+    if (unit >= WTEXT('a') && unit <= WTEXT('z')) {
+      unit = static_cast<WCHAR>(unit - (WTEXT('a') - WTEXT('A')));
       changed = true;
     }
   }
@@ -22,8 +22,8 @@ bool ToUpperAscii(WideString& text) {
 bool ToLowerAscii(WideString& text) {
   bool changed = false;
   for (WCHAR& unit : text) {
-    if (unit >= u'A' && unit <= u'Z') {
-      unit = static_cast<WCHAR>(unit + (u'a' - u'A'));
+    if (unit >= WTEXT('A') && unit <= WTEXT('Z')) {
+      unit = static_cast<WCHAR>(unit + (WTEXT('a') - WTEXT('A')));
       changed = true;
     }
   }
@@ -31,12 +31,12 @@ bool ToLowerAscii(WideString& text) {
 }
 
 int32_t TrimBlanks(WideString& text) {
-  const size_t last = text.find_last_not_of(u' ');
+  const size_t last = text.find_last_not_of(WTEXT(' '));
   if (last == WideString::npos) {
     text.clear();
     return 0;
   }
   text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(u' '));
+  text.erase(0, text.find_first_not_of(WTEXT(' ')));
   return static_cast<int32_t>(text.size());
 }

@@ -40,11 +40,11 @@ TEST(FindOrAddFont, FacesMatchWithoutAsciiCaseOnly) {
 
 TEST(FindOrAddFont, FacesFillingTheirFieldAreComparedWithinIt) {
   Fonts f;
-  const WideString long_face(40, u'x');
+  const WideString long_face(40, WTEXT('x'));
   EXPECT_EQ(f.exporter.FindOrAddFont(Entry(long_face, 0)), 1);
   EXPECT_EQ(f.exporter.fonts().list[0].Face().size(), 32u);
-  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(WideString(32, u'X'), 0)), 1);
-  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(WideString(31, u'x'), 0)), 2);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(WideString(32, WTEXT('X')), 0)), 1);
+  EXPECT_EQ(f.exporter.FindOrAddFont(Entry(WideString(31, WTEXT('x')), 0)), 2);
 }
 
 TEST(FindOrAddFont, TheCharacterSetIsReconciled) {
@@ -84,7 +84,7 @@ TEST(HostFontEntry, TakesTheWideFaceOrTheAnsiFace) {
   block.fonts[0].ansiFace = std::string(32, 'a');
   const Bytes full = BuildBlock(block, &layout);
   EXPECT_EQ(ExportProbe::HostFontEntry(full.data() + layout.fonts, nullptr).Face(),
-            WideString(32, u'a'));
+            WideString(32, WTEXT('a')));
 }
 
 TEST(MapHostFonts, MapsEachRecordOfTheBlockAndSkipsEmptyFaces) {

@@ -349,7 +349,7 @@ Bytes SectionImage(const std::vector<std::vector<TestSpan>>& block_spans,
     TestSection s;
     for (int slot = 0; slot < 4; ++slot) {
       if (sections[i].blocks[slot]) {
-        s.blocks[slot] = BuildBlock(SimpleBlock(WTEXT("s") + WideString(1, u'0' + i)));
+        s.blocks[slot] = BuildBlock(SimpleBlock(WTEXT("s") + WideString(1, WTEXT('0') + i)));
       }
     }
     s.links = sections[i].links;

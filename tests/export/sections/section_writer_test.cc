@@ -27,7 +27,7 @@ TestBlock OneParagraphPerSection(size_t sections) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
     block.text += WTEXT("s");
     const auto last = static_cast<uint16_t>(block.text.size() + 1);
-    if (k + 1 < sections) block.text += u'\r';
+    if (k + 1 < sections) block.text += WTEXT('\r');
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
     spans.push_back(TestSpan{static_cast<uint16_t>(k + 1), first, last});
   }
@@ -114,7 +114,8 @@ TEST(WriteHeadersFooters, PartsAreNumberedBySectionBreak) {
   std::vector<Bytes> sections;
   for (int k = 1; k <= 12; ++k) {
     TestSection section;
-    section.blocks[3] = BuildBlock(Story(WTEXT("first-page footer ") + WideString(1, u'a' + k)));
+    section.blocks[3] =
+        BuildBlock(Story(WTEXT("first-page footer ") + WideString(1, WTEXT('a') + k)));
     if (k == 1) section.blocks[0] = BuildBlock(Story(WTEXT("header")));
     sections.push_back(BuildSection(section));
   }

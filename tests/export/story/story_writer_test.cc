@@ -24,7 +24,7 @@ TestBlock Paragraphs(const std::vector<WideString>& texts, std::vector<uint16_t>
     paragraph.last = static_cast<uint16_t>(block.text.size() + 1);
     paragraph.style = k < styles.size() ? styles[k] : 1;
     block.paragraphs.push_back(paragraph);
-    if (k + 1 < texts.size()) block.text += u'\r';
+    if (k + 1 < texts.size()) block.text += WTEXT('\r');
   }
   block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);
   return block;

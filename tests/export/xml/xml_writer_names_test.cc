@@ -24,7 +24,7 @@ TEST(XmlWriterNamesTest, NamesAreMadeOncePerPrefixText) {
   EXPECT_EQ(Text(names.ElementName(kElementDocument, WTEXT(""))), WTEXT(":document"));
   EXPECT_EQ(Text(names.ElementName(kElementDocument, WTEXT("wx"))), WTEXT("wx:document"));
   // The same address with another text is another prefix.
-  prefix[0] = u'v';
+  prefix[0] = WTEXT('v');
   EXPECT_EQ(Text(names.ElementName(kElementDocument, prefix)), WTEXT("v:document"));
   EXPECT_EQ(names.ElementName(kElementDocument, other_copy), p);
   // Attributes have names of their own at the same positions.
@@ -43,7 +43,7 @@ TEST(XmlWriterNamesTest, UrisIndentsAndScratchTextsAreKept) {
   EXPECT_EQ(names.Namespace(WideString(uri).c_str()), a);
   EXPECT_NE(names.Namespace(WTEXT("urn:b")), a);
   EXPECT_EQ(Text(names.Indent(0)), WTEXT("\n"));
-  EXPECT_EQ(Text(names.Indent(254)), WTEXT("\n") + WideString(254, u'\t'));
+  EXPECT_EQ(Text(names.Indent(254)), WTEXT("\n") + WideString(254, WTEXT('\t')));
   EXPECT_EQ(Text(names.Indent(3)), WTEXT("\n\t\t\t"));
   for (size_t length : {size_t{0}, size_t{1}, XmlWriterNames::kMaxScratchLength}) {
     BSTR scratch = names.Scratch(length);

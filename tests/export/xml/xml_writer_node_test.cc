@@ -182,7 +182,7 @@ std::string TwoParagraphs(bool commit) {
     EXPECT_NE(dropped->DetachIfEmpty(), nullptr);
     XmlWriterNode* r = p->AddChild(kElementR, W());
     r->AddChild(kElementT, W())->SetText(WTEXT("text"));
-    r->AddChild(kElementT, W())->SetText(WideString(40, u'x') + WTEXT("é"));
+    r->AddChild(kElementT, W())->SetText(WideString(40, WTEXT('x')) + WTEXT("é"));
     XmlWriterNode* last = p->AddChild(kElementR, W());
     if (n == 1) {
       EXPECT_NE(last->DetachIfEmpty(), nullptr);

@@ -78,7 +78,7 @@ TEST(BlockWriter, AbStoryGoldenBytes) {
   ASSERT_EQ(parsed.paragraphs.size(), 2u);
   EXPECT_EQ(parsed.paragraphs[1], (HostParaRecord{1, 4, 4}));
   ASSERT_EQ(parsed.fontNames.size(), 1u);
-  EXPECT_EQ(parsed.fontNames[0].face[4], u'l');
+  EXPECT_EQ(parsed.fontNames[0].face[4], WTEXT('l'));
   EXPECT_EQ(CheckBlockInvariants(parsed), "");
 
   // The builder is empty again.
@@ -275,7 +275,7 @@ TEST(BlockWriter, SectionSpans) {
 // A story of `paragraphs` paragraphs of `units` units each, mark included.
 void BuildLongStory(HostImageBuilder& builder, int paragraphs, int units) {
   const uint16_t font = builder.FindOrAddFont(Font(WTEXT("Arial")));
-  const WideString text(static_cast<size_t>(units - 1), u'x');
+  const WideString text(static_cast<size_t>(units - 1), WTEXT('x'));
   for (int i = 0; i < paragraphs; ++i) AddParagraph(builder, text, MakeRun(font));
 }
 

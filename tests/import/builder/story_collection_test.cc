@@ -30,7 +30,7 @@ TEST(BuilderParagraphs, CloseLastParaWithoutParagraphAppendsTheZeroOnly) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   EXPECT_FALSE(builder.CloseLastPara());
-  EXPECT_EQ(builder.m_text, WideString(1, u'\0'));
+  EXPECT_EQ(builder.m_text, WideString(1, WTEXT('\0')));
   EXPECT_TRUE(builder.m_paragraphs.empty());
 }
 
@@ -50,7 +50,7 @@ TEST(BuilderParagraphs, FinalParagraphTakesTheStyleAndAFormatWithoutBordersOrNum
   builder.ClosePara(paragraph, framed);
   ASSERT_TRUE(builder.CloseLastPara());
 
-  EXPECT_EQ(builder.m_text, WideString(WTEXT("ab\n")) + u'\0');
+  EXPECT_EQ(builder.m_text, WideString(WTEXT("ab\n")) + WTEXT('\0'));
   ASSERT_EQ(builder.m_paragraphs.size(), 2u);
   const ParagraphRecord& final_paragraph = builder.m_paragraphs[1];
   EXPECT_EQ(final_paragraph.first, 4);
@@ -208,7 +208,7 @@ TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
     int32_t start = 1;
     uint16_t font = 1;
     for (auto [length, tag] : c.runs) {
-      builder.m_fonts.push_back(Font(WideString(1, static_cast<WCHAR>(u'A' + font))));
+      builder.m_fonts.push_back(Font(WideString(1, static_cast<WCHAR>(WTEXT('A') + font))));
       CharFormatRun run = MakeRun(font++, tag, tag != 0 ? 4 : 0);
       run.start = start;
       run.length = length;
@@ -221,7 +221,7 @@ TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
     EXPECT_EQ(builder.m_fonts.size(), c.fontsLeft);
     for (size_t i = 0; i < c.survivingFonts.size(); ++i) {
       const CharFormatRun& run = builder.m_charFormats[i];
-      const WCHAR face = static_cast<WCHAR>(u'A' + c.survivingFonts[i]);
+      const WCHAR face = static_cast<WCHAR>(WTEXT('A') + c.survivingFonts[i]);
       EXPECT_EQ(builder.m_fonts.at(run.font - 1).face[0], face) << "run " << i;
     }
   }

@@ -36,7 +36,7 @@ struct Story {
   int32_t Length() const { return builder.TextLength(); }
   // `count` paragraphs of `units` units each, the mark included.
   void Paragraphs(int count, int units, uint16_t tag = 0, uint8_t kind = 0) {
-    const WideString text(static_cast<size_t>(units - 1), u'x');
+    const WideString text(static_cast<size_t>(units - 1), WTEXT('x'));
     for (int i = 0; i < count; ++i) AddParagraph(builder, text, MakeRun(font, tag, kind));
   }
   void Paragraph(const WideString& text, uint16_t tag = 0, uint8_t kind = 0) {
@@ -110,7 +110,7 @@ TEST(StorySplitting, CutRules) {
        {60001, 10000}},
       {"a line break from 40001 to 60000 becomes the cut",
        [](Story& s) {
-         WideString text(69999, u'x');
+         WideString text(69999, WTEXT('x'));
          text[44999] = 11;
          text[51999] = 11;
          s.Paragraph(text);
@@ -118,7 +118,7 @@ TEST(StorySplitting, CutRules) {
        {52000, 18000}},
       {"the cut never parts a surrogate pair",
        [](Story& s) {
-         WideString text(69999, u'x');
+         WideString text(69999, WTEXT('x'));
          text[59999] = 0xD83D;
          text[60000] = 0xDE00;
          s.Paragraph(text);
@@ -166,7 +166,7 @@ TEST(StorySplitting, AnAddedMarkIsCoveredByThePiecesLastRun) {
   story.Paragraphs(1, 70000);
   const std::vector<ParsedBlock> blocks = story.Split();
   ASSERT_EQ(blocks.size(), 2u);
-  EXPECT_EQ(blocks[0].text.back(), u'\n');
+  EXPECT_EQ(blocks[0].text.back(), WTEXT('\n'));
   ASSERT_EQ(blocks[0].runs.size(), 1u);
   EXPECT_EQ(blocks[0].runs[0].length, 60001);
   ASSERT_EQ(blocks[0].paragraphs.size(), 2u);
@@ -218,7 +218,7 @@ TEST(StorySplitting, PiecesTakeTheirPicturesAnchorsAndCellProperties) {
   story.Row({{1, 12000}}, 3);
   story.Paragraphs(100, 100);
   story.Row({{12001, 22000}}, 2);
-  story.builder.m_text += u'\1';
+  story.builder.m_text += WTEXT('\1');
   PictureRecord picture;
   picture.anchorPosition = story.Length();
   picture.width = 77;
@@ -254,12 +254,12 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   ParagraphFormatRecord numbered = PlainFormat();
   numbered.list.kind = 3;
   numbered.format.leftIndent = 720;
-  AddParagraph(story.builder, WideString(69999, u'x'), MakeRun(story.font, 4, 4), numbered);
+  AddParagraph(story.builder, WideString(69999, WTEXT('x')), MakeRun(story.font, 4, 4), numbered);
   AddNamedRecord(story.builder, 4, 4, WTEXT("bm"));
   story.builder.CloseLastPara();
   story.builder.Truncate(kMaxBlockContent);
   HostImageBuilder& b = story.builder;
-  EXPECT_EQ(b.m_text, WideString(1, u'\0'));
+  EXPECT_EQ(b.m_text, WideString(1, WTEXT('\0')));
   ASSERT_EQ(b.m_paragraphs.size(), 1u);
   EXPECT_EQ(b.m_paragraphs[0].last, 1);
   ASSERT_EQ(b.m_paragraphFormats.size(), 1u);
@@ -331,7 +331,7 @@ class StoryGenerator {
   explicit StoryGenerator(uint32_t seed) : m_random(seed), m_longParagraphs(seed % 2 == 1) {}
 
   void Build(Story& s) {
-    for (uint16_t f = 0; f < 4; ++f) s.builder.FindOrAddFont(Font(WideString(1, u'A' + f)));
+    for (uint16_t f = 0; f < 4; ++f) s.builder.FindOrAddFont(Font(WideString(1, WTEXT('A') + f)));
     const int32_t target = Pick(20000, 160000);
     uint16_t next_tag = 1;
     while (s.Length() < target) {
@@ -370,14 +370,14 @@ class StoryGenerator {
 
   void Paragraphs(Story& s, int count, uint16_t tag, uint8_t kind) {
     for (int i = 0; i < count; ++i) {
-      const WideString text(static_cast<size_t>(Pick(0, 400)), u'a' + Pick(0, 25));
+      const WideString text(static_cast<size_t>(Pick(0, 400)), WTEXT('a') + Pick(0, 25));
       CharFormatRun run = MakeRun(static_cast<uint16_t>(Pick(1, 4)), tag, kind);
       AddParagraph(s.builder, text, run, Format());
     }
   }
 
   void LongParagraph(Story& s) {
-    WideString text(static_cast<size_t>(Pick(61000, 75000)), u'L');
+    WideString text(static_cast<size_t>(Pick(61000, 75000)), WTEXT('L'));
     if (Pick(0, 1) == 1) text[static_cast<size_t>(Pick(41000, 59000))] = 11;
     AddParagraph(s.builder, text, MakeRun(1), Format());
   }
@@ -443,9 +443,9 @@ std::string CompareTexts(const WideString& original, const std::vector<ParsedBlo
       const bool last = k + 1 == text.size() && b + 1 < blocks.size();
       if (at < original.size() && text[k] == original[at]) {
         ++at;
-      } else if (last && text[k] == u'\n' && at < original.size() && original[at] == 11) {
+      } else if (last && text[k] == WTEXT('\n') && at < original.size() && original[at] == 11) {
         ++at;
-      } else if (!(last && text[k] == u'\n')) {
+      } else if (!(last && text[k] == WTEXT('\n'))) {
         return "block " + std::to_string(b) + " differs at " + std::to_string(k);
       }
     }

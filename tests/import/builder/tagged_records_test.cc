@@ -240,7 +240,7 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     FakeOwner owner;
     HostImageBuilder builder(&owner);
     for (uint16_t id : c.records) {
-      AddNamedRecord(builder, id, 4, WideString(1, static_cast<WCHAR>(u'a' + id)));
+      AddNamedRecord(builder, id, 4, WideString(1, static_cast<WCHAR>(WTEXT('a') + id)));
     }
     SetRuns(builder, c.runs);
     const std::vector<uint16_t> old_tags = RunTags(builder);
@@ -251,7 +251,7 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     for (size_t i = 0; i < old_tags.size(); ++i) {
       if (old_tags[i] == 0) continue;
       EXPECT_EQ(NameOf(builder.m_taggedRecords, builder.m_charFormats[i].tag),
-                WideString(1, static_cast<WCHAR>(u'a' + old_tags[i])));
+                WideString(1, static_cast<WCHAR>(WTEXT('a') + old_tags[i])));
     }
   }
 }

@@ -295,12 +295,12 @@ TEST(FontCheckTest, TheAnsiFaceTakesAtMost31Bytes) {
   EXPECT_STREQ(out, "Arial");
   // 30 ASCII units and a two-byte UTF-8 character: the character does not
   // fit whole in 31 bytes and is left out.
-  WideString face(30, u'a');
-  face += u'\u00E9';
+  WideString face(30, WTEXT('a'));
+  face += WTEXT('\u00E9');
   EXPECT_TRUE(FaceToCodePage(face, CP_UTF8, out, sizeof(out)));
   EXPECT_EQ(std::string(out), std::string(30, 'a'));
   // A surrogate pair is never split.
-  WideString pair(29, u'b');
+  WideString pair(29, WTEXT('b'));
   pair += WTEXT("\U0001F600");
   EXPECT_TRUE(FaceToCodePage(pair, CP_UTF8, out, sizeof(out)));
   EXPECT_EQ(std::string(out), std::string(29, 'b'));

@@ -142,7 +142,7 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
 TEST(SectionRecordTest, CopyAndDistances) {
   SectionRecord a;
   SectionRecord b;
-  for (size_t i = 0; i < a.references.size(); ++i) a.references[i] = WideString(i + 1, u'x');
+  for (size_t i = 0; i < a.references.size(); ++i) a.references[i] = WideString(i + 1, WTEXT('x'));
   b.CopyHeaderFooterRefs(a);
   EXPECT_EQ(b.references, a.references);
   b.SetHeaderDistance(WTEXT("99999999999"));  // wraps rather than saturating

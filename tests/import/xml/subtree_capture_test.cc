@@ -89,7 +89,7 @@ std::vector<WideString> EventsOfText(WideStringView text) {
 
 WideString Widen(std::string_view utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  WideString wide(static_cast<size_t>(n), u'\0');
+  WideString wide(static_cast<size_t>(n), WTEXT('\0'));
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
 }

@@ -426,7 +426,7 @@ TEST(ParseMeasure, NotANumberGivesZero) {
 }
 
 TEST(ParseMeasure, LongFractionsStayExact) {
-  const WideString zeros(500, u'0');
+  const WideString zeros(500, WTEXT('0'));
   const WideString tiny = WTEXT("1.") + zeros + WTEXT("1pt");
   const WideString half = WTEXT("0.5") + zeros + WTEXT("1in");
   ExpectMeasures({

@@ -31,7 +31,7 @@ TEST(NameLookup, EveryNameAndItsNearMissesAnswerAsTheBinarySearch) {
       SCOPED_TRACE(i);
       // Counted keys in buffers that go on past them: the name, the name
       // cut by one unit, the name and one more unit, the name and a 0 unit.
-      const WideString buffer = name + WideString(1, u'\0') + WTEXT("x");
+      const WideString buffer = name + WideString(1, WTEXT('\0')) + WTEXT("x");
       const WideString longer = name + WTEXT("x");
       const struct {
         const WCHAR* units;
@@ -59,7 +59,7 @@ TEST(NameLookup, NullEmptyAndUnlistedKeysAreNotFound) {
     EXPECT_EQ(table.lookup(WTEXT("no-such-name"), 12), -1);
     // The same units as a listed name but for one in the middle.
     WideString changed = table.names[table.names.size() / 2];
-    changed[changed.size() / 2] = u'\x2603';
+    changed[changed.size() / 2] = WTEXT('\x2603');
     EXPECT_EQ(table.lookup(changed.data(), changed.size()), -1);
   }
 }

@@ -58,7 +58,7 @@ TEST_F(GuardedPages, SafeWideStringLengthStopsAtUnreadableMemory) {
 }
 
 TEST(SafeWideStringLength, CrossesReadablePages) {
-  WideString text(10000, u'x');
+  WideString text(10000, WTEXT('x'));
   EXPECT_EQ(SafeWideStringLength(text.c_str()), 10000);
   EXPECT_EQ(SafeWideStringLength(WTEXT("")), 0);
 }

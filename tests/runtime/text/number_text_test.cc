@@ -89,11 +89,11 @@ TEST(FormatInteger, WritesDigitsSignAndTerminator) {
   };
   for (const auto& c : cases) {
     WCHAR buffer[40];
-    for (WCHAR& unit : buffer) unit = u'#';
+    for (WCHAR& unit : buffer) unit = WTEXT('#');
     FormatInteger(c.value, buffer, c.base, c.negative);
     EXPECT_EQ(Narrow(buffer), c.text) << c.value << " base " << c.base;
     const size_t length = std::char_traits<WCHAR>::length(buffer);
-    EXPECT_EQ(buffer[length + 1], u'#') << "wrote past the terminator";
+    EXPECT_EQ(buffer[length + 1], WTEXT('#')) << "wrote past the terminator";
   }
 }
 
