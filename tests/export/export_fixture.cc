@@ -7,6 +7,7 @@
 
 #include "com.h"
 #include "runtime/library_entry.h"
+#include "support/wine.h"
 #include "support/zip_fixture.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -63,7 +64,7 @@ std::map<std::string, std::string> PackageEntries(const Bytes& package) {
     SAFEARRAY* array = nullptr;
     if (stored.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
     const Bytes bytes = TakeArrayBytes(array);
-    entries[name] = std::string(bytes.begin(), bytes.end());
+    entries[name] = WithoutRepeatedDeclarations(std::string(bytes.begin(), bytes.end()));
   }
   return entries;
 }

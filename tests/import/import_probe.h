@@ -15,6 +15,7 @@
 #include "runtime/memory/little_endian.h"
 #include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
+#include "support/wine.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.
 struct ResultSlotHolder {
@@ -36,7 +37,8 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
 
   // Parses UTF-8 `xml` with `root` as the document-level start handler.
   // REQUIRES: CreateCaptureObjects has run.
-  void ParseText(std::string_view xml, ElementHandler root) {
+  void ParseText(std::string_view text, ElementHandler root) {
+    const std::string xml = ForWineSaxReader(std::string(text));
     SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(xml.size()));
     void* data = nullptr;
     SafeArrayAccessData(bytes, &data);

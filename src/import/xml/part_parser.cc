@@ -106,7 +106,9 @@ void CFImport::ParseXml(const VARIANT& source) {
     if (SUCCEEDED(result)) result = OleRun(object.get());
     if (SUCCEEDED(result)) result = object->QueryInterface(IID_ISAXXMLReader, reader.ReceiveVoid());
   }
-  if (SUCCEEDED(result)) result = LimitElementDepth(*reader.get());
+  // The dispatch refuses a deeper element itself, so a reader that lacks the
+  // property (some implementations answer E_NOTIMPL) parses without it.
+  if (SUCCEEDED(result)) ThrowIfOutOfMemory(LimitElementDepth(*reader.get()));
   if (SUCCEEDED(result)) result = reader->putContentHandler(static_cast<ISAXContentHandler*>(this));
   if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
   if (SUCCEEDED(result)) result = reader->parse(source);
