@@ -25,6 +25,7 @@ typedef CLSID* LPCLSID;
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154u)
 #define CLASS_E_NOAGGREGATION static_cast<HRESULT>(0x80040110u)
 #define CO_E_CLASSSTRING static_cast<HRESULT>(0x800401F3u)
+#define CO_E_NOTINITIALIZED static_cast<HRESULT>(0x800401F0u)
 
 // Class contexts. Every class here is an in-process server.
 #define CLSCTX_INPROC_SERVER 0x1u
@@ -36,6 +37,7 @@ typedef CLSID* LPCLSID;
 
 // Creates an object of the class and hands out its `iid` interface.
 // E_POINTER for a null `object`; otherwise *object is set (null on failure):
+// CO_E_NOTINITIALIZED when the calling thread has not initialised COM;
 // CLASS_E_NOAGGREGATION with an `outer` object; REGDB_E_CLASSNOTREG for a
 // class that is not registered (or was removed by ZrTestRemoveClass) or a
 // `context` without CLSCTX_INPROC_SERVER; E_NOINTERFACE when the object does
