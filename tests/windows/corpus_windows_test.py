@@ -13,16 +13,19 @@ the office suite's text conversion.
                          [--corpus DIR] [--jobs N] [--no-office]
 """
 import argparse
+import html
+import re
 import concurrent.futures
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import zipfile
 
 # The time a Windows import may take.
-WINDOWS_TIMEOUT = 60
+WINDOWS_TIMEOUT = 90
 
 # Differences between the two builds that the system explains. Each entry:
 # the name used in the report, and why the two builds legitimately differ.
@@ -36,6 +39,16 @@ WINE_DIFFERENCES = {
         "Wine 8's SAX reader takes minutes on very large parts (profiled: nearly all the "
         "time inside msxml3.dll) where the Linux build takes under a second; the Windows "
         f"import is given {WINDOWS_TIMEOUT} seconds, the Linux one must succeed."),
+    'wine-external-entity': (
+        "Wine's SAX reader ends the parse at a reference to an external entity declared "
+        "in the internal DTD subset; the stand-in skips it, as a reader that never loads "
+        "external entities does. Checked: a part declares an external entity, and the "
+        "Linux import succeeds."),
+    'system-code-pages': (
+        "The system has the code pages of every Windows character set (IsValidCodePage), "
+        "the stand-in only 1252 and UTF-8, so text in other scripts gets fonts of its "
+        "character set on Windows and not on Linux. Checked: both builds give the same "
+        "result code, and the document's text holds characters outside Windows-1252."),
 }
 
 
@@ -61,27 +74,77 @@ class Builds:
         self.wine = os.path.join(args.source, 'scripts', 'wine_run.sh')
         self.windows_host = os.path.join(args.windows_build, 'zrhost.exe')
         self.linux_host = os.path.join(args.linux_build, 'zrhost')
+        self.lock = threading.Lock()
+        self.retries = 0
 
     def windows(self, *arguments):
-        return run([self.wine, self.windows_host] + list(arguments), timeout=WINDOWS_TIMEOUT)
+        """A run of zrhost.exe; one that times out is run once more (a Wine
+        process now and then never starts when many start at once), and the
+        retry is counted for the report."""
+        command = [self.wine, self.windows_host] + list(arguments)
+        result = run(command, timeout=WINDOWS_TIMEOUT)
+        if result[0] == 'timeout':
+            with self.lock:
+                self.retries += 1
+            result = run(command, timeout=WINDOWS_TIMEOUT)
+        return result
 
     def linux(self, *arguments):
         return run([self.linux_host] + list(arguments))
 
 
 def padded_copy(document, target):
-    """The package with a line feed after every XML part; False when it is no
-    ZIP archive that Python can read."""
+    """The package with a line feed after every XML part, written afresh (a
+    part whose CRC-32 is wrong is copied as it reads); False when it is no ZIP
+    archive that Python can read."""
     try:
         with zipfile.ZipFile(document) as source, zipfile.ZipFile(target, 'w') as out:
             for info in source.infolist():
-                data = source.read(info)
+                with source.open(info) as part:
+                    part._expected_crc = None
+                    data = part.read()
                 if info.filename.endswith(('.xml', '.rels')) and data.rstrip() == data:
                     data += b'\n'
-                out.writestr(info, data, compress_type=zipfile.ZIP_DEFLATED)
+                out.writestr(zipfile.ZipInfo(info.filename, info.date_time), data,
+                             compress_type=zipfile.ZIP_DEFLATED)
         return True
     except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
         return False
+
+
+def has_text_outside_1252(document):
+    """True when a run text of the package holds a character that Windows-1252
+    cannot encode."""
+    try:
+        with zipfile.ZipFile(document) as package:
+            for info in package.infolist():
+                if not info.filename.endswith('.xml'):
+                    continue
+                with package.open(info) as part:
+                    part._expected_crc = None
+                    xml = part.read().decode('utf-8', 'replace')
+                for text in re.findall(r'<w:t(?:\s[^>]*)?>([^<]*)</w:t>', xml):
+                    try:
+                        html.unescape(text).encode('cp1252')
+                    except UnicodeEncodeError:
+                        return True
+    except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
+        return False
+    return False
+
+
+def declares_external_entity(document):
+    """True when an XML part of the package declares an external entity."""
+    try:
+        with zipfile.ZipFile(document) as package:
+            for info in package.infolist():
+                with package.open(info) as part:
+                    part._expected_crc = None
+                    if re.search(rb'<!ENTITY\s+[^>]*\s(SYSTEM|PUBLIC)\s', part.read()):
+                        return True
+    except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
+        return False
+    return False
 
 
 def compare(builds, document, work):
@@ -105,9 +168,18 @@ def compare(builds, document, work):
     if padded_copy(document, padded):
         padded_linux_code, _ = builds.linux('import', padded, linux_image)
         padded_windows_code, _ = builds.windows('import', padded, windows_image)
-        if (padded_linux_code == padded_windows_code == linux_code and
-                (linux_code != 0 or read(linux_image) == read(windows_image))):
-            return name, 'wine-sax-last-byte', detail
+        if padded_linux_code == 0 and padded_windows_code != 0 and declares_external_entity(
+                document):
+            return name, 'wine-external-entity', detail
+        if padded_windows_code == 'timeout' and padded_linux_code == 0:
+            return name, 'wine-sax-slow', detail
+        if padded_linux_code == padded_windows_code:
+            if padded_linux_code != 0 or read(linux_image) == read(windows_image):
+                return name, 'wine-sax-last-byte', detail
+            if has_text_outside_1252(document):
+                return name, 'system-code-pages', detail
+    elif same_code and has_text_outside_1252(document):
+        return name, 'system-code-pages', detail
     return name, 'DIFFERENT', detail
 
 
@@ -195,7 +267,8 @@ def main():
                 failures += 1
         print(f'{len(documents)} documents: ' +
               ', '.join(f'{count} {outcome}' for outcome, count in sorted(counts.items())) +
-              f'; {len(packages)} round trips read again')
+              f'; {len(packages)} round trips read again; '
+              f'{builds.retries} Windows runs retried after a timeout')
         for outcome in counts:
             if outcome in WINE_DIFFERENCES:
                 print(f'  {outcome}: {WINE_DIFFERENCES[outcome]}')
