@@ -5,7 +5,8 @@ Every document of the corpus is imported by the Windows build (zrhost.exe
 under wine64, over the real services) and by the Linux build (zrhost over the
 stand-in). Both must give the same result code, and the same image byte for
 byte, or differ only in a way listed in WINE_DIFFERENCES, each checked, not
-assumed. Every document that imports is also exported again on Windows
+assumed. Every document that imports on Windows (itself, or the copy that
+works around a listed Wine difference) is also exported again there
 (`zrhost.exe roundtrip`); the package must import again on Linux and open in
 the office suite's text conversion.
 
@@ -148,19 +149,21 @@ def declares_external_entity(document):
 
 
 def compare(builds, document, work):
-    """(name, outcome, detail): outcome 'equal', a WINE_DIFFERENCES key, or
-    'DIFFERENT'."""
+    """(name, outcome, detail, input): outcome 'equal', a WINE_DIFFERENCES key,
+    or 'DIFFERENT'; input is the package the Windows build imported with 0
+    (the document, or its padded copy), else None."""
     name = os.path.relpath(document, ARGS.corpus)
     stem = os.path.join(work, name.replace('/', '_'))
     linux_image, windows_image = stem + '.linux', stem + '.windows'
     linux_code, _ = builds.linux('import', document, linux_image)
     windows_code, windows_error = builds.windows('import', document, windows_image)
     if windows_code == 'timeout':
-        return name, ('wine-sax-slow' if linux_code == 0 else 'DIFFERENT'), f'Linux {linux_code}'
+        return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT', f'Linux {linux_code}',
+                None)
     same_code = linux_code == windows_code
     same_image = linux_code != 0 or read(linux_image) == read(windows_image)
     if same_code and same_image:
-        return name, 'equal', linux_code
+        return name, 'equal', linux_code, document if linux_code == 0 else None
     detail = f'Linux {linux_code}, Windows {windows_code} {windows_error.strip()[-200:]}'
     if same_code:
         detail = f'code {linux_code}, images differ'
@@ -170,22 +173,22 @@ def compare(builds, document, work):
         padded_windows_code, _ = builds.windows('import', padded, windows_image)
         if padded_linux_code == 0 and padded_windows_code != 0 and declares_external_entity(
                 document):
-            return name, 'wine-external-entity', detail
+            return name, 'wine-external-entity', detail, None
         if padded_windows_code == 'timeout' and padded_linux_code == 0:
-            return name, 'wine-sax-slow', detail
+            return name, 'wine-sax-slow', detail, None
         if padded_linux_code == padded_windows_code:
             if padded_linux_code != 0 or read(linux_image) == read(windows_image):
-                return name, 'wine-sax-last-byte', detail
+                return (name, 'wine-sax-last-byte', detail,
+                        padded if padded_linux_code == 0 else None)
             if has_text_outside_1252(document):
-                return name, 'system-code-pages', detail
+                return name, 'system-code-pages', detail, padded
     elif same_code and has_text_outside_1252(document):
-        return name, 'system-code-pages', detail
-    return name, 'DIFFERENT', detail
+        return name, 'system-code-pages', detail, document
+    return name, 'DIFFERENT', detail, None
 
 
-def round_trip(builds, document, work):
+def round_trip(builds, name, document, work):
     """(name, package path or None, problem or None)."""
-    name = os.path.relpath(document, ARGS.corpus)
     package = os.path.join(work, 'roundtrip', name.replace('/', '_'))
     code, error = builds.windows('roundtrip', document, package)
     if code != 0:
@@ -224,11 +227,14 @@ def main():
         ARGS.source, '..', 'shared', 'corpus')
     ARGS.corpus = os.path.abspath(ARGS.corpus)
     builds = Builds(ARGS)
-    for program in (builds.linux_host, builds.windows_host):
-        if not os.path.isfile(program):
-            print(f'corpus_windows_test: {program} is missing (build the release and windows '
-                  'presets first)')
-            return 1
+    if not os.path.isfile(builds.windows_host):
+        print(f'corpus_windows_test: {builds.windows_host} is missing (build the windows preset)')
+        return 1
+    if not os.path.isfile(builds.linux_host):
+        # Skipped (CTest's SKIP_RETURN_CODE): scripts/test.sh builds the release preset first.
+        print(f'corpus_windows_test: skipped: {builds.linux_host} is missing (build the release '
+              'preset first)')
+        return 77
     documents = sorted(os.path.join(folder, f) for folder, _, files in os.walk(ARGS.corpus)
                        for f in files if f.endswith('.docx'))
     if not documents:
@@ -241,16 +247,16 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(ARGS.jobs) as pool:
             results = list(pool.map(lambda d: compare(builds, d, work), documents))
         counts = {}
-        for name, outcome, detail in results:
+        for name, outcome, detail, _ in results:
             counts[outcome] = counts.get(outcome, 0) + 1
             if outcome != 'equal':
                 print(f'{outcome}: {name}: {detail}')
             if outcome == 'DIFFERENT':
                 failures += 1
-        importing = [d for d, (_, outcome, code) in zip(documents, results)
-                     if outcome == 'equal' and code == 0]
+        importing = [(name, source) for name, _, _, source in results if source is not None]
         with concurrent.futures.ThreadPoolExecutor(ARGS.jobs) as pool:
-            trips = list(pool.map(lambda d: round_trip(builds, d, work), importing))
+            trips = list(pool.map(lambda item: round_trip(builds, item[0], item[1], work),
+                                  importing))
         packages = []
         for name, package, problem in trips:
             if problem is not None:
@@ -275,5 +281,25 @@ def main():
     return 1 if failures else 0
 
 
+class Tee:
+    """Standard output, also kept in the report file of the Windows build."""
+
+    def __init__(self, path):
+        self.file = open(path, 'w', encoding='utf-8')
+        self.stdout = sys.stdout
+
+    def write(self, text):
+        self.stdout.write(text)
+        self.file.write(text)
+
+    def flush(self):
+        self.stdout.flush()
+        self.file.flush()
+
+
 if __name__ == '__main__':
+    if '--windows-build' in sys.argv:
+        folder = sys.argv[sys.argv.index('--windows-build') + 1]
+        if os.path.isdir(folder):
+            sys.stdout = Tee(os.path.join(folder, 'windows-corpus-report.txt'))
     sys.exit(main())
