@@ -39,6 +39,9 @@ mkdir -p "$(dirname "$WINEPREFIX")"
   "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   if [ ! -f "$WINEPREFIX/.zrdox-booted" ]; then
     "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # The desktop process too: started by the first program that needs it, it
+    # would keep that program's pipes open for as long as the server runs.
+    setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
     touch "$WINEPREFIX/.zrdox-booted"
   fi
 ) 9>"$WINEPREFIX.lock"
