@@ -42,6 +42,8 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     # The desktop process too: started by the first program that needs it, it
     # would keep that program's pipes open for as long as the server runs.
     setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
+    # The server wineboot started (the prefix did not exist before) stays too.
+    "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.zrdox-booted"
   fi
 ) 9>"$WINEPREFIX.lock"
