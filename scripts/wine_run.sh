@@ -36,14 +36,14 @@ fi
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
   flock 9
+  # The server needs the prefix's folder to run in.
+  mkdir -p "$WINEPREFIX"
   "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   if [ ! -f "$WINEPREFIX/.zrdox-booted" ]; then
     "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
     # The desktop process too: started by the first program that needs it, it
     # would keep that program's pipes open for as long as the server runs.
     setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
-    # The server wineboot started (the prefix did not exist before) stays too.
-    "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.zrdox-booted"
   fi
 ) 9>"$WINEPREFIX.lock"
