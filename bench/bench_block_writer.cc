@@ -16,6 +16,7 @@
 #include "hostimage/host_versions.h"
 #include "import/builder/host_image_builder.h"
 #include "import/builder/stream_block.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
   builder.Reset();
   owner.m_spans = {{1, 1, 0}};
   FontRecord fonts[3];
-  const char16_t* faces[3] = {u"Times New Roman", u"Arial", u"Courier New"};
+  const WCHAR* faces[3] = {WTEXT("Times New Roman"), WTEXT("Arial"), WTEXT("Courier New")};
   for (int f = 0; f < 3; ++f) {
     for (size_t i = 0; faces[f][i] != 0; ++i) fonts[f].face[i] = faces[f][i];
     fonts[f].attributes.height = static_cast<int16_t>(-200 - 20 * f);
   }
   ParagraphFormatRecord formats[2];
   formats[1].format.leftIndent = 720;
-  const std::u16string words = u"The quick brown fox jumps over the lazy dog and on again ";
+  const WideString words = WTEXT("The quick brown fox jumps over the lazy dog and on again ");
   for (int p = 0; p < paragraphs; ++p) {
     const bool linked = p % 50 == 0;
     const uint16_t tag = linked ? static_cast<uint16_t>(p / 50 % 60000 + 1) : 0;
@@ -65,7 +66,7 @@ void BuildStory(HostImageBuilder& builder, BenchOwner& owner, int paragraphs) {
       builder.AddCharFormat(run);
     }
     if (linked) {
-      const char16_t target[] = u"http://example.invalid/";
+      const WCHAR target[] = WTEXT("http://example.invalid/");
       TaggedRecordSpec description;
       description.id = tag;
       description.kind = 1;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "com.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_writer.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -33,37 +34,35 @@ TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
   block.paraStyles = true;
   TestFont bold;
   bold.weight = 700;
-  bold.face = u"Times New Roman";
+  bold.face = WTEXT("Times New Roman");
   block.fonts = {TestFont{}, bold};
   TestParaFormat format;
   for (uint16_t i = 1; i <= 14; ++i)
     format.tabs.push_back(TestTab{1, static_cast<uint16_t>(1134 * i)});
   block.formats = {format};
-  const std::u16string sentence =
-      u"Paragraph text with some words to write, \u00e9t\u00e9 & <markup>";
+  const WideString sentence =
+      WTEXT("Paragraph text with some words to write, \u00e9t\u00e9 & <markup>");
   for (int p = 0; p < 250; ++p) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
-    const std::u16string number = [&] {
+    const WideString number = [&] {
       std::string n = std::to_string(block_number * 1000 + p);
-      return std::u16string(n.begin(), n.end());
+      return WideString(n.begin(), n.end());
     }();
     // Three runs: plain, bold, plain with a tab and a line break.
     block.runs.push_back(
         TestRun{.font = 1, .first = first, .length = static_cast<uint16_t>(number.size() + 1)});
-    block.text += number + u" ";
+    block.text += number + WTEXT(" ");
     const auto bold_first = static_cast<uint16_t>(block.text.size() + 1);
     block.text += sentence;
     block.runs.push_back(
         TestRun{.font = 2, .first = bold_first, .length = static_cast<uint16_t>(sentence.size())});
     const auto plain_first = static_cast<uint16_t>(block.text.size() + 1);
-    block.text +=
-        u"\tmore\x0B"
-        u"text";
+    block.text += WTEXT("\tmore\x0B") WTEXT("text");
     const auto last = static_cast<uint16_t>(block.text.size() + 1);
     block.runs.push_back(TestRun{
         .font = 1, .first = plain_first, .length = static_cast<uint16_t>(last - plain_first + 1)});
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
-    if (p + 1 < 250) block.text += u'\r';
+    if (p + 1 < 250) block.text += WTEXT('\r');
   }
   if (with_spans) {
     const auto end = static_cast<uint16_t>(block.text.size() + 1);
@@ -80,12 +79,12 @@ Bytes SyntheticImage() {
   }
   TestDocumentRecord record;
   TestStyle normal;
-  normal.name = u"Normal";
+  normal.name = WTEXT("Normal");
   record.styles = {normal};
-  record.title = u"Benchmark";
+  record.title = WTEXT("Benchmark");
   image.record = record;
   TestSection first;
-  TestBlock header = SimpleBlock(u"Header");
+  TestBlock header = SimpleBlock(WTEXT("Header"));
   header.paraStyles = true;
   first.blocks[0] = BuildBlock(header);
   first.blocks[2] = BuildBlock(header);

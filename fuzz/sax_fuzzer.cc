@@ -11,6 +11,7 @@
 #include "com.h"
 #include "com_classes.h"
 #include "msxml.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -142,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (bytes != nullptr) SafeArrayDestroy(bytes);
 
-  std::u16string units(size / 2, u'\0');
+  WideString units(size / 2, WTEXT('\0'));
   for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    units[i] = static_cast<WCHAR>(data[2 * i] | (data[2 * i + 1] << 8));
   BSTR text = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
   if (text != nullptr) {
     source.vt = VT_BSTR;

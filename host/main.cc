@@ -1,14 +1,7 @@
-// zrhost: the command-line host. It loads libzrdox.so as a host program
-// does, calls its exports and reports the converter's result code as its exit
-// status (with the code's name on standard error when the call fails).
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <csignal>
-
-#include <climits>
+// zrhost: the command-line host. It loads the converter (libzrdox.so,
+// zrdox.dll) as a host program does, calls its exports and reports the
+// converter's result code as its exit status (with the code's name on
+// standard error when the call fails).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_system.h"
 #include "win32.h"
 #include "zrdox/zrdox.h"
 
@@ -26,17 +20,6 @@ constexpr int kUsageError = 64;
 
 // A result code as the exit status.
 constexpr int Code(FilterError code) { return static_cast<int>(code); }
-
-// The folder of this program: libzrdox.so is beside it.
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  path[length] = '\0';
-  std::string folder(path);
-  size_t slash = folder.rfind('/');
-  return slash == std::string::npos ? "." : folder.substr(0, slash);
-}
 
 int32_t Get32(const uint8_t* at) {
   return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
@@ -58,10 +41,10 @@ void Put32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-int Info(void* library) {
-  auto get_filter_info = reinterpret_cast<GetFilterInfoFunction>(dlsym(library, "GetFilterInfo"));
+int Info(const ConverterLibrary& library) {
+  auto get_filter_info = reinterpret_cast<GetFilterInfoFunction>(library.Entry("GetFilterInfo"));
   if (get_filter_info == nullptr) {
-    std::fprintf(stderr, "zrhost: libzrdox.so has no GetFilterInfo\n");
+    std::fprintf(stderr, "zrhost: the converter has no GetFilterInfo\n");
     return Code(FilterError::Internal);
   }
   uint8_t record[filter_info::kSize] = {};
@@ -90,57 +73,22 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return ok;
 }
 
-// Writes all bytes to the descriptor; false on any failure.
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+// Writes all bytes to the file handle; false on any failure.
+bool WriteAll(HANDLE file, const uint8_t* bytes, size_t size) {
   while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    size -= written;
   }
   return true;
 }
 
-// The descriptor of an output path: standard output for "-", else the file
-// created (or emptied) for writing. -1 when it cannot be opened.
-int OpenOutput(const char* path) {
-  if (std::strcmp(path, "-") == 0) return dup(STDOUT_FILENO);
-  return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-}
-
-// A copy of `bytes` that ends exactly where its readable memory ends (a
-// no-access page follows), as a host hands over a mapped file.
-class MemoryInput {
- public:
-  explicit MemoryInput(const std::vector<uint8_t>& bytes) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t data_pages = (bytes.size() + page - 1) / page;
-    m_length = (data_pages + 1) * page;
-    void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) return;
-    m_base = static_cast<uint8_t*>(map);
-    mprotect(m_base + data_pages * page, page, PROT_NONE);
-    m_data = m_base + data_pages * page - bytes.size();
-    if (!bytes.empty()) std::memcpy(m_data, bytes.data(), bytes.size());
-    mprotect(m_base, data_pages * page, PROT_READ);
-  }
-  ~MemoryInput() {
-    if (m_base != nullptr) munmap(m_base, m_length);
-  }
-  MemoryInput(const MemoryInput&) = delete;
-  MemoryInput& operator=(const MemoryInput&) = delete;
-  const uint8_t* data() const { return m_data; }
-
- private:
-  uint8_t* m_base = nullptr;
-  uint8_t* m_data = nullptr;
-  size_t m_length = 0;
-};
-
 // The UTF-16 text of a movable block, as UTF-8 (surrogate pairs joined).
 std::string BlockTextUtf8(HGLOBAL block) {
   std::string out;
-  const auto* units = static_cast<const char16_t*>(GlobalLock(block));
+  const auto* units = static_cast<const WCHAR*>(GlobalLock(block));
   if (units == nullptr) return out;
   const size_t count = GlobalSize(block) / 2;
   for (size_t i = 0; i < count && units[i] != 0; ++i) {
@@ -176,21 +124,19 @@ enum class Via { kBlock, kFile, kMemory };
 // as a movable block, an open file handle or plain memory; `params` is the
 // parameter block or null. Returns the result code; on 0 *image holds the
 // image's movable block, which the caller frees.
-int ImportImage(void* library, const char* in_path, Via via, long host_version, void* params,
-                HGLOBAL* image) {
-  auto zr_import = reinterpret_cast<ZrImportFunction>(dlsym(library, "ZR_Import"));
+int ImportImage(const ConverterLibrary& library, const char* in_path, Via via, long host_version,
+                void* params, HGLOBAL* image) {
+  auto zr_import = reinterpret_cast<ZrImportFunction>(library.Entry("ZR_Import"));
   if (zr_import == nullptr) {
-    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Import\n");
+    std::fprintf(stderr, "zrhost: the converter has no ZR_Import\n");
     return Code(FilterError::Internal);
   }
   uint8_t slot[import_result_slot::kSize] = {};
   Put16(slot + import_result_slot::kHostVersion, static_cast<uint16_t>(host_version));
   int result;
   if (via == Via::kFile) {
-    const int fd = open(in_path, O_RDONLY);
-    HANDLE file = fd < 0 ? INVALID_HANDLE_VALUE : ZrHandleFromDescriptor(fd);
+    HANDLE file = OpenInputFile(in_path);
     if (file == INVALID_HANDLE_VALUE) {
-      if (fd >= 0) close(fd);
       std::fprintf(stderr, "zrhost: cannot read %s\n", in_path);
       return Code(FilterError::ReadFailed);
     }
@@ -227,14 +173,15 @@ int ImportImage(void* library, const char* in_path, Via via, long host_version, 
 // handle itself, or with `to_block` hands the package back in a movable
 // block, which the host writes out. Returns the result code; `input` stays
 // the caller's.
-int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_block) {
-  auto zr_export = reinterpret_cast<ZrExportFunction>(dlsym(library, "ZR_Export"));
+int ExportImage(const ConverterLibrary& library, HGLOBAL input, const char* out_path,
+                bool to_block) {
+  auto zr_export = reinterpret_cast<ZrExportFunction>(library.Entry("ZR_Export"));
   if (zr_export == nullptr) {
-    std::fprintf(stderr, "zrhost: libzrdox.so has no ZR_Export\n");
+    std::fprintf(stderr, "zrhost: the converter has no ZR_Export\n");
     return Code(FilterError::Internal);
   }
-  const int fd = OpenOutput(out_path);
-  if (fd < 0) {
+  HANDLE file = OpenOutputFile(out_path);
+  if (file == INVALID_HANDLE_VALUE) {
     std::fprintf(stderr, "zrhost: cannot open %s\n", out_path);
     return Code(FilterError::WriteFailed);
   }
@@ -246,23 +193,16 @@ int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_bloc
     if (result == 0) {
       const void* bytes = GlobalLock(package);
       if (bytes == nullptr ||
-          !WriteAll(fd, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
+          !WriteAll(file, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
         result = Code(FilterError::WriteFailed);
       }
       if (bytes != nullptr) GlobalUnlock(package);
       GlobalFree(package);
     }
-    close(fd);
   } else {
-    HANDLE file = ZrHandleFromDescriptor(fd);
-    if (file == INVALID_HANDLE_VALUE) {
-      close(fd);
-      result = Code(FilterError::WriteFailed);
-    } else {
-      result = zr_export(input, file, nullptr, nullptr, &size);
-      CloseHandle(file);
-    }
+    result = zr_export(input, file, nullptr, nullptr, &size);
   }
+  CloseHandle(file);
   return result;
 }
 
@@ -271,7 +211,7 @@ int ExportImage(void* library, HGLOBAL input, const char* out_path, bool to_bloc
 // ("-" for standard output). The package is handed over as a movable block
 // (default), as an open file handle or as plain memory; --title asks for
 // the document title through the parameter block.
-int Import(void* library, int argc, char** argv) {
+int Import(const ConverterLibrary& library, int argc, char** argv) {
   Via via = Via::kBlock;
   long host_version = kHighestHostVersion;
   bool title = false;
@@ -320,11 +260,12 @@ int Import(void* library, int argc, char** argv) {
 
   const size_t size = GlobalSize(image);
   const void* bytes = GlobalLock(image);
-  const int fd = OpenOutput(out_path);
-  if (fd < 0 || bytes == nullptr || !WriteAll(fd, static_cast<const uint8_t*>(bytes), size)) {
+  HANDLE file = OpenOutputFile(out_path);
+  if (file == INVALID_HANDLE_VALUE || bytes == nullptr ||
+      !WriteAll(file, static_cast<const uint8_t*>(bytes), size)) {
     result = Code(FilterError::WriteFailed);
   }
-  if (fd >= 0) close(fd);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   if (bytes != nullptr) GlobalUnlock(image);
   GlobalFree(image);
   if (result != 0) return result;
@@ -345,7 +286,7 @@ int Import(void* library, int argc, char** argv) {
 // into the package OUT ("-" for standard output). The converter writes to
 // the file handle itself, or with "--to block" hands the package back in a
 // movable block, which the host writes out.
-int Export(void* library, int argc, char** argv) {
+int Export(const ConverterLibrary& library, int argc, char** argv) {
   bool to_block = false;
   int at = 2;
   if (at + 1 < argc && std::strcmp(argv[at], "--to") == 0) {
@@ -381,7 +322,7 @@ int Export(void* library, int argc, char** argv) {
 // host image (handed over as a movable block), and that image exported into
 // the package OUT.docx ("-" for standard output) through the file handle.
 // The exit status is the first failing result code.
-int RoundTrip(void* library, int argc, char** argv) {
+int RoundTrip(const ConverterLibrary& library, int argc, char** argv) {
   if (argc != 4) return kUsageError;
   HGLOBAL image = nullptr;
   int result = ImportImage(library, argv[2], Via::kBlock, kHighestHostVersion, nullptr, &image);
@@ -414,15 +355,15 @@ void Usage() {
 int main(int argc, char** argv) {
   // A closed output pipe makes the write fail (WriteFailed) instead of
   // ending the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareProcess();
   if (argc < 2) {
     Usage();
     return kUsageError;
   }
-  std::string library_path = ProgramFolder() + "/libzrdox.so";
-  void* library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "zrhost: cannot load %s: %s\n", library_path.c_str(), dlerror());
+  const ConverterLibrary library;
+  if (!library.Loaded()) {
+    std::fprintf(stderr, "zrhost: cannot load %s: %s\n", library.Path().c_str(),
+                 library.Error().c_str());
     return Code(FilterError::Internal);
   }
   int result;
@@ -443,6 +384,5 @@ int main(int argc, char** argv) {
   }
   if (result != 0 && result != kUsageError)
     std::fprintf(stderr, "zrhost: %s (%d)\n", FilterErrorName(result), result);
-  dlclose(library);
   return result;
 }

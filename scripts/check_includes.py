@@ -89,6 +89,8 @@ class Tree:
             return 'include'
         if self.exists('tests', name):
             return 'tests' if from_tests or '/' in name else None
+        if name.startswith('host/') and self.exists('.', name):
+            return 'host'
         return None
 
 
@@ -108,6 +110,9 @@ def check_file(tree, path):
             else:
                 problems.append(f'{where}: names no file under src/ or include/'
                                 + (' or tests/' if in_tests else ''))
+            continue
+        if found == 'host' and top != 'host':
+            problems.append(f'{where}: only host/ includes the headers of host/')
             continue
         if top == 'src':
             if found == 'tests' or (found == 'platform' and name in PLATFORM_TEST_CONTROLS):

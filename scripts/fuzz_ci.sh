@@ -13,6 +13,15 @@ cmake --preset fuzz >/dev/null || exit 1
 cmake --build --preset fuzz || exit 1
 ctest --preset fuzz || exit 1
 
+# The harnesses start from the corpus: without it they are skipped, as the
+# corpus tests are, unless ZRDOX_REQUIRE_CORPUS=1 makes that a failure.
+corpus=${ZRDOX_CORPUS:-$(cd .. && pwd)/shared/corpus}
+if [ ! -d "$corpus" ]; then
+  echo "fuzz_ci: no corpus at $corpus: the harness runs were skipped (set ZRDOX_CORPUS)"
+  [ "${ZRDOX_REQUIRE_CORPUS:-}" = 1 ] && exit 1
+  exit 0
+fi
+
 work=$(mktemp -d /tmp/zrdox-fuzz-ci.XXXXXX)
 # A one-second run makes the seeds every harness shares; then the harnesses
 # run side by side, each with its own log.

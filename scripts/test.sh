@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and tests the release and
-# asan presets. Exits non-zero when anything fails.
+# asan presets, then the Windows run: the windows preset (zrdox.dll, zrhost.exe
+# and the test programs built with mingw-w64) with its tests under wine64 in a
+# Wine prefix made for this run. Exits non-zero when anything fails.
+#   ZRDOX_SKIP_WINDOWS=1 scripts/test.sh   the Linux presets only
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --tests || exit 1
+windows=1
+[ "${ZRDOX_SKIP_WINDOWS:-0}" = "1" ] && windows=0
+
+if [ "$windows" -eq 1 ]; then
+  bash scripts/setup.sh --tests --windows || exit 1
+else
+  bash scripts/setup.sh --tests || exit 1
+fi
 
 status=0
 for preset in release asan; do
@@ -23,6 +33,22 @@ if [ ! -d "$corpus" ]; then
     echo "note: no corpus at $corpus: the corpus tests listed above as skipped did not run;"
   fi
   echo "      set ZRDOX_CORPUS to the corpus folder to run them"
+fi
+
+if [ "$windows" -eq 1 ]; then
+  echo "== windows"
+  started=$(date +%s)
+  # A fresh prefix for every run; its server is started detached first.
+  scripts/wine_run.sh --stop
+  rm -rf build/windows/wineprefix build/windows/wineprefix.lock
+  if ! scripts/wine_run.sh --boot; then
+    echo "windows: the Wine prefix could not be made" >&2
+    status=1
+  elif ! cmake --workflow --preset windows; then
+    status=1
+  fi
+  scripts/wine_run.sh --stop
+  echo "== windows: $(($(date +%s) - started)) s"
 fi
 bash scripts/fuzz_ci.sh || status=1
 exit $status

@@ -7,6 +7,7 @@
 #include "com_classes.h"
 #include "msxml.h"
 #include "msxml/msxml_classes.h"
+#include "ole/com_thread_state.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ ZR_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD 
                                          LPVOID* object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
+  if (!ComInitialisedOnThisThread()) return CO_E_NOTINITIALIZED;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
   const RegisteredClass* entry = FindAvailable(clsid);

@@ -7,6 +7,10 @@
 
 #include "win32.h"
 
+#ifdef _WIN32
+#include <ole2.h>
+#else  // !_WIN32
+
 typedef LONG HRESULT;
 
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
@@ -237,6 +241,8 @@ ZR_PLATFORM_API HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* block);
 // ---- Task allocator ------------------------------------------------------
 ZR_PLATFORM_API LPVOID CoTaskMemAlloc(SIZE_T bytes);
 ZR_PLATFORM_API void CoTaskMemFree(LPVOID block);
+
+#endif  // !_WIN32
 
 // ---- The COM error exception ---------------------------------------------
 // Thrown by the converter's COM support code when a call fails; carries the

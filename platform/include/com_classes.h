@@ -13,6 +13,10 @@
 #include "com.h"
 #include "win32.h"
 
+#ifdef _WIN32
+#include <objbase.h>
+#else  // !_WIN32
+
 typedef WCHAR OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
@@ -21,6 +25,7 @@ typedef CLSID* LPCLSID;
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154u)
 #define CLASS_E_NOAGGREGATION static_cast<HRESULT>(0x80040110u)
 #define CO_E_CLASSSTRING static_cast<HRESULT>(0x800401F3u)
+#define CO_E_NOTINITIALIZED static_cast<HRESULT>(0x800401F0u)
 
 // Class contexts. Every class here is an in-process server.
 #define CLSCTX_INPROC_SERVER 0x1u
@@ -32,6 +37,7 @@ typedef CLSID* LPCLSID;
 
 // Creates an object of the class and hands out its `iid` interface.
 // E_POINTER for a null `object`; otherwise *object is set (null on failure):
+// CO_E_NOTINITIALIZED when the calling thread has not initialised COM;
 // CLASS_E_NOAGGREGATION with an `outer` object; REGDB_E_CLASSNOTREG for a
 // class that is not registered (or was removed by ZrTestRemoveClass) or a
 // `context` without CLSCTX_INPROC_SERVER; E_NOINTERFACE when the object does
@@ -57,5 +63,7 @@ ZR_PLATFORM_API HRESULT OleRun(IUnknown* object);
 ZR_PLATFORM_API BOOL ZrTestRemoveClass(const WCHAR* prog_id);
 // Registers every removed class again.
 ZR_PLATFORM_API void ZrTestRestoreClasses(void);
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_COM_CLASSES_H_

@@ -13,6 +13,8 @@
 #include "user.h"
 #include "win32.h"
 
+#ifndef _WIN32
+
 typedef struct ZrMetafile* HMETAFILE;
 
 // ---- Device capabilities -------------------------------------------------
@@ -194,5 +196,7 @@ ZR_PLATFORM_API int GetTextCharsetInfo(HDC dc, FONTSIGNATURE* signature, DWORD f
 // CP_SYMBOL), found by what `source` holds as `flags` says. FALSE, `info`
 // unchanged, for anything else (MAC_CHARSET and OEM_CHARSET among them).
 ZR_PLATFORM_API BOOL TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags);
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_GDI_H_

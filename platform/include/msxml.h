@@ -30,11 +30,8 @@
 // subset's entity and attribute-default declarations are honoured, external
 // entities are skipped.
 //
-// Identities: the class and interface ids that the converter names carry
-// their published values; the class ids of the three readers and the
-// interface ids of ISAXErrorHandler, ISAXLocator, IXMLDOMNode,
-// IXMLDOMAttribute, IXMLDOMCharacterData, IXMLDOMText and
-// IXMLDOMProcessingInstruction are this platform's own.
+// Identities: every class and interface id carries its published value, so
+// that this platform and the real services agree.
 #ifndef ZR_PLATFORM_MSXML_H_
 #define ZR_PLATFORM_MSXML_H_
 
@@ -44,6 +41,18 @@
 // The document is not well-formed XML (or passes a limit of the reader): the
 // code given to ISAXErrorHandler::fatalError and returned by parse.
 #define XML_E_NOT_WELL_FORMED static_cast<HRESULT>(0xC00CE501u)
+
+#ifdef _WIN32
+#include <msxml2.h>
+
+// The version 6.0 classes, which msxml2.h does not declare. These and the
+// identities that no import library defines are defined in
+// platform/msxml/msxml_guids.cc.
+ZR_PLATFORM_API const CLSID CLSID_SAXXMLReader60;
+ZR_PLATFORM_API const CLSID CLSID_SAXAttributes60;
+ZR_PLATFORM_API const CLSID CLSID_MXXMLWriter60;
+
+#else  // !_WIN32
 
 // ---- Identities ------------------------------------------------------------
 ZR_PLATFORM_API const CLSID CLSID_SAXXMLReader60;
@@ -420,5 +429,7 @@ struct IXMLDOMDocument : IXMLDOMNode {
  protected:
   ~IXMLDOMDocument() = default;
 };
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_MSXML_H_

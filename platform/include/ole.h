@@ -8,6 +8,10 @@
 #include "com.h"
 #include "win32.h"
 
+#ifdef _WIN32
+#include <ole2.h>
+#else  // !_WIN32
+
 #define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106u)
 
 // ---- Initialisation ------------------------------------------------------
@@ -124,5 +128,7 @@ struct IDataObject : IUnknown {
  protected:
   ~IDataObject() = default;
 };
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_OLE_H_

@@ -6,6 +6,10 @@
 
 #include "win32.h"
 
+#ifdef _WIN32
+#error "the test controls exist only in the stand-in platform"
+#endif
+
 // Makes the nth allocation from now fail (n = 1: the next one). Counted are
 // HeapAlloc, GlobalAlloc, GlobalReAlloc, LocalAlloc, SysAllocString*,
 // SafeArrayCreate*, CoTaskMemAlloc and the growth of a stream's block.

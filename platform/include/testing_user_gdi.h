@@ -5,6 +5,10 @@
 
 #include "win32.h"
 
+#ifdef _WIN32
+#error "the test controls exist only in the stand-in platform"
+#endif
+
 // Gives the process a screen of x by y dots per inch, so that GetDC(null)
 // answers a screen device context. 0 for either removes the screen (the
 // state at start). Contexts already handed out keep their resolution.

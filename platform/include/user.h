@@ -11,6 +11,8 @@
 
 #include "win32.h"
 
+#ifndef _WIN32
+
 typedef struct ZrWindow* HWND;
 typedef struct ZrDeviceContext* HDC;
 typedef struct ZrBrush* HBRUSH;
@@ -149,5 +151,7 @@ ZR_PLATFORM_API LPWSTR CharUpperW(LPWSTR text);
 // The same for 8-bit text in the ANSI code page (1252): a byte changes when
 // its character's upper case is also a character of the code page.
 ZR_PLATFORM_API LPSTR CharUpperA(LPSTR text);
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_USER_H_

@@ -13,6 +13,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifdef _WIN32
+// On Windows the system's headers declare the services.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+// The wide forms of the services, as the converter names them.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#define ZR_PLATFORM_API extern "C"
+#define WTEXT(s) L##s
+
+// A module's string table lives in its resource section on Windows, so there
+// is nothing to register.
+struct ZR_STRING_RESOURCE {
+  UINT id;
+  LPCWSTR text;
+};
+inline void ZrRegisterStringResources(HINSTANCE, const ZR_STRING_RESOURCE*, UINT) {}
+inline void ZrUnregisterStringResources(HINSTANCE) {}
+
+#else  // !_WIN32
+
 #define ZR_PLATFORM_API extern "C" __attribute__((visibility("default")))
 
 // Wide text is UTF-16. WTEXT("abc") is a wide literal.
@@ -58,6 +86,13 @@ typedef HINSTANCE HMODULE;
 #endif
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
+// ---- Library entry -------------------------------------------------------
+// The reasons the loader gives a library's DllMain.
+#define DLL_PROCESS_DETACH 0u
+#define DLL_PROCESS_ATTACH 1u
+#define DLL_THREAD_ATTACH 2u
+#define DLL_THREAD_DETACH 3u
 
 // ---- Last error ----------------------------------------------------------
 #define ERROR_SUCCESS 0u
@@ -282,5 +317,7 @@ ZR_PLATFORM_API void ZrUnregisterStringResources(HINSTANCE module);
 // stores a read-only pointer to the string in `buffer` instead.
 ZR_PLATFORM_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
 ZR_PLATFORM_API int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size);
+
+#endif  // !_WIN32
 
 #endif  // ZR_PLATFORM_WIN32_H_

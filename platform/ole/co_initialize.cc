@@ -1,6 +1,7 @@
 // COM initialisation, counted per thread with the apartment model of the
 // first initialisation.
 #include "ole.h"
+#include "ole/com_thread_state.h"
 #include "testing_user_gdi.h"
 
 namespace {
@@ -35,5 +36,7 @@ ZR_PLATFORM_API HRESULT CoInitialize(LPVOID reserved) {
 ZR_PLATFORM_API void CoUninitialize(void) {
   if (t_initialisation.count > 0) --t_initialisation.count;
 }
+
+bool ComInitialisedOnThisThread() { return t_initialisation.count > 0; }
 
 ZR_PLATFORM_API ULONG ZrTestComInitializeCount(void) { return t_initialisation.count; }

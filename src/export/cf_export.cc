@@ -9,11 +9,12 @@
 #include "runtime/memory/filter_heap.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/tables/country_table.h"
+#include "runtime/text/wide_string.h"
 #include "zrdox/filter_params.h"
 
 namespace {
 
-constexpr WCHAR kDocumentPartName[] = u"/word/document.xml";
+constexpr WCHAR kDocumentPartName[] = WTEXT("/word/document.xml");
 // Bytes of the output cell (a handle) and of the size cell.
 constexpr SIZE_T kOutputCellSize = 8;
 constexpr SIZE_T kSizeCellSize = 4;
@@ -139,10 +140,10 @@ void CFExport::OpenInput() {
     ThrowCFError(FilterError::Internal);
   }
 
-  m_formatting.listTextPool.InternChars(u".", 1);
-  AddFontByName(u"Arial", 0x22, 0);
-  AddFontByName(u"Times New Roman", 0x12, 0);
-  m_fonts.symbolFontIndex = AddFontByName(u"Symbol", 0x12, 2);
+  m_formatting.listTextPool.InternChars(WTEXT("."), 1);
+  AddFontByName(WTEXT("Arial"), 0x22, 0);
+  AddFontByName(WTEXT("Times New Roman"), 0x12, 0);
+  m_fonts.symbolFontIndex = AddFontByName(WTEXT("Symbol"), 0x12, 2);
 }
 
 void CFExport::Run() {
@@ -184,7 +185,7 @@ void CFExport::SaveOutput() {
   std::memcpy(m_package.sizeCell, &m_package.outputSize, sizeof m_package.outputSize);
 }
 
-XmlWriterNode* CFExport::AddPart(std::u16string_view name, ContentTypeId content_type,
+XmlWriterNode* CFExport::AddPart(WideStringView name, ContentTypeId content_type,
                                  OpcRelationship** relationship) {
   if (relationship != nullptr) *relationship = nullptr;
   const PartRelationship* entry = nullptr;

@@ -36,6 +36,7 @@
 #include "export/xml/xml_state.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/com/com_apartment.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class CFExport {
@@ -89,7 +90,7 @@ class CFExport {
   // Returns the part's root node, or null (adding nothing) for a content
   // type without a relationship of its own or when there is no package or
   // document part. `*relationship`, when given, receives the relationship.
-  XmlWriterNode* AddPart(std::u16string_view name, ContentTypeId content_type,
+  XmlWriterNode* AddPart(WideStringView name, ContentTypeId content_type,
                          OpcRelationship** relationship = nullptr);
   // Empties the number stream and gives it the default format and `fill`.
   void ResetNumberStream(WCHAR fill);
@@ -178,9 +179,9 @@ class CFExport {
   void ReadHostText(const uint8_t* params);
   // A name id that is new in the object-name pool: the name itself when it is
   // not empty, unmarked and unused, else the name behind a fresh id prefix.
-  uint32_t AssignUniqueObjectName(std::u16string_view name);
+  uint32_t AssignUniqueObjectName(WideStringView name);
   // The name with `id`, and true; empty and false for an id not in the pool.
-  bool GetObjectName(uint32_t id, std::u16string& name) const;
+  bool GetObjectName(uint32_t id, WideString& name) const;
   // The storage size inside the host's own OLE object record `data`, or 0.
   uint32_t FindObjItemStorage(const uint8_t* data, uint32_t size);
   // The block of `slot` that section `section` shows, with its limit.
@@ -213,17 +214,17 @@ class CFExport {
   // properties of a break that `spans` says ends in it. `pending` is the
   // text still to be written as a run.
   void WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
-                      const SectionSpanCursor& spans, StoryPosition& at, std::u16string& pending);
+                      const SectionSpanCursor& spans, StoryPosition& at, WideString& pending);
   // Writes under `paragraph` the runs and breaks of the current block's
   // text from `at` up to the paragraph mark at `last`, selecting each
   // character run as its text begins.
   void WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
-                          std::u16string& pending);
+                          WideString& pending);
   // Adds under `parent` a w:r with a w:t (xml:space "preserve") holding
   // `pending`, and empties it. False, writing nothing, when `parent` is
   // null; true without a run when `pending` is empty. `*run`, when given,
   // receives the run or null.
-  bool WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlWriterNode** run = nullptr);
+  bool WriteTextRun(XmlWriterNode* parent, WideString& pending, XmlWriterNode** run = nullptr);
   // A new empty w:r under `parent` with the current run properties.
   XmlWriterNode* OpenFieldRun(XmlWriterNode* parent);
   // Makes character run `run` (0-based) of the current block current.
@@ -260,7 +261,7 @@ class CFExport {
   // parent's list.
   int32_t FindOrAddFont(const FontEntry& entry);
   // FindOrAddFont for an entry of `face`, `pitch_and_family` and `charset`.
-  int32_t AddFontByName(std::u16string_view face, uint8_t pitch_and_family, uint8_t charset);
+  int32_t AddFontByName(WideStringView face, uint8_t pitch_and_family, uint8_t charset);
   // The entry of a host font record: the UTF-16 face of `names` (a
   // HostFontNameExt) when given, else the record's 8-bit face in the ANSI
   // code page. REQUIRES: 50 readable bytes at `record`, 80 at `names`.
@@ -294,7 +295,7 @@ class CFExport {
   // hexadecimal digits, red, green, blue ("FF0000" for 0x0000FF); "auto" for
   // any value of 0x01000000 and above (the host's automatic, none and unset
   // markers).
-  static void ColorText(int32_t color, std::u16string& text);
+  static void ColorText(int32_t color, WideString& text);
 
   // ---- Run properties (formatting/run_properties_writer.cc) -----------------
 
@@ -305,7 +306,7 @@ class CFExport {
   // The face of a font: the UTF-16 face of `names` when given and not
   // empty, else the record's 8-bit face, each byte one unit, up to its
   // first zero byte.
-  static std::u16string FontName(const HostFontRecord& font, const HostFontNameExt* names);
+  static WideString FontName(const HostFontRecord& font, const HostFontNameExt* names);
   // Adds under `node` a w:shd "clear" filled with the colour text of `color`.
   static void WriteShd(XmlWriterNode* node, int32_t color);
   // Adds under `node` a w:rPr holding only w:sz of |height| / 10.

@@ -7,6 +7,7 @@
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -350,6 +351,6 @@ void ReplaceBlockNameList(SharedBuffer& block, const StringPool& pool) {
 uint32_t CollectBlockNames(std::span<const uint8_t> block, StringPool& pool) {
   HostImageView view;
   view.Parse(block, HostImageView::kCollectNames);
-  for (const std::u16string& name : view.names_collected()) pool.Intern(name);
+  for (const WideString& name : view.names_collected()) pool.Intern(name);
   return pool.size();
 }

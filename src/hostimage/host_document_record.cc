@@ -4,10 +4,11 @@
 
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-uint8_t* WriteText(uint8_t* p, const std::u16string& text) {
+uint8_t* WriteText(uint8_t* p, const WideString& text) {
   for (WCHAR unit : text) {
     PutWchar(p, unit);
     p += 2;
@@ -104,13 +105,13 @@ uint32_t HostDocumentRecord::SetStyleFormats(uint32_t count, const SharedBuffer&
   return m_styleRecords.length;
 }
 
-uint16_t HostDocumentRecord::SetText(std::u16string& target, std::u16string_view text) {
+uint16_t HostDocumentRecord::SetText(WideString& target, WideStringView text) {
   if (text.size() > kMaxTextUnits) text = text.substr(0, kMaxTextUnits);
   target.assign(text);
   return text.empty() ? 0 : static_cast<uint16_t>(text.size() * 2 + 2);
 }
 
-uint32_t HostDocumentRecord::SetLocation(std::u16string_view text) {
+uint32_t HostDocumentRecord::SetLocation(WideStringView text) {
   m_locationSize = 0;
   UpdateSize();
   m_locationSize = SetText(m_location, text);
@@ -118,7 +119,7 @@ uint32_t HostDocumentRecord::SetLocation(std::u16string_view text) {
   return m_locationSize;
 }
 
-uint32_t HostDocumentRecord::SetTitle(std::u16string_view text) {
+uint32_t HostDocumentRecord::SetTitle(WideStringView text) {
   m_titleSize = 0;
   UpdateSize();
   m_titleSize = SetText(m_title, text);

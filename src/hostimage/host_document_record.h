@@ -11,6 +11,7 @@
 #include "hostimage/host_trailer_records.h"
 #include "hostimage/string_pool.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 
 class HostDocumentRecord {
  public:
@@ -57,16 +58,16 @@ class HostDocumentRecord {
   uint32_t SetStyleFormats(uint32_t count, const SharedBuffer& records);
   // Replace the location or title; a text longer than kMaxTextUnits is cut
   // to that length. Return the byte size (0 for an empty text).
-  uint32_t SetLocation(std::u16string_view text);
-  uint32_t SetTitle(std::u16string_view text);
+  uint32_t SetLocation(WideStringView text);
+  uint32_t SetTitle(WideStringView text);
   // Replaces the string list by the pool's strings in id order; an
   // `expected_size` of 0 computes the size, a wrong one is corrected, so the
   // buffer always holds exactly the strings. Throws CFError 9 for a pool of
   // more than 65535 strings or when N would pass 32 bits.
   void SetStringList(const StringPool& pool, uint32_t expected_size);
 
-  const std::u16string& title() const { return m_title; }
-  const std::u16string& location() const { return m_location; }
+  const WideString& title() const { return m_title; }
+  const WideString& location() const { return m_location; }
   uint16_t title_size() const { return m_titleSize; }
   uint16_t location_size() const { return m_locationSize; }
   uint16_t style_count() const { return m_styleCount; }
@@ -77,10 +78,10 @@ class HostDocumentRecord {
  private:
   // Sets N from the part sizes; throws CFError 9 when it passes 32 bits.
   void UpdateSize();
-  uint16_t SetText(std::u16string& target, std::u16string_view text);
+  uint16_t SetText(WideString& target, WideStringView text);
 
-  std::u16string m_title;
-  std::u16string m_location;
+  WideString m_title;
+  WideString m_location;
   uint16_t m_titleSize = 0;
   uint16_t m_locationSize = 0;
   uint16_t m_styleCount = 0;

@@ -7,6 +7,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/tables/windows1252_table.h"
+#include "runtime/text/wide_string.h"
 
 static_assert(std::endian::native == std::endian::little,
               "UTF-16 text is used in place only on little-endian machines");
@@ -182,7 +183,7 @@ void HostImageView::ParseSections(uint32_t block_size, uint32_t sections_at, uin
           uint32_t units = 0;
           while (GetU16(cursor.Take(2)) != 0) ++units;
           if (collect) {
-            std::u16string name(units, u'\0');
+            WideString name(units, WTEXT('\0'));
             for (uint32_t k = 0; k < units; ++k) name[k] = GetWchar(s + 2 * k);
             m_names.push_back(std::move(name));
           }

@@ -15,6 +15,7 @@
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_plan.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 // Where one section of the plan lies in the parsed block (offsets from the
@@ -123,7 +124,7 @@ class HostImageView : public HostImageViewFields {
   void CopyFrom(const HostImageView& other);
 
   // The collected NameList strings (index + 1 is the name id).
-  const std::vector<std::u16string>& names_collected() const { return m_names; }
+  const std::vector<WideString>& names_collected() const { return m_names; }
   // Offset of a pointer into the block from its start.
   uint32_t OffsetOf(const uint8_t* p) const { return static_cast<uint32_t>(p - block); }
 
@@ -135,7 +136,7 @@ class HostImageView : public HostImageViewFields {
   void DecodeText();
 
   SharedBuffer m_wideText;
-  std::vector<std::u16string> m_names;
+  std::vector<WideString> m_names;
 };
 
 // The bytes from `block` up to `limit`, for Parse. Throws CFError 9 for a

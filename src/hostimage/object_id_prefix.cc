@@ -5,6 +5,7 @@
 #include "hostimage/host_image_header.h"
 #include "hostimage/host_versions.h"
 #include "runtime/object_name_markers.h"
+#include "runtime/text/wide_string.h"
 
 void StripObjectIdPrefix(int32_t& name_id, StringPool& document_pool, uint32_t feature_mask) {
   if (name_id == 0) return;
@@ -12,7 +13,7 @@ void StripObjectIdPrefix(int32_t& name_id, StringPool& document_pool, uint32_t f
     name_id = 0;
     return;
   }
-  std::u16string name;
+  WideString name;
   if (name_id > 0 && static_cast<uint32_t>(name_id) <= document_pool.size()) {
     name = document_pool.at(static_cast<uint32_t>(name_id));
   }

@@ -1,11 +1,12 @@
 #include "hostimage/string_pool.h"
 
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 // Compares by unsigned code units; a prefix is smaller.
-int Compare(std::u16string_view a, std::u16string_view b) {
+int Compare(WideStringView a, WideStringView b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
     const auto x = static_cast<uint16_t>(a[i]);
@@ -18,7 +19,7 @@ int Compare(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-uint32_t StringPool::Intern(std::u16string_view text) {
+uint32_t StringPool::Intern(WideStringView text) {
   if (text.empty()) return 0;
   // Bounds that are 2 or more apart: probe the middle. The new string goes
   // at the last probe when it was smaller, behind it when larger.
@@ -52,11 +53,11 @@ uint32_t StringPool::Intern(std::u16string_view text) {
 
 uint32_t StringPool::InternChars(const WCHAR* chars, size_t length) {
   if (chars == nullptr || length == 0) return 0;
-  return Intern(std::u16string_view(chars, length));
+  return Intern(WideStringView(chars, length));
 }
 
 uint8_t* StringPool::WriteNames(uint8_t* destination) const {
-  for (const std::u16string& s : m_strings) {
+  for (const WideString& s : m_strings) {
     for (WCHAR unit : s) {
       PutWchar(destination, unit);
       destination += 2;

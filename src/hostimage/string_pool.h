@@ -11,11 +11,13 @@
 
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 class StringPool {
  public:
   // The id of `text`: 0 for the empty string, the existing id of an equal
   // string, else the id of the newly appended string. Throws std::bad_alloc.
-  uint32_t Intern(std::u16string_view text);
+  uint32_t Intern(WideStringView text);
   // 0 for a null pointer or a length of 0, else Intern of that text.
   uint32_t InternChars(const WCHAR* chars, size_t length);
   // Copies every string with its 0 unit, in id order, to `destination`
@@ -29,12 +31,12 @@ class StringPool {
   // Sum of length x 2 + 2 over the strings: the serialised size without a count.
   uint64_t byte_total() const { return m_byteTotal; }
   // The string with `id`. REQUIRES: 1 <= id <= size().
-  const std::u16string& at(uint32_t id) const { return m_strings.at(id - 1); }
+  const WideString& at(uint32_t id) const { return m_strings.at(id - 1); }
   // Positions of the strings in code-unit order (for tests and dumps).
   const std::vector<uint32_t>& sorted_index() const { return m_index; }
 
  private:
-  std::vector<std::u16string> m_strings;
+  std::vector<WideString> m_strings;
   std::vector<uint32_t> m_index;
   uint64_t m_byteTotal = 0;
 };

@@ -14,6 +14,7 @@
 #include "runtime/memory/little_endian.h"
 #include "runtime/memory/pointer_field.h"
 #include "runtime/text/caller_string.h"
+#include "runtime/text/wide_string.h"
 #include "zrdox/filter_params.h"
 #include "zrdox/zrdox.h"
 
@@ -116,7 +117,7 @@ void CFImport::ReadFilterParams() {
   // The location strings are the host's: each is read only as far as its
   // memory can be read, and one that runs into unreadable memory is taken
   // as absent.
-  const auto copy_location = [this](size_t offset, std::u16string* target) {
+  const auto copy_location = [this](size_t offset, WideString* target) {
     const auto* text = static_cast<const WCHAR*>(GetPointerField(m_params, offset));
     if (text == nullptr) return;
     const int32_t length = SafeWideStringLength(text);
@@ -174,7 +175,7 @@ void CFImport::WriteBackToCaller() {
     const bool exchange_title = (m_hostFlags & FilterFlagTitle) != 0;
     HGLOBAL new_title = nullptr;
     if (exchange_title) {
-      const std::u16string& title = m_builderState.documentRecord.title();
+      const WideString& title = m_builderState.documentRecord.title();
       if (!title.empty()) {
         new_title = WideStringToGlobal(title.c_str(), title.size());
         if (new_title == nullptr) throw std::bad_alloc();

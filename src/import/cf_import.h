@@ -40,6 +40,7 @@
 #include "msxml.h"
 #include "runtime/com/com_apartment.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
@@ -149,7 +150,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // None; when the package has `part_name`, sets `phase`, installs `root` as
   // the start handler at the document level and parses the part. False when
   // the part is absent.
-  bool ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root);
+  bool ReadPart(WideStringView part_name, PartPhase phase, ElementHandler root);
   // Sets `phase` and installs `root` as the start handler at the document
   // level, for the parse that follows.
   void InstallRootHandler(PartPhase phase, ElementHandler root);
@@ -194,7 +195,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   HRESULT WriteCaptureStartElement();
   // The namespace declarations in scope at the current element, nearer ones
   // replacing farther ones of the same qualified name.
-  void CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const;
+  void CollectNamespaceDeclarations(std::map<WideString, WideString>* out) const;
   // Ends the running capture and stores its text with the current drawing
   // object (in the main and header or footer stories only).
   void EndCapture();
@@ -211,10 +212,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void EndTextCollection();
   // The current element's character data, its children's included, goes
   // into `target` (emptied first); its child elements are skipped.
-  void CollectTextInto(std::u16string* target);
+  void CollectTextInto(WideString* target);
   // CollectTextInto with `end` as the end handler, which must call
   // EndTextCollection before it acts on the text.
-  void CaptureElementText(std::u16string* target, ElementHandler end);
+  void CaptureElementText(WideString* target, ElementHandler end);
 
   // ==== package/ ====
   // ---- Document properties (package/document_properties.cc) -------------------------------------
@@ -246,23 +247,23 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Reads the relationships of `part_name`, replacing the previous part's,
   // and makes its folder the base of ResolveTargetPath. CFError 9 while
   // another part is read.
-  void ReadPartRelationships(std::u16string_view part_name);
+  void ReadPartRelationships(WideStringView part_name);
   // The first override of content type `type`; null when there is none.
   const ContentTypeEntry* FindPartByContentType(ContentTypeId type) const;
   // The override named exactly `part_name`; null when there is none.
-  const ContentTypeEntry* FindOverrideByPartName(std::u16string_view part_name) const;
+  const ContentTypeEntry* FindOverrideByPartName(WideStringView part_name) const;
   // The default for the extension of the last segment of `part_name`; null
   // without an extension or a matching default.
-  const ContentTypeEntry* FindDefaultByExtension(std::u16string_view part_name) const;
+  const ContentTypeEntry* FindDefaultByExtension(WideStringView part_name) const;
   // The override's content type, else the extension default's (the x-bmp
   // types as bmp); -1 when neither names `part_name`.
-  ContentTypeId GetPartContentType(std::u16string_view part_name) const;
+  ContentTypeId GetPartContentType(WideStringView part_name) const;
   // The relationship `id` of the part whose relationships were read last;
   // null when there is none.
-  const RelationshipEntry* FindRelationshipById(std::u16string_view id) const;
+  const RelationshipEntry* FindRelationshipById(WideStringView id) const;
   // A relative `target` made absolute against the current part's folder,
   // dot segments removed; empty and absolute targets are left alone.
-  void ResolveTargetPath(std::u16string& target) const;
+  void ResolveTargetPath(WideString& target) const;
   // Handlers of Types, whose Default and Override children with a name and
   // a known content type become entries, and of Relationships, whose
   // children with an id and a known type go to the package's or the part's
@@ -313,7 +314,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The 0-based index of the first entry whose face equals `name` cut to 31
   // units; otherwise a new entry of that face, normalised and checked
   // against the graphics service, is appended. The current record is kept.
-  int32_t FindOrAddFont(std::u16string_view name);
+  int32_t FindOrAddFont(WideStringView name);
   // The 0-based index of the first entry whose face and character set equal
   // the current record's (an entry without pitch and family takes the
   // record's); otherwise the record is normalised, checked and appended.
@@ -427,15 +428,15 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // up among the styles read so far and kept when the type rule accepts it,
   // basedOn erased when refused; when not found, basedOn stays for the end
   // of the part. Returns the base index, 0 for none.
-  uint32_t ResolveBasedOn(uint32_t style_index, std::u16string_view value);
+  uint32_t ResolveBasedOn(uint32_t style_index, WideStringView value);
   // Merges the base chain of style `style_index` into its pPr and rPr lists
   // and defined masks, each base once, without recursion; the base that
   // would close a cycle is dropped. False when a cycle was cut.
   bool ResolveStyleChain(uint32_t style_index);
   // The 1-based index of the first style with exactly this styleId or name;
   // 0 when none.
-  uint32_t FindStyleByStyleId(std::u16string_view style_id) const;
-  uint32_t FindStyleByName(std::u16string_view name) const;
+  uint32_t FindStyleByStyleId(WideStringView style_id) const;
+  uint32_t FindStyleByName(WideStringView name) const;
   // For a paragraph or table style `style_index`: its compiled paragraph
   // and run properties become the current ones (true). False, nothing
   // changed, for any other style or index.
@@ -940,7 +941,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The format code of a PAGE field's arguments: the first "\*" switch's
   // word when it names a page-number format, else the code of
   // `section_format` (a position in kNumberFormatNames).
-  static int32_t ParsePageFormatSwitch(std::u16string arguments, int32_t section_format);
+  static int32_t ParsePageFormatSwitch(WideString arguments, int32_t section_format);
   // The host page-number format of a format code.
   static int32_t PageFieldFormatFromCode(int32_t code);
   // Writes a PageNumber record on an empty run, in a header or footer story
@@ -948,7 +949,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void EmitPageField(int32_t code);
   // Inserts the character of a SYMBOL field, with its \f font and \s size,
   // while the field's result is still empty.
-  void InsertSymbolField(std::u16string_view arguments);
+  void InsertSymbolField(WideStringView arguments);
   // The run carrying the current field's record takes the format of the
   // result's first text.
   void ReapplyFieldResultFormat();
@@ -964,10 +965,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Builds the FieldCode record of field `id` from its arguments and adds
   // it under the current host field's number. REQUIRES: that number is
   // set.
-  void ConvertFieldToHostData(int32_t id, std::u16string_view arguments);
+  void ConvertFieldToHostData(int32_t id, WideStringView arguments);
   // A HYPERLINK instruction as a LinkTarget or LinkBookmark record, made the
   // current host field; false (nothing added) when none is made.
-  bool ConvertHyperlinkField(std::u16string_view arguments);
+  bool ConvertHyperlinkField(WideStringView arguments);
   // Removes the records numbered `number` and takes it off the runs; the
   // number is given again when it was the last one given in this block.
   void DropFieldRecord(int32_t number);
@@ -978,7 +979,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // its records are appended to the builder's; the carry mark is cleared.
   void RestoreOpenFieldRecords();
   // The canonical spelling of a "\*" switch word, or `word` as it is.
-  static void NormalizeFormatSwitch(std::u16string& word);
+  static void NormalizeFormatSwitch(WideString& word);
 
   // ---- Form fields (fields/form_fields.cc) ------------------------------------------------------
   // Appends the form-field fragment of the current form field to the field
@@ -989,7 +990,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // Resolves a link target in place against the document's base location;
   // returns its length, 0 when it cannot be used (a stand-in: the target
   // is kept as written).
-  size_t ResolveLinkTarget(std::u16string& text, uint32_t options);
+  size_t ResolveLinkTarget(WideString& text, uint32_t options);
 
   // ==== tables/ ====
   // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
@@ -1053,9 +1054,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // constructor throws after it).
   ComApartment m_com;
   uint32_t m_hostFlags = 0;
-  std::u16string m_firstLocation;
-  std::u16string m_documentLocation;
-  std::u16string m_thirdLocation;
+  WideString m_firstLocation;
+  WideString m_documentLocation;
+  WideString m_thirdLocation;
   // The host window from FilterParams, kept when it names a window.
   HWND m_hostWindow = nullptr;
   // Where the input block is locked (null while it is not).

@@ -11,7 +11,7 @@ namespace {
 HINSTANCE g_module = nullptr;
 bool g_nt_platform = false;
 
-constexpr WCHAR kFilterIdentifier[] = u"ZR_DOX " ZR_VERSION_TEXT;
+constexpr WCHAR kFilterIdentifier[] = WTEXT("ZR_DOX ") ZR_VERSION_TEXT;
 constexpr ZR_STRING_RESOURCE kStringResources[] = {
     {kFilterIdentifierResource, kFilterIdentifier},
 };

@@ -8,11 +8,6 @@
 #include "win32.h"
 #include "zrdox/zrdox.h"
 
-#define DLL_PROCESS_DETACH 0u
-#define DLL_PROCESS_ATTACH 1u
-#define DLL_THREAD_ATTACH 2u
-#define DLL_THREAD_DETACH 3u
-
 // The string resource that names the library: "ZR_DOX" and its version.
 constexpr UINT kFilterIdentifierResource = 101;
 
@@ -20,7 +15,8 @@ constexpr UINT kFilterIdentifierResource = 101;
 // (FALSE when there is none, so loading fails), notes whether the platform is
 // NT and registers the string resources. Detach (reason 0): destroys an owned
 // filter heap and unregisters the resources. Other reasons do nothing.
-BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+// C linkage: on Windows the loader calls it by that name.
+extern "C" BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 BOOL DllAttachInit();
 
 // The module handle kept on attach; null before.

@@ -1,14 +1,15 @@
 #include "runtime/object_name_markers.h"
 
 #include "runtime/tables/windows1252_table.h"
+#include "runtime/text/wide_string.h"
 
-bool HasIgnoreMarker(std::u16string_view name) { return name.starts_with(kIgnoreMarker); }
+bool HasIgnoreMarker(WideStringView name) { return name.starts_with(kIgnoreMarker); }
 
-bool HasIdMarker(std::u16string_view name) { return name.starts_with(kIdMarker); }
+bool HasIdMarker(WideStringView name) { return name.starts_with(kIdMarker); }
 
-void AddIgnoreMarker(std::u16string& name) { name.insert(0, kIgnoreMarker); }
+void AddIgnoreMarker(WideString& name) { name.insert(0, kIgnoreMarker); }
 
-void AddIdMarker(std::u16string& name, uint32_t number) {
+void AddIdMarker(WideString& name, uint32_t number) {
   // The number is formatted as 8-bit text and widened through code page
   // 1252, like every 8-bit text the library writes into names.
   char digits[10];
@@ -17,15 +18,15 @@ void AddIdMarker(std::u16string& name, uint32_t number) {
     digits[count++] = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number != 0);
-  std::u16string prefix(kIdMarker);
+  WideString prefix(kIdMarker);
   while (count > 0) prefix.push_back(kWindows1252[static_cast<uint8_t>(digits[--count])]);
   prefix.push_back(kWindows1252[static_cast<uint8_t>('_')]);
   name.insert(0, prefix);
 }
 
-bool StripIdMarker(std::u16string& name) {
+bool StripIdMarker(WideString& name) {
   if (!HasIdMarker(name)) return false;
-  const size_t separator = name.find(u'_', kIdMarker.size());
-  name.erase(0, separator == std::u16string::npos ? kIdMarker.size() : separator + 1);
+  const size_t separator = name.find(WTEXT('_'), kIdMarker.size());
+  name.erase(0, separator == WideString::npos ? kIdMarker.size() : separator + 1);
   return true;
 }

@@ -9,22 +9,24 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::u16string_view kIdMarker = u"_zr_id_";
-inline constexpr std::u16string_view kIgnoreMarker = u"_zr_ignore";
+#include "runtime/text/wide_string.h"
+
+inline constexpr WideStringView kIdMarker = WTEXT("_zr_id_");
+inline constexpr WideStringView kIgnoreMarker = WTEXT("_zr_ignore");
 
 // True when the name begins with the ignore marker (exact case).
-bool HasIgnoreMarker(std::u16string_view name);
+bool HasIgnoreMarker(WideStringView name);
 // True when the name begins with the id marker (exact case).
-bool HasIdMarker(std::u16string_view name);
+bool HasIdMarker(WideStringView name);
 
 // Puts the ignore marker in front of the name.
-void AddIgnoreMarker(std::u16string& name);
+void AddIgnoreMarker(WideString& name);
 // Puts the id marker, the decimal digits of `number` and "_" in front of the
 // name.
-void AddIdMarker(std::u16string& name, uint32_t number);
+void AddIdMarker(WideString& name, uint32_t number);
 // Removes an id prefix: everything up to and including the first "_" after
 // the id marker, or only the marker when no "_" follows it. False, leaving
 // the name alone, when the name has no id marker.
-bool StripIdMarker(std::u16string& name);
+bool StripIdMarker(WideString& name);
 
 #endif  // ZR_RUNTIME_OBJECT_NAME_MARKERS_H_

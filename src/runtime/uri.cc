@@ -2,40 +2,44 @@
 
 #include <climits>
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 bool IsAsciiLetter(WCHAR unit) {
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+  return (unit >= WTEXT('a') && unit <= WTEXT('z')) || (unit >= WTEXT('A') && unit <= WTEXT('Z'));
 }
 
-bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsDigit(WCHAR unit) { return unit >= WTEXT('0') && unit <= WTEXT('9'); }
 
 // The value of a hexadecimal digit, -1 for any other unit.
 int HexValue(WCHAR unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  if (unit >= WTEXT('0') && unit <= WTEXT('9')) return unit - WTEXT('0');
+  if (unit >= WTEXT('a') && unit <= WTEXT('f')) return unit - WTEXT('a') + 10;
+  if (unit >= WTEXT('A') && unit <= WTEXT('F')) return unit - WTEXT('A') + 10;
   return -1;
 }
 
 WCHAR LowerAscii(WCHAR unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<WCHAR>(unit + (u'a' - u'A')) : unit;
+  return unit >= WTEXT('A') && unit <= WTEXT('Z')
+             ? static_cast<WCHAR>(unit + (WTEXT('a') - WTEXT('A')))
+             : unit;
 }
 
-bool HasAt(const std::u16string& text, size_t position, std::u16string_view what) {
+bool HasAt(const WideString& text, size_t position, WideStringView what) {
   return text.compare(position, what.size(), what) == 0;
 }
 
 // Turns every "\" among the first `count` units into "/".
-void ForwardSlashes(std::u16string& text, int32_t count) {
+void ForwardSlashes(WideString& text, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    if (text[static_cast<size_t>(i)] == u'\\') text[static_cast<size_t>(i)] = u'/';
+    if (text[static_cast<size_t>(i)] == WTEXT('\\')) text[static_cast<size_t>(i)] = WTEXT('/');
   }
 }
 
 // Inserts `unit` at `position`, which lies before any query or fragment:
 // both lengths grow, and so does a query or fragment start that is set.
-void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR unit) {
+void InsertUnit(WideString& text, UriComponents& c, int32_t position, WCHAR unit) {
   text.insert(static_cast<size_t>(position), 1, unit);
   ++c.totalLength;
   ++c.mainLength;
@@ -45,11 +49,12 @@ void InsertUnit(std::u16string& text, UriComponents& c, int32_t position, WCHAR 
 
 // A drive path ("C:", "C:x", "C:\x"): the drive letter is the scheme and the
 // path starts after its separator, which is inserted when missing.
-void ParseDrivePath(std::u16string& text, UriComponents& c) {
+void ParseDrivePath(WideString& text, UriComponents& c) {
   c.kind = kUriDrivePath;
   c.schemeMark = 1;
   c.schemeLength = 1;
-  if (text.size() == 2 || (text[2] != u'\\' && text[2] != u'/')) InsertUnit(text, c, 2, u'\\');
+  if (text.size() == 2 || (text[2] != WTEXT('\\') && text[2] != WTEXT('/')))
+    InsertUnit(text, c, 2, WTEXT('\\'));
   c.pathStart = 3;
   c.pathLength = c.mainLength - 3;
   ForwardSlashes(text, c.mainLength);
@@ -57,12 +62,12 @@ void ParseDrivePath(std::u16string& text, UriComponents& c) {
 
 // A UNC path ("\\server\share"): the server is the authority. False for a
 // third unit that makes it something else ("\\\x", "\\?\C:\x").
-bool ParseUncPath(std::u16string& text, UriComponents& c) {
-  if (c.mainLength < 3 || text[2] == u'\\' || text[2] == u'?') return false;
+bool ParseUncPath(WideString& text, UriComponents& c) {
+  if (c.mainLength < 3 || text[2] == WTEXT('\\') || text[2] == WTEXT('?')) return false;
   c.kind = kUriUncPath;
   c.authorityMark = 1;
-  const size_t separator = text.find(u'\\', 2);
-  if (separator != std::u16string::npos && separator < static_cast<size_t>(c.mainLength)) {
+  const size_t separator = text.find(WTEXT('\\'), 2);
+  if (separator != WideString::npos && separator < static_cast<size_t>(c.mainLength)) {
     const auto position = static_cast<int32_t>(separator);
     c.pathStart = position + 1;
     c.pathLength = c.mainLength - c.pathStart;
@@ -77,12 +82,13 @@ bool ParseUncPath(std::u16string& text, UriComponents& c) {
 // The length of a scheme at the start of the text (a letter, then letters,
 // digits, "+", "-" and ".", up to a ":" within the main length); 0 when
 // there is none.
-int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
+int32_t SchemeLength(const WideString& text, const UriComponents& c) {
   if (!IsAsciiLetter(text[0])) return 0;
   for (int32_t i = 1; i < c.mainLength; ++i) {
     const WCHAR unit = text[static_cast<size_t>(i)];
-    if (unit == u':') return i;
-    if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != u'+' && unit != u'-' && unit != u'.') {
+    if (unit == WTEXT(':')) return i;
+    if (!IsAsciiLetter(unit) && !IsDigit(unit) && unit != WTEXT('+') && unit != WTEXT('-') &&
+        unit != WTEXT('.')) {
       return 0;
     }
   }
@@ -90,18 +96,18 @@ int32_t SchemeLength(const std::u16string& text, const UriComponents& c) {
 }
 
 // Authority, path and query of a reference with a scheme or a relative one.
-void ParseComponents(std::u16string& text, UriComponents& c) {
+void ParseComponents(WideString& text, UriComponents& c) {
   int32_t h = c.schemeLength + c.schemeMark;
-  if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == u'/' &&
-      text[static_cast<size_t>(h) + 1] == u'/') {
+  if (h + 1 < c.mainLength && text[static_cast<size_t>(h)] == WTEXT('/') &&
+      text[static_cast<size_t>(h) + 1] == WTEXT('/')) {
     c.authorityMark = h + 1;
     h += 2;
   }
   for (int32_t p = h; p < c.mainLength; ++p) {
     const WCHAR unit = text[static_cast<size_t>(p)];
-    if (unit == u'/') {
+    if (unit == WTEXT('/')) {
       if (c.pathStart == 0 && (p == h || c.authorityMark != 0)) c.pathStart = p + 1;
-    } else if (unit == u'?') {
+    } else if (unit == WTEXT('?')) {
       if (p + 1 == c.mainLength) {
         // An empty query: the "?" goes.
         text.erase(static_cast<size_t>(p), 1);
@@ -127,19 +133,20 @@ void ParseComponents(std::u16string& text, UriComponents& c) {
 
 // A "file" URL: notes a UNC or drive path ("C|" becomes "C:", followed by a
 // separator) and turns backslashes into slashes.
-void ParseFileUrl(std::u16string& text, UriComponents& c) {
+void ParseFileUrl(WideString& text, UriComponents& c) {
   const int32_t start = c.pathStart;
   if (start != 0 && start + 1 < c.mainLength) {
     const WCHAR first = text[static_cast<size_t>(start)];
     const WCHAR second = text[static_cast<size_t>(start) + 1];
-    if ((first == u'/' && second == u'/') || (first == u'\\' && second == u'\\')) {
+    if ((first == WTEXT('/') && second == WTEXT('/')) ||
+        (first == WTEXT('\\') && second == WTEXT('\\'))) {
       c.fileKind = kUriFileUnc;
-    } else if (IsAsciiLetter(first) && (second == u':' || second == u'|')) {
-      text[static_cast<size_t>(start) + 1] = u':';
+    } else if (IsAsciiLetter(first) && (second == WTEXT(':') || second == WTEXT('|'))) {
+      text[static_cast<size_t>(start) + 1] = WTEXT(':');
       c.fileKind = kUriFileDrive;
       const auto after = static_cast<size_t>(start) + 2;
-      if (after >= text.size() || (text[after] != u'\\' && text[after] != u'/')) {
-        InsertUnit(text, c, start + 2, u'\\');
+      if (after >= text.size() || (text[after] != WTEXT('\\') && text[after] != WTEXT('/'))) {
+        InsertUnit(text, c, start + 2, WTEXT('\\'));
         ++c.pathLength;
       }
     }
@@ -149,7 +156,7 @@ void ParseFileUrl(std::u16string& text, UriComponents& c) {
 
 // Cuts off the query and fragment and, for a location, makes the path a
 // directory.
-void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
+void ApplyOptions(WideString& text, UriComponents& c, int32_t options) {
   constexpr int32_t kCutting = kUriOptionLocation | kUriOptionDirectory | kUriOptionMark;
   if ((options & kCutting) != 0 && (c.queryStart != 0 || c.fragmentStart != 0)) {
     c.queryStart = 0;
@@ -163,15 +170,15 @@ void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
   if (c.pathStart != 0 && c.pathLength != 0) {
     const auto start = static_cast<size_t>(c.pathStart);
     const size_t end = start + static_cast<size_t>(c.pathLength);
-    if (text[end - 1] != u'/') {
+    if (text[end - 1] != WTEXT('/')) {
       if ((options & kUriOptionDirectory) != 0) {
-        text.insert(end, 1, u'/');
+        text.insert(end, 1, WTEXT('/'));
         ++c.mainLength;
         ++c.totalLength;
         ++c.pathLength;
       } else {
-        const size_t slash = text.rfind(u'/', end - 1);
-        const size_t keep = slash == std::u16string::npos || slash < start ? 0 : slash + 1 - start;
+        const size_t slash = text.rfind(WTEXT('/'), end - 1);
+        const size_t keep = slash == WideString::npos || slash < start ? 0 : slash + 1 - start;
         const auto removed = static_cast<int32_t>(static_cast<size_t>(c.pathLength) - keep);
         text.erase(start + keep, static_cast<size_t>(removed));
         c.mainLength -= removed;
@@ -187,14 +194,14 @@ void ApplyOptions(std::u16string& text, UriComponents& c, int32_t options) {
 
 }  // namespace
 
-void PercentDecode(std::u16string& text) {
+void PercentDecode(WideString& text) {
   const size_t length = text.size();
   size_t read = 0;
   size_t written = 0;
   while (read < length) {
     const WCHAR unit = text[read];
     // A "%" with two more units, the first a hexadecimal digit.
-    if (unit == u'%' && read + 2 < length && HexValue(text[read + 1]) >= 0) {
+    if (unit == WTEXT('%') && read + 2 < length && HexValue(text[read + 1]) >= 0) {
       const int low = HexValue(text[read + 2]);
       if (low >= 0) {
         text[written++] = static_cast<WCHAR>(HexValue(text[read + 1]) * 16 + low);
@@ -208,21 +215,21 @@ void PercentDecode(std::u16string& text) {
   text.resize(written);
 }
 
-void RemoveDotSegments(std::u16string& text) {
-  constexpr std::u16string_view kDot = u"/./";
-  constexpr std::u16string_view kDotDot = u"/../";
-  for (size_t at = text.find(kDot); at != std::u16string::npos; at = text.find(kDot, at)) {
+void RemoveDotSegments(WideString& text) {
+  constexpr WideStringView kDot = WTEXT("/./");
+  constexpr WideStringView kDotDot = WTEXT("/../");
+  for (size_t at = text.find(kDot); at != WideString::npos; at = text.find(kDot, at)) {
     text.erase(at + 1, 2);  // "/./" becomes "/"
   }
-  if (text.size() >= 2 && HasAt(text, text.size() - 2, u"/.")) text.pop_back();
+  if (text.size() >= 2 && HasAt(text, text.size() - 2, WTEXT("/."))) text.pop_back();
 
   size_t from = 1;
   for (;;) {
     const size_t at = text.find(kDotDot, from);
-    if (at == std::u16string::npos) break;
-    const size_t slash = text.rfind(u'/', at - 1);
-    if (slash == std::u16string::npos) break;
-    if (HasAt(text, slash + 1, u"../")) {
+    if (at == WideString::npos) break;
+    const size_t slash = text.rfind(WTEXT('/'), at - 1);
+    if (slash == WideString::npos) break;
+    if (HasAt(text, slash + 1, WTEXT("../"))) {
       from = at + 1;
       continue;
     }
@@ -232,13 +239,13 @@ void RemoveDotSegments(std::u16string& text) {
   }
 
   const size_t length = text.size();
-  if (length >= 4 && HasAt(text, length - 3, u"/..")) {
-    const size_t slash = text.rfind(u'/', length - 4);
-    if (slash != std::u16string::npos && !HasAt(text, slash + 1, u"../")) text.resize(slash + 1);
+  if (length >= 4 && HasAt(text, length - 3, WTEXT("/.."))) {
+    const size_t slash = text.rfind(WTEXT('/'), length - 4);
+    if (slash != WideString::npos && !HasAt(text, slash + 1, WTEXT("../"))) text.resize(slash + 1);
   }
 }
 
-void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
+void ParseUri(WideString& text, UriComponents* out, int32_t options) {
   UriComponents& c = *out;
   c = UriComponents{};
   // Positions are 32-bit.
@@ -248,8 +255,8 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
   if (text.empty()) return;
   if ((options & kUriOptionMark) != 0) c.flags |= kUriMarked;
 
-  const size_t hash = text.find(u'#');
-  if (hash != std::u16string::npos) {
+  const size_t hash = text.find(WTEXT('#'));
+  if (hash != WideString::npos) {
     if (hash + 1 == text.size()) {
       text.pop_back();
       --c.totalLength;
@@ -262,21 +269,21 @@ void ParseUri(std::u16string& text, UriComponents* out, int32_t options) {
     }
   }
 
-  if (c.mainLength >= 2 && text[1] == u':' && IsAsciiLetter(text[0])) {
+  if (c.mainLength >= 2 && text[1] == WTEXT(':') && IsAsciiLetter(text[0])) {
     ParseDrivePath(text, c);
-  } else if (c.mainLength >= 2 && text[0] == u'\\' && text[1] == u'\\') {
+  } else if (c.mainLength >= 2 && text[0] == WTEXT('\\') && text[1] == WTEXT('\\')) {
     if (!ParseUncPath(text, c)) return;
   } else {
     const int32_t scheme = SchemeLength(text, c);
     if (scheme > 0) {
       c.schemeMark = 1;
       c.schemeLength = scheme;
-      if (scheme == 4 && LowerAscii(text[0]) == u'f' && LowerAscii(text[1]) == u'i' &&
-          LowerAscii(text[2]) == u'l' && LowerAscii(text[3]) == u'e') {
+      if (scheme == 4 && LowerAscii(text[0]) == WTEXT('f') && LowerAscii(text[1]) == WTEXT('i') &&
+          LowerAscii(text[2]) == WTEXT('l') && LowerAscii(text[3]) == WTEXT('e')) {
         c.flags |= kUriFileScheme;
       }
       const auto after = static_cast<size_t>(scheme) + 1;
-      if (static_cast<int32_t>(after) < c.mainLength && text[after] == u'/') {
+      if (static_cast<int32_t>(after) < c.mainLength && text[after] == WTEXT('/')) {
         c.kind = kUriWithScheme;
       } else if ((options & kUriOptionLocation) != 0) {
         return;

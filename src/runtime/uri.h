@@ -10,6 +10,8 @@
 
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 // Values of UriComponents::kind.
 enum UriKind : int32_t {
   kUriNotRecognised = 0,
@@ -67,19 +69,19 @@ struct UriComponents {
 
 // Decodes "%" followed by two hexadecimal digits (either case) into the unit
 // of that byte value (no UTF-8 decoding); any other "%" stays as written.
-void PercentDecode(std::u16string& text);
+void PercentDecode(WideString& text);
 
 // Removes "." and ".." segments: "/./" becomes "/", a trailing "/." loses
 // its ".", each "segment/../" after position 0 is removed unless the segment
 // is ".." itself, and a trailing "segment/.." is cut after its "/".
 // "/a/b/../c" gives "/a/c"; "a/../b", "/../b" and "../../x" stay.
-void RemoveDotSegments(std::u16string& text);
+void RemoveDotSegments(WideString& text);
 
 // Classifies `text`, normalises it in place (backslashes become "/", a
 // trailing "#" or an empty query's "?" is removed, a drive letter gets its
 // separator, "|" after a drive letter in a file URL becomes ":") and fills
 // `out`. `options` is a combination of UriOptions. Never fails: a text that
 // is not recognised gives kind 0 (and may already have been edited).
-void ParseUri(std::u16string& text, UriComponents* out, int32_t options);
+void ParseUri(WideString& text, UriComponents* out, int32_t options);
 
 #endif  // ZR_RUNTIME_URI_H_

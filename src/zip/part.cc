@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "runtime/memory/checked_math.h"
+#include "runtime/text/wide_string.h"
 #include "zip/zip_strings.h"
 
 using namespace zip_format;
@@ -104,7 +105,7 @@ void Part::ResetToEmptyStored() {
   SetDirectory32(directory::kExternalAttributes, 0);
 }
 
-bool Part::SetName(std::u16string_view name) {
+bool Part::SetName(WideStringView name) {
   if (name.empty()) return false;
   std::string utf8 = WideToMultiByte(name.data(), name.size(), CP_UTF8);
   if (utf8.empty() || utf8.size() > 0xFFFF) return false;

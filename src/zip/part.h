@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "com.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 #include "zip/zip_format.h"
 #include "zip/zip_result.h"
@@ -44,7 +45,7 @@ class Part {
   // Stores `name` as UTF-8 and its byte length in both headers. False for an
   // empty name, or one whose UTF-8 form is empty or longer than 65535 bytes
   // (the name stays as it was). Throws std::bad_alloc.
-  bool SetName(std::u16string_view name);
+  bool SetName(WideStringView name);
 
   // Compresses `n` bytes with raw deflate into a block the part owns, and
   // sets method 8, both sizes and the CRC-32 in both headers. n = 0 makes

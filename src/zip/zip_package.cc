@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/memory/global_block.h"
+#include "runtime/text/wide_string.h"
 #include "zip/zip_strings.h"
 
 using namespace zip_format;
@@ -114,7 +115,7 @@ bool ZipPackage::ReadCentralDirectory() {
   return true;
 }
 
-bool ZipPackage::GetPart(std::u16string_view name, Part* part) const {
+bool ZipPackage::GetPart(WideStringView name, Part* part) const {
   return GetPartUtf8(WideToMultiByte(name.data(), name.size(), CP_UTF8), part);
 }
 

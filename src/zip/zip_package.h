@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 #include "zip/part.h"
 #include "zip/zip_format.h"
@@ -41,7 +42,7 @@ class ZipPackage {
   // of it (Part::Borrow), valid while the package holds the part and its
   // bytes. False, `*part` unchanged, when there is none.
   // Throws std::bad_alloc.
-  bool GetPart(std::u16string_view name, Part* part) const;
+  bool GetPart(WideStringView name, Part* part) const;
   bool GetPartUtf8(std::string_view name, Part* part) const;
 
   // Inserts the part under its name, moved in with its compressed bytes

@@ -20,6 +20,7 @@
 #include "hostimage/host_trailer_records.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
 #include "zrdox/zrdox.h"
@@ -28,17 +29,17 @@ namespace {
 
 // One character run of the main story.
 struct RunFacts {
-  std::u16string text;
+  WideString text;
   HostFontAttributes font;
-  std::u16string face;
+  WideString face;
   HostCharFormat format;
   uint16_t style = 0;
 };
 
 // One paragraph of the main story with the runs that cover its text.
 struct ParagraphFacts {
-  std::u16string text;  // without its paragraph mark
-  uint32_t first = 0;   // 1-based block position of its first unit
+  WideString text;     // without its paragraph mark
+  uint32_t first = 0;  // 1-based block position of its first unit
   HostParagraphFormat format;
   uint16_t style = 0;
   std::vector<RunFacts> runs;
@@ -47,7 +48,7 @@ struct ParagraphFacts {
 // One record of the host style sheet.
 struct SheetStyle {
   HostStyleFormat format;
-  std::u16string name;
+  WideString name;
 };
 
 // What the tests read of an image.
@@ -63,8 +64,8 @@ struct ImageFacts {
   uint16_t blockFlags = 0;
 };
 
-std::u16string Face(const WCHAR* units, size_t count) {
-  std::u16string face;
+WideString Face(const WCHAR* units, size_t count) {
+  WideString face;
   for (size_t i = 0; i < count && units[i] != 0; ++i) face.push_back(units[i]);
   return face;
 }
@@ -230,15 +231,15 @@ ImageFacts ImportFacts(const std::filesystem::path& path) {
   return facts;
 }
 
-std::string Narrow(const std::u16string& text) {
+std::string Narrow(const WideString& text) {
   std::string out;
-  for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  for (WCHAR c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;
 }
 
 // The first paragraph whose text begins with `start`; fails the test when
 // there is none.
-const ParagraphFacts* FindParagraph(const ImageFacts& facts, const std::u16string& start) {
+const ParagraphFacts* FindParagraph(const ImageFacts& facts, const WideString& start) {
   for (const ParagraphFacts& paragraph : facts.paragraphs) {
     if (paragraph.text.starts_with(start)) return &paragraph;
   }
@@ -247,9 +248,9 @@ const ParagraphFacts* FindParagraph(const ImageFacts& facts, const std::u16strin
 }
 
 // The run of `paragraph` that holds the first unit of `text` in it.
-const RunFacts* FindRun(const ParagraphFacts& paragraph, const std::u16string& text) {
+const RunFacts* FindRun(const ParagraphFacts& paragraph, const WideString& text) {
   const size_t at = paragraph.text.find(text);
-  if (at != std::u16string::npos) {
+  if (at != WideString::npos) {
     const uint32_t position = paragraph.first + static_cast<uint32_t>(at);
     for (const RunFacts& run : paragraph.runs) {
       if (run.format.first <= position && position < uint32_t{run.format.first} + run.format.length)
@@ -260,7 +261,7 @@ const RunFacts* FindRun(const ParagraphFacts& paragraph, const std::u16string& t
   return nullptr;
 }
 
-const SheetStyle* FindSheetStyle(const ImageFacts& facts, const std::u16string& name) {
+const SheetStyle* FindSheetStyle(const ImageFacts& facts, const WideString& name) {
   for (const SheetStyle& style : facts.styles) {
     if (style.name == name) return &style;
   }
@@ -316,8 +317,8 @@ TEST(FormattingCorpusTest, HeadingsCarryTheirStyle) {
   // styles and Normal (Web); not the default paragraph font, the table
   // style or the numbering style.
   ASSERT_EQ(facts.styles.size(), 8u);
-  EXPECT_EQ(facts.styles[0].name, u"Normal");
-  const SheetStyle* heading = FindSheetStyle(facts, u"heading 1");
+  EXPECT_EQ(facts.styles[0].name, WTEXT("Normal"));
+  const SheetStyle* heading = FindSheetStyle(facts, WTEXT("heading 1"));
   ASSERT_NE(heading, nullptr);
   EXPECT_EQ(heading->format.kind, 1);
   EXPECT_EQ(heading->format.baseStyle, 1);
@@ -327,31 +328,31 @@ TEST(FormattingCorpusTest, HeadingsCarryTheirStyle) {
   EXPECT_EQ(heading->format.font.weight, 700);
   EXPECT_EQ(heading->format.font.height, -320);
   EXPECT_EQ(heading->format.color, 0x8A5A34);
-  EXPECT_EQ(Face(heading->format.face.data(), heading->format.face.size()), u"Calibri");
+  EXPECT_EQ(Face(heading->format.face.data(), heading->format.face.size()), WTEXT("Calibri"));
   EXPECT_EQ(heading->format.paragraph.spaceBefore, 480);
   EXPECT_EQ(heading->format.paragraph.flags & (kKeepNext | kKeepLines), kKeepNext | kKeepLines);
 
-  const ParagraphFacts* title = FindParagraph(facts, u"First paragraph");
+  const ParagraphFacts* title = FindParagraph(facts, WTEXT("First paragraph"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->style, 2);
   EXPECT_EQ(title->format.spaceBefore, 480);
   EXPECT_EQ(title->format.flags & (kKeepNext | kKeepLines), kKeepNext | kKeepLines);
-  const RunFacts* title_run = FindRun(*title, u"First");
+  const RunFacts* title_run = FindRun(*title, WTEXT("First"));
   ASSERT_NE(title_run, nullptr);
   EXPECT_EQ(title_run->font.weight, 700);
   EXPECT_EQ(title_run->font.height, -320);
-  EXPECT_EQ(title_run->face, u"Calibri");
+  EXPECT_EQ(title_run->face, WTEXT("Calibri"));
   EXPECT_EQ(title_run->format.color, 0x8A5A34);
 
-  const ParagraphFacts* body = FindParagraph(facts, u"FffLorem");
+  const ParagraphFacts* body = FindParagraph(facts, WTEXT("FffLorem"));
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->style, 1);
   EXPECT_EQ(body->format.spaceBefore, 0);
-  const RunFacts* body_run = FindRun(*body, u"Fff");
+  const RunFacts* body_run = FindRun(*body, WTEXT("Fff"));
   ASSERT_NE(body_run, nullptr);
   EXPECT_EQ(body_run->font.weight, 400);
   EXPECT_EQ(body_run->font.height, -240);
-  EXPECT_EQ(body_run->face, u"Cambria");
+  EXPECT_EQ(body_run->face, WTEXT("Cambria"));
 }
 
 // pydocx/helloworld: a left indent of 4140, and single-underlined, italic
@@ -361,23 +362,23 @@ TEST(FormattingCorpusTest, DirectRunFormattingAndIndent) {
   const ImageFacts facts = ImportFacts(CorpusPath("pydocx/helloworld.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
-  const ParagraphFacts* indented = FindParagraph(facts, u"Left indent");
+  const ParagraphFacts* indented = FindParagraph(facts, WTEXT("Left indent"));
   ASSERT_NE(indented, nullptr);
   EXPECT_EQ(indented->format.leftIndent, 4140);
   EXPECT_EQ(indented->format.firstLineIndent, 0);
 
   struct Case {
-    const char16_t* paragraph;
-    const char16_t* run;
+    const WCHAR* paragraph;
+    const WCHAR* run;
     int16_t weight;
     uint8_t italic;
     uint8_t underline;
   };
   const Case cases[] = {
-      {u"This is underline text.", u"This is underline", 400, 0, 1},
-      {u"This is italic", u"This is italic", 400, 1, 0},
-      {u"This is italic", u". ", 400, 0, 0},
-      {u"This is bold text.", u"This is bold", 700, 0, 0},
+      {WTEXT("This is underline text."), WTEXT("This is underline"), 400, 0, 1},
+      {WTEXT("This is italic"), WTEXT("This is italic"), 400, 1, 0},
+      {WTEXT("This is italic"), WTEXT(". "), 400, 0, 0},
+      {WTEXT("This is bold text."), WTEXT("This is bold"), 700, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.run));
@@ -400,25 +401,25 @@ TEST(FormattingCorpusTest, AlignmentSizesSpacingAndFirstLineIndent) {
   const ImageFacts facts = ImportFacts(CorpusPath("docx4j/docx4j_IndividualContributor.docx"));
   ASSERT_EQ(facts.code, 0);
   ASSERT_EQ(facts.problem, "");
-  const ParagraphFacts* project = FindParagraph(facts, u"Docx4j Project");
+  const ParagraphFacts* project = FindParagraph(facts, WTEXT("Docx4j Project"));
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->format.flags & kAlignmentBits, kAlignCenter);
   EXPECT_EQ(project->format.spaceBefore, 100);
   EXPECT_EQ(project->format.spaceAfter, 100);
-  const RunFacts* project_run = FindRun(*project, u"Docx4j");
+  const RunFacts* project_run = FindRun(*project, WTEXT("Docx4j"));
   ASSERT_NE(project_run, nullptr);
   EXPECT_EQ(project_run->font.height, -400);
   EXPECT_EQ(project_run->font.underline, 1);
 
-  const ParagraphFacts* agreement = FindParagraph(facts, u"Individual Contributor");
+  const ParagraphFacts* agreement = FindParagraph(facts, WTEXT("Individual Contributor"));
   ASSERT_NE(agreement, nullptr);
   EXPECT_EQ(agreement->format.flags & kAlignmentBits, kAlignCenter);
-  const RunFacts* agreement_run = FindRun(*agreement, u"Individual");
+  const RunFacts* agreement_run = FindRun(*agreement, WTEXT("Individual"));
   ASSERT_NE(agreement_run, nullptr);
   EXPECT_EQ(agreement_run->font.height, -320);
   EXPECT_EQ(agreement_run->font.underline, 0);
 
-  const ParagraphFacts* address = FindParagraph(facts, u"Plutext Pty");
+  const ParagraphFacts* address = FindParagraph(facts, WTEXT("Plutext Pty"));
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->format.flags & kAlignmentBits, 0);
   EXPECT_EQ(address->format.firstLineIndent, 720);
@@ -426,12 +427,12 @@ TEST(FormattingCorpusTest, AlignmentSizesSpacingAndFirstLineIndent) {
   EXPECT_EQ(address->format.spaceBefore, 100);
   EXPECT_EQ(address->format.spaceAfter, 0);
 
-  const ParagraphFacts* thanks = FindParagraph(facts, u"Thank you");
+  const ParagraphFacts* thanks = FindParagraph(facts, WTEXT("Thank you"));
   ASSERT_NE(thanks, nullptr);
-  const RunFacts* bold = FindRun(*thanks, u"docx4j");
+  const RunFacts* bold = FindRun(*thanks, WTEXT("docx4j"));
   ASSERT_NE(bold, nullptr);
   EXPECT_EQ(bold->font.weight, 700);
-  const RunFacts* plain = FindRun(*thanks, u"Thank you");
+  const RunFacts* plain = FindRun(*thanks, WTEXT("Thank you"));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->font.weight, 400);
 }

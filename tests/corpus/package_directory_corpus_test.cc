@@ -12,6 +12,7 @@
 
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
@@ -27,12 +28,12 @@ class CorpusImport : public CFImport {
   using CFImport::ReadDocumentProperties;
   using CFImport::ReadPartRelationships;
   using CFImport::ReadSettings;
-  const std::u16string& main_part() const { return m_packageState.mainPartName; }
+  const WideString& main_part() const { return m_packageState.mainPartName; }
   size_t content_type_count() const {
     return m_packageState.overrides.size() + m_packageState.defaults.size();
   }
   size_t package_relationship_count() const { return m_packageState.packageRelationships.size(); }
-  bool HasPart(std::u16string_view name) const {
+  bool HasPart(WideStringView name) const {
     Part part;
     return m_packageState.package.GetPart(name, &part);
   }

@@ -20,6 +20,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/tables/windows1252_table.h"
 #include "runtime/text/upper_case.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_reading.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -121,8 +122,8 @@ void DropMessage(void*, const char*, ...) {}
 
 // The UTF-16 text of each paragraph of the main part, by a plain walk over
 // its w:t elements; the units the import drops (0, 1, 10) are left out.
-std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
-  std::vector<std::u16string> paragraphs;
+std::vector<WideString> ParagraphTexts(const std::vector<uint8_t>& xml) {
+  std::vector<WideString> paragraphs;
   xmlTextReaderPtr reader =
       xmlReaderForMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
                          nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
@@ -132,7 +133,7 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
   void* const saved_context = xmlGenericErrorContext;
   xmlSetGenericErrorFunc(nullptr, DropMessage);
   std::vector<std::string> stack;
-  std::u16string current;
+  WideString current;
   bool in_text = false;
   int bodies = 0;
   while (xmlTextReaderRead(reader) == 1) {
@@ -155,10 +156,10 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
       stack.push_back(name);
       // The run content that the import writes as characters.
       if (stack.size() >= 2 && stack[stack.size() - 2] == "w:r" && CountsAsParagraphText(stack)) {
-        if (name == "w:tab") current += u'\t';
-        if (name == "w:cr") current += u'\v';
-        if (name == "w:softHyphen") current += char16_t{31};
-        if (name == "w:noBreakHyphen") current += u'-';
+        if (name == "w:tab") current += WTEXT('\t');
+        if (name == "w:cr") current += WTEXT('\v');
+        if (name == "w:softHyphen") current += WCHAR{31};
+        if (name == "w:noBreakHyphen") current += WTEXT('-');
         if (name == "w:sym") {
           // Private-use symbol codes read as their Windows-1252 characters;
           // so do the codes below U+0100, as in a symbol font (the corpus's
@@ -176,15 +177,15 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
           }
           if (c >= 0xF020 && c <= 0xF0FF) c = kWindows1252[c - 0xF000];
           if (c < 0x100) c = kWindows1252[c];
-          if (c != 0 && c != 1 && c != 10) current += static_cast<char16_t>(c);
+          if (c != 0 && c != 1 && c != 10) current += static_cast<WCHAR>(c);
         }
         if (name == "w:br") {
           xmlChar* kind = xmlTextReaderGetAttributeNs(reader, BAD_CAST "type", BAD_CAST kWordNs);
           const std::string k = kind == nullptr ? "" : reinterpret_cast<const char*>(kind);
           xmlFree(kind);
-          if (k.empty() || k == "textWrapping") current += u'\v';
-          if (k == "page") current += u'\f';
-          if (k == "column") current += char16_t{14};
+          if (k.empty() || k == "textWrapping") current += WTEXT('\v');
+          if (k == "page") current += WTEXT('\f');
+          if (k == "column") current += WCHAR{14};
         }
       }
       if (name == "w:p" && !empty) current.clear();
@@ -212,10 +213,10 @@ std::vector<std::u16string> ParagraphTexts(const std::vector<uint8_t>& xml) {
         if (c == 0 || c == 1 || c == 10) continue;
         if (c >= 0x10000) {
           c -= 0x10000;
-          current += static_cast<char16_t>(0xD800 + (c >> 10));
-          current += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+          current += static_cast<WCHAR>(0xD800 + (c >> 10));
+          current += static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
         } else {
-          current += static_cast<char16_t>(c);
+          current += static_cast<WCHAR>(c);
         }
       }
     }
@@ -280,22 +281,22 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
 
     // Runs in capitals reach the host upper-cased: both sides are compared
     // in upper case.
-    std::u16string text;
-    for (const std::u16string& block : read.mainTexts) text += block;
-    for (char16_t& c : text) c = ToUpperChar(c);
+    WideString text;
+    for (const WideString& block : read.mainTexts) text += block;
+    for (WCHAR& c : text) c = ToUpperChar(c);
     uint8_t reader_slot[8] = {0xE6, 0x05};
     MainPartReader reader(input, reader_slot);
-    const std::vector<std::u16string> paragraphs = ParagraphTexts(reader.MainPart());
+    const std::vector<WideString> paragraphs = ParagraphTexts(reader.MainPart());
     size_t at = 0;
     bool kept = true;
-    for (std::u16string paragraph : paragraphs) {
+    for (WideString paragraph : paragraphs) {
       if (paragraph.empty()) continue;
-      for (char16_t& c : paragraph) c = ToUpperChar(c);
+      for (WCHAR& c : paragraph) c = ToUpperChar(c);
       const size_t found = text.find(paragraph, at);
-      if (found == std::u16string::npos) {
+      if (found == WideString::npos) {
         kept = false;
         std::string shown;
-        for (char16_t c : paragraph.substr(0, 60)) shown += c < 0x80 ? static_cast<char>(c) : '?';
+        for (WCHAR c : paragraph.substr(0, 60)) shown += c < 0x80 ? static_cast<char>(c) : '?';
         text_missing.push_back(name + ": \"" + shown + "\"");
         break;
       }

@@ -103,7 +103,7 @@ TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
   image.blocks = std::move(blocks);
   TestDocumentRecord record;
   TestStyle normal;
-  normal.name = u"Normal";
+  normal.name = WTEXT("Normal");
   // The blocks' default font size: runs like their style carry no w:rPr.
   normal.fontHeight = -200;
   record.styles = {normal};

@@ -16,6 +16,7 @@
 #include "ole.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/filter_heap.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/zr_version.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -27,15 +28,15 @@ namespace {
 
 // A minimal image: one block of one paragraph, one section.
 Bytes MinimalImage() {
-  TestBlock block = SimpleBlock(u"Hello");
+  TestBlock block = SimpleBlock(WTEXT("Hello"));
   block.paraStyles = true;
   block.formats[0].tabs.clear();  // as its style: no paragraph properties
   return BuildImage(StoryImage({BuildBlock(block)}));
 }
 
-std::string Utf8(std::u16string_view text) {
+std::string Utf8(WideStringView text) {
   std::string out;
-  for (char16_t u : text) out += static_cast<char>(u);  // ASCII only here
+  for (WCHAR u : text) out += static_cast<char>(u);  // ASCII only here
   return out;
 }
 
@@ -94,16 +95,16 @@ TEST(OpenInput, StartsThePackageWithTheDocumentPartAndTheDefaultFonts) {
     exporter.OpenInput();
     ASSERT_NE(exporter.package().opc, nullptr);
     ASSERT_EQ(exporter.package().opc->parts().size(), 1u);
-    EXPECT_EQ(exporter.package().documentPart->name().m_text, u"/word/document.xml");
+    EXPECT_EQ(exporter.package().documentPart->name().m_text, WTEXT("/word/document.xml"));
     ASSERT_EQ(exporter.package().opc->relationships().size(), 1u);
     EXPECT_EQ(exporter.package().opc->relationships()[0]->m_type, kRelationshipOfficeDocument);
     ASSERT_EQ(exporter.fonts().list.size(), 3u);
-    EXPECT_EQ(exporter.fonts().list[0].Face(), u"Arial");
-    EXPECT_EQ(exporter.fonts().list[1].Face(), u"Times New Roman");
-    EXPECT_EQ(exporter.fonts().list[2].Face(), u"Symbol");
+    EXPECT_EQ(exporter.fonts().list[0].Face(), WTEXT("Arial"));
+    EXPECT_EQ(exporter.fonts().list[1].Face(), WTEXT("Times New Roman"));
+    EXPECT_EQ(exporter.fonts().list[2].Face(), WTEXT("Symbol"));
     EXPECT_EQ(exporter.fonts().symbolFontIndex, 3);
     ASSERT_EQ(exporter.formatting().listTextPool.size(), 1u);
-    EXPECT_EQ(exporter.formatting().listTextPool.at(1), u".");
+    EXPECT_EQ(exporter.formatting().listTextPool.at(1), WTEXT("."));
     EXPECT_EQ(exporter.image().lcid, 1024);
     EXPECT_EQ(exporter.image().dpi.x, 120);
   }
@@ -132,7 +133,7 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
       const size_t package_relationships = exporter.package().opc->relationships().size();
       const size_t document_relationships = exporter.package().documentPart->relationships().size();
       OpcRelationship* relationship = reinterpret_cast<OpcRelationship*>(1);
-      XmlWriterNode* root = exporter.AddPart(u"/word/part.xml", c.type, &relationship);
+      XmlWriterNode* root = exporter.AddPart(WTEXT("/word/part.xml"), c.type, &relationship);
       if (c.relationship < 0) {
         EXPECT_EQ(root, nullptr);
         EXPECT_EQ(relationship, nullptr);
@@ -142,7 +143,7 @@ TEST(AddPart, TheContentTypeChoosesTheRelationshipAndItsSource) {
       ASSERT_NE(root, nullptr);
       ASSERT_NE(relationship, nullptr);
       EXPECT_EQ(relationship->m_type, c.relationship);
-      EXPECT_EQ(relationship->m_target.m_text, u"/word/part.xml");
+      EXPECT_EQ(relationship->m_target.m_text, WTEXT("/word/part.xml"));
       EXPECT_EQ(exporter.package().opc->relationships().size(),
                 package_relationships + (c.fromPackage ? 1 : 0));
       EXPECT_EQ(exporter.package().documentPart->relationships().size(),
@@ -268,8 +269,8 @@ TEST(ZrExport, AMinimalImageGivesTheMinimalPackage) {
 }
 
 TEST(ZrExport, TheTitleIsTextAndItsMarkupIsEscaped) {
-  TestImage image = StoryImage({BuildBlock(SimpleBlock(u"x"))});
-  image.record->title = u"Fish & <Chips>";
+  TestImage image = StoryImage({BuildBlock(SimpleBlock(WTEXT("x")))});
+  image.record->title = WTEXT("Fish & <Chips>");
   const ExportOutcome outcome = ExportToBlock(BuildImage(image));
   ASSERT_EQ(outcome.code, 0);
   EXPECT_NE(EntryText(outcome.package, "docProps/core.xml")
@@ -290,24 +291,24 @@ TEST(ZrExport, RelationshipIdsKeepRisingFromOneExportToTheNext) {
 
 // Images that lie, and the code each gives.
 TEST(ZrExport, BadImagesGiveTheirCodes) {
-  TestImage no_record = StoryImage({BuildBlock(SimpleBlock(u"x"))});
+  TestImage no_record = StoryImage({BuildBlock(SimpleBlock(WTEXT("x")))});
   no_record.sectionCount = 0;
   TestImage bad_span = StoryImage({});
-  TestBlock spans = SimpleBlock(u"x");
+  TestBlock spans = SimpleBlock(WTEXT("x"));
   spans.spans = std::vector<TestSpan>{{7, 1, 2}};
   bad_span.blocks = {BuildBlock(spans)};
-  TestImage overrun = StoryImage({BuildBlock(SimpleBlock(u"x"))});
+  TestImage overrun = StoryImage({BuildBlock(SimpleBlock(WTEXT("x")))});
   overrun.blockCount = 2;
   TestImage bad_paragraph = StoryImage({});
-  TestBlock far = SimpleBlock(u"x");
+  TestBlock far = SimpleBlock(WTEXT("x"));
   far.paragraphs[0].last = 40;
   bad_paragraph.blocks = {BuildBlock(far)};
   TestImage bad_format = StoryImage({});
-  TestBlock format = SimpleBlock(u"x");
+  TestBlock format = SimpleBlock(WTEXT("x"));
   format.paragraphs[0].format = 5;
   bad_format.blocks = {BuildBlock(format)};
   TestImage bad_font = StoryImage({});
-  TestBlock font = SimpleBlock(u"x");
+  TestBlock font = SimpleBlock(WTEXT("x"));
   font.runs[0].font = 9;
   bad_font.blocks = {BuildBlock(font)};
   const struct {
@@ -504,8 +505,8 @@ TEST(ZrExport, AParameterBlockThatCannotBeReadIsIgnored) {
   char* pages = static_cast<char*>(
       mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   mprotect(pages + 4096, 4096, PROT_NONE);
-  TestImage image = StoryImage({BuildBlock(SimpleBlock(u"x"))});
-  image.record->title = u"From the image";
+  TestImage image = StoryImage({BuildBlock(SimpleBlock(WTEXT("x")))});
+  image.record->title = WTEXT("From the image");
   const ExportOutcome outcome = ExportToBlock(BuildImage(image), pages + 4096 - 100);
   munmap(pages, 8192);
   ASSERT_EQ(outcome.code, 0);

@@ -25,8 +25,8 @@ TEST(SchemaOrder, TheCheckerFindsChildrenOutOfOrderUnknownOrTwice) {
 }
 
 TEST(SchemaOrder, EveryWrittenPropertyStandsWhereTheSchemaPutsIt) {
-  TestBlock block = SimpleBlock(u"");
-  block.text = u"Aa\x0C\rB\rC";
+  TestBlock block = SimpleBlock(WTEXT(""));
+  block.text = WTEXT("Aa\x0C\rB\rC");
   block.paraStyles = true;
   block.paraNumbering = true;
   TestFont rich;
@@ -34,7 +34,7 @@ TEST(SchemaOrder, EveryWrittenPropertyStandsWhereTheSchemaPutsIt) {
   rich.italic = 1;
   rich.underline = 2;
   rich.strikeout = 1;
-  rich.face = u"Courier";
+  rich.face = WTEXT("Courier");
   block.fonts.push_back(rich);
   block.runs = {TestRun{.font = 2, .first = 1, .length = 1, .baseline = 20, .color = 0xFF},
                 TestRun{.font = 1, .first = 2, .length = 7}};
@@ -46,7 +46,8 @@ TEST(SchemaOrder, EveryWrittenPropertyStandsWhereTheSchemaPutsIt) {
   format.tabs.insert(format.tabs.begin(), TestTab{5, 0x7FFF});
   format.leftIndent = 720;
   format.firstLineIndent = -360;
-  format.list = TestListBytes{.kind = 4, .level = 2, .suffix = 9, .number = 1, .suffixChar = u')'};
+  format.list =
+      TestListBytes{.kind = 4, .level = 2, .suffix = 9, .number = 1, .suffixChar = WTEXT(')')};
   TestParaFormat bullet = block.formats[0];
   bullet.list = TestListBytes{.kind = 2, .level = 1, .bulletChar = 0xB7};
   block.formats = {format, TestParaFormat{}, bullet};
@@ -61,7 +62,7 @@ TEST(SchemaOrder, EveryWrittenPropertyStandsWhereTheSchemaPutsIt) {
   TestImage image =
       StoryImage({BuildBlock(block)}, {BuildSection(TestSection{}), BuildSection(wide)});
   TestStyle listed;
-  listed.name = u"Listed";
+  listed.name = WTEXT("Listed");
   listed.baseStyle = 1;
   listed.color = 0x00FF00;
   image.record->styles.push_back(listed);

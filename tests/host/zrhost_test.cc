@@ -73,12 +73,12 @@ std::string ReadText(const std::string& path) {
 
 Bytes OneParagraphImage() {
   TestImage image;
-  TestBlock block = SimpleBlock(u"Hello from the host");
+  TestBlock block = SimpleBlock(WTEXT("Hello from the host"));
   block.paraStyles = true;
   image.blocks = {BuildBlock(block)};
   TestDocumentRecord record;
   TestStyle normal;
-  normal.name = u"Normal";
+  normal.name = WTEXT("Normal");
   record.styles = {normal};
   image.record = record;
   image.sections = {BuildSection(TestSection{})};

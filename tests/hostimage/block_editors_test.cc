@@ -10,6 +10,7 @@
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 #include "support/host_image_writer.h"
 
@@ -37,9 +38,9 @@ class BlockBuffer {
 };
 
 TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehindIt) {
-  TestBlock desc = SimpleBlock(u"text");
+  TestBlock desc = SimpleBlock(WTEXT("text"));
   desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 5}};
-  desc.names = std::vector<std::u16string>{u"n"};
+  desc.names = std::vector<WideString>{WTEXT("n")};
   BlockBuffer block(BuildBlock(desc));
 
   uint8_t* first = AddAnchoredObjectToBlock(block.buffer(), 70);
@@ -53,7 +54,7 @@ TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehin
   EXPECT_EQ(view.anchoredObjectsSize, 70u);
   EXPECT_EQ(view.sectionSpans, first + 70 + 2);
   EXPECT_EQ(HostSectionSpan::Read(view.sectionSpans), (HostSectionSpan{1, 1, 5}));
-  EXPECT_EQ(view.names_collected(), std::vector<std::u16string>{u"n"});
+  EXPECT_EQ(view.names_collected(), std::vector<WideString>{WTEXT("n")});
   const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(first);
   EXPECT_EQ(head.position, 3);
   EXPECT_EQ(head.dataSize, 10u);
@@ -70,7 +71,7 @@ TEST(AddAnchoredObjectToBlock, FirstEntryGoesInFrontOfTheSpansAndTheNextOneBehin
 }
 
 TEST(AddAnchoredObjectToBlock, PresentSectionWithCountZeroGetsItsFirstEntry) {
-  TestBlock desc = SimpleBlock(u"t");
+  TestBlock desc = SimpleBlock(WTEXT("t"));
   desc.anchored = std::vector<TestAnchored>{};
   BlockBuffer block(BuildBlock(desc));
   const size_t size = block.buffer().length;
@@ -85,7 +86,7 @@ TEST(AddAnchoredObjectToBlock, PresentSectionWithCountZeroGetsItsFirstEntry) {
 // ending at the text end or, with a length of 3, one before it),
 // a table row over the first paragraph, spans and CharStyles.
 TestBlock InsertTarget(uint16_t link_length) {
-  TestBlock b = SimpleBlock(u"ab\ncde");
+  TestBlock b = SimpleBlock(WTEXT("ab\ncde"));
   b.runs = {TestRun{.first = 1, .length = 3, .style = 4},
             TestRun{.first = 4, .length = link_length, .tagId = 1, .tagKind = 1, .style = 5}};
   b.paragraphs = {TestParagraph{1, 1, 3}, TestParagraph{1, 4, 7}};
@@ -99,7 +100,7 @@ TestBlock InsertTarget(uint16_t link_length) {
 }
 
 struct Shifted {
-  std::u16string text;
+  WideString text;
   std::vector<HostCharFormat> runs;
   std::vector<HostParaRecord> paragraphs;
   std::vector<HostTableCell> cells;
@@ -109,7 +110,7 @@ struct Shifted {
 
 Shifted Read(const HostImageView& v) {
   Shifted s;
-  s.text = std::u16string(v.text, v.textLength);
+  s.text = WideString(v.text, v.textLength);
   for (uint32_t i = 0; i < v.counts.charFormatCount; ++i) {
     s.runs.push_back(HostCharFormat::Read(v.charFormats + 20 * i));
     s.charStyles.push_back(HostStyleRef::Read(v.charStyles + 18 * i).style);
@@ -128,7 +129,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
   struct Case {
     uint32_t p;
     uint32_t at;  // where the unit lands
-    std::u16string text;
+    WideString text;
     std::vector<std::pair<uint16_t, uint16_t>> runs;  // first, length
     std::vector<std::pair<uint16_t, uint16_t>> paragraphs;
     std::vector<std::pair<uint16_t, uint16_t>> cells;
@@ -138,8 +139,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // Inside the first run and the first cell.
       {2,
        2,
-       u"a\x01"
-       u"b\ncde",
+       WTEXT("a\x01") WTEXT("b\ncde"),
        {{1, 4}, {5, 4}},
        {{1, 4}, {5, 8}},
        {{1, 1}, {2, 4}},
@@ -147,7 +147,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // At the first run's end (its last position is 3).
       {3,
        3,
-       u"ab\x01\ncde",
+       WTEXT("ab\x01\ncde"),
        {{1, 4}, {5, 4}},
        {{1, 4}, {5, 8}},
        {{1, 1}, {2, 4}},
@@ -155,8 +155,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // Behind the table and in the second paragraph.
       {5,
        5,
-       u"ab\nc\x01"
-       u"de",
+       WTEXT("ab\nc\x01") WTEXT("de"),
        {{1, 3}, {4, 5}},
        {{1, 3}, {4, 8}},
        {{1, 1}, {2, 3}},
@@ -164,7 +163,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // Beyond the text: at length + 1, inside the last run.
       {40,
        7,
-       u"ab\ncde\x01",
+       WTEXT("ab\ncde\x01"),
        {{1, 3}, {4, 5}},
        {{1, 3}, {4, 8}},
        {{1, 1}, {2, 3}},
@@ -173,7 +172,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
       // new run of its own.
       {7,
        7,
-       u"ab\ncde\x01",
+       WTEXT("ab\ncde\x01"),
        {{1, 3}, {4, 3}, {7, 1}},
        {{1, 3}, {4, 8}},
        {{1, 1}, {2, 3}},
@@ -215,7 +214,7 @@ TEST(InsertInlineObjectInBlock, PositionsMoveOnAsATableOfInsertionPoints) {
 }
 
 TEST(InsertInlineObjectInBlock, RecordsFollowTheAnchorOrderAndNamesGetObjectExt) {
-  BlockBuffer block(BuildBlock(SimpleBlock(u"abcd")));
+  BlockBuffer block(BuildBlock(SimpleBlock(WTEXT("abcd"))));
   HostImageView view;
   // An unnamed object in a block without ObjectExt adds none.
   uint8_t* second = InsertInlineObjectInBlock(block.buffer(), 22, 3, {}, 0);
@@ -227,10 +226,7 @@ TEST(InsertInlineObjectInBlock, RecordsFollowTheAnchorOrderAndNamesGetObjectExt)
   uint8_t* first = InsertInlineObjectInBlock(block.buffer(), 20, 1, {}, 7);
   PutU16(first, 0x8001);
   block.Parse(view);
-  EXPECT_EQ(std::u16string(view.text),
-            u"\x01"
-            u"ab\x01"
-            u"cd");
+  EXPECT_EQ(WideString(view.text), WTEXT("\x01") WTEXT("ab\x01") WTEXT("cd"));
   EXPECT_EQ(view.counts.inlineObjectCount, 2);
   EXPECT_EQ(HostInlineObjectHead::Read(view.inlineObjects).type, 0x8001);
   EXPECT_EQ(HostInlineObjectHead::Read(view.inlineObjects + 20).type, 0x8002);
@@ -246,7 +242,7 @@ TEST(InsertInlineObjectInBlock, RecordsFollowTheAnchorOrderAndNamesGetObjectExt)
 }
 
 TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
-  BlockBuffer block(BuildBlock(SimpleBlock(u"abcdef")));
+  BlockBuffer block(BuildBlock(SimpleBlock(WTEXT("abcdef"))));
   BlockObjectAnchor anchors[] = {
       {0, 2, 2, false},                         // before p: stays
       {0, 4, 5, false},                         // object behind p: moves
@@ -266,7 +262,7 @@ TEST(InsertInlineObjectInBlock, AnchorsBehindTheInsertionMoveOn) {
 
 TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
   // 65532 units: the last paragraph would end at 65534 after the insertion.
-  const std::u16string text(65532, u'x');
+  const WideString text(65532, WTEXT('x'));
   BlockBuffer fits(BuildBlock(SimpleBlock(text)));
   EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(fits.buffer(), 20, 1, {}, 0); }), 0);
   HostImageView view;
@@ -276,9 +272,9 @@ TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
   EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(fits.buffer(), 20, 1, {}, 0); }), 9);
   EXPECT_EQ(fits.bytes(), full);
 
-  BlockBuffer small(BuildBlock(SimpleBlock(u"ab")));
+  BlockBuffer small(BuildBlock(SimpleBlock(WTEXT("ab"))));
   EXPECT_EQ(CodeOf([&] { InsertInlineObjectInBlock(small.buffer(), 19, 1, {}, 0); }), 9);
-  TestBlock narrow = SimpleBlock(u"");
+  TestBlock narrow = SimpleBlock(WTEXT(""));
   narrow.narrowText = std::string("ab");
   narrow.runs[0].length = 3;
   narrow.paragraphs[0].last = 3;
@@ -287,31 +283,34 @@ TEST(InsertInlineObjectInBlock, SixteenBitLimitsAndBadArgumentsAreRefused) {
 }
 
 TEST(ReplaceBlockNameList, EverySizeCaseLeavesAParsingBlock) {
-  auto pool_of = [](std::initializer_list<const char16_t*> names) {
+  auto pool_of = [](std::initializer_list<const WCHAR*> names) {
     StringPool pool;
-    for (const char16_t* n : names) pool.Intern(n);
+    for (const WCHAR* n : names) pool.Intern(n);
     return pool;
   };
   struct Case {
     const char* name;
-    std::optional<std::vector<std::u16string>> held;
+    std::optional<std::vector<WideString>> held;
     StringPool pool;
-    std::vector<std::u16string> expected;
+    std::vector<WideString> expected;
   };
   const Case cases[] = {
       {"equal sizes",
-       std::vector<std::u16string>{u"ab", u"c"},
-       pool_of({u"xy", u"z"}),
-       {u"xy", u"z"}},
-      {"smaller", std::vector<std::u16string>{u"long name"}, pool_of({u"s"}), {u"s"}},
-      {"empty pool", std::vector<std::u16string>{u"gone"}, StringPool{}, {}},
-      {"larger", std::vector<std::u16string>{u"a"}, pool_of({u"a", u"bigger"}), {u"a", u"bigger"}},
-      {"absent section", std::nullopt, pool_of({u"new"}), {u"new"}},
+       std::vector<WideString>{WTEXT("ab"), WTEXT("c")},
+       pool_of({WTEXT("xy"), WTEXT("z")}),
+       {WTEXT("xy"), WTEXT("z")}},
+      {"smaller", std::vector<WideString>{WTEXT("long name")}, pool_of({WTEXT("s")}), {WTEXT("s")}},
+      {"empty pool", std::vector<WideString>{WTEXT("gone")}, StringPool{}, {}},
+      {"larger",
+       std::vector<WideString>{WTEXT("a")},
+       pool_of({WTEXT("a"), WTEXT("bigger")}),
+       {WTEXT("a"), WTEXT("bigger")}},
+      {"absent section", std::nullopt, pool_of({WTEXT("new")}), {WTEXT("new")}},
       {"absent, empty pool", std::nullopt, StringPool{}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestBlock desc = SimpleBlock(u"x\x01");
+    TestBlock desc = SimpleBlock(WTEXT("x\x01"));
     desc.runs[0].length = 3;
     desc.paragraphs[0].last = 3;
     desc.names = c.held;
@@ -328,13 +327,13 @@ TEST(ReplaceBlockNameList, EverySizeCaseLeavesAParsingBlock) {
 }
 
 TEST(CollectBlockNames, InternsTheNamesInTheirOrder) {
-  TestBlock desc = SimpleBlock(u"x");
-  desc.names = std::vector<std::u16string>{u"second", u"first"};
+  TestBlock desc = SimpleBlock(WTEXT("x"));
+  desc.names = std::vector<WideString>{WTEXT("second"), WTEXT("first")};
   const Bytes bytes = BuildBlock(desc);
   StringPool pool;
   EXPECT_EQ(CollectBlockNames(bytes, pool), 2u);
-  EXPECT_EQ(pool.at(1), u"second");
-  pool.Intern(u"third");
+  EXPECT_EQ(pool.at(1), WTEXT("second"));
+  pool.Intern(WTEXT("third"));
   EXPECT_EQ(CollectBlockNames(bytes, pool), 3u);
 }
 

@@ -8,6 +8,7 @@
 #include "hostimage/host_object_data.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_writer.h"
 
 namespace {
@@ -29,10 +30,7 @@ int ParseCode(const Bytes& bytes, uint32_t flags = 0) {
 // A block that holds every part and optional section but CodePage.
 TestBlock RichBlock() {
   TestBlock b;
-  b.text =
-      u"ab\x01"
-      u"cd\n\x01"
-      u"e";  // 8 units, objects at 3 and 7
+  b.text = WTEXT("ab\x01") WTEXT("cd\n\x01") WTEXT("e");  // 8 units, objects at 3 and 7
   b.runs = {TestRun{.font = 1, .first = 1, .length = 4, .baseline = -20, .color = 0x0000FF},
             TestRun{.font = 2,
                     .first = 5,
@@ -46,7 +44,7 @@ TestBlock RichBlock() {
                                   .italic = 1,
                                   .underline = 2,
                                   .charset = 2,
-                                  .face = u"Symbol"}};
+                                  .face = WTEXT("Symbol")}};
   b.paragraphs = {TestParagraph{.format = 1, .first = 1, .last = 6, .style = 1},
                   TestParagraph{.format = 2, .first = 7, .last = 9, .style = 2}};
   TestParaFormat numbered;
@@ -58,7 +56,7 @@ TestBlock RichBlock() {
                                 .suffix = 9,
                                 .flags = 1,
                                 .number = 4,
-                                .prefixChar = u'(',
+                                .prefixChar = WTEXT('('),
                                 .bulletSize = 0xFFFF,
                                 .suffixTextId = 2};
   b.formats = {TestParaFormat{}, numbered};
@@ -89,7 +87,7 @@ TestBlock RichBlock() {
                                                       .data = Bytes(5, 9)},
                                          TestAnchored{.type = 0x8007, .anchoring = 3}};
   b.spans = std::vector<TestSpan>{TestSpan{1, 1, 6}, TestSpan{2, 7, 9}};
-  b.names = std::vector<std::u16string>{u"Picture 1", u""};
+  b.names = std::vector<WideString>{WTEXT("Picture 1"), WTEXT("")};
   b.objectExt = true;
   return b;
 }
@@ -103,7 +101,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
 
   EXPECT_EQ(view.textLength, 8);
   EXPECT_EQ(view.unitSize, 2u);
-  EXPECT_EQ(std::u16string(view.text, 9), desc.text + u'\0');
+  EXPECT_EQ(WideString(view.text, 9), desc.text + WTEXT('\0'));
   EXPECT_EQ(view.nextBlock, bytes.data() + bytes.size());
   EXPECT_EQ(view.totalSize, bytes.size());
   EXPECT_EQ(view.counts.byteCount, bytes.size() - layout.counts - 4);
@@ -139,7 +137,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(view.anchoredObjectCount, 2);
   EXPECT_EQ(view.sectionSpanCount, 2);
   EXPECT_EQ(view.nameCount, 2);
-  EXPECT_EQ(view.names_collected(), (std::vector<std::u16string>{u"Picture 1", u""}));
+  EXPECT_EQ(view.names_collected(), (std::vector<WideString>{WTEXT("Picture 1"), WTEXT("")}));
 
   const HostCharFormat run = HostCharFormat::Read(view.charFormats + 20);
   EXPECT_EQ(run, (HostCharFormat{2, 5, 5, 0, 0x40000000, 1, 0, 1, 0x00FF00}));
@@ -155,7 +153,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(font.attributes.quality, 2);
   EXPECT_EQ(font.attributes.pitchAndFamily, 0x12);
   const HostFontNameExt face = HostFontNameExt::Read(view.fontNames + 80);
-  EXPECT_EQ(std::u16string(face.face.data()), u"Symbol");
+  EXPECT_EQ(WideString(face.face.data()), WTEXT("Symbol"));
 
   EXPECT_EQ(HostParaRecord::Read(view.paragraphs + 6), (HostParaRecord{2, 7, 9}));
   const HostParagraphFormat format = HostParagraphFormat::Read(view.paragraphFormats + 62);
@@ -166,7 +164,7 @@ TEST(HostBlockRoundTrip, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(format.tabs[1], (HostTabStop{5, 9000}));
   for (uint32_t i = 2; i < 14; ++i) EXPECT_EQ(format.tabs[i], (HostTabStop{1, 0x7fff}));
   const HostListBytes list = HostParaNumberingExt::Read(view.paraNumbering + 32).list;
-  EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, u'(', 0, 0, 0xFFFF, 0, 2}));
+  EXPECT_EQ(list, (HostListBytes{3, 1, 9, 1, 4, WTEXT('('), 0, 0, 0xFFFF, 0, 2}));
   EXPECT_EQ(HostParaNumberingExt::Read(view.paraNumbering).list.kind, 1);
 
   const HostInlineObjectHead first = HostInlineObjectHead::Read(view.inlineObjects);
@@ -243,7 +241,7 @@ TEST(HostBlockRoundTrip, RecordWritersProduceTheBytesTheWriterProduces) {
 TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
   // The writer's one-paragraph block with an empty text and an 8-bit "Arial"
   // in the font record is the same 246 bytes.
-  TestBlock desc = SimpleBlock(u"");
+  TestBlock desc = SimpleBlock(WTEXT(""));
   desc.fonts[0].ansiFace = "Arial";
   const Bytes expected = BuildBlock(desc);
   ASSERT_EQ(expected.size(), 246u);
@@ -265,7 +263,7 @@ TEST(HostBlockLayout, DefaultEmptyBlockIsExactlyTheDocumentedBytes) {
 }
 
 TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
-  TestBlock desc = SimpleBlock(u"");
+  TestBlock desc = SimpleBlock(WTEXT(""));
   desc.narrowText = std::string("caf\xE9 \x80");  // 6 bytes in code page 1252
   desc.runs[0].length = 7;
   desc.paragraphs[0].last = 7;
@@ -277,16 +275,16 @@ TEST(HostBlockLayout, EightBitBlockHasOneByteUnitsAndItsCountsAt4PlusNPlus1) {
   EXPECT_EQ(view.unitSize, 1u);
   EXPECT_EQ(view.countsBlock, bytes.data() + 11);
   EXPECT_EQ(view.narrowText, bytes.data() + 4);
-  EXPECT_EQ(std::u16string(view.text), u"caf\u00E9 \u20AC");
+  EXPECT_EQ(WideString(view.text), WTEXT("caf\u00E9 \u20AC"));
   EXPECT_EQ(view.codePage, 1252);
 }
 
 TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtNone) {
-  TestBlock desc = SimpleBlock(u"x");
+  TestBlock desc = SimpleBlock(WTEXT("x"));
   desc.nestedTables = std::vector<TestTable>{};
   desc.anchored = std::vector<TestAnchored>{};
   desc.spans = std::vector<TestSpan>{};
-  desc.names = std::vector<std::u16string>{};
+  desc.names = std::vector<WideString>{};
   desc.objectExt = true;  // but no inline objects
   TestBlockLayout layout;
   const Bytes bytes = BuildBlock(desc, &layout);
@@ -306,7 +304,7 @@ TEST(HostBlockLayout, CountedSectionsWithCountZeroTakeTwoBytesAndEmptyObjectExtN
 
 TEST(HostBlockLayout, ZeroCharFontParagraphOrFormatCountIsInvalidFormat) {
   for (int which = 0; which < 4; ++which) {
-    TestBlock desc = SimpleBlock(u"ab");
+    TestBlock desc = SimpleBlock(WTEXT("ab"));
     TestCountLies& lie = desc.lies;
     (which == 0   ? lie.charFormats
      : which == 1 ? lie.fonts

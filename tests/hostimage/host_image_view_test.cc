@@ -13,6 +13,7 @@
 #include "hostimage/host_image_trailer.h"
 #include "hostimage/host_image_view.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_reading.h"
 #include "support/host_image_writer.h"
 #include "support/run_command.h"
@@ -34,9 +35,7 @@ int ParseCode(const Bytes& bytes, uint32_t flags = 0) {
 }
 
 TestBlock BlockWithEverything() {
-  TestBlock b = SimpleBlock(
-      u"a\x01"
-      u"b\x01");
+  TestBlock b = SimpleBlock(WTEXT("a\x01") WTEXT("b\x01"));
   b.runs[0].length = 4;
   b.runs.push_back(TestRun{.first = 5, .length = 1, .tagId = 1, .tagKind = 7});
   b.paragraphs[0].last = 5;
@@ -51,7 +50,7 @@ TestBlock BlockWithEverything() {
       std::vector<TestTable>{TestTable{.rows = 1, .cells = 1, .cellRecords = {TestCell{}}}};
   b.anchored = std::vector<TestAnchored>{TestAnchored{.data = {9, 9, 9}}};
   b.spans = std::vector<TestSpan>{TestSpan{1, 1, 5}};
-  b.names = std::vector<std::u16string>{u"n1", u"name 2"};
+  b.names = std::vector<WideString>{WTEXT("n1"), WTEXT("name 2")};
   b.objectExt = true;
   return b;
 }
@@ -59,19 +58,19 @@ TestBlock BlockWithEverything() {
 TEST(HostImageView, NullAddressParsesTheNextBlockOfTheStory) {
   Bytes story;
   std::vector<size_t> starts;
-  for (const char16_t* text : {u"one", u"two!", u"three"}) {
+  for (const WCHAR* text : {WTEXT("one"), WTEXT("two!"), WTEXT("three")}) {
     starts.push_back(story.size());
     const Bytes block = BuildBlock(SimpleBlock(text));
     story.insert(story.end(), block.begin(), block.end());
   }
   HostImageView view;
   view.Parse(story, 0);
-  EXPECT_EQ(std::u16string(view.text), u"one");
+  EXPECT_EQ(WideString(view.text), WTEXT("one"));
   view.ParseNext(0);
   EXPECT_EQ(view.block, story.data() + starts[1]);
-  EXPECT_EQ(std::u16string(view.text), u"two!");
+  EXPECT_EQ(WideString(view.text), WTEXT("two!"));
   view.ParseNext(0);
-  EXPECT_EQ(std::u16string(view.text), u"three");
+  EXPECT_EQ(WideString(view.text), WTEXT("three"));
   EXPECT_EQ(view.nextBlock, story.data() + story.size());
   // There is no fourth block: the next parse meets the end of the bytes.
   try {
@@ -89,24 +88,24 @@ struct CodePageCase {
   uint16_t lastPosition;
   int expectedCode;
   int32_t expectedPage;
-  std::u16string expectedText;
+  WideString expectedText;
 };
 
 TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
   const CodePageCase cases[] = {
       // 1252 goes through the table and is not checked against the paragraphs.
-      {"1252 table", 1252, "\x80\x81z", 9, 0, 1252, u"\u20AC\u0081z"},
+      {"1252 table", 1252, "\x80\x81z", 9, 0, 1252, WTEXT("\u20AC\u0081z")},
       // No section, 0 and an unknown page: the ANSI code page (1252 here).
-      {"no section", std::nullopt, "\x93q\x94", 4, 0, 1252, u"\u201Cq\u201D"},
-      {"page 0", 0, "ab", 3, 0, 1252, u"ab"},
-      {"unknown page", 12345, "ab", 3, 0, 1252, u"ab"},
+      {"no section", std::nullopt, "\x93q\x94", 4, 0, 1252, WTEXT("\u201Cq\u201D")},
+      {"page 0", 0, "ab", 3, 0, 1252, WTEXT("ab")},
+      {"unknown page", 12345, "ab", 3, 0, 1252, WTEXT("ab")},
       // Another page converts, and its length must meet the last paragraph.
-      {"utf-8 matching", 65001, "caf\xC3\xA9", 5, 0, 65001, u"caf\u00E9"},
-      {"utf-8 mismatch", 65001, "caf\xC3\xA9", 6, 9, 65001, u""},
+      {"utf-8 matching", 65001, "caf\xC3\xA9", 5, 0, 65001, WTEXT("caf\u00E9")},
+      {"utf-8 mismatch", 65001, "caf\xC3\xA9", 6, 9, 65001, WTEXT("")},
   };
   for (const CodePageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestBlock desc = SimpleBlock(u"");
+    TestBlock desc = SimpleBlock(WTEXT(""));
     desc.narrowText = c.bytes;
     desc.codePage = c.codePage;
     desc.paragraphs[0].last = c.lastPosition;
@@ -121,13 +120,13 @@ TEST(HostImageView, EightBitTextIsWidenedInItsCodePage) {
     EXPECT_EQ(code, c.expectedCode);
     if (code != 0) continue;
     EXPECT_EQ(view.codePage, c.expectedPage);
-    EXPECT_EQ(std::u16string(view.text), c.expectedText);
+    EXPECT_EQ(WideString(view.text), c.expectedText);
   }
 }
 
 TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
   // Without AnchoredObjects: behind NestedTables when it is there...
-  TestBlock desc = SimpleBlock(u"x");
+  TestBlock desc = SimpleBlock(WTEXT("x"));
   desc.paraStyles = true;
   desc.nestedTables = std::vector<TestTable>{};
   desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 2}};
@@ -153,11 +152,11 @@ TEST(HostImageView, InsertionPointsSitBehindThePrecedingPart) {
 }
 
 TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
-  TestBlock desc = SimpleBlock(u"");
+  TestBlock desc = SimpleBlock(WTEXT(""));
   desc.narrowText = std::string("abc");
   desc.runs[0].length = 4;
   desc.paragraphs[0].last = 4;
-  desc.names = std::vector<std::u16string>{u"first"};
+  desc.names = std::vector<WideString>{WTEXT("first")};
   const Bytes bytes = BuildBlock(desc);
   auto source = std::make_unique<HostImageView>();
   source->Parse(bytes, HostImageView::kCollectNames);
@@ -167,18 +166,18 @@ TEST(HostImageView, CopyFromSharesTheWidenedTextAndCopiesNames) {
   copy.CopyFrom(copy);
   EXPECT_EQ(copy.text, source->text);
   source.reset();  // the copy keeps the text alive
-  EXPECT_EQ(std::u16string(copy.text), u"abc");
-  EXPECT_EQ(copy.names_collected(), std::vector<std::u16string>{u"first"});
+  EXPECT_EQ(WideString(copy.text), WTEXT("abc"));
+  EXPECT_EQ(copy.names_collected(), std::vector<WideString>{WTEXT("first")});
   EXPECT_EQ(copy.counts.fontCount, 1);
 }
 
 TEST(HostImageView, WideTextAtAnOddAddressIsReadAsUnits) {
-  const Bytes block = BuildBlock(SimpleBlock(u"odd"));
+  const Bytes block = BuildBlock(SimpleBlock(WTEXT("odd")));
   Bytes shifted(1, 0xEE);
   shifted.insert(shifted.end(), block.begin(), block.end());
   HostImageView view;
   view.Parse(HostBlockBytes(shifted.data() + 1, shifted.data() + shifted.size()), 0);
-  EXPECT_EQ(std::u16string(view.text), u"odd");
+  EXPECT_EQ(WideString(view.text), WTEXT("odd"));
 }
 
 TEST(HostImageView, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
@@ -220,7 +219,7 @@ TEST(HostImageView, LyingCountsAndLengthsAreRefused) {
          b.nestedTables.reset(), b.anchored.reset(), b.spans.reset(), b.sectionCountLie = 3;
        }},
       {"unterminated name",
-       [](TestBlock& b) { b.objectExt = false, b.names = std::vector<std::u16string>{u"ab"}; }},
+       [](TestBlock& b) { b.objectExt = false, b.names = std::vector<WideString>{WTEXT("ab")}; }},
       {"object ext without its bytes",
        [](TestBlock& b) { b.objectExt = false, b.extraFlags = 0x200; }},
   };
@@ -250,7 +249,7 @@ namespace {
 // from the counts block to its end, each present section where an
 // independent writer put it, each absent one at its insertion point.
 TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
-  TestBlock desc = SimpleBlock(u"ab");
+  TestBlock desc = SimpleBlock(WTEXT("ab"));
   desc.inlineObjects = {TestInlineObject{}};
   desc.objectExt = true;
   desc.codePage = 1252;
@@ -260,7 +259,7 @@ TEST(HostImageView, SectionPlacesTileTheBlockInPlanOrder) {
   desc.nestedTables = std::vector<TestTable>{};
   desc.anchored = std::vector<TestAnchored>{TestAnchored{}};
   desc.spans = std::vector<TestSpan>{TestSpan{1, 1, 3}};
-  desc.names = std::vector<std::u16string>{u"name"};
+  desc.names = std::vector<WideString>{WTEXT("name")};
   TestBlockLayout layout;
   const Bytes bytes = BuildBlock(desc, &layout);
   HostImageView view;

@@ -5,6 +5,7 @@
 #include "hostimage/host_image_trailer.h"
 #include "hostimage/host_sections.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_writer.h"
 
 namespace {
@@ -25,8 +26,8 @@ TEST(HostSections, FieldsBlocksItemListsAndColumnArraysAreFound) {
   s.distances = {400, 401, 402, 403};
   s.links = {0, 1, 2, 3};
   s.layoutFlags = 0x40010100;
-  s.blocks[0] = BuildBlock(SimpleBlock(u"header"));
-  s.blocks[3] = BuildBlock(SimpleBlock(u"first footer"));
+  s.blocks[0] = BuildBlock(SimpleBlock(WTEXT("header")));
+  s.blocks[3] = BuildBlock(SimpleBlock(WTEXT("first footer")));
   s.itemLists[1] = std::vector<TestItem>{TestItem{.data = Bytes(5, 1)}, TestItem{}};
   s.tail = TestColumnTail{3, 15, 720};
   s.widths = std::vector<uint32_t>{1000, 2000, 3000};
@@ -74,7 +75,7 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   // begins at 40.
   TestSection s40;
   s40.fixedSize = 40;
-  s40.blocks[2] = BuildBlock(SimpleBlock(u"f"));
+  s40.blocks[2] = BuildBlock(SimpleBlock(WTEXT("f")));
   std::vector<HostSectionView> views;
   Bytes bytes = BuildSection(s40);
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
@@ -87,7 +88,7 @@ TEST(HostSections, ShortAndLongFixedPartsAndEqualColumns) {
   TestSection s60;
   s60.fixedSize = 60;
   s60.links = {2, 0, 0, 0};
-  s60.blocks[0] = BuildBlock(SimpleBlock(u"h"));
+  s60.blocks[0] = BuildBlock(SimpleBlock(WTEXT("h")));
   bytes = BuildSection(s60);
   ASSERT_EQ(ParseCode(bytes, 1, &views), 0);
   EXPECT_EQ(views[0].header, bytes.data() + 60);
@@ -123,7 +124,7 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
   };
   // An 8-bit header block makes the local view hold a buffer when the
   // failure comes, so a leak would show under the sanitiser.
-  TestBlock narrow = SimpleBlock(u"");
+  TestBlock narrow = SimpleBlock(WTEXT(""));
   narrow.narrowText = std::string("abc");
   narrow.runs[0].length = 4;
   narrow.paragraphs[0].last = 4;
@@ -153,7 +154,7 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
        1, 9},
       {"more records than bytes", with([](TestSection&) {}), 3, 9},
       {"malformed header block", with([](TestSection& s) {
-         TestBlock b = SimpleBlock(u"x");
+         TestBlock b = SimpleBlock(WTEXT("x"));
          b.lies.fonts = 0;
          s.blocks[1] = BuildBlock(b);
        }),
@@ -167,7 +168,7 @@ TEST(HostSections, RecordsSmallerThanTheirContentsAreRefused) {
 
 TEST(HostSections, EveryTruncationOfARecordIsRefused) {
   TestSection s;
-  s.blocks[0] = BuildBlock(SimpleBlock(u"head"));
+  s.blocks[0] = BuildBlock(SimpleBlock(WTEXT("head")));
   s.itemLists[0] = std::vector<TestItem>{TestItem{.data = Bytes(3, 3)}};
   s.tail = TestColumnTail{2, 0, 0};
   s.widths = std::vector<uint32_t>{1, 2};
@@ -182,7 +183,7 @@ TEST(HostSections, EveryTruncationOfARecordIsRefused) {
 
 TEST(HostImageTrailer, FoundBehindTheItemsOrBehindTheLastBlock) {
   TestImage image;
-  image.blocks = {BuildBlock(SimpleBlock(u"one")), BuildBlock(SimpleBlock(u"two"))};
+  image.blocks = {BuildBlock(SimpleBlock(WTEXT("one"))), BuildBlock(SimpleBlock(WTEXT("two")))};
   image.sections = {BuildSection(TestSection{})};
   TestImageLayout layout;
   Bytes bytes = BuildImage(image, &layout);
@@ -190,7 +191,7 @@ TEST(HostImageTrailer, FoundBehindTheItemsOrBehindTheLastBlock) {
   const uint8_t* end = bytes.data() + bytes.size();
   EXPECT_EQ(FindHostImageTrailer(bytes.data(), end, HostImageHeader::Read(bytes.data()), view),
             bytes.data() + layout.trailer);
-  EXPECT_EQ(std::u16string(view.text), u"two");
+  EXPECT_EQ(WideString(view.text), WTEXT("two"));
 
   image.items = {TestItem{.data = Bytes(7, 1)}, TestItem{}};
   bytes = BuildImage(image, &layout);

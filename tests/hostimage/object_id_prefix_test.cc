@@ -1,28 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "hostimage/object_id_prefix.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 TEST(StripObjectIdPrefix, MarkedNamesLoseTheirPrefixForNewHostsOnly) {
   struct Case {
-    const char16_t* name;
+    const WCHAR* name;
     uint32_t features;
-    const char16_t* expected;  // null: id 0
+    const WCHAR* expected;  // null: id 0
   };
   const Case cases[] = {
-      {u"_zr_id_12_Rest", 0x80, u"Rest"},
-      {u"_zr_id_12_Rest", 0x20, nullptr},
-      {u"_zr_id_", 0x80, nullptr},
-      {u"_zr_id_12", 0x80, u"12"},
-      {u"_zr_id_3_", 0x80, nullptr},
-      {u"Plain name", 0x80, u"Plain name"},
-      {u"x_zr_id_1_y", 0xFF, u"x_zr_id_1_y"},
+      {WTEXT("_zr_id_12_Rest"), 0x80, WTEXT("Rest")},
+      {WTEXT("_zr_id_12_Rest"), 0x20, nullptr},
+      {WTEXT("_zr_id_"), 0x80, nullptr},
+      {WTEXT("_zr_id_12"), 0x80, WTEXT("12")},
+      {WTEXT("_zr_id_3_"), 0x80, nullptr},
+      {WTEXT("Plain name"), 0x80, WTEXT("Plain name")},
+      {WTEXT("x_zr_id_1_y"), 0xFF, WTEXT("x_zr_id_1_y")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::u16string(c.name).size());
+    SCOPED_TRACE(WideString(c.name).size());
     StringPool pool;
-    pool.Intern(u"other");
+    pool.Intern(WTEXT("other"));
     int32_t id = static_cast<int32_t>(pool.Intern(c.name));
     const int32_t original = id;
     StripObjectIdPrefix(id, pool, c.features);
@@ -31,7 +32,7 @@ TEST(StripObjectIdPrefix, MarkedNamesLoseTheirPrefixForNewHostsOnly) {
     } else {
       ASSERT_NE(id, 0);
       EXPECT_EQ(pool.at(static_cast<uint32_t>(id)), c.expected);
-      if (std::u16string(c.expected) == c.name) {
+      if (WideString(c.expected) == c.name) {
         EXPECT_EQ(id, original);
       }
     }

@@ -9,56 +9,60 @@
 #include "hostimage/string_pool.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-std::vector<std::u16string> SortedStrings(const StringPool& pool) {
-  std::vector<std::u16string> out;
+std::vector<WideString> SortedStrings(const StringPool& pool) {
+  std::vector<WideString> out;
   for (uint32_t position : pool.sorted_index()) out.push_back(pool.at(position + 1));
   return out;
 }
 
 TEST(StringPool, IdsInOrderOfFirstAppearanceAndTheByteTotal) {
   StringPool pool;
-  EXPECT_EQ(pool.Intern(u"a"), 1u);
-  EXPECT_EQ(pool.Intern(u"b"), 2u);
-  EXPECT_EQ(pool.Intern(u"a"), 1u);
+  EXPECT_EQ(pool.Intern(WTEXT("a")), 1u);
+  EXPECT_EQ(pool.Intern(WTEXT("b")), 2u);
+  EXPECT_EQ(pool.Intern(WTEXT("a")), 1u);
   EXPECT_EQ(pool.byte_total(), 8u);
-  EXPECT_EQ(pool.Intern(u""), 0u);
+  EXPECT_EQ(pool.Intern(WTEXT("")), 0u);
   EXPECT_EQ(pool.InternChars(nullptr, 3), 0u);
-  EXPECT_EQ(pool.InternChars(u"bcd", 0), 0u);
+  EXPECT_EQ(pool.InternChars(WTEXT("bcd"), 0), 0u);
   EXPECT_EQ(pool.size(), 2u);
   EXPECT_EQ(pool.byte_total(), 8u);
-  EXPECT_EQ(pool.InternChars(u"bcd", 1), 2u);
+  EXPECT_EQ(pool.InternChars(WTEXT("bcd"), 1), 2u);
 }
 
 TEST(StringPool, IndexIsSortedByCodeUnitWithPrefixesFirst) {
   StringPool pool;
-  for (const char16_t* s : {u"abc", u"a", u"B", u"ab", u"\xFFFF", u"\x00E9"}) pool.Intern(s);
+  for (const WCHAR* s :
+       {WTEXT("abc"), WTEXT("a"), WTEXT("B"), WTEXT("ab"), WTEXT("\xFFFF"), WTEXT("\x00E9")})
+    pool.Intern(s);
   EXPECT_EQ(SortedStrings(pool),
-            (std::vector<std::u16string>{u"B", u"a", u"ab", u"abc", u"\x00E9", u"\xFFFF"}));
+            (std::vector<WideString>{WTEXT("B"), WTEXT("a"), WTEXT("ab"), WTEXT("abc"),
+                                     WTEXT("\x00E9"), WTEXT("\xFFFF")}));
 
   // Against std::sort on random strings over a small alphabet (many
   // duplicates and prefixes), including units above 0x7FFF.
   std::mt19937 random(7);
-  const char16_t alphabet[] = {u'a', u'b', u'Z', u'\x8000', u'\x0001'};
+  const WCHAR alphabet[] = {WTEXT('a'), WTEXT('b'), WTEXT('Z'), WTEXT('\x8000'), WTEXT('\x0001')};
   StringPool big;
-  std::vector<std::u16string> distinct;
+  std::vector<WideString> distinct;
   for (int i = 0; i < 3000; ++i) {
-    std::u16string s(1 + random() % 4, u'a');
-    for (char16_t& c : s) c = alphabet[random() % 5];
+    WideString s(1 + random() % 4, WTEXT('a'));
+    for (WCHAR& c : s) c = alphabet[random() % 5];
     const uint32_t id = big.Intern(s);
     if (id > distinct.size()) distinct.push_back(s);
     ASSERT_EQ(big.at(id), s);
   }
-  std::sort(distinct.begin(), distinct.end());  // char16_t compares unsigned
+  std::sort(distinct.begin(), distinct.end());  // WCHAR compares unsigned
   EXPECT_EQ(SortedStrings(big), distinct);
 }
 
 TEST(StringPool, WriteNamesWritesEveryStringWithItsZero) {
   StringPool pool;
-  pool.Intern(u"xy");
-  pool.Intern(u"z");
+  pool.Intern(WTEXT("xy"));
+  pool.Intern(WTEXT("z"));
   std::vector<uint8_t> out(pool.byte_total() + 2, 0xEE);
   EXPECT_EQ(pool.WriteNames(out.data()), out.data() + 10);
   EXPECT_EQ(out, (std::vector<uint8_t>{'x', 0, 'y', 0, 0, 0, 'z', 0, 0, 0, 0xEE, 0xEE}));
@@ -79,14 +83,14 @@ TEST(HostDocumentRecord, EmptyRecordWritesFiftyTwoBytes) {
 
 TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
   HostDocumentRecord record;
-  EXPECT_EQ(record.SetTitle(u"Title"), 12u);
-  EXPECT_EQ(record.SetLocation(u"C:\\d\\"), 12u);
+  EXPECT_EQ(record.SetTitle(WTEXT("Title")), 12u);
+  EXPECT_EQ(record.SetLocation(WTEXT("C:\\d\\")), 12u);
   SharedBuffer styles;
   uint32_t flags = 0;
   styles.Resize(300, flags);
   EXPECT_EQ(record.SetStyleFormats(1, styles), 300u);
   StringPool pool;
-  pool.Intern(u"one");
+  pool.Intern(WTEXT("one"));
   record.SetStringList(pool, 0);
   EXPECT_EQ(record.size(), 48u + 12 + 12 + 300 + 8);
 
@@ -98,13 +102,13 @@ TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
   EXPECT_EQ(head.styleCount, 1);
   EXPECT_EQ(head.stringCount, 1);
   EXPECT_EQ(head.stringListSize, 8u);
-  EXPECT_EQ(GetWchar(out.data() + 52), u'T');
+  EXPECT_EQ(GetWchar(out.data() + 52), WTEXT('T'));
   EXPECT_EQ(GetWchar(out.data() + 52 + 10), 0);
-  EXPECT_EQ(GetWchar(out.data() + 64), u'C');
-  EXPECT_EQ(GetWchar(out.data() + 76 + 300), u'o');
+  EXPECT_EQ(GetWchar(out.data() + 64), WTEXT('C'));
+  EXPECT_EQ(GetWchar(out.data() + 76 + 300), WTEXT('o'));
 
   // An empty title drops the old one.
-  EXPECT_EQ(record.SetTitle(u""), 0u);
+  EXPECT_EQ(record.SetTitle(WTEXT("")), 0u);
   EXPECT_EQ(record.title_size(), 0);
   EXPECT_EQ(record.size(), 48u + 12 + 300 + 8);
   EXPECT_EQ(record.SetStyleFormats(0, styles), 0u);
@@ -114,18 +118,18 @@ TEST(HostDocumentRecord, TextsStylesAndStringsKeepNInStep) {
 
 TEST(HostDocumentRecord, LongTextsAreCutSoTheirSizeFitsSixteenBits) {
   HostDocumentRecord record;
-  const std::u16string huge(40000, u'x');
+  const WideString huge(40000, WTEXT('x'));
   EXPECT_EQ(record.SetTitle(huge), 65534u);
   EXPECT_EQ(record.title().size(), 32766u);
-  EXPECT_EQ(record.SetLocation(std::u16string(32766, u'y')), 65534u);
+  EXPECT_EQ(record.SetLocation(WideString(32766, WTEXT('y'))), 65534u);
   EXPECT_EQ(record.size(), 48u + 65534 + 65534);
   EXPECT_EQ(record.Head().titleSize, 65534);
 }
 
 TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
   StringPool pool;
-  pool.Intern(u"ab");
-  pool.Intern(u"c");
+  pool.Intern(WTEXT("ab"));
+  pool.Intern(WTEXT("c"));
   for (uint32_t expected : {0u, 3u, 10u, 500u}) {
     HostDocumentRecord record;
     record.SetStringList(pool, expected);
@@ -133,7 +137,7 @@ TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
     EXPECT_EQ(record.string_count(), 2);
     EXPECT_EQ(record.size(), 58u);
     const uint8_t* p = record.string_list().data;
-    EXPECT_EQ(GetWchar(p + 6), u'c');
+    EXPECT_EQ(GetWchar(p + 6), WTEXT('c'));
     EXPECT_EQ(GetWchar(p + 8), 0);
   }
   HostDocumentRecord record;
@@ -146,7 +150,7 @@ TEST(HostDocumentRecord, StringListBufferIsExactWhateverSizeIsExpected) {
 TEST(HostDocumentRecord, CountsBeyondSixteenBitsAreRefused) {
   StringPool pool;
   for (uint32_t i = 0; i < 65536; ++i)
-    pool.Intern(std::u16string(1, static_cast<char16_t>(i + 1)) + u"x");
+    pool.Intern(WideString(1, static_cast<WCHAR>(i + 1)) + WTEXT("x"));
   HostDocumentRecord record;
   try {
     record.SetStringList(pool, 0);
@@ -165,14 +169,14 @@ TEST(HostDocumentRecord, CountsBeyondSixteenBitsAreRefused) {
 
 TEST(HostDocumentRecord, FrameRecordCarriesOnlyStylesAndStrings) {
   HostDocumentRecord record;
-  record.SetTitle(u"not in a frame");
+  record.SetTitle(WTEXT("not in a frame"));
   record.pageWidth = 12240;
   SharedBuffer styles;
   uint32_t flags = 0;
   styles.Resize(276, flags);
   record.SetStyleFormats(1, styles);
   StringPool pool;
-  pool.Intern(u"s");
+  pool.Intern(WTEXT("s"));
   record.SetStringList(pool, 0);
   std::vector<uint8_t> out(record.FrameRecordSize());
   EXPECT_EQ(out.size(), 4u + 48 + 276 + 4);

@@ -14,6 +14,7 @@
 #include "import/import_probe.h"
 #include "runtime/memory/global_block.h"
 #include "runtime/memory/pointer_field.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 #include "support/zip_fixture.h"
 #include "testing.h"
@@ -56,7 +57,7 @@ class RegionMap {
   std::vector<MEMORY_BASIC_INFORMATION> m_regions;
 };
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+WideString Wide(const std::string& text) { return WideString(text.begin(), text.end()); }
 
 // ---- Host versions -----------------------------------------------------------
 
@@ -152,7 +153,7 @@ TEST(InputSourceTest, FileIsReadFromItsCurrentPositionToItsEnd) {
   const Bytes package = MinimalPackage();
   contents.insert(contents.end(), package.begin(), package.end());
   WriteFileBytes(path, contents);
-  const std::u16string name = Wide(path.string());
+  const WideString name = Wide(path.string());
 
   struct Case {
     const char* name;
@@ -174,7 +175,7 @@ TEST(InputSourceTest, FileIsReadFromItsCurrentPositionToItsEnd) {
       ImportProbe probe(nullptr, 1510, nullptr, file);
       EXPECT_EQ(CodeOf([&] { probe.OpenDocument(); }), c.code) << c.name;
       if (c.code == 0) {
-        EXPECT_EQ(probe.packageState().mainPartName, u"/word/document.xml");
+        EXPECT_EQ(probe.packageState().mainPartName, WTEXT("/word/document.xml"));
         EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), static_cast<DWORD>(size));
       }
     }
@@ -204,7 +205,7 @@ struct ParamsBuffer {
   };
   ParamsBuffer() : pages(std::make_unique<Pages>()), bytes(pages->bytes) {}
   uint8_t* params() { return bytes.data(); }
-  WCHAR* StringAt(size_t offset, std::u16string_view text) {
+  WCHAR* StringAt(size_t offset, WideStringView text) {
     auto* place = reinterpret_cast<WCHAR*>(bytes.data() + offset);
     std::memcpy(place, text.data(), text.size() * 2);
     place[text.size()] = 0;
@@ -219,8 +220,9 @@ TEST(FilterParamsTest, UsableBlockGivesVersionWindowLocationsAndFlags) {
   ParamsBuffer buffer;
   uint8_t* params = buffer.params();
   PutU16(params + filter_params::kHostVersion, 1500);
-  PutPointerField(params, filter_params::kFirstLocation, buffer.StringAt(1024, u"C:\\first"));
-  PutPointerField(params, filter_params::kDocumentLocation, buffer.StringAt(1200, u"C:\\doc.docx"));
+  PutPointerField(params, filter_params::kFirstLocation, buffer.StringAt(1024, WTEXT("C:\\first")));
+  PutPointerField(params, filter_params::kDocumentLocation,
+                  buffer.StringAt(1200, WTEXT("C:\\doc.docx")));
   PutPointerField(params, filter_params::kThirdLocation, nullptr);
   PutU32(params + filter_params::kFlags, FilterFlagTitle | FilterFlagFieldList);
   HWND window = ZrCreateWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -235,9 +237,9 @@ TEST(FilterParamsTest, UsableBlockGivesVersionWindowLocationsAndFlags) {
   EXPECT_EQ(probe.builderState().hostVersion, 1500);
   EXPECT_EQ(probe.builderState().featureMask, 127u);
   EXPECT_EQ(probe.m_hostWindow, window);
-  EXPECT_EQ(probe.m_firstLocation, u"C:\\first");
-  EXPECT_EQ(probe.m_documentLocation, u"C:\\doc.docx");
-  EXPECT_EQ(probe.m_thirdLocation, u"");
+  EXPECT_EQ(probe.m_firstLocation, WTEXT("C:\\first"));
+  EXPECT_EQ(probe.m_documentLocation, WTEXT("C:\\doc.docx"));
+  EXPECT_EQ(probe.m_thirdLocation, WTEXT(""));
   EXPECT_EQ(probe.m_hostFlags, static_cast<uint32_t>(FilterFlagTitle | FilterFlagFieldList));
   DestroyWindow(window);
 }
@@ -247,7 +249,7 @@ TEST(FilterParamsTest, WindowThatIsNoWindowAndUnreadableLocationAreDropped) {
   uint8_t* params = buffer.params();
   PutU16(params + filter_params::kHostVersion, 1510);
   PutPointerField(params, filter_params::kHostWindow, reinterpret_cast<void*>(0x1234));
-  static const WCHAR kOutside[] = u"outside every region";
+  static const WCHAR kOutside[] = WTEXT("outside every region");
   PutPointerField(params, filter_params::kFirstLocation, kOutside);
   RegionMap map;
   map.Add(buffer.bytes.data(), buffer.bytes.size(), PAGE_READWRITE);
@@ -256,7 +258,7 @@ TEST(FilterParamsTest, WindowThatIsNoWindowAndUnreadableLocationAreDropped) {
   ImportProbe probe(input.handle, 0, params);
   ASSERT_EQ(CodeOf([&] { probe.OpenDocument(); }), 0);
   EXPECT_EQ(probe.m_hostWindow, nullptr);
-  EXPECT_EQ(probe.m_firstLocation, u"");
+  EXPECT_EQ(probe.m_firstLocation, WTEXT(""));
 }
 
 TEST(FilterParamsTest, BlockNotReadableAndWritableIsIgnoredEntirely) {
@@ -265,7 +267,7 @@ TEST(FilterParamsTest, BlockNotReadableAndWritableIsIgnoredEntirely) {
     uint8_t* params = buffer.params();
     PutU16(params + filter_params::kHostVersion, 1400);
     PutU32(params + filter_params::kFlags, FilterFlagTitle);
-    PutPointerField(params, filter_params::kFirstLocation, buffer.StringAt(1024, u"x"));
+    PutPointerField(params, filter_params::kFirstLocation, buffer.StringAt(1024, WTEXT("x")));
     RegionMap map;
     map.Add(buffer.bytes.data(), buffer.bytes.size(), protect);
 
@@ -275,7 +277,7 @@ TEST(FilterParamsTest, BlockNotReadableAndWritableIsIgnoredEntirely) {
     EXPECT_EQ(probe.m_params, nullptr);
     EXPECT_EQ(probe.builderState().hostVersion, 1510);
     EXPECT_EQ(probe.m_hostFlags, 0u);
-    EXPECT_EQ(probe.m_firstLocation, u"");
+    EXPECT_EQ(probe.m_firstLocation, WTEXT(""));
 
     // Nothing is written back into it.
     const std::vector<uint8_t> before = buffer.Copy();
@@ -292,12 +294,12 @@ class WriteBackTest : public testing::Test {
  protected:
   // Opens a package with a usable FilterParams block whose title block
   // holds "old", and fills the document record.
-  void Open(uint32_t flags, std::u16string_view title) {
+  void Open(uint32_t flags, WideStringView title) {
     m_params = m_buffer.params();
     std::memset(m_params + 20, 0x5A, 40);
     PutU32(m_params + filter_params::kFlags, flags);
     PutU16(m_params + filter_params::kHostVersion, 1510);
-    m_oldTitle = WideStringToGlobal(u"old", 3);
+    m_oldTitle = WideStringToGlobal(WTEXT("old"), 3);
     PutPointerField(m_params, filter_params::kTitleBlock, m_oldTitle);
     m_map.Add(m_buffer.bytes.data(), m_buffer.bytes.size(), PAGE_READWRITE);
     m_probe = std::make_unique<ImportProbe>(m_input.handle, 1510, m_params);
@@ -326,7 +328,7 @@ class WriteBackTest : public testing::Test {
 };
 
 TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
-  Open(FilterFlagTitle, u"Imported");
+  Open(FilterFlagTitle, WTEXT("Imported"));
   m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
   HGLOBAL result = m_probe->builderState().result.handle();
   m_probe->WriteBackToCaller();
@@ -346,7 +348,7 @@ TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
   ASSERT_NE(title, nullptr);
   ASSERT_EQ(GlobalSize(title), 18u);
   const auto* text = static_cast<const WCHAR*>(GlobalLock(title));
-  EXPECT_EQ(std::u16string(text), u"Imported");
+  EXPECT_EQ(WideString(text), WTEXT("Imported"));
   GlobalUnlock(title);
   GlobalFree(title);
 
@@ -357,7 +359,7 @@ TEST_F(WriteBackTest, PageValuesTitleAndResultHandleAreHandedOver) {
 }
 
 TEST_F(WriteBackTest, EmptyTitleFreesTheHostBlockAndLeavesNull) {
-  Open(FilterFlagTitle, u"");
+  Open(FilterFlagTitle, WTEXT(""));
   m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
   m_probe->WriteBackToCaller();
   EXPECT_EQ(GlobalFlags(m_oldTitle), GMEM_INVALID_HANDLE);
@@ -366,7 +368,7 @@ TEST_F(WriteBackTest, EmptyTitleFreesTheHostBlockAndLeavesNull) {
 }
 
 TEST_F(WriteBackTest, WithoutTheTitleFlagTheTitleBlockIsLeftAlone) {
-  Open(0, u"Imported");
+  Open(0, WTEXT("Imported"));
   m_probe->builderState().result.Allocate(16, GMEM_MOVEABLE);
   m_probe->WriteBackToCaller();
   EXPECT_EQ(GetPointerField(m_params, filter_params::kTitleBlock), m_oldTitle);
@@ -375,7 +377,7 @@ TEST_F(WriteBackTest, WithoutTheTitleFlagTheTitleBlockIsLeftAlone) {
 }
 
 TEST_F(WriteBackTest, NothingIsWrittenWithoutAResult) {
-  Open(FilterFlagTitle, u"Imported");
+  Open(FilterFlagTitle, WTEXT("Imported"));
   const std::vector<uint8_t> before = m_buffer.Copy();
   std::array<uint8_t, 8> slot_before;
   std::memcpy(slot_before.data(), m_probe->result_slot(), 8);
@@ -394,7 +396,7 @@ TEST(PartPhaseTest, PartReaderStartedWhileAPartIsReadGivesInternal) {
   const std::vector<std::pair<const char*, std::function<void()>>> readers = {
       {"content types", [&] { probe.ReadContentTypes(); }},
       {"package relationships", [&] { probe.ReadPackageRelationships(); }},
-      {"part relationships", [&] { probe.ReadPartRelationships(u"/word/document.xml"); }},
+      {"part relationships", [&] { probe.ReadPartRelationships(WTEXT("/word/document.xml")); }},
       {"document properties", [&] { probe.ReadDocumentProperties(); }},
       {"settings", [&] { probe.ReadSettings(); }},
   };

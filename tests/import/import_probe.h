@@ -13,7 +13,9 @@
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
+#include "support/wine.h"
 
 // The ImportResultSlot of a probe, constructed before the import object.
 struct ResultSlotHolder {
@@ -35,7 +37,8 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
 
   // Parses UTF-8 `xml` with `root` as the document-level start handler.
   // REQUIRES: CreateCaptureObjects has run.
-  void ParseText(std::string_view xml, ElementHandler root) {
+  void ParseText(std::string_view text, ElementHandler root) {
+    const std::string xml = ForWineSaxReader(std::string(text));
     SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(xml.size()));
     void* data = nullptr;
     SafeArrayAccessData(bytes, &data);
@@ -49,7 +52,7 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
   }
 
   // Parses the text of a BSTR (as captured content is parsed).
-  void ParseWide(std::u16string_view text, ElementHandler root) {
+  void ParseWide(WideStringView text, ElementHandler root) {
     ScopedVariant source;
     source.get()->vt = VT_BSTR;
     source.get()->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
 #include "support/host_image_writer.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const std::u16string& text) {
+std::string Utf8(const WideString& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
@@ -45,8 +46,8 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // A block of paragraphs in one run, each with the first style.
-TestBlock Paragraphs(const std::vector<std::u16string>& texts) {
-  TestBlock block = SimpleBlock(u"");
+TestBlock Paragraphs(const std::vector<WideString>& texts) {
+  TestBlock block = SimpleBlock(WTEXT(""));
   block.text.clear();
   block.paragraphs.clear();
   block.paraStyles = true;
@@ -54,7 +55,7 @@ TestBlock Paragraphs(const std::vector<std::u16string>& texts) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
     block.text += texts[k];
     const auto last = static_cast<uint16_t>(block.text.size() + 1);
-    if (k + 1 < texts.size()) block.text += u'\r';
+    if (k + 1 < texts.size()) block.text += WTEXT('\r');
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
   }
   block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);
@@ -63,15 +64,15 @@ TestBlock Paragraphs(const std::vector<std::u16string>& texts) {
 
 // The main story's paragraphs, in two blocks and two sections, the first
 // with a header.
-const std::vector<std::u16string> kStory = {
-    u"Hello, world",
-    u"Second\tparagraph with a tab",
-    u"Third: \u00fcn\u00efc\u00f6d\u00e9 \u2713 \u2014 dash",
-    u"Last paragraph",
+const std::vector<WideString> kStory = {
+    WTEXT("Hello, world"),
+    WTEXT("Second\tparagraph with a tab"),
+    WTEXT("Third: \u00fcn\u00efc\u00f6d\u00e9 \u2713 \u2014 dash"),
+    WTEXT("Last paragraph"),
 };
 
 Bytes SmallImage() {
-  TestBlock one = Paragraphs({kStory[0], kStory[1], u"(closing)"});
+  TestBlock one = Paragraphs({kStory[0], kStory[1], WTEXT("(closing)")});
   one.spans = std::vector<TestSpan>{{1, 1, static_cast<uint16_t>(one.text.size() + 1)}};
   TestBlock two = Paragraphs({kStory[2], kStory[3]});
   const auto split = static_cast<uint16_t>(kStory[2].size() + 1);
@@ -79,7 +80,7 @@ Bytes SmallImage() {
       {1, 1, split},
       {2, static_cast<uint16_t>(split + 1), static_cast<uint16_t>(two.text.size() + 1)}};
   TestSection first;
-  first.blocks[0] = BuildBlock(Paragraphs({u"Header text"}));
+  first.blocks[0] = BuildBlock(Paragraphs({WTEXT("Header text")}));
   TestSection second;
   second.pageWidth = 15840;
   second.pageHeight = 12240;
@@ -88,9 +89,9 @@ Bytes SmallImage() {
   TestImage image;
   image.blocks = {BuildBlock(one), BuildBlock(two)};
   TestDocumentRecord record;
-  record.title = u"Interop";
+  record.title = WTEXT("Interop");
   TestStyle normal;
-  normal.name = u"Normal";
+  normal.name = WTEXT("Normal");
   record.styles = {normal};
   image.record = record;
   image.sections = {BuildSection(first), BuildSection(second)};
@@ -127,7 +128,7 @@ std::string Lines(std::string text) {
 
 std::string ExpectedLines() {
   std::string expected;
-  for (const std::u16string& paragraph : kStory) {
+  for (const WideString& paragraph : kStory) {
     if (!expected.empty()) expected += '\n';
     expected += Utf8(paragraph);
   }

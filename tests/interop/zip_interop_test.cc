@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
 #include "zip/zip_package.h"
@@ -54,14 +55,14 @@ std::string ReadLog(const fs::path& log) {
 }
 
 // UTF-8 name to the UTF-16 form our lookup takes (the names here are Latin-1).
-std::u16string Wide(const std::string& utf8) {
-  std::u16string wide;
+WideString Wide(const std::string& utf8) {
+  WideString wide;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<uint8_t>(utf8[i]);
     if (c >= 0xC0 && i + 1 < utf8.size()) {
-      wide += static_cast<char16_t>(((c & 0x1F) << 6) | (utf8[++i] & 0x3F));
+      wide += static_cast<WCHAR>(((c & 0x1F) << 6) | (utf8[++i] & 0x3F));
     } else {
-      wide += static_cast<char16_t>(c);
+      wide += static_cast<WCHAR>(c);
     }
   }
   return wide;

@@ -7,6 +7,8 @@
 #include "com.h"
 #include "testing.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 uint32_t PrefixOf(BSTR text) {
@@ -23,31 +25,32 @@ uint16_t TerminatorAfter(BSTR text, size_t byte_length) {
 }
 
 TEST(ComBstrTest, AllocStringKeepsLengthPrefixAndTerminator) {
-  const std::u16string cases[] = {u"", u"a", u"hello", std::u16string(1000, u'\u00e9')};
-  for (const std::u16string& text : cases) {
+  const WideString cases[] = {WTEXT(""), WTEXT("a"), WTEXT("hello"),
+                              WideString(1000, WTEXT('\u00e9'))};
+  for (const WideString& text : cases) {
     BSTR value = SysAllocString(text.c_str());
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(SysStringLen(value), text.size());
     EXPECT_EQ(SysStringByteLen(value), text.size() * 2);
     EXPECT_EQ(PrefixOf(value), text.size() * 2);
-    EXPECT_EQ(std::u16string(value, SysStringLen(value)), text);
+    EXPECT_EQ(WideString(value, SysStringLen(value)), text);
     EXPECT_EQ(TerminatorAfter(value, text.size() * 2), 0);
     SysFreeString(value);
   }
 }
 
 TEST(ComBstrTest, AllocStringLenKeepsEmbeddedNulsAndZeroesWithoutText) {
-  const WCHAR text[] = {u'a', 0, u'b'};
+  const WCHAR text[] = {WTEXT('a'), 0, WTEXT('b')};
   BSTR copy = SysAllocStringLen(text, 3);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(SysStringLen(copy), 3u);
-  EXPECT_EQ(std::u16string(copy, 3), std::u16string(text, 3));
+  EXPECT_EQ(WideString(copy, 3), WideString(text, 3));
   SysFreeString(copy);
 
   BSTR blank = SysAllocStringLen(nullptr, 4);
   ASSERT_NE(blank, nullptr);
   EXPECT_EQ(SysStringLen(blank), 4u);
-  EXPECT_EQ(std::u16string(blank, 4), std::u16string(4, u'\0'));
+  EXPECT_EQ(WideString(blank, 4), WideString(4, WTEXT('\0')));
   EXPECT_EQ(TerminatorAfter(blank, 8), 0);
   SysFreeString(blank);
 }

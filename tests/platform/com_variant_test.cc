@@ -6,6 +6,8 @@
 #include "com.h"
 #include "testing.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 // An object that only counts its references.
@@ -61,7 +63,7 @@ TEST(ComVariantTest, CopyDuplicatesBstr) {
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.vt, VT_BSTR);
   EXPECT_NE(copy.bstrVal, source.bstrVal);
-  EXPECT_EQ(std::u16string(copy.bstrVal, SysStringLen(copy.bstrVal)), u"text");
+  EXPECT_EQ(WideString(copy.bstrVal, SysStringLen(copy.bstrVal)), WTEXT("text"));
   VariantClear(&source);
   VariantClear(&copy);
 }
@@ -110,7 +112,7 @@ TEST(ComVariantTest, CopyClearsTheDestinationFirst) {
   // A BSTR held by the destination is freed (LeakSanitizer checks it).
   ASSERT_EQ(VariantCopy(&destination, &source), S_OK);
   EXPECT_EQ(VariantCopy(&destination, &destination), S_OK);
-  EXPECT_EQ(std::u16string(destination.bstrVal, 3), u"new");
+  EXPECT_EQ(WideString(destination.bstrVal, 3), WTEXT("new"));
   VariantClear(&source);
   VariantClear(&destination);
 }

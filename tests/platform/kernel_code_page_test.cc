@@ -5,11 +5,13 @@
 #include "testing.h"
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 // Converts all of `wide` (its explicit length) and returns the bytes, or
 // "<error N>" on failure.
-std::string ToBytes(UINT code_page, const std::u16string& wide, DWORD flags = 0,
+std::string ToBytes(UINT code_page, const WideString& wide, DWORD flags = 0,
                     const char* default_char = nullptr, BOOL* used_default = nullptr) {
   const int length = static_cast<int>(wide.size());
   const int needed = WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0,
@@ -22,11 +24,11 @@ std::string ToBytes(UINT code_page, const std::u16string& wide, DWORD flags = 0,
   return bytes;
 }
 
-std::u16string ToWide(UINT code_page, const std::string& bytes, DWORD flags = 0) {
+WideString ToWide(UINT code_page, const std::string& bytes, DWORD flags = 0) {
   const int length = static_cast<int>(bytes.size());
   const int needed = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
-  if (needed == 0) return u"<error>";
-  std::u16string wide(static_cast<size_t>(needed), u'\0');
+  if (needed == 0) return WTEXT("<error>");
+  WideString wide(static_cast<size_t>(needed), WTEXT('\0'));
   EXPECT_EQ(MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), needed),
             needed);
   return wide;
@@ -44,33 +46,28 @@ TEST(CodePages, AnsiPageAndValidPages) {
 TEST(WideCharToMultiByte, ConvertsToUtf8And1252) {
   const struct {
     UINT page;
-    std::u16string wide;
+    WideString wide;
     std::string bytes;
     BOOL usedDefault;  // 1252 only
   } cases[] = {
-      {CP_UTF8, u"plain ASCII", "plain ASCII", FALSE},
-      {CP_UTF8, u"\u00E4\u20AC", "\xC3\xA4\xE2\x82\xAC", FALSE},
-      {CP_UTF8, u"\U0001F600", "\xF0\x9F\x98\x80", FALSE},
-      {CP_UTF8, std::u16string(u"a\0b", 3), std::string("a\0b", 3), FALSE},
-      {CP_UTF8,
-       u"a\xD800"
-       u"b",
+      {CP_UTF8, WTEXT("plain ASCII"), "plain ASCII", FALSE},
+      {CP_UTF8, WTEXT("\u00E4\u20AC"), "\xC3\xA4\xE2\x82\xAC", FALSE},
+      {CP_UTF8, WTEXT("\U0001F600"), "\xF0\x9F\x98\x80", FALSE},
+      {CP_UTF8, WideString(WTEXT("a\0b"), 3), std::string("a\0b", 3), FALSE},
+      {CP_UTF8, WTEXT("a\xD800") WTEXT("b"),
        "a\xEF\xBF\xBD"
        "b",
-       FALSE},                                        // lone high surrogate
-      {CP_UTF8, u"\xDC00x", "\xEF\xBF\xBDx", FALSE},  // lone low surrogate
-      {CP_UTF8, u"x\xD83D", "x\xEF\xBF\xBD", FALSE},  // high surrogate at the end
-      {1252, u"plain ASCII", "plain ASCII", FALSE},
-      {1252, u"\u00E4\u20AC", "\xE4\x80", FALSE},
-      {CP_ACP, u"\u00E4\u20AC\u0178\u00FF", "\xE4\x80\x9F\xFF", FALSE},
-      {1252, u"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D", FALSE},
-      {1252,
-       u"a\u4E2D"
-       u"b",
-       "a?b", TRUE},
-      {1252, u"\u0080", "?", TRUE},        // a C1 control the page does not hold
-      {1252, u"\U0001F600!", "?!", TRUE},  // one substitute for the pair
-      {1252, u"\u0100", "?", TRUE},        // no best fit to 'A'
+       FALSE},                                              // lone high surrogate
+      {CP_UTF8, WTEXT("\xDC00x"), "\xEF\xBF\xBDx", FALSE},  // lone low surrogate
+      {CP_UTF8, WTEXT("x\xD83D"), "x\xEF\xBF\xBD", FALSE},  // high surrogate at the end
+      {1252, WTEXT("plain ASCII"), "plain ASCII", FALSE},
+      {1252, WTEXT("\u00E4\u20AC"), "\xE4\x80", FALSE},
+      {CP_ACP, WTEXT("\u00E4\u20AC\u0178\u00FF"), "\xE4\x80\x9F\xFF", FALSE},
+      {1252, WTEXT("\u0081\u008D\u008F\u0090\u009D"), "\x81\x8D\x8F\x90\x9D", FALSE},
+      {1252, WTEXT("a\u4E2D") WTEXT("b"), "a?b", TRUE},
+      {1252, WTEXT("\u0080"), "?", TRUE},        // a C1 control the page does not hold
+      {1252, WTEXT("\U0001F600!"), "?!", TRUE},  // one substitute for the pair
+      {1252, WTEXT("\u0100"), "?", TRUE},        // no best fit to 'A'
   };
   for (const auto& c : cases) {
     BOOL used = 7;
@@ -82,16 +79,16 @@ TEST(WideCharToMultiByte, ConvertsToUtf8And1252) {
     }
   }
   BOOL used = FALSE;
-  EXPECT_EQ(ToBytes(1252, u"a\u4E2D", 0, "*", &used), "a*");
+  EXPECT_EQ(ToBytes(1252, WTEXT("a\u4E2D"), 0, "*", &used), "a*");
   EXPECT_TRUE(used);
 }
 
 TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
   char bytes[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E4", -1, nullptr, 0, nullptr, nullptr), 3);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E4", -1, bytes, 8, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WTEXT("\u00E4"), -1, nullptr, 0, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WTEXT("\u00E4"), -1, bytes, 8, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(bytes, 3), std::string("\xC3\xA4\0", 3));
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"ab", -1, bytes, 8, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, WTEXT("ab"), -1, bytes, 8, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(bytes, 3), std::string("ab\0", 3));
 
   BOOL used = FALSE;
@@ -105,21 +102,21 @@ TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
     BOOL* usedDefault;
     DWORD error;
   } cases[] = {
-      {CP_UTF8, 0, u"\u00E4\u20AC", 2, 4, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
-      {CP_UTF8, 0, u"abc", -1, 3, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
-      {1252, 0, u"abc", 3, 2, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
-      {CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, 8, nullptr, nullptr,
+      {CP_UTF8, 0, WTEXT("\u00E4\u20AC"), 2, 4, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
+      {CP_UTF8, 0, WTEXT("abc"), -1, 3, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
+      {1252, 0, WTEXT("abc"), 3, 2, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
+      {CP_UTF8, WC_ERR_INVALID_CHARS, WTEXT("a\xD800"), 2, 8, nullptr, nullptr,
        ERROR_NO_UNICODE_TRANSLATION},
-      {CP_UTF8, 0, u"a", 1, 8, "?", nullptr, ERROR_INVALID_PARAMETER},
-      {CP_UTF8, 0, u"a", 1, 8, nullptr, &used, ERROR_INVALID_PARAMETER},
+      {CP_UTF8, 0, WTEXT("a"), 1, 8, "?", nullptr, ERROR_INVALID_PARAMETER},
+      {CP_UTF8, 0, WTEXT("a"), 1, 8, nullptr, &used, ERROR_INVALID_PARAMETER},
       {CP_UTF8, 0, nullptr, 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_UTF8, 0, u"a", 0, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_UTF8, 0, u"a", -2, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_UTF8, 0, u"a", 1, -1, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {437, 0, u"a", 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_OEMCP, 0, u"a", 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_UTF8, WC_NO_BEST_FIT_CHARS, u"a", 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
-      {1252, WC_ERR_INVALID_CHARS, u"a", 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
+      {CP_UTF8, 0, WTEXT("a"), 0, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {CP_UTF8, 0, WTEXT("a"), -2, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {CP_UTF8, 0, WTEXT("a"), 1, -1, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {437, 0, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {CP_OEMCP, 0, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {CP_UTF8, WC_NO_BEST_FIT_CHARS, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
+      {1252, WC_ERR_INVALID_CHARS, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
   };
   for (const auto& c : cases) {
     SetLastError(0);
@@ -129,37 +126,36 @@ TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
         << c.page << " " << c.length << " " << c.size;
     EXPECT_EQ(GetLastError(), c.error) << c.page << " " << c.length << " " << c.size;
   }
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, nullptr, 4, nullptr, nullptr), 0);
-  EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, u"a", 1, bytes, 1, nullptr, nullptr),
-            1);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WTEXT("a"), 1, nullptr, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(
+      WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, WTEXT("a"), 1, bytes, 1, nullptr, nullptr),
+      1);
 }
 
 TEST(MultiByteToWideChar, DecodesUtf8WithReplacements) {
   const struct {
     std::string bytes;
-    std::u16string wide;
+    WideString wide;
     bool valid;
   } cases[] = {
-      {"plain", u"plain", true},
-      {"\xC3\xA4\xE2\x82\xAC", u"\u00E4\u20AC", true},
-      {"\xF0\x9F\x98\x80", u"\U0001F600", true},
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", true},
-      {std::string("a\0b", 3), std::u16string(u"a\0b", 3), true},
-      {"\x80", u"\uFFFD", false},    // lone continuation
-      {"a\xC3", u"a\uFFFD", false},  // truncated at the end
+      {"plain", WTEXT("plain"), true},
+      {"\xC3\xA4\xE2\x82\xAC", WTEXT("\u00E4\u20AC"), true},
+      {"\xF0\x9F\x98\x80", WTEXT("\U0001F600"), true},
+      {"\xF4\x8F\xBF\xBF", WTEXT("\U0010FFFF"), true},
+      {std::string("a\0b", 3), WideString(WTEXT("a\0b"), 3), true},
+      {"\x80", WTEXT("\uFFFD"), false},    // lone continuation
+      {"a\xC3", WTEXT("a\uFFFD"), false},  // truncated at the end
       {"\xE2\x82"
        "a",
-       u"\uFFFD"
-       u"a",
-       false},                                                   // truncated before ASCII
-      {"\xC0\xAF", u"\uFFFD\uFFFD", false},                      // overlong '/'
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", false},            // overlong, three bytes
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},            // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // past U+10FFFF
+       WTEXT("\uFFFD") WTEXT("a"), false},                             // truncated before ASCII
+      {"\xC0\xAF", WTEXT("\uFFFD\uFFFD"), false},                      // overlong '/'
+      {"\xE0\x80\xAF", WTEXT("\uFFFD\uFFFD\uFFFD"), false},            // overlong, three bytes
+      {"\xED\xA0\x80", WTEXT("\uFFFD\uFFFD\uFFFD"), false},            // encoded surrogate
+      {"\xF4\x90\x80\x80", WTEXT("\uFFFD\uFFFD\uFFFD\uFFFD"), false},  // past U+10FFFF
       {"\xF0\x9F\x98"
        "x",
-       u"\uFFFDx", false},  // maximal part, then x
-      {"\xFF\xFE", u"\uFFFD\uFFFD", false},
+       WTEXT("\uFFFDx"), false},  // maximal part, then x
+      {"\xFF\xFE", WTEXT("\uFFFD\uFFFD"), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToWide(CP_UTF8, c.bytes), c.wide) << c.bytes;
@@ -176,26 +172,26 @@ TEST(MultiByteToWideChar, DecodesUtf8WithReplacements) {
 TEST(MultiByteToWideChar, Windows1252RoundTripsEveryByte) {
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
-  const std::u16string wide = ToWide(1252, all, MB_ERR_INVALID_CHARS);
+  const WideString wide = ToWide(1252, all, MB_ERR_INVALID_CHARS);
   ASSERT_EQ(wide.size(), all.size());
   const struct {
     unsigned char byte;
-    char16_t unit;
-  } samples[] = {{'A', u'A'},    {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D},
-                 {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D}, {0x9F, 0x0178},
-                 {0x99, 0x2122}, {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF}};
+    WCHAR unit;
+  } samples[] = {{'A', WTEXT('A')}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D},
+                 {0x8F, 0x008F},    {0x90, 0x0090}, {0x9D, 0x009D}, {0x9F, 0x0178},
+                 {0x99, 0x2122},    {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF}};
   for (const auto& s : samples) EXPECT_EQ(wide[s.byte - 1], s.unit) << int{s.byte};
   BOOL used = TRUE;
   EXPECT_EQ(ToBytes(1252, wide, 0, nullptr, &used), all);
   EXPECT_FALSE(used);
-  EXPECT_EQ(ToWide(CP_ACP, "\xE4\x80"), u"\u00E4\u20AC");
+  EXPECT_EQ(ToWide(CP_ACP, "\xE4\x80"), WTEXT("\u00E4\u20AC"));
 }
 
 TEST(MultiByteToWideChar, TerminatorSizeQueryAndErrors) {
-  WCHAR wide[4] = {u'x', u'x', u'x', u'x'};
+  WCHAR wide[4] = {WTEXT('x'), WTEXT('x'), WTEXT('x'), WTEXT('x')};
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4", -1, nullptr, 0), 2);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4", -1, wide, 4), 2);
-  EXPECT_EQ(wide[0], u'\u00E4');
+  EXPECT_EQ(wide[0], WTEXT('\u00E4'));
   EXPECT_EQ(wide[1], 0);
   const struct {
     UINT page;

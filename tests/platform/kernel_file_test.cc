@@ -11,12 +11,14 @@
 #include "testing.h"
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& utf8) {
-  std::u16string wide(utf8.size() + 1, u'\0');
+WideString Wide(const std::string& utf8) {
+  WideString wide(utf8.size() + 1, WTEXT('\0'));
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                                     wide.data(), static_cast<int>(wide.size()));
   wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -40,7 +42,7 @@ class FileHandles : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
   HANDLE Open(const std::string& name, DWORD access, DWORD creation) const {
-    const std::u16string path = Wide(PathOf(name));
+    const WideString path = Wide(PathOf(name));
     return CreateFileW(path.c_str(), access, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
@@ -182,7 +184,7 @@ TEST_F(FileHandles, AccessAndPathErrors) {
   }
   EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
-  const WCHAR lone_surrogate[] = {u'a', 0xD800, 0};
+  const WCHAR lone_surrogate[] = {WTEXT('a'), 0xD800, 0};
   EXPECT_EQ(CreateFileW(lone_surrogate, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
 }

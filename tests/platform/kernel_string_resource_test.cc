@@ -5,6 +5,8 @@
 #include "testing.h"
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 const ZR_STRING_RESOURCE kStrings[] = {
@@ -27,20 +29,20 @@ TEST_F(StringResources, LoadStringWCopiesCutsOrPoints) {
   const struct {
     UINT id;
     int size;
-    std::u16string text;
+    WideString text;
     int result;
   } cases[] = {
-      {101, 64, u"ZR_DOX filter", 13},
-      {101, 14, u"ZR_DOX filter", 13},
-      {101, 7, u"ZR_DOX", 6},
-      {101, 1, u"", 0},
-      {103, 64, u"\u00C4pfel \u20AC5 \u4E2D", 10},
+      {101, 64, WTEXT("ZR_DOX filter"), 13},
+      {101, 14, WTEXT("ZR_DOX filter"), 13},
+      {101, 7, WTEXT("ZR_DOX"), 6},
+      {101, 1, WTEXT(""), 0},
+      {103, 64, WTEXT("\u00C4pfel \u20AC5 \u4E2D"), 10},
   };
   for (const auto& c : cases) {
     WCHAR buffer[64];
-    buffer[0] = u'x';
+    buffer[0] = WTEXT('x');
     EXPECT_EQ(LoadStringW(TestModule(1), c.id, buffer, c.size), c.result) << c.id << " " << c.size;
-    EXPECT_EQ(std::u16string(buffer), c.text) << c.id << " " << c.size;
+    EXPECT_EQ(WideString(buffer), c.text) << c.id << " " << c.size;
   }
   LPCWSTR text = nullptr;
   EXPECT_EQ(LoadStringW(TestModule(1), 101, reinterpret_cast<LPWSTR>(&text), 0), 13);
@@ -77,7 +79,7 @@ TEST_F(StringResources, MissingStringsAndModules) {
     UINT id;
   } cases[] = {{TestModule(1), 999}, {TestModule(1), 102}, {TestModule(2), 101}, {nullptr, 101}};
   for (const auto& c : cases) {
-    WCHAR wide[8] = {u'x'};
+    WCHAR wide[8] = {WTEXT('x')};
     char narrow[8] = {'x'};
     SetLastError(0);
     EXPECT_EQ(LoadStringW(c.module, c.id, wide, 8), 0) << c.id;

@@ -3,6 +3,7 @@
 #include "com_classes.h"
 #include "msxml.h"
 #include "platform/msxml_test_support.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ int ChooseVersion() {
   return -1;
 }
 
-void RemoveVersion(const char16_t* version) {
-  for (const char16_t* kind : {u"SAXXMLReader", u"SAXAttributes", u"MXXMLWriter"}) {
-    std::u16string prog_id = std::u16string(u"Msxml2.") + kind + u"." + version;
+void RemoveVersion(const WCHAR* version) {
+  for (const WCHAR* kind : {WTEXT("SAXXMLReader"), WTEXT("SAXAttributes"), WTEXT("MXXMLWriter")}) {
+    WideString prog_id = WideString(WTEXT("Msxml2.")) + kind + WTEXT(".") + version;
     EXPECT_TRUE(ZrTestRemoveClass(prog_id.c_str()));
   }
 }
@@ -58,7 +59,7 @@ TEST(MsxmlClassRegistryTest, FindsClassesByProgramIdAndClassId) {
   }
   LPOLESTR prog_id = nullptr;
   ASSERT_EQ(ProgIDFromCLSID(CLSID_MXXMLWriter40, &prog_id), S_OK);
-  EXPECT_EQ(std::u16string(prog_id), u"Msxml2.MXXMLWriter.4.0");
+  EXPECT_EQ(WideString(prog_id), WTEXT("Msxml2.MXXMLWriter.4.0"));
   CoTaskMemFree(prog_id);
 }
 
@@ -81,17 +82,17 @@ TEST(MsxmlClassRegistryTest, RefusesWhatItCannotServe) {
 
 TEST(MsxmlClassRegistryTest, RemovedVersionsFallBackToOlderOnes) {
   EXPECT_EQ(ChooseVersion(), 0);
-  RemoveVersion(u"6.0");
+  RemoveVersion(WTEXT("6.0"));
   EXPECT_EQ(ChooseVersion(), 1);
   CLSID clsid{};
   EXPECT_EQ(CLSIDFromProgID(WTEXT("Msxml2.SAXXMLReader.6.0"), &clsid), CO_E_CLASSSTRING);
-  RemoveVersion(u"4.0");
+  RemoveVersion(WTEXT("4.0"));
   EXPECT_EQ(ChooseVersion(), 2);
   EXPECT_NE(
       msxml_test::CreateByProgId<ISAXXMLReader>(WTEXT("Msxml2.SAXXMLReader.3.0"), IID_ISAXXMLReader)
           .get(),
       nullptr);
-  RemoveVersion(u"3.0");
+  RemoveVersion(WTEXT("3.0"));
   EXPECT_EQ(ChooseVersion(), -1);
   EXPECT_FALSE(ZrTestRemoveClass(WTEXT("Msxml2.Nothing")));
   ZrTestRestoreClasses();

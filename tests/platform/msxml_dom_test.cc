@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msxml_test_support.h"
+#include "runtime/text/wide_string.h"
 #include "testing.h"
 #include "win32.h"
 
@@ -19,7 +20,7 @@ const char kR[] = "http://schemas.openxmlformats.org/officeDocument/2006/relatio
 class Bstr {
  public:
   explicit Bstr(const std::string& utf8) {
-    const std::u16string text = Utf16(utf8);
+    const WideString text = Utf16(utf8);
     m_value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   }
   ~Bstr() { SysFreeString(m_value); }
@@ -316,7 +317,7 @@ TEST(MsxmlDomTest, NodesAnswerTheirOwnInterfacesAndNamespace) {
   SysFreeString(uri);
   BSTR name = nullptr;
   ASSERT_EQ(element->get_nodeName(&name), S_OK);
-  EXPECT_EQ(std::u16string(name), u"w:p");
+  EXPECT_EQ(WideString(name), WTEXT("w:p"));
   SysFreeString(name);
 
   Ref<IXMLDOMElement> plain;
@@ -401,7 +402,7 @@ TEST(MsxmlDomTest, AttributesAreSetReplacedAndRead) {
   ASSERT_NE(replaced.get(), nullptr);
   msxml_test::Variant old_value;
   ASSERT_EQ(replaced->get_value(old_value.Out()), S_OK);
-  EXPECT_EQ(std::u16string(old_value.get().bstrVal), u"first");
+  EXPECT_EQ(WideString(old_value.get().bstrVal), WTEXT("first"));
   // An attribute of an element cannot be set on another.
   Ref<IXMLDOMElement> other;
   ASSERT_EQ(document->createElement(Bstr("o"), other.Out()), S_OK);
@@ -410,12 +411,12 @@ TEST(MsxmlDomTest, AttributesAreSetReplacedAndRead) {
   VARIANT text;
   VariantInit(&text);
   text.vt = VT_BSTR;
-  text.bstrVal = SysAllocString(u"third");
+  text.bstrVal = SysAllocString(WTEXT("third"));
   ASSERT_EQ(element->setAttribute(Bstr("c"), text), S_OK);
   VariantClear(&text);
   msxml_test::Variant read;
   ASSERT_EQ(element->getAttribute(Bstr("a"), read.Out()), S_OK);
-  EXPECT_EQ(std::u16string(read.get().bstrVal), u"7");
+  EXPECT_EQ(WideString(read.get().bstrVal), WTEXT("7"));
   ASSERT_EQ(element->put_text(Bstr("x")), S_OK);
   ASSERT_EQ(element->put_text(Bstr("y & z")), S_OK);  // replaces the content
   Ref<IXMLDOMNode> node;
@@ -443,7 +444,7 @@ TEST(MsxmlDomTest, FreeStandingSubtreesSpareWrappedDescendants) {
   // The parent is gone; the child, now free-standing, still works.
   BSTR text = nullptr;
   ASSERT_EQ(kept->get_text(&text), S_OK);
-  EXPECT_EQ(std::u16string(text), u"kept text");
+  EXPECT_EQ(WideString(text), WTEXT("kept text"));
   SysFreeString(text);
   Ref<IXMLDOMNode> parent;
   EXPECT_EQ(kept->get_parentNode(parent.Out()), S_FALSE);
@@ -451,7 +452,7 @@ TEST(MsxmlDomTest, FreeStandingSubtreesSpareWrappedDescendants) {
   kept.Reset();
   msxml_test::Variant value;
   ASSERT_EQ(kept_attribute->get_value(value.Out()), S_OK);
-  EXPECT_EQ(std::u16string(value.get().bstrVal), u"1");
+  EXPECT_EQ(WideString(value.get().bstrVal), WTEXT("1"));
   EXPECT_EQ(Save(document.get()), "<child xmlns=\"urn:p\" x=\"1\">kept text</child>");
 }
 

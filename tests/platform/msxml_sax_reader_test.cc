@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msxml_test_support.h"
+#include "runtime/text/wide_string.h"
 #include "testing.h"
 
 namespace {
@@ -240,9 +241,8 @@ TEST(MsxmlSaxReaderTest, ParsesTextFromABstrIgnoringItsEncodingDeclaration) {
   RecordingHandler lone;
   Ref<ISAXXMLReader> reader = NewReader(&handler);
   Variant input;
-  msxml_test::SetText(&input,
-                      u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
-                      u"<a b=\"\u00E9\">\U0001F600</a>");
+  msxml_test::SetText(&input, WTEXT("\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?>")
+                                  WTEXT("<a b=\"\u00E9\">\U0001F600</a>"));
   EXPECT_EQ(reader->parse(input.get()), S_OK);
   EXPECT_EQ(handler.log(),
             "startDocument\nstart {}a a [b{}b=\"\xC3\xA9\"]\nchars \"\xF0\x9F\x98\x80\"\nend {}a "
@@ -250,7 +250,7 @@ TEST(MsxmlSaxReaderTest, ParsesTextFromABstrIgnoringItsEncodingDeclaration) {
 
   reader->putContentHandler(&lone);
   reader->putErrorHandler(&lone);
-  std::u16string broken = u"<a>x</a>";
+  WideString broken = WTEXT("<a>x</a>");
   broken[3] = 0xD800;
   msxml_test::SetText(&input, broken);
   EXPECT_EQ(reader->parse(input.get()), XML_E_NOT_WELL_FORMED);

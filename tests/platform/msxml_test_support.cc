@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/text/wide_string.h"
+
 namespace msxml_test {
 
 std::string Utf8(const WCHAR* text, int length) {
@@ -38,12 +40,12 @@ std::string Utf8(const WCHAR* text, int length) {
   return out;
 }
 
-std::string Utf8(const std::u16string& text) {
+std::string Utf8(const WideString& text) {
   return Utf8(text.data(), static_cast<int>(text.size()));
 }
 
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string out;
+WideString Utf16(const std::string& utf8) {
+  WideString out;
   for (size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     char32_t code = lead;
@@ -62,10 +64,10 @@ std::u16string Utf16(const std::string& utf8) {
       code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += length;
     if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      out += static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
+      out += static_cast<WCHAR>(0xDC00 + ((code - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(code);
+      out += static_cast<WCHAR>(code);
     }
   }
   return out;
@@ -84,7 +86,7 @@ void SetBytes(Variant* variant, const std::string& bytes) {
   value->parray = array;
 }
 
-void SetText(Variant* variant, const std::u16string& text) {
+void SetText(Variant* variant, const WideString& text) {
   VARIANT* value = variant->Out();
   value->vt = VT_BSTR;
   value->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

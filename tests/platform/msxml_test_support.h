@@ -12,12 +12,14 @@
 #include "com_classes.h"
 #include "msxml.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace msxml_test {
 
 // UTF-8 of UTF-16 text; a lone surrogate shows as "\u{XXXX}".
 std::string Utf8(const WCHAR* text, int length);
-std::string Utf8(const std::u16string& text);
-std::u16string Utf16(const std::string& utf8);
+std::string Utf8(const WideString& text);
+WideString Utf16(const std::string& utf8);
 
 // An owned interface pointer.
 template <typename T>
@@ -73,7 +75,7 @@ class Variant {
 // VT_ARRAY | VT_UI1 holding the bytes.
 void SetBytes(Variant* variant, const std::string& bytes);
 // VT_BSTR holding the text.
-void SetText(Variant* variant, const std::u16string& text);
+void SetText(Variant* variant, const WideString& text);
 // VT_I4.
 VARIANT IntVariant(LONG value);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msxml_test_support.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using msxml_test::Utf16;
 using msxml_test::Utf8;
 using msxml_test::Variant;
 
-BSTR Bstr(const std::u16string& text) {
+BSTR Bstr(const WideString& text) {
   return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
@@ -32,7 +33,7 @@ class CaptureHandler final : public ISAXContentHandler {
   }
 
   RecordingHandler original;
-  std::u16string captured;
+  WideString captured;
 
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -57,7 +58,7 @@ class CaptureHandler final : public ISAXContentHandler {
       return m_out->startElement(uri, uri_length, local, local_length, qname, qname_length, list);
     }
     // Record this element's declarations.
-    std::map<std::u16string, std::u16string> declarations;
+    std::map<WideString, WideString> declarations;
     int count = 0;
     list->getLength(&count);
     for (int i = 0; i < count; ++i) {
@@ -65,19 +66,19 @@ class CaptureHandler final : public ISAXContentHandler {
       int name_length, value_length;
       list->getQName(i, &name, &name_length);
       list->getValue(i, &value, &value_length);
-      std::u16string key(name, name_length);
-      if (key.rfind(u"xmlns", 0) == 0) declarations[key] = std::u16string(value, value_length);
+      WideString key(name, name_length);
+      if (key.rfind(WTEXT("xmlns"), 0) == 0) declarations[key] = WideString(value, value_length);
     }
     m_scopes.push_back(declarations);
     if (m_done || Utf8(local, local_length) != "txbxContent") return S_OK;
 
     original.startElement(uri, uri_length, local, local_length, qname, qname_length, list);
-    std::map<std::u16string, std::u16string> in_scope;
+    std::map<WideString, WideString> in_scope;
     for (const auto& scope : m_scopes)
       for (const auto& [name, value] : scope) in_scope[name] = value;
     EXPECT_EQ(m_attributes->clear(), S_OK);
     for (const auto& [name, value] : in_scope) {
-      BSTR empty = SysAllocString(u"");
+      BSTR empty = SysAllocString(WTEXT(""));
       BSTR declared_name = Bstr(name);
       BSTR declared_uri = Bstr(value);
       EXPECT_EQ(m_attributes->addAttribute(empty, empty, declared_name, empty, declared_uri), S_OK);
@@ -86,7 +87,7 @@ class CaptureHandler final : public ISAXContentHandler {
       SysFreeString(declared_uri);
     }
     Variant output;
-    msxml_test::SetText(&output, u"");
+    msxml_test::SetText(&output, WTEXT(""));
     EXPECT_EQ(m_writer->put_output(output.get()), S_OK);
     Ref<ISAXAttributes> root_list;
     m_attributes->QueryInterface(IID_ISAXAttributes, root_list.OutVoid());
@@ -131,7 +132,7 @@ class CaptureHandler final : public ISAXContentHandler {
   IMXAttributes* m_attributes;
   IMXWriter* m_writer;
   Ref<ISAXContentHandler> m_out;
-  std::vector<std::map<std::u16string, std::u16string>> m_scopes;
+  std::vector<std::map<WideString, WideString>> m_scopes;
   int m_depth = 0;
   int m_captureDepth = 0;
   bool m_done = false;
@@ -154,19 +155,19 @@ TEST(MsxmlWriterTest, ReproducesACapturedSubtreeWithItsDeclarations) {
       "<w:p r:id=\"a&quot;b&#9;c&#10;\"><w:t xml:space=\"preserve\">x &lt; &amp; &gt; \"q\" "
       "\xF0\x9F\x98\x80&#13;</w:t><w:br/><plain/></w:p></w:txbxContent></v:textbox></w:body>"
       "</w:document>";
-  for (const char16_t* version : {u"6.0", u"4.0", u"3.0"}) {
+  for (const WCHAR* version : {WTEXT("6.0"), WTEXT("4.0"), WTEXT("3.0")}) {
     SCOPED_TRACE(Utf8(version));
-    const std::u16string suffix = std::u16string(u".") + version;
+    const WideString suffix = WideString(WTEXT(".")) + version;
     Ref<IMXAttributes> attributes = msxml_test::CreateByProgId<IMXAttributes>(
-        (u"Msxml2.SAXAttributes" + suffix).c_str(), IID_IMXAttributes);
+        (WTEXT("Msxml2.SAXAttributes") + suffix).c_str(), IID_IMXAttributes);
     Ref<IMXWriter> writer = msxml_test::CreateByProgId<IMXWriter>(
-        (u"Msxml2.MXXMLWriter" + suffix).c_str(), IID_IMXWriter);
+        (WTEXT("Msxml2.MXXMLWriter") + suffix).c_str(), IID_IMXWriter);
     ASSERT_NE(attributes.get(), nullptr);
     ASSERT_NE(writer.get(), nullptr);
 
     CaptureHandler capture(attributes.get(), writer.get());
     Ref<ISAXXMLReader> reader = msxml_test::CreateByProgId<ISAXXMLReader>(
-        (u"Msxml2.SAXXMLReader" + suffix).c_str(), IID_ISAXXMLReader);
+        (WTEXT("Msxml2.SAXXMLReader") + suffix).c_str(), IID_ISAXXMLReader);
     reader->putContentHandler(&capture);
     ASSERT_EQ(ParseBytes(reader.get(), document), S_OK);
     EXPECT_EQ(Utf8(capture.captured),
@@ -197,10 +198,10 @@ TEST(MsxmlWriterTest, HonoursItsOutputSettings) {
   VariantInit(&empty);
   ASSERT_EQ(writer->put_output(empty), S_OK);
   out->startDocument();
-  out->startElement(u"", 0, u"a", 1, u"", 0, nullptr);
-  out->processingInstruction(u"t", 1, u"d", 1);
-  out->characters(u"<&>", 3);
-  out->endElement(u"", 0, u"a", 1, u"", 0);
+  out->startElement(WTEXT(""), 0, WTEXT("a"), 1, WTEXT(""), 0, nullptr);
+  out->processingInstruction(WTEXT("t"), 1, WTEXT("d"), 1);
+  out->characters(WTEXT("<&>"), 3);
+  out->endElement(WTEXT(""), 0, WTEXT("a"), 1, WTEXT(""), 0);
   Variant text;
   ASSERT_EQ(writer->get_output(text.Out()), S_OK);
   EXPECT_EQ(Utf8(text.get().bstrVal, static_cast<int>(SysStringLen(text.get().bstrVal))),
@@ -209,7 +210,7 @@ TEST(MsxmlWriterTest, HonoursItsOutputSettings) {
   // A new output starts empty; the escaping can be turned off.
   ASSERT_EQ(writer->put_output(empty), S_OK);
   ASSERT_EQ(writer->put_disableOutputEscaping(VARIANT_TRUE), S_OK);
-  out->characters(u"<&>", 3);
+  out->characters(WTEXT("<&>"), 3);
   ASSERT_EQ(writer->get_output(text.Out()), S_OK);
   EXPECT_EQ(Utf8(text.get().bstrVal, static_cast<int>(SysStringLen(text.get().bstrVal))), "<&>");
   EXPECT_EQ(writer->put_output(msxml_test::IntVariant(3)), E_INVALIDARG);
@@ -220,24 +221,24 @@ TEST(MsxmlWriterTest, AttributesObjectAnswersLookups) {
       msxml_test::CreateByClsid<IMXAttributes>(CLSID_SAXAttributes30, IID_IMXAttributes);
   Ref<ISAXAttributes> list;
   ASSERT_EQ(attributes->QueryInterface(IID_ISAXAttributes, list.OutVoid()), S_OK);
-  BSTR uri = Bstr(u"urn:a");
-  BSTR local = Bstr(u"x");
-  BSTR qname = Bstr(u"a:x");
-  BSTR type = Bstr(u"CDATA");
-  BSTR value = Bstr(u"1");
+  BSTR uri = Bstr(WTEXT("urn:a"));
+  BSTR local = Bstr(WTEXT("x"));
+  BSTR qname = Bstr(WTEXT("a:x"));
+  BSTR type = Bstr(WTEXT("CDATA"));
+  BSTR value = Bstr(WTEXT("1"));
   ASSERT_EQ(attributes->addAttribute(uri, local, qname, type, value), S_OK);
   ASSERT_EQ(attributes->addAttribute(nullptr, local, local, nullptr, nullptr), S_OK);
   int index = -1;
-  EXPECT_EQ(list->getIndexFromQName(u"a:x", 3, &index), S_OK);
+  EXPECT_EQ(list->getIndexFromQName(WTEXT("a:x"), 3, &index), S_OK);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(list->getIndexFromName(u"", 0, u"x", 1, &index), S_OK);
+  EXPECT_EQ(list->getIndexFromName(WTEXT(""), 0, WTEXT("x"), 1, &index), S_OK);
   EXPECT_EQ(index, 1);
   const WCHAR* text = nullptr;
   int length = 0;
-  EXPECT_EQ(list->getValueFromName(u"urn:a", 5, u"x", 1, &text, &length), S_OK);
-  EXPECT_EQ(std::u16string(text, length), u"1");
+  EXPECT_EQ(list->getValueFromName(WTEXT("urn:a"), 5, WTEXT("x"), 1, &text, &length), S_OK);
+  EXPECT_EQ(WideString(text, length), WTEXT("1"));
   EXPECT_EQ(list->getValue(2, &text, &length), E_INVALIDARG);
-  EXPECT_EQ(list->getIndexFromQName(u"b", 1, &index), E_INVALIDARG);
+  EXPECT_EQ(list->getIndexFromQName(WTEXT("b"), 1, &index), E_INVALIDARG);
   EXPECT_EQ(attributes->removeAttribute(0), S_OK);
   EXPECT_EQ(list->getLength(&length), S_OK);
   EXPECT_EQ(length, 1);

@@ -13,6 +13,8 @@
 #include "testing_user_gdi.h"
 #include "user.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
@@ -35,21 +37,21 @@ TEST(CharUpper, SimpleMappingOfOneCharacterOrAString) {
     WCHAR unit;
     WCHAR upper;
   } cases[] = {
-      {u'a', u'A'},           {u'A', u'A'},
-      {u'1', u'1'},           {u'\u00E0', u'\u00C0'},
-      {u'\u00FF', u'\u0178'}, {u'\u00DF', u'\u00DF'},
-      {u'\u00B5', u'\u039C'}, {u'\u0131', u'I'},
-      {u'\u017F', u'S'},      {u'\u03C2', u'\u03A3'},
-      {u'\u0450', u'\u0400'}, {u'\u1F80', u'\u1F88'},
-      {u'\u24D0', u'\u24B6'}, {u'\uFF5A', u'\uFF3A'},
-      {u'\uFB00', u'\uFB00'}, {static_cast<WCHAR>(0xDC00), static_cast<WCHAR>(0xDC00)},
-      {u'\uFFFF', u'\uFFFF'},
+      {WTEXT('a'), WTEXT('A')},           {WTEXT('A'), WTEXT('A')},
+      {WTEXT('1'), WTEXT('1')},           {WTEXT('\u00E0'), WTEXT('\u00C0')},
+      {WTEXT('\u00FF'), WTEXT('\u0178')}, {WTEXT('\u00DF'), WTEXT('\u00DF')},
+      {WTEXT('\u00B5'), WTEXT('\u039C')}, {WTEXT('\u0131'), WTEXT('I')},
+      {WTEXT('\u017F'), WTEXT('S')},      {WTEXT('\u03C2'), WTEXT('\u03A3')},
+      {WTEXT('\u0450'), WTEXT('\u0400')}, {WTEXT('\u1F80'), WTEXT('\u1F88')},
+      {WTEXT('\u24D0'), WTEXT('\u24B6')}, {WTEXT('\uFF5A'), WTEXT('\uFF3A')},
+      {WTEXT('\uFB00'), WTEXT('\uFB00')}, {static_cast<WCHAR>(0xDC00), static_cast<WCHAR>(0xDC00)},
+      {WTEXT('\uFFFF'), WTEXT('\uFFFF')},
   };
   for (const auto& c : cases) EXPECT_EQ(UpperOne(c.unit), c.upper) << static_cast<int>(c.unit);
 
-  WCHAR text[] = u"stra\u00DFe \u00E9t\u00E9 \u03B1\u03B2";
+  WCHAR text[] = WTEXT("stra\u00DFe \u00E9t\u00E9 \u03B1\u03B2");
   EXPECT_EQ(CharUpperW(text), text);
-  EXPECT_EQ(std::u16string(text), u"STRA\u00DFE \u00C9T\u00C9 \u0391\u0392");
+  EXPECT_EQ(WideString(text), WTEXT("STRA\u00DFE \u00C9T\u00C9 \u0391\u0392"));
 }
 
 TEST(CharUpper, AnsiBytesThroughCodePage1252) {
@@ -95,7 +97,7 @@ std::vector<uint8_t> Bits(HMETAFILE metafile) {
 }
 
 TEST(MetafileRecorder, EmptyMetafileIsHeaderAndEndRecord) {
-  EXPECT_EQ(CreateMetaFileW(u"x.wmf"), nullptr);  // disk metafiles are not made
+  EXPECT_EQ(CreateMetaFileW(WTEXT("x.wmf")), nullptr);  // disk metafiles are not made
   HDC dc = CreateMetaFileA(nullptr);
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(ReleaseDC(nullptr, dc), 0);  // not a screen context

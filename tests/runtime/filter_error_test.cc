@@ -9,6 +9,8 @@
 
 #include "testing.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 int32_t CodeOfThrowFromHResult(HRESULT result) {
@@ -46,7 +48,7 @@ class WriteFileOrThrowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_path = ::testing::TempDir() + "write_file_or_throw.bin";
-    std::u16string wide(m_path.begin(), m_path.end());
+    WideString wide(m_path.begin(), m_path.end());
     m_file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(m_file, INVALID_HANDLE_VALUE);

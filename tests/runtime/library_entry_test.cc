@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/memory/filter_heap.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/zr_version.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST(DllMain, AttachRegistersTheIdentifierAndDetachForgetsIt) {
   EXPECT_TRUE(FilterHeapAvailable());
   WCHAR text[64] = {};
   int length = LoadStringW(module, kFilterIdentifierResource, text, 64);
-  EXPECT_EQ(std::u16string(text, length), std::u16string(u"ZR_DOX ") + ZR_VERSION_TEXT);
+  EXPECT_EQ(WideString(text, length), WideString(WTEXT("ZR_DOX ")) + ZR_VERSION_TEXT);
   EXPECT_TRUE(DllMain(module, DLL_THREAD_ATTACH, nullptr));
   EXPECT_TRUE(DllMain(module, DLL_PROCESS_DETACH, nullptr));
   EXPECT_EQ(LoadStringW(module, kFilterIdentifierResource, text, 64), 0);

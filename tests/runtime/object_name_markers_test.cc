@@ -4,26 +4,28 @@
 
 #include <string>
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const WideString& text) { return std::string(text.begin(), text.end()); }
 
 TEST(ObjectNameMarkers, RecognisesMarkersExactly) {
   const struct {
-    std::u16string name;
+    WideString name;
     bool ignore;
     bool id;
   } cases[] = {
-      {u"_zr_ignore", true, false},
-      {u"_zr_ignor", false, false},  // 9 units
-      {u"_zr_ignore frame 2", true, false},
-      {u"_ZR_IGNORE", false, false},
-      {u"x_zr_ignore", false, false},
-      {u"_zr_id_", false, true},
-      {u"_zr_id", false, false},
-      {u"_zr_id_12_Picture 3", false, true},
-      {u"x_zr_id_1_a", false, false},
-      {u"", false, false},
+      {WTEXT("_zr_ignore"), true, false},
+      {WTEXT("_zr_ignor"), false, false},  // 9 units
+      {WTEXT("_zr_ignore frame 2"), true, false},
+      {WTEXT("_ZR_IGNORE"), false, false},
+      {WTEXT("x_zr_ignore"), false, false},
+      {WTEXT("_zr_id_"), false, true},
+      {WTEXT("_zr_id"), false, false},
+      {WTEXT("_zr_id_12_Picture 3"), false, true},
+      {WTEXT("x_zr_id_1_a"), false, false},
+      {WTEXT(""), false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HasIgnoreMarker(c.name), c.ignore) << Narrow(c.name);
@@ -33,45 +35,45 @@ TEST(ObjectNameMarkers, RecognisesMarkersExactly) {
 
 TEST(ObjectNameMarkers, AddAndStripRoundTrip) {
   const struct {
-    std::u16string name;
+    WideString name;
     uint32_t number;
-    std::u16string marked;
+    WideString marked;
   } cases[] = {
-      {u"Picture 3", 12, u"_zr_id_12_Picture 3"},
-      {u"", 0, u"_zr_id_0_"},
-      {u"a_b", 7, u"_zr_id_7_a_b"},
-      {u"Text Box 1", 4294967295u, u"_zr_id_4294967295_Text Box 1"},  // ten digits
+      {WTEXT("Picture 3"), 12, WTEXT("_zr_id_12_Picture 3")},
+      {WTEXT(""), 0, WTEXT("_zr_id_0_")},
+      {WTEXT("a_b"), 7, WTEXT("_zr_id_7_a_b")},
+      {WTEXT("Text Box 1"), 4294967295u, WTEXT("_zr_id_4294967295_Text Box 1")},  // ten digits
   };
   for (const auto& c : cases) {
-    std::u16string name = c.name;
+    WideString name = c.name;
     AddIdMarker(name, c.number);
     EXPECT_EQ(name, c.marked);
     EXPECT_TRUE(StripIdMarker(name));
     EXPECT_EQ(name, c.name);
   }
 
-  std::u16string frame = u"Frame";
+  WideString frame = WTEXT("Frame");
   AddIgnoreMarker(frame);
-  EXPECT_EQ(frame, u"_zr_ignoreFrame");
+  EXPECT_EQ(frame, WTEXT("_zr_ignoreFrame"));
   EXPECT_TRUE(HasIgnoreMarker(frame));
 }
 
 TEST(ObjectNameMarkers, StripRemovesThroughTheFirstSeparator) {
   const struct {
-    std::u16string name;
+    WideString name;
     bool stripped;
-    std::u16string result;
+    WideString result;
   } cases[] = {
-      {u"_zr_id_7", true, u"7"},  // no "_" after the number: the marker only
-      {u"_zr_id_7_", true, u""},
-      {u"_zr_id_", true, u""},
-      {u"_zr_id__x", true, u"x"},
-      {u"_zr_id_1_2_x", true, u"2_x"},
-      {u"x_zr_id_7_", false, u"x_zr_id_7_"},
-      {u"_zr_ignore", false, u"_zr_ignore"},
+      {WTEXT("_zr_id_7"), true, WTEXT("7")},  // no "_" after the number: the marker only
+      {WTEXT("_zr_id_7_"), true, WTEXT("")},
+      {WTEXT("_zr_id_"), true, WTEXT("")},
+      {WTEXT("_zr_id__x"), true, WTEXT("x")},
+      {WTEXT("_zr_id_1_2_x"), true, WTEXT("2_x")},
+      {WTEXT("x_zr_id_7_"), false, WTEXT("x_zr_id_7_")},
+      {WTEXT("_zr_ignore"), false, WTEXT("_zr_ignore")},
   };
   for (const auto& c : cases) {
-    std::u16string name = c.name;
+    WideString name = c.name;
     EXPECT_EQ(StripIdMarker(name), c.stripped) << Narrow(c.name);
     EXPECT_EQ(name, c.result) << Narrow(c.name);
   }

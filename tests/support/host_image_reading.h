@@ -13,6 +13,7 @@
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_sections.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 struct SpanEntry {
   uint16_t section = 0;
@@ -25,7 +26,7 @@ struct ReadImage {
   uint16_t hostVersion = 0;
   uint16_t blockCount = 0;
   // The text units of each main-story block (terminator included).
-  std::vector<std::u16string> mainTexts;
+  std::vector<WideString> mainTexts;
   std::vector<std::vector<SpanEntry>> mainSpans;
   std::vector<uint32_t> mainSizes;
   // Where each main-story block starts (inside the bytes read).
@@ -34,17 +35,17 @@ struct ReadImage {
   std::vector<HostSectionView> sections;
   // Header and footer texts by section and HostSectionSlot; empty when
   // absent.
-  std::vector<std::array<std::u16string, kSectionSlotCount>> hdrftrTexts;
+  std::vector<std::array<WideString, kSectionSlotCount>> hdrftrTexts;
   const uint8_t* end = nullptr;
 };
 
 // The whole text of one story block, terminator included.
-inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
-                                std::vector<SpanEntry>* spans = nullptr) {
+inline WideString BlockText(const uint8_t* block, const uint8_t* limit,
+                            std::vector<SpanEntry>* spans = nullptr) {
   HostImageView view;
   view.Init();
   view.Parse(HostBlockBytes(block, limit), 0);
-  std::u16string text(view.text, view.text + view.textLength + 1);
+  WideString text(view.text, view.text + view.textLength + 1);
   if (spans != nullptr && view.sectionSpans != nullptr) {
     for (uint16_t i = 0; i < view.sectionSpanCount; ++i) {
       const uint8_t* p = view.sectionSpans + 22u * i;
@@ -57,7 +58,7 @@ inline std::u16string BlockText(const uint8_t* block, const uint8_t* limit,
 
 // One character run of a block: its text and the font record it names.
 struct BlockRun {
-  std::u16string text;
+  WideString text;
   std::string face;
   uint8_t charset = 0;
   int16_t height = 0;
@@ -124,7 +125,7 @@ inline ReadImage ReadHostImage(const uint8_t* data, size_t size) {
   p += 2;
   image.end = ParseHostSections(image.sections, p, limit, count);
   for (const HostSectionView& section : image.sections) {
-    std::array<std::u16string, kSectionSlotCount> texts;
+    std::array<WideString, kSectionSlotCount> texts;
     for (uint32_t slot = 0; slot < kSectionSlotCount; ++slot) {
       const uint8_t* block = section.BlockOf(slot);
       if (block != nullptr) texts[slot] = BlockText(block, section.recordEnd);

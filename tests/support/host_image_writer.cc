@@ -1,5 +1,7 @@
 #include "support/host_image_writer.h"
 
+#include "runtime/text/wide_string.h"
+
 void ByteWriter::U16(uint32_t v) {
   U8(v & 0xFF);
   U8((v >> 8) & 0xFF);
@@ -10,12 +12,12 @@ void ByteWriter::U32(uint32_t v) {
   U16(v >> 16);
 }
 
-void ByteWriter::Wide(const std::u16string& s, bool terminate) {
-  for (char16_t c : s) U16(c);
+void ByteWriter::Wide(const WideString& s, bool terminate) {
+  for (WCHAR c : s) U16(c);
   if (terminate) U16(0);
 }
 
-void ByteWriter::WideFixed(const std::u16string& s, size_t units) {
+void ByteWriter::WideFixed(const WideString& s, size_t units) {
   for (size_t i = 0; i < units; ++i) U16(i < s.size() ? s[i] : 0);
 }
 
@@ -98,7 +100,7 @@ void PutFontAttributes(ByteWriter& w, int16_t height, int16_t weight, uint8_t it
 
 }  // namespace
 
-TestBlock SimpleBlock(const std::u16string& text) {
+TestBlock SimpleBlock(const WideString& text) {
   TestBlock b;
   b.text = text;
   const auto n = static_cast<uint16_t>(text.size());
@@ -295,7 +297,7 @@ Bytes BuildBlock(const TestBlock& b, TestBlockLayout* layout) {
   l.names = w.size();
   if (b.names) {
     count(b.names->size());
-    for (const std::u16string& name : *b.names) w.Wide(name);
+    for (const WideString& name : *b.names) w.Wide(name);
   }
   l.objectExt = w.size();
   if (b.objectExt) {
@@ -343,9 +345,9 @@ Bytes BuildDocumentRecord(const TestDocumentRecord& r) {
     styles.Wide(s.name, s.terminateName);
   }
   ByteWriter strings;
-  for (const std::u16string& s : r.strings) strings.Wide(s);
+  for (const WideString& s : r.strings) strings.Wide(s);
 
-  const auto text_size = [](const std::u16string& s) {
+  const auto text_size = [](const WideString& s) {
     return s.empty() ? 0u : static_cast<uint32_t>(s.size() * 2 + 2);
   };
   ByteWriter w;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
+
 // The same alias as the ZIP fixture's; the writer does not depend on it.
 using Bytes = std::vector<uint8_t>;
 
@@ -31,9 +33,9 @@ class ByteWriter {
   void Zeros(size_t n) { m_bytes.insert(m_bytes.end(), n, 0); }
   void Append(const Bytes& b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
   // UTF-16 units, then a 0 unit when `terminate`.
-  void Wide(const std::u16string& s, bool terminate = true);
+  void Wide(const WideString& s, bool terminate = true);
   // Fixed-width fields: the text's units or bytes, zero-filled to `width`.
-  void WideFixed(const std::u16string& s, size_t units);
+  void WideFixed(const WideString& s, size_t units);
   void NarrowFixed(const std::string& s, size_t width);
   size_t size() const { return m_bytes.size(); }
   Bytes& bytes() { return m_bytes; }
@@ -65,7 +67,7 @@ struct TestFont {
   uint8_t quality = 2;
   uint8_t pitchAndFamily = 0x12;
   std::string ansiFace{};
-  std::u16string face = u"Arial";  // its FontNames entry
+  WideString face = WTEXT("Arial");  // its FontNames entry
 };
 
 struct TestParagraph {
@@ -191,7 +193,7 @@ struct TestCountLies {
 // One story block. Optional sections are written when their member says so;
 // `extraFlags` adds flag bits without their sections.
 struct TestBlock {
-  std::u16string text{};
+  WideString text{};
   std::optional<std::string> narrowText{};  // 8-bit text in place of `text`
   std::optional<uint16_t> unitKind{};       // a kind in place of 2 (or 1 for 8-bit)
   std::optional<uint16_t> textLength{};     // a lie for the length word's n
@@ -211,7 +213,7 @@ struct TestBlock {
   std::optional<std::vector<TestTable>> nestedTables{};
   std::optional<std::vector<TestAnchored>> anchored{};
   std::optional<std::vector<TestSpan>> spans{};
-  std::optional<std::vector<std::u16string>> names{};
+  std::optional<std::vector<WideString>> names{};
   bool objectExt = false;
   uint16_t extraFlags = 0;
   TestCountLies lies{};
@@ -230,7 +232,7 @@ struct TestBlockLayout {
 
 // A block of one paragraph holding `text` in one run and one font, with
 // default formats.
-TestBlock SimpleBlock(const std::u16string& text);
+TestBlock SimpleBlock(const WideString& text);
 Bytes BuildBlock(const TestBlock& block, TestBlockLayout* layout = nullptr);
 
 struct TestStyle {
@@ -239,12 +241,12 @@ struct TestStyle {
   uint16_t baseStyle = 0;
   uint16_t nextStyle = 0;
   int16_t fontHeight = -240;
-  std::u16string face = u"Arial";
+  WideString face = WTEXT("Arial");
   int32_t color = 0x40000000;
   int32_t background = 0x50000000;
   uint32_t propertyMask = 0;
   uint32_t builtinId = 0;
-  std::u16string name{};
+  WideString name{};
   std::optional<uint32_t> recordSize{};  // a lie in place of 274 + name size
   std::optional<uint16_t> nameSize{};
   bool terminateName = true;
@@ -257,10 +259,10 @@ struct TestDocumentRecord {
   std::array<int16_t, 4> margins = {-1, -1, -1, -1};
   int32_t background = static_cast<int32_t>(0x80000000u);
   uint16_t frameBorderWidth = 0;
-  std::u16string title{};
-  std::u16string location{};
+  WideString title{};
+  WideString location{};
   std::vector<TestStyle> styles{};
-  std::vector<std::u16string> strings{};
+  std::vector<WideString> strings{};
   // Lies for the head.
   std::optional<uint16_t> titleSize{};
   std::optional<uint16_t> locationSize{};

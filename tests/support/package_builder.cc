@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/wine.h"
+
 namespace {
 
 std::string Attribute(const std::string& name, const std::string& value) {
@@ -93,6 +95,7 @@ ZipArchiveRecipe PackageBuilder::Recipe() const {
     if (m_generatedContentTypes && name == "[Content_Types].xml" && text.empty()) {
       text = ContentTypesXml(m_defaults, m_overrides);
     }
+    if (!text.empty() && text.front() == '<') text = ForWineSaxReader(text);
     recipe.entries.push_back(Entry(name, BytesOf(text)));
   }
   return recipe;

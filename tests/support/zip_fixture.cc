@@ -1,10 +1,10 @@
 #include "support/zip_fixture.h"
 
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -214,9 +214,18 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zr-zip-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  m_path = pattern;
+  // A fresh folder of a random name: create_directory fails on one that
+  // exists, so two fixtures never share a folder.
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("zr-zip-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      m_path = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder");
 }
 
 TempDir::~TempDir() {

@@ -127,7 +127,7 @@ TEST(ZipExtract, StatusTable) {
     ZipPackage package;
     ASSERT_TRUE(package.Open(archive));
     Part part;
-    ASSERT_TRUE(package.GetPart(u"word/document.xml", &part));
+    ASSERT_TRUE(package.GetPart(WTEXT("word/document.xml"), &part));
     SAFEARRAY* array = reinterpret_cast<SAFEARRAY*>(1);
     EXPECT_EQ(part.Extract(&array), c.expected);
     if (c.expected == ZipResult::Ok) {
@@ -146,7 +146,7 @@ TEST(ZipExtract, DataDescriptorPutsDirectoryValuesIntoTheLocalCopy) {
   ZipPackage package;
   ASSERT_TRUE(package.Open(archive));
   Part part;
-  ASSERT_TRUE(package.GetPart(u"word/document.xml", &part));
+  ASSERT_TRUE(package.GetPart(WTEXT("word/document.xml"), &part));
   const Bytes local(part.local_header().begin(), part.local_header().end());
   EXPECT_EQ(GetLe32(local, 14), Crc32Of(kText));
   EXPECT_EQ(GetLe32(local, 18), RawDeflate(kText).size());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
 #include "support/zip_fixture.h"
 #include "testing.h"
 #include "zip/zip_package.h"
@@ -29,10 +30,10 @@ struct BlockHolder {
 // first failure reported by any step (a status, a false or std::bad_alloc).
 bool RoundTrip() {
   try {
-    const std::vector<std::pair<std::u16string, std::string>> parts = {
-        {u"word/document.xml", "<w:document>body body body body</w:document>"},
-        {u"[Content_Types].xml", "<Types/>"},
-        {u"word/media/Bild \u00e4 with a long name.png", std::string(3000, 'p')},
+    const std::vector<std::pair<WideString, std::string>> parts = {
+        {WTEXT("word/document.xml"), "<w:document>body body body body</w:document>"},
+        {WTEXT("[Content_Types].xml"), "<Types/>"},
+        {WTEXT("word/media/Bild \u00e4 with a long name.png"), std::string(3000, 'p')},
     };
     ZipPackage package;
     for (const auto& [name, content] : parts) {

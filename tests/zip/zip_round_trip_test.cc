@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
 #include "support/zip_fixture.h"
 #include "testing.h"
 #include "zip/zip_package.h"
 
 namespace {
 
-Part MakePart(std::u16string_view name, const Bytes& content) {
+Part MakePart(WideStringView name, const Bytes& content) {
   Part part;
   EXPECT_TRUE(part.SetName(name));
   EXPECT_EQ(part.SetData(content.data(), content.size()), ZipResult::Ok);
@@ -28,7 +29,7 @@ Bytes Save(ZipPackage& package) {
 }
 
 // Extracts the named part of an opened package; empty when anything fails.
-Bytes ExtractNamed(const ZipPackage& package, std::u16string_view name,
+Bytes ExtractNamed(const ZipPackage& package, WideStringView name,
                    ZipResult expected = ZipResult::Ok) {
   Part part;
   if (!package.GetPart(name, &part)) {
@@ -41,10 +42,10 @@ Bytes ExtractNamed(const ZipPackage& package, std::u16string_view name,
 }
 
 TEST(ZipRoundTrip, WritesPartsInByteOrderWithExactHeaders) {
-  const std::vector<std::pair<std::u16string, Bytes>> added = {
-      {u"word/document.xml", BytesOf("<w:document>text text text text</w:document>")},
-      {u"[Content_Types].xml", BytesOf("<Types/>")},
-      {u"_rels/.rels", BytesOf("<Relationships/>")},
+  const std::vector<std::pair<WideString, Bytes>> added = {
+      {WTEXT("word/document.xml"), BytesOf("<w:document>text text text text</w:document>")},
+      {WTEXT("[Content_Types].xml"), BytesOf("<Types/>")},
+      {WTEXT("_rels/.rels"), BytesOf("<Relationships/>")},
   };
   ZipPackage package;
   for (const auto& [name, content] : added) ASSERT_TRUE(package.AddPart(MakePart(name, content)));
@@ -114,60 +115,60 @@ TEST(ZipRoundTrip, LargeRandomPartAndUtf8Name) {
   const Bytes big = RandomBytes(5 * 1024 * 1024, 7);
   const Bytes picture = RandomBytes(300, 8);
   ZipPackage package;
-  ASSERT_TRUE(package.AddPart(MakePart(u"word/media/big.bin", big)));
-  Part named = MakePart(u"word/media/Bild \u00e4.png", picture);
+  ASSERT_TRUE(package.AddPart(MakePart(WTEXT("word/media/big.bin"), big)));
+  Part named = MakePart(WTEXT("word/media/Bild \u00e4.png"), picture);
   EXPECT_EQ(named.GetName(), "word/media/Bild \xc3\xa4.png");
   ASSERT_TRUE(package.AddPart(std::move(named)));
   const Bytes archive = Save(package);
 
   ZipPackage reader;
   ASSERT_TRUE(reader.Open(archive));
-  EXPECT_EQ(ExtractNamed(reader, u"word/media/big.bin"), big);
-  EXPECT_EQ(ExtractNamed(reader, u"/word/media/Bild \u00e4.png"), picture);
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("word/media/big.bin")), big);
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("/word/media/Bild \u00e4.png")), picture);
   Part found;
   EXPECT_TRUE(reader.GetPartUtf8("word/media/Bild \xc3\xa4.png", &found));
-  EXPECT_FALSE(reader.GetPart(u"word/media/Bild a.png", &found));
+  EXPECT_FALSE(reader.GetPart(WTEXT("word/media/Bild a.png"), &found));
 }
 
 TEST(ZipRoundTrip, LookupTakesOneLeadingSlashAndExactBytes) {
   ZipPackage package;
-  ASSERT_TRUE(package.AddPart(MakePart(u"word/document.xml", BytesOf("<document/>"))));
-  ASSERT_TRUE(package.AddPart(MakePart(u"[Content_Types].xml", BytesOf("<Types/>"))));
+  ASSERT_TRUE(package.AddPart(MakePart(WTEXT("word/document.xml"), BytesOf("<document/>"))));
+  ASSERT_TRUE(package.AddPart(MakePart(WTEXT("[Content_Types].xml"), BytesOf("<Types/>"))));
   const Bytes archive = Save(package);
   ZipPackage reader;
   ASSERT_TRUE(reader.Open(archive));
 
   const struct {
-    std::u16string name;
+    WideString name;
     bool found;
   } cases[] = {
-      {u"word/document.xml", true},
-      {u"/word/document.xml", true},
-      {u"//word/document.xml", false},
-      {u"Word/Document.xml", false},
-      {u"word/document.xm", false},
-      {u"word/document.xml ", false},
-      {u"", false},
-      {u"/", false},
+      {WTEXT("word/document.xml"), true},
+      {WTEXT("/word/document.xml"), true},
+      {WTEXT("//word/document.xml"), false},
+      {WTEXT("Word/Document.xml"), false},
+      {WTEXT("word/document.xm"), false},
+      {WTEXT("word/document.xml "), false},
+      {WTEXT(""), false},
+      {WTEXT("/"), false},
   };
   for (const auto& c : cases) {
     Part part;
-    ASSERT_TRUE(part.SetName(u"unchanged"));
+    ASSERT_TRUE(part.SetName(WTEXT("unchanged")));
     EXPECT_EQ(reader.GetPart(c.name, &part), c.found) << std::string(c.name.begin(), c.name.end());
     EXPECT_EQ(part.GetName(), c.found ? "word/document.xml" : "unchanged");
   }
-  EXPECT_FALSE(reader.GetPart(u"word/document.xml", nullptr));
+  EXPECT_FALSE(reader.GetPart(WTEXT("word/document.xml"), nullptr));
 }
 
 TEST(ZipRoundTrip, DuplicateNameIsRefusedAndFirstPartKept) {
   ZipPackage package;
-  ASSERT_TRUE(package.AddPart(MakePart(u"a.xml", BytesOf("first"))));
-  EXPECT_FALSE(package.AddPart(MakePart(u"a.xml", BytesOf("second"))));
+  ASSERT_TRUE(package.AddPart(MakePart(WTEXT("a.xml"), BytesOf("first"))));
+  EXPECT_FALSE(package.AddPart(MakePart(WTEXT("a.xml"), BytesOf("second"))));
   EXPECT_EQ(package.parts().size(), 1u);
   const Bytes archive = Save(package);
   ZipPackage reader;
   ASSERT_TRUE(reader.Open(archive));
-  EXPECT_EQ(ExtractNamed(reader, u"a.xml"), BytesOf("first"));
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("a.xml")), BytesOf("first"));
 }
 
 TEST(ZipRoundTrip, EmptyPackageSavesNothing) {
@@ -183,7 +184,7 @@ TEST(ZipRoundTrip, EmptyPackageSavesNothing) {
 // and reads back as an empty part.
 TEST(ZipRoundTrip, SetDataOfNothingMakesAnEmptyStoredEntry) {
   Part part;
-  ASSERT_TRUE(part.SetName(u"word/empty.xml"));
+  ASSERT_TRUE(part.SetName(WTEXT("word/empty.xml")));
   const Bytes content = BytesOf("something to forget");
   ASSERT_EQ(part.SetData(content.data(), content.size()), ZipResult::Ok);
   EXPECT_TRUE(part.OwnsData());
@@ -201,12 +202,12 @@ TEST(ZipRoundTrip, SetDataOfNothingMakesAnEmptyStoredEntry) {
 
   ZipPackage package;
   ASSERT_TRUE(package.AddPart(std::move(part)));
-  ASSERT_TRUE(package.AddPart(MakePart(u"word/full.xml", content)));
+  ASSERT_TRUE(package.AddPart(MakePart(WTEXT("word/full.xml"), content)));
   const Bytes archive = Save(package);
   ZipPackage reader;
   ASSERT_TRUE(reader.Open(archive));
   Part read;
-  ASSERT_TRUE(reader.GetPart(u"word/empty.xml", &read));
+  ASSERT_TRUE(reader.GetPart(WTEXT("word/empty.xml"), &read));
   SAFEARRAY* array = nullptr;
   ASSERT_EQ(read.Extract(&array), ZipResult::Ok);
   ASSERT_NE(array, nullptr);
@@ -214,7 +215,7 @@ TEST(ZipRoundTrip, SetDataOfNothingMakesAnEmptyStoredEntry) {
   SafeArrayGetUBound(array, 1, &upper);
   EXPECT_EQ(upper, -1);  // no elements
   SafeArrayDestroy(array);
-  EXPECT_EQ(ExtractNamed(reader, u"word/full.xml"), content);
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("word/full.xml")), content);
 }
 
 // A move hands the owned bytes over (the source is left an empty entry); a
@@ -223,7 +224,7 @@ TEST(ZipRoundTrip, MovesTakeTheDataAndBorrowedViewsShareIt) {
   const Bytes content = RandomBytes(1000, 3);
   ZipPackage package;
   {
-    Part original = MakePart(u"moved.bin", content);
+    Part original = MakePart(WTEXT("moved.bin"), content);
     Part moved(std::move(original));
     EXPECT_TRUE(moved.OwnsData());
     EXPECT_FALSE(original.OwnsData());
@@ -235,22 +236,22 @@ TEST(ZipRoundTrip, MovesTakeTheDataAndBorrowedViewsShareIt) {
     Part view = assigned.Borrow();
     EXPECT_FALSE(view.OwnsData());
     EXPECT_EQ(view.GetName(), "moved.bin");
-    ASSERT_TRUE(view.SetName(u"view.bin"));
+    ASSERT_TRUE(view.SetName(WTEXT("view.bin")));
     ASSERT_TRUE(package.AddPart(std::move(assigned)));
     ASSERT_TRUE(package.AddPart(std::move(view)));
   }
   const Bytes archive = Save(package);
   ZipPackage reader;
   ASSERT_TRUE(reader.Open(archive));
-  EXPECT_EQ(ExtractNamed(reader, u"moved.bin"), content);
-  EXPECT_EQ(ExtractNamed(reader, u"view.bin"), content);
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("moved.bin")), content);
+  EXPECT_EQ(ExtractNamed(reader, WTEXT("view.bin")), content);
 }
 
 TEST(ZipRoundTrip, NamesAreRefusedWhenEmptyOrTooLong) {
   Part part;
-  EXPECT_FALSE(part.SetName(u""));
-  EXPECT_FALSE(part.SetName(std::u16string(0x10000, u'a')));
-  EXPECT_TRUE(part.SetName(std::u16string(0xFFFF, u'a')));
+  EXPECT_FALSE(part.SetName(WTEXT("")));
+  EXPECT_FALSE(part.SetName(WideString(0x10000, WTEXT('a'))));
+  EXPECT_TRUE(part.SetName(WideString(0xFFFF, WTEXT('a'))));
   EXPECT_EQ(part.GetName().size(), 0xFFFFu);
   EXPECT_EQ(GetLe16(Bytes(part.local_header().begin(), part.local_header().end()), 26), 0xFFFF);
 }

@@ -6,21 +6,22 @@
 #include <string>
 
 #include "com.h"
+#include "runtime/text/wide_string.h"
 #include "support/zip_fixture.h"
 
 namespace {
 
 TEST(WideToMultiByte, ConvertsCompletely) {
   const struct {
-    std::u16string wide;
+    WideString wide;
     std::string utf8;
   } cases[] = {
-      {u"", ""},
-      {u"word/document.xml", "word/document.xml"},
-      {u"Bild \u00e4", "Bild \xc3\xa4"},
-      {u"\u20ac\u4e2d", "\xe2\x82\xac\xe4\xb8\xad"},  // three bytes per unit
-      {u"\U0001F600", "\xf0\x9f\x98\x80"},            // a surrogate pair
-      {std::u16string(5000, u'\u4e2d'),
+      {WTEXT(""), ""},
+      {WTEXT("word/document.xml"), "word/document.xml"},
+      {WTEXT("Bild \u00e4"), "Bild \xc3\xa4"},
+      {WTEXT("\u20ac\u4e2d"), "\xe2\x82\xac\xe4\xb8\xad"},  // three bytes per unit
+      {WTEXT("\U0001F600"), "\xf0\x9f\x98\x80"},            // a surrogate pair
+      {WideString(5000, WTEXT('\u4e2d')),
        [] {
          std::string s;
          for (int i = 0; i < 5000; ++i) s += "\xe4\xb8\xad";
@@ -30,9 +31,9 @@ TEST(WideToMultiByte, ConvertsCompletely) {
   for (const auto& c : cases)
     EXPECT_EQ(WideToMultiByte(c.wide.data(), c.wide.size(), CP_UTF8), c.utf8);
   EXPECT_EQ(WideToMultiByte(nullptr, 4, CP_UTF8), "");
-  const std::u16string with_nul(u"a\0b", 3);
+  const WideString with_nul(WTEXT("a\0b"), 3);
   EXPECT_EQ(WideToMultiByte(with_nul.data(), with_nul.size(), CP_UTF8), std::string("a\0b", 3));
-  EXPECT_EQ(WideToMultiByte(u"caf\u00e9", 4, 1252), "caf\xe9");
+  EXPECT_EQ(WideToMultiByte(WTEXT("caf\u00e9"), 4, 1252), "caf\xe9");
 }
 
 Bytes StreamBytes(IStream* stream) {

@@ -10,6 +10,8 @@
 
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 struct FontEntry {
   static constexpr uint32_t kFaceUnits = 32;
 
@@ -31,13 +33,13 @@ struct FontEntry {
   std::array<WCHAR, kFaceUnits> face{};
 
   // The face up to its NUL or the end of the field.
-  std::u16string_view Face() const {
+  WideStringView Face() const {
     size_t n = 0;
     while (n < kFaceUnits && face[n] != 0) ++n;
-    return std::u16string_view(face.data(), n);
+    return WideStringView(face.data(), n);
   }
   // Copies at most 32 units of `text` into the face, zero-filling the rest.
-  void SetFace(std::u16string_view text) {
+  void SetFace(WideStringView text) {
     face.fill(0);
     for (size_t i = 0; i < text.size() && i < kFaceUnits; ++i) face[i] = text[i];
   }

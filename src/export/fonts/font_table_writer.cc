@@ -4,10 +4,11 @@
 #include "export/cf_export.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-constexpr WCHAR kFontTablePartName[] = u"/word/fontTable.xml";
+constexpr WCHAR kFontTablePartName[] = WTEXT("/word/fontTable.xml");
 
 // Character sets a listed face keeps when it is added again with 0, 128,
 // 129, 134 or 136.
@@ -33,9 +34,11 @@ uint8_t ReconcileCharset(uint8_t stored, uint8_t incoming) {
   }
 }
 
-WCHAR LowerAscii(WCHAR u) { return u >= u'A' && u <= u'Z' ? static_cast<WCHAR>(u + 32) : u; }
+WCHAR LowerAscii(WCHAR u) {
+  return u >= WTEXT('A') && u <= WTEXT('Z') ? static_cast<WCHAR>(u + 32) : u;
+}
 
-bool SameFace(std::u16string_view a, std::u16string_view b) {
+bool SameFace(WideStringView a, WideStringView b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](WCHAR x, WCHAR y) { return LowerAscii(x) == LowerAscii(y); });
 }
@@ -43,35 +46,35 @@ bool SameFace(std::u16string_view a, std::u16string_view b) {
 const WCHAR* FamilyWord(uint8_t pitch_and_family) {
   switch (pitch_and_family & 0xF0) {
     case 0x10:
-      return u"roman";
+      return WTEXT("roman");
     case 0x20:
-      return u"swiss";
+      return WTEXT("swiss");
     case 0x30:
-      return u"modern";
+      return WTEXT("modern");
     case 0x40:
-      return u"script";
+      return WTEXT("script");
     case 0x50:
-      return u"decorative";
+      return WTEXT("decorative");
     default:
-      return u"auto";
+      return WTEXT("auto");
   }
 }
 
 const WCHAR* PitchWord(uint8_t pitch_and_family) {
   switch (pitch_and_family & 3) {
     case 1:
-      return u"fixed";
+      return WTEXT("fixed");
     case 2:
-      return u"variable";
+      return WTEXT("variable");
     default:
-      return u"default";
+      return WTEXT("default");
   }
 }
 
 }  // namespace
 
 int32_t CFExport::FindOrAddFont(const FontEntry& entry) {
-  const std::u16string_view face = entry.Face();
+  const WideStringView face = entry.Face();
   if (face.empty()) return 0;
   std::vector<FontEntry>& list = FontList();
   for (size_t i = 0; i < list.size(); ++i) {
@@ -85,8 +88,7 @@ int32_t CFExport::FindOrAddFont(const FontEntry& entry) {
   return static_cast<int32_t>(list.size());
 }
 
-int32_t CFExport::AddFontByName(std::u16string_view face, uint8_t pitch_and_family,
-                                uint8_t charset) {
+int32_t CFExport::AddFontByName(WideStringView face, uint8_t pitch_and_family, uint8_t charset) {
   FontEntry entry;
   entry.pitchAndFamily = pitch_and_family;
   entry.charset = charset;
@@ -141,7 +143,7 @@ void CFExport::WriteFontTable() {
   for (const FontEntry& entry : m_fonts.list) {
     XmlWriterNode* font = root->AddChild(kElementFont, w);
     font->SetAttribute(kAttributeName, w, entry.Face());
-    ResetNumberStream(u'0');
+    ResetNumberStream(WTEXT('0'));
     m_xml.numberStream.Width(2).Hex(true) << entry.charset;
     font->AddChild(kElementCharset, w)->SetAttribute(kAttributeVal, w, m_xml.numberStream.text());
     font->AddChild(kElementFamily, w)

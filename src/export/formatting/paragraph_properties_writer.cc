@@ -24,26 +24,26 @@ const WCHAR* TabText(uint8_t kind) {
   switch (kind) {
     case kHostTabRight:
     case kHostTabRightEdge:
-      return u"right";
+      return WTEXT("right");
     case kHostTabCentre:
-      return u"center";
+      return WTEXT("center");
     case kHostTabDecimal:
-      return u"decimal";
+      return WTEXT("decimal");
     default:
-      return u"left";
+      return WTEXT("left");
   }
 }
 
 const WCHAR* AlignmentText(uint16_t flags) {
   switch (flags & kAlignmentBits) {
     case kParaAlignRight:
-      return u"right";
+      return WTEXT("right");
     case kParaAlignCentre:
-      return u"center";
+      return WTEXT("center");
     case kParaAlignJustify:
-      return u"both";
+      return WTEXT("both");
     default:
-      return u"left";
+      return WTEXT("left");
   }
 }
 
@@ -90,14 +90,15 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     if (on) {
       ppr->AddChild(element, w);
     } else if (b != nullptr) {
-      ppr->AddChild(element, w)->SetAttribute(kAttributeVal, w, u"off");
+      ppr->AddChild(element, w)->SetAttribute(kAttributeVal, w, WTEXT("off"));
     }
   }
   {
     const bool on = (p.flags & kParaWidowControlBits) != 0;
     if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on) &&
         (on || b != nullptr)) {
-      ppr->AddChild(kElementWidowControl, w)->SetAttribute(kAttributeVal, w, on ? u"on" : u"off");
+      ppr->AddChild(kElementWidowControl, w)
+          ->SetAttribute(kAttributeVal, w, on ? WTEXT("on") : WTEXT("off"));
     }
   }
 
@@ -117,8 +118,8 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
       (b != nullptr && b->borderFlags != p.borderFlags && (sides || base_sides))) {
     const WCHAR* line =
         (p.borderFlags & kHostBorderDouble) != 0 && (p.borderFlags & kHostBorderSingle) == 0
-            ? u"double"
-            : u"single";
+            ? WTEXT("double")
+            : WTEXT("single");
     const int32_t size = std::min<int32_t>(int32_t{p.borderWidth} * 2 / 5, kMaxBorderSize);
     const int32_t space = Points(p.borderDistance);
     XmlWriterNode* borders = ppr->AddChild(kElementPBdr, w);
@@ -135,7 +136,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
       if ((p.borderFlags & bit) != 0) {
         line_element(element);
       } else {
-        borders->AddChild(element, w)->SetAttribute(kAttributeVal, w, u"none");
+        borders->AddChild(element, w)->SetAttribute(kAttributeVal, w, WTEXT("none"));
       }
     }
     if (sides) {
@@ -143,11 +144,11 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
         if ((p.borderFlags & (kHostBorderTop | kHostBorderBottom)) != 0) {
           line_element(kElementBetween);
         } else {
-          borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, u"nil");
+          borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, WTEXT("nil"));
         }
       }
     } else if (base_sides && (b->borderFlags & kHostBorderNoBetween) == 0) {
-      borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, u"nil");
+      borders->AddChild(kElementBetween, w)->SetAttribute(kAttributeVal, w, WTEXT("nil"));
     }
   }
 
@@ -174,7 +175,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
   if (b != nullptr) {
     const uint32_t base_used = b->UsedTabCount();
     for (uint32_t k = 0; k < base_used; ++k) {
-      if (!HasStop(p, b->tabs[k])) add_tab(u"clear", b->tabs[k].position);
+      if (!HasStop(p, b->tabs[k])) add_tab(WTEXT("clear"), b->tabs[k].position);
     }
   }
 
@@ -192,11 +193,12 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     if (line_differs) {
       if ((p.lineSpacing & kHostLineSpacingTwips) != 0) {
         spacing->SetIntAttribute(kAttributeLine, w, p.lineSpacing & kLineSpacingValueBits);
-        spacing->SetAttribute(kAttributeLineRule, w,
-                              (p.flags & kParaExactSpacing) != 0 ? u"exact" : u"atLeast");
+        spacing->SetAttribute(
+            kAttributeLineRule, w,
+            (p.flags & kParaExactSpacing) != 0 ? WTEXT("exact") : WTEXT("atLeast"));
       } else {
         spacing->SetIntAttribute(kAttributeLine, w, PercentLine(p.lineSpacing));
-        spacing->SetAttribute(kAttributeLineRule, w, u"auto");
+        spacing->SetAttribute(kAttributeLineRule, w, WTEXT("auto"));
       }
     }
   }

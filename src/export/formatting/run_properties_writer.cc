@@ -4,6 +4,7 @@
 #include "export/cf_export.h"
 #include "hostimage/host_format_kinds.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -22,20 +23,20 @@ enum CharStyleMask : uint32_t {
 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
-const WCHAR* OnOff(bool on) { return on ? u"on" : u"off"; }
+const WCHAR* OnOff(bool on) { return on ? WTEXT("on") : WTEXT("off"); }
 
 // The w:u value of a non-zero underline byte.
 const WCHAR* UnderlineText(uint8_t underline) {
-  if ((underline & kHostUnderlineWordsBit) != 0) return u"words";
+  if ((underline & kHostUnderlineWordsBit) != 0) return WTEXT("words");
   switch (underline) {
     case 1:
-      return u"single";
+      return WTEXT("single");
     case 2:
-      return u"double";
+      return WTEXT("double");
     case 8:
-      return u"wave";
+      return WTEXT("wave");
     default:
-      return u"none";
+      return WTEXT("none");
   }
 }
 
@@ -43,12 +44,12 @@ int32_t HalfPoints(int16_t height) { return std::abs(int32_t{height}) / 10; }
 
 // The face FontName gives, as a view: into the UTF-16 face when it is not
 // empty, else into `narrow`, which receives the 8-bit face.
-std::u16string_view FaceOf(const HostFontRecord& font, const HostFontNameExt* names,
-                           std::u16string& narrow) {
+WideStringView FaceOf(const HostFontRecord& font, const HostFontNameExt* names,
+                      WideString& narrow) {
   if (names != nullptr && names->face[0] != 0) {
     size_t n = 0;
     while (n < names->face.size() && names->face[n] != 0) ++n;
-    return std::u16string_view(names->face.data(), n);
+    return WideStringView(names->face.data(), n);
   }
   narrow.clear();
   for (const uint8_t byte : font.face) {
@@ -80,8 +81,8 @@ class RunPropertiesElement {
 
 }  // namespace
 
-std::u16string CFExport::FontName(const HostFontRecord& font, const HostFontNameExt* names) {
-  std::u16string name;
+WideString CFExport::FontName(const HostFontRecord& font, const HostFontNameExt* names) {
+  WideString name;
   if (names != nullptr) {
     for (const WCHAR unit : names->face) {
       if (unit == 0) break;
@@ -98,10 +99,10 @@ std::u16string CFExport::FontName(const HostFontRecord& font, const HostFontName
 
 void CFExport::WriteShd(XmlWriterNode* node, int32_t color) {
   const WCHAR* w = W();
-  std::u16string text;
+  WideString text;
   ColorText(color, text);
   XmlWriterNode* shd = node->AddChild(kElementShd, w);
-  shd->SetAttribute(kAttributeVal, w, u"clear");
+  shd->SetAttribute(kAttributeVal, w, WTEXT("clear"));
   shd->SetAttribute(kAttributeFill, w, text);
 }
 
@@ -149,9 +150,9 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
       style != nullptr ? style->format.background : m_formatting.charFormat.background;
 
   if (considered(kMaskFonts)) {
-    std::u16string narrow;
-    std::u16string narrow_base;
-    const std::u16string_view face = FaceOf(font, names, narrow);
+    WideString narrow;
+    WideString narrow_base;
+    const WideStringView face = FaceOf(font, names, narrow);
     if (compared == nullptr || FaceOf(compared->font, &compared->faceName, narrow_base) != face) {
       XmlWriterNode* fonts = rpr.Add(kElementRFonts);
       fonts->SetAttribute(kAttributeAscii, w, face);
@@ -169,7 +170,7 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
     rpr.Add(kElementStrike)->SetAttribute(kAttributeVal, w, OnOff(run.strikeout != 0));
   }
   if (considered(kMaskColor) && (compared == nullptr || compared->format.color != color)) {
-    std::u16string text;
+    WideString text;
     ColorText(color, text);
     rpr.Add(kElementColor)->SetAttribute(kAttributeVal, w, text);
   }
@@ -194,7 +195,7 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
       if (other == nullptr || other->underline != run.underline)
         value = UnderlineText(run.underline);
     } else if (base != nullptr && !(other != nullptr && other->underline == 0)) {
-      value = u"none";
+      value = WTEXT("none");
     }
     if (value != nullptr) rpr.Add(kElementU)->SetAttribute(kAttributeVal, w, value);
   }

@@ -15,6 +15,7 @@
 #include "runtime/memory/pointer_field.h"
 #include "runtime/object_name_markers.h"
 #include "runtime/text/caller_string.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/text/wide_string_helpers.h"
 #include "zrdox/filter_params.h"
 
@@ -28,8 +29,8 @@ constexpr ResolvedSlot kResolvedSlotOf[kSectionSlotCount] = {kResolvedHeader, kR
                                                              kResolvedFooter, kResolvedFirstFooter};
 
 // The UTF-16 string at `p`, which must end with a 0 unit within `size` bytes.
-std::u16string ReadTerminated(const uint8_t* p, uint64_t size) {
-  std::u16string s;
+WideString ReadTerminated(const uint8_t* p, uint64_t size) {
+  WideString s;
   for (uint64_t at = 0; at + 2 <= size; at += 2) {
     const WCHAR unit = GetWchar(p + at);
     if (unit == 0) return s;
@@ -65,7 +66,7 @@ void CFExport::ReadHostText(const uint8_t* params) {
   const auto* bytes = static_cast<const uint8_t*>(GlobalLock(handle));
   if (bytes == nullptr) return;
   // The text ends at its 0 unit, which must lie inside the block.
-  std::u16string title;
+  WideString title;
   bool terminated = false;
   for (SIZE_T at = 0; at + 2 <= size; at += 2) {
     const WCHAR unit = GetWchar(bytes + at);
@@ -110,7 +111,7 @@ void CFExport::ReadStringList(const uint8_t* list, const uint8_t* limit) {
   if (m_image.stringListSize > static_cast<uint64_t>(limit - list)) ThrowCFError(kInternal);
   uint64_t at = 0;
   for (uint32_t i = 0; i < m_image.stringCount; ++i) {
-    std::u16string s = ReadTerminated(list + at, m_image.stringListSize - at);
+    WideString s = ReadTerminated(list + at, m_image.stringListSize - at);
     at += uint64_t{s.size()} * 2 + 2;
     m_image.stringList.push_back(std::move(s));
   }
@@ -251,7 +252,7 @@ void CFExport::SettlePageDefaults() {
 }
 
 void CFExport::ResolveBasePath() {
-  std::u16string location = m_image.location;
+  WideString location = m_image.location;
   ParseUri(location, &m_image.locationParts, kUriOptionLocation | kUriOptionDirectory);
   const UriComponents& parts = m_image.locationParts;
   if (parts.kind == kUriNotRecognised) return;
@@ -263,7 +264,7 @@ void CFExport::ResolveBasePath() {
     PercentDecode(m_image.basePath);
     local = true;
   }
-  if (local) ReplaceChar(m_image.basePath, u'/', u'\\');
+  if (local) ReplaceChar(m_image.basePath, WTEXT('/'), WTEXT('\\'));
 }
 
 void CFExport::RestartStory() {
@@ -491,7 +492,7 @@ void CFExport::ResolveSectionBreaks() {
   RestartStory();
 }
 
-uint32_t CFExport::AssignUniqueObjectName(std::u16string_view name) {
+uint32_t CFExport::AssignUniqueObjectName(WideStringView name) {
   StringPool& pool = *m_image.objectNames;
   const uint32_t known = pool.size();
   if (!name.empty() && !HasIdMarker(name) && !HasIgnoreMarker(name)) {
@@ -499,14 +500,14 @@ uint32_t CFExport::AssignUniqueObjectName(std::u16string_view name) {
     if (id > known) return id;
   }
   for (;;) {
-    std::u16string candidate(name);
+    WideString candidate(name);
     AddIdMarker(candidate, ++*m_image.objectNameNumber);
     const uint32_t id = pool.Intern(candidate);
     if (id > known) return id;
   }
 }
 
-bool CFExport::GetObjectName(uint32_t id, std::u16string& name) const {
+bool CFExport::GetObjectName(uint32_t id, WideString& name) const {
   if (id == 0 || id > m_image.objectNames->size()) {
     name.clear();
     return false;

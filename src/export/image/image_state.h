@@ -14,6 +14,7 @@
 #include "hostimage/host_image_view.h"
 #include "hostimage/string_pool.h"
 #include "runtime/screen_resolution.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/uri.h"
 #include "win32.h"
 
@@ -44,9 +45,9 @@ struct ExportImageState {
   uint16_t lcid = 1024;
   ScreenResolution dpi;
   ExportPageSettings pageRecord;
-  std::u16string title;
-  std::u16string location;
-  std::u16string basePath;
+  WideString title;
+  WideString location;
+  WideString basePath;
   UriComponents locationParts;
 
   // The document record and its head sizes, and the string list.
@@ -57,7 +58,7 @@ struct ExportImageState {
   uint16_t locationSize = 0;
   uint16_t stringCount = 0;
   uint32_t stringListSize = 0;
-  std::vector<std::u16string> stringList;
+  std::vector<WideString> stringList;
 
   // The story being walked: the current block, the look-ahead (valid when
   // lookAheadValid), the blocks still to be read, where the walk goes on

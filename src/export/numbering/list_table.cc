@@ -7,6 +7,7 @@
 #include "export/cf_export.h"
 #include "hostimage/host_format_kinds.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -23,11 +24,10 @@ constexpr uint32_t kFullStopId = 1;
 
 // The text of an affix: the host string `id` (1-based), else the character
 // unless it is 0 or 1.
-std::u16string AffixText(uint16_t id, uint16_t character,
-                         const std::vector<std::u16string>& strings) {
-  if (id != 0) return id <= strings.size() ? strings[id - 1u] : std::u16string();
+WideString AffixText(uint16_t id, uint16_t character, const std::vector<WideString>& strings) {
+  if (id != 0) return id <= strings.size() ? strings[id - 1u] : WideString();
   if (character == 0 || character == 1) return {};
-  return std::u16string(1, static_cast<WCHAR>(character));
+  return WideString(1, static_cast<WCHAR>(character));
 }
 
 // The default level `i` of a new list.
@@ -87,7 +87,7 @@ bool ListLevel::FromHost(ListLevel& level, const ListLevelSource& source) {
 }
 
 void ListLevel::InternAffixes(ListLevel& level, StringPool& pool,
-                              const std::vector<std::u16string>& strings) {
+                              const std::vector<WideString>& strings) {
   if (level.bullet()) return;
   const HostListBytes& numbering = level.source.numbering;
   level.prefixId = pool.Intern(AffixText(numbering.prefixTextId, numbering.prefixChar, strings));

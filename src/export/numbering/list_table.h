@@ -12,6 +12,7 @@
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/string_pool.h"
+#include "runtime/text/wide_string.h"
 
 struct StyleEntry;
 
@@ -75,19 +76,19 @@ struct ListLevel {
   // Interns a numbered level's prefix and suffix texts into `pool`, taken
   // from `strings` (1-based ids) or from the prefix and suffix characters.
   static void InternAffixes(ListLevel& level, StringPool& pool,
-                            const std::vector<std::u16string>& strings);
+                            const std::vector<WideString>& strings);
   // Whether an existing level `existing` can serve the new level `added`.
   static bool Matches(const ListLevel& added, const ListLevel& existing);
   // The level's w:lvlText fragment: a bullet's character, else its prefix,
   // "%", the digit of level + 1 and its suffix. Returns its length.
   // REQUIRES: the level's text ids are in `pool`.
-  static size_t LevelText(const ListLevel& level, const StringPool& pool, std::u16string& text);
+  static size_t LevelText(const ListLevel& level, const StringPool& pool, WideString& text);
 };
 
 // The level-text fragments of a list's levels, one after the other, and
 // the offset at which each level's fragment ends.
 struct LevelTexts {
-  std::u16string text;
+  WideString text;
   std::array<size_t, kListLevelCount> ends{};
 };
 

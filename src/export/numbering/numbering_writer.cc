@@ -8,29 +8,30 @@
 #include "hostimage/host_format_kinds.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-constexpr WCHAR kNumberingPartName[] = u"/word/numbering.xml";
+constexpr WCHAR kNumberingPartName[] = WTEXT("/word/numbering.xml");
 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
 const WCHAR* NumberFormatText(uint16_t kind) {
   switch (static_cast<HostListKind>(kind)) {
     case HostListKind::kBullet:
-      return u"bullet";
+      return WTEXT("bullet");
     case HostListKind::kDecimal:
-      return u"decimal";
+      return WTEXT("decimal");
     case HostListKind::kLowerLetter:
-      return u"lowerLetter";
+      return WTEXT("lowerLetter");
     case HostListKind::kUpperLetter:
-      return u"upperLetter";
+      return WTEXT("upperLetter");
     case HostListKind::kUpperRoman:
-      return u"upperRoman";
+      return WTEXT("upperRoman");
     case HostListKind::kLowerRoman:
-      return u"lowerRoman";
+      return WTEXT("lowerRoman");
     default:
-      return u"none";
+      return WTEXT("none");
   }
 }
 
@@ -38,22 +39,22 @@ const WCHAR* NumberFormatText(uint16_t kind) {
 // other (a tab, or a byte of 0x80 and above) a tab.
 const WCHAR* SuffixText(uint8_t suffix) {
   constexpr uint8_t kSuffixSpace = 32;
-  if (suffix == 0 || suffix == 1) return u"nothing";
-  if (suffix == kSuffixSpace) return u"space";
-  return u"tab";
+  if (suffix == 0 || suffix == 1) return WTEXT("nothing");
+  if (suffix == kSuffixSpace) return WTEXT("space");
+  return WTEXT("tab");
 }
 
 }  // namespace
 
-size_t ListLevel::LevelText(const ListLevel& level, const StringPool& pool, std::u16string& text) {
+size_t ListLevel::LevelText(const ListLevel& level, const StringPool& pool, WideString& text) {
   text.clear();
   if (level.bullet()) {
     text.assign(1, static_cast<WCHAR>(level.value));
     return text.size();
   }
   if (level.prefixId != 0) text += pool.at(level.prefixId);
-  text += u'%';
-  text += static_cast<WCHAR>(u'1' + level.level);
+  text += WTEXT('%');
+  text += static_cast<WCHAR>(WTEXT('1') + level.level);
   if (level.suffixId != 0) text += pool.at(level.suffixId);
   return text.size();
 }
@@ -62,7 +63,7 @@ void ExportList::BuildLevelTexts(const ExportList& list, const StringPool& pool,
                                  uint32_t n) {
   texts.text.clear();
   texts.ends.fill(0);
-  std::u16string fragment;
+  WideString fragment;
   for (uint32_t i = 0; i < n && i < kListLevelCount; ++i) {
     ListLevel::LevelText(list.levels[i], pool, fragment);
     texts.text += fragment;
@@ -79,14 +80,14 @@ void CFExport::WriteNumbering() {
   const StringPool& pool = ListTextPool();
   root->CreateRootElement(kElementNumbering, w, NamespaceUri(kNsWordprocessingMain));
   LevelTexts texts;
-  std::u16string fragment;
+  WideString fragment;
   for (size_t i = 0; i < table.lists.size(); ++i) {
     const ExportList& list = table.lists[i];
     XmlWriterNode* abstract = root->AddChild(kElementAbstractNum, w);
     abstract->SetIntAttribute(kAttributeAbstractNumId, w, static_cast<int32_t>(i));
     const bool multilevel = (list.flags & ExportList::kMultilevel) != 0;
     abstract->AddChild(kElementMultiLevelType, w)
-        ->SetAttribute(kAttributeVal, w, multilevel ? u"multilevel" : u"singleLevel");
+        ->SetAttribute(kAttributeVal, w, multilevel ? WTEXT("multilevel") : WTEXT("singleLevel"));
     const uint32_t n = multilevel ? kListLevelCount : 1;
     ExportList::BuildLevelTexts(list, pool, texts, n);
     for (uint32_t level = 0; level < n; ++level) {
@@ -135,7 +136,7 @@ void CFExport::WriteLvl(XmlWriterNode* parent, const ListLevel& level, const Lev
         ->SetAttribute(kAttributeVal, w, styles[level.styleNumber - 1u].name);
   }
   lvl->AddChild(kElementSuff, w)->SetAttribute(kAttributeVal, w, SuffixText(suffix));
-  std::u16string text;
+  WideString text;
   if (bullet_list) {
     text.assign(1, static_cast<WCHAR>(level.value));
   } else {
@@ -150,7 +151,7 @@ void CFExport::WriteLvl(XmlWriterNode* parent, const ListLevel& level, const Lev
     XmlWriterNode* ppr = lvl->AddChild(kElementPPr, w);
     if (level.firstLineIndent < 0 && level.leftIndent != 0 && suffix == kListSuffixTab) {
       XmlWriterNode* tab = ppr->AddChild(kElementTabs, w)->AddChild(kElementTab, w);
-      tab->SetAttribute(kAttributeVal, w, u"num");
+      tab->SetAttribute(kAttributeVal, w, WTEXT("num"));
       tab->SetIntAttribute(kAttributePos, w, level.leftIndent);
     }
     XmlWriterNode* ind = ppr->AddChild(kElementInd, w);
@@ -169,32 +170,32 @@ void CFExport::WriteLvl(XmlWriterNode* parent, const ListLevel& level, const Lev
     const std::vector<FontEntry>& fonts = FontList();
     if (source.fontIndex < 0 || static_cast<size_t>(source.fontIndex) > fonts.size())
       ThrowCFError(FilterError::Internal);
-    const std::u16string_view face = fonts[static_cast<size_t>(source.fontIndex) - 1].Face();
+    const WideStringView face = fonts[static_cast<size_t>(source.fontIndex) - 1].Face();
     XmlWriterNode* faces = rpr->AddChild(kElementRFonts, w);
-    faces->SetAttribute(kAttributeHint, w, u"default");
+    faces->SetAttribute(kAttributeHint, w, WTEXT("default"));
     faces->SetAttribute(kAttributeAscii, w, face);
     faces->SetAttribute(kAttributeHAnsi, w, face);
     faces->SetAttribute(kAttributeEastAsia, w, face);
   }
-  const auto on_off = [](bool on) { return on ? u"on" : u"off"; };
+  const auto on_off = [](bool on) { return on ? WTEXT("on") : WTEXT("off"); };
   rpr->AddChild(kElementB, w)
       ->SetAttribute(kAttributeVal, w, on_off(font.weight >= kHostBoldWeight));
   rpr->AddChild(kElementI, w)
       ->SetAttribute(kAttributeVal, w, on_off(!bullet_list && font.italic != 0));
   rpr->AddChild(kElementStrike, w)
       ->SetAttribute(kAttributeVal, w, on_off(!bullet_list && font.strikeout != 0));
-  std::u16string color;
+  WideString color;
   ColorText(source.color, color);
   rpr->AddChild(kElementColor, w)->SetAttribute(kAttributeVal, w, color);
   rpr->AddChild(kElementPosition, w)->SetIntAttribute(kAttributeVal, w, 0);
   if (level.size > 0) rpr->AddChild(kElementSz, w)->SetIntAttribute(kAttributeVal, w, level.size);
-  const WCHAR* underline = u"single";
+  const WCHAR* underline = WTEXT("single");
   if (bullet_list || (font.underline & kHostUnderlineKindBits) == 0) {
-    underline = u"none";
+    underline = WTEXT("none");
   } else if ((font.underline & kHostUnderlineWordsBit) != 0) {
-    underline = u"words";
+    underline = WTEXT("words");
   } else if ((font.underline & kHostUnderlineDoubleBit) != 0) {
-    underline = u"double";
+    underline = WTEXT("double");
   }
   rpr->AddChild(kElementU, w)->SetAttribute(kAttributeVal, w, underline);
   WriteShd(rpr, source.background);

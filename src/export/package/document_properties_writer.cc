@@ -4,21 +4,22 @@
 #include "export/cf_export.h"
 #include "runtime/library_entry.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-constexpr WCHAR kCorePartName[] = u"/docProps/core.xml";
-constexpr WCHAR kAppPartName[] = u"/docProps/app.xml";
+constexpr WCHAR kCorePartName[] = WTEXT("/docProps/core.xml");
+constexpr WCHAR kAppPartName[] = WTEXT("/docProps/app.xml");
 // The buffer of the application text: at most 31 characters and the NUL.
 constexpr int kApplicationBufferSize = 32;
 
 // The library's identifier, string resource 101; "ZR_DOX" when it cannot be
 // loaded.
-std::u16string ApplicationText() {
+WideString ApplicationText() {
   char buffer[kApplicationBufferSize] = {};
   const int length = LoadStringA(FilterModule(), kFilterIdentifierResource, buffer, sizeof buffer);
-  if (length <= 0) return u"ZR_DOX";
-  std::u16string text;
+  if (length <= 0) return WTEXT("ZR_DOX");
+  WideString text;
   for (int i = 0; i < length && i < kApplicationBufferSize - 1; ++i) {
     text.push_back(static_cast<unsigned char>(buffer[i]));
   }

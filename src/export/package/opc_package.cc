@@ -27,7 +27,7 @@ OpcRelationship* OpcPackage::AddRelationship(const PartUri& target, int32_t targ
                                              RelationshipTypeId type, int32_t id) {
   if (!OpcRelationship::IsWritable(target_mode, type)) return nullptr;
   PartUri source;
-  source.Assign(u"/");
+  source.Assign(WTEXT("/"));
   source.m_kind = PartUri::kExternal;
   m_relationships.reserve(m_relationships.size() + 1);
   m_relationships.push_back(OpcRelationship::Make(this, source, target, target_mode, type, id));

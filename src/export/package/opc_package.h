@@ -14,6 +14,7 @@
 #include "export/package/part_uri.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 #include "zip/zip_package.h"
 
@@ -96,7 +97,7 @@ class OpcPackage {
  private:
   // Names `entry` and hands it to the container; throws CFError 5 when
   // refused.
-  void AddEntry(Part& entry, std::u16string_view name);
+  void AddEntry(Part& entry, WideStringView name);
 
   RelationshipList m_relationships;
   PartList m_parts;

@@ -8,6 +8,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/global_block.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -18,18 +19,18 @@ struct ContentTypeDefault {
   const WCHAR* contentType;
 };
 constexpr ContentTypeDefault kContentTypeDefaults[] = {
-    {u"rels", u"application/vnd.openxmlformats-package.relationships+xml"},
-    {u"xml", u"application/xml"},
-    {u"jpeg", u"image/jpeg"},
-    {u"jpg", u"image/jpeg"},
-    {u"bmp", u"image/x-bmp"},
-    {u"gif", u"image/gif"},
-    {u"png", u"image/png"},
-    {u"tiff", u"image/tiff"},
-    {u"tif", u"image/tiff"},
-    {u"wmf", u"image/x-wmf"},
-    {u"emf", u"image/x-emf"},
-    {u"bin", u"application/vnd.openxmlformats-officedocument.oleObject"},
+    {WTEXT("rels"), WTEXT("application/vnd.openxmlformats-package.relationships+xml")},
+    {WTEXT("xml"), WTEXT("application/xml")},
+    {WTEXT("jpeg"), WTEXT("image/jpeg")},
+    {WTEXT("jpg"), WTEXT("image/jpeg")},
+    {WTEXT("bmp"), WTEXT("image/x-bmp")},
+    {WTEXT("gif"), WTEXT("image/gif")},
+    {WTEXT("png"), WTEXT("image/png")},
+    {WTEXT("tiff"), WTEXT("image/tiff")},
+    {WTEXT("tif"), WTEXT("image/tiff")},
+    {WTEXT("wmf"), WTEXT("image/x-wmf")},
+    {WTEXT("emf"), WTEXT("image/x-emf")},
+    {WTEXT("bin"), WTEXT("application/vnd.openxmlformats-officedocument.oleObject")},
 };
 
 // A stream cell released on every road out of a scope.
@@ -49,35 +50,34 @@ class StreamCell {
 
 }  // namespace
 
-std::u16string FormatRelationshipId(int32_t id) {
+WideString FormatRelationshipId(int32_t id) {
   const std::string digits = std::to_string(id);
-  std::u16string text = u"rId";
-  if (digits.size() < 5) text.append(5 - digits.size(), u'0');
+  WideString text = WTEXT("rId");
+  if (digits.size() < 5) text.append(5 - digits.size(), WTEXT('0'));
   text.append(digits.begin(), digits.end());
   return text;
 }
 
-void ReplaceAll(std::u16string_view find, std::u16string_view replacement, std::u16string& text) {
+void ReplaceAll(WideStringView find, WideStringView replacement, WideString& text) {
   if (find.empty()) return;
-  std::u16string result;
+  WideString result;
   size_t start = 0;
-  for (size_t found = text.find(find); found != std::u16string::npos;
-       found = text.find(find, start)) {
+  for (size_t found = text.find(find); found != WideString::npos; found = text.find(find, start)) {
     result.append(text, start, found - start);
     result.append(replacement);
     start = found + find.size();
   }
-  result.append(text, start, std::u16string::npos);
+  result.append(text, start, WideString::npos);
   text.swap(result);
 }
 
-std::u16string RelationshipTargetText(const PartUri& source, const PartUri& target,
-                                      int32_t target_mode) {
-  const std::u16string& base = source.m_text == u"/" ? source.m_text : source.m_directory;
-  if (base.empty()) return std::u16string();
+WideString RelationshipTargetText(const PartUri& source, const PartUri& target,
+                                  int32_t target_mode) {
+  const WideString& base = source.m_text == WTEXT("/") ? source.m_text : source.m_directory;
+  if (base.empty()) return WideString();
   if (target.m_kind != PartUri::kPartName && target.m_kind != PartUri::kExternal)
-    return std::u16string();
-  std::u16string result;
+    return WideString();
+  WideString result;
   if (target_mode == OpcRelationship::kExternal) {
     result = target.m_text;
   } else if (target_mode == OpcRelationship::kInternal) {
@@ -86,7 +86,7 @@ std::u16string RelationshipTargetText(const PartUri& source, const PartUri& targ
     if (target.m_text.compare(0, base.size(), base) == 0)
       result = target.m_text.substr(base.size());
   }
-  if (!result.empty()) ReplaceAll(u" ", u"%20", result);
+  if (!result.empty()) ReplaceAll(WTEXT(" "), WTEXT("%20"), result);
   return result;
 }
 
@@ -100,17 +100,17 @@ void BuildRelationshipsDom(const std::vector<std::unique_ptr<OpcRelationship>>& 
     if (relationship->m_type < 0 ||
         static_cast<size_t>(relationship->m_type) >= kRelationshipTypeCount)
       ThrowCFError(FilterError::WriteFailed);
-    const std::u16string target = RelationshipTargetText(
-        relationship->m_source, relationship->m_target, relationship->m_targetMode);
+    const WideString target = RelationshipTargetText(relationship->m_source, relationship->m_target,
+                                                     relationship->m_targetMode);
     if (target.empty()) ThrowCFError(FilterError::WriteFailed);
-    std::u16string type = kRelationshipTypeBase;
+    WideString type = kRelationshipTypeBase;
     type += kRelationshipTypeNames[relationship->m_type];
     XmlWriterNode* child = root->AddChild(kElementRelationship);
     child->SetStringAttributeByName(kAttributeNames[kAttributeId], relationship->IdText(0));
     child->SetStringAttributeByName(kAttributeNames[kAttributeType], type);
     child->SetStringAttributeByName(kAttributeNames[kAttributeTarget], target);
     if (relationship->m_targetMode == OpcRelationship::kExternal)
-      child->SetStringAttributeByName(kAttributeNames[kAttributeTargetMode], u"External");
+      child->SetStringAttributeByName(kAttributeNames[kAttributeTargetMode], WTEXT("External"));
   }
   root->Finish(false);
   root->SaveToStream(stream_cell);
@@ -176,7 +176,7 @@ void OpcPackage::AddDomEntry(Part& part, IStream** stream_cell) {
   if (result != ZipResult::Ok) ThrowCFError(FilterError::WriteFailed);
 }
 
-void OpcPackage::AddEntry(Part& entry, std::u16string_view name) {
+void OpcPackage::AddEntry(Part& entry, WideStringView name) {
   if (!m_zip || !entry.SetName(name) || !m_zip->AddPart(std::move(entry))) {
     ThrowCFError(FilterError::WriteFailed);
   }
@@ -189,7 +189,7 @@ void OpcPackage::WriteRelationshipParts() {
     BuildRelationshipsDom(m_relationships, stream.cell());
     Part entry;
     AddDomEntry(entry, stream.cell());
-    AddEntry(entry, u"_rels/.rels");
+    AddEntry(entry, WTEXT("_rels/.rels"));
   }
   for (const auto& part : m_parts) {
     if (part->relationships().empty()) continue;
@@ -201,7 +201,7 @@ void OpcPackage::WriteRelationshipParts() {
     BuildRelationshipsDom(part->relationships(), stream.cell());
     Part entry;
     AddDomEntry(entry, stream.cell());
-    AddEntry(entry, name.ZipDirectoryName() + u"_rels/" + name.m_fileName + u".rels");
+    AddEntry(entry, name.ZipDirectoryName() + WTEXT("_rels/") + name.m_fileName + WTEXT(".rels"));
   }
 }
 
@@ -218,7 +218,7 @@ void OpcPackage::Write() {
     types->SaveToStream(stream.cell());
     Part entry;
     AddDomEntry(entry, stream.cell());
-    AddEntry(entry, u"[Content_Types].xml");
+    AddEntry(entry, WTEXT("[Content_Types].xml"));
   }
   WriteRelationshipParts();
   for (const auto& part : m_parts) {

@@ -14,11 +14,12 @@
 #include "com.h"
 #include "export/package/opc_relationship.h"
 #include "export/package/part_uri.h"
+#include "runtime/text/wide_string.h"
 
 // "rId" and the id in decimal, zero-filled to at least 5 digits: 1 gives
 // "rId00001", 123456 "rId123456". The text of every Id, r:id, r:embed and
 // r:link attribute.
-std::u16string FormatRelationshipId(int32_t id);
+WideString FormatRelationshipId(int32_t id);
 
 // The Target text of a relationship. Empty when the source has no base (its
 // directory, or "/" for a package relationship), the target's kind is
@@ -26,12 +27,12 @@ std::u16string FormatRelationshipId(int32_t id);
 // not begin with the base. External (mode 0): the target's full text.
 // Internal (mode 1): the target's name relative to the base. Every space of
 // a non-empty result becomes "%20"; nothing else is escaped.
-std::u16string RelationshipTargetText(const PartUri& source, const PartUri& target,
-                                      int32_t target_mode);
+WideString RelationshipTargetText(const PartUri& source, const PartUri& target,
+                                  int32_t target_mode);
 
 // Replaces every occurrence of `find` (not empty) in `text` by
 // `replacement`, left to right; replacements are not searched again.
-void ReplaceAll(std::u16string_view find, std::u16string_view replacement, std::u16string& text);
+void ReplaceAll(WideStringView find, WideStringView replacement, WideString& text);
 
 // Builds the relationships tree of `list` (root Relationships in the
 // relationships namespace, one Relationship per entry in order with Id,

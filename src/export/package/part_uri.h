@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/text/wide_string.h"
+
 struct PartUri {
   // Values of m_kind.
   enum Kind : int32_t {
@@ -18,7 +20,7 @@ struct PartUri {
 
   PartUri() = default;
   // Empty texts, the kind, then Assign(text).
-  PartUri(std::u16string_view text, int32_t kind);
+  PartUri(WideStringView text, int32_t kind);
 
   // Sets the text. An external target (kind 1) gets "file:///" in front when
   // its first ":" is its second character (a drive letter), "http://" when it
@@ -27,19 +29,19 @@ struct PartUri {
   // make both parts empty; a text whose last "." lies after its last "/"
   // (or that has no ".") is split after that "/"; otherwise (no "/", or the
   // last "." before the last "/") both parts keep their previous values.
-  void Assign(std::u16string_view text);
+  void Assign(WideStringView text);
 
   // The text without its leading "/" when it has at least 2 characters and
   // begins with "/"; otherwise empty ("/word/document.xml" gives
   // "word/document.xml").
-  std::u16string ZipEntryName() const;
+  WideString ZipEntryName() const;
   // The same rule applied to the directory ("/word/" gives "word/", "/"
   // gives the empty text).
-  std::u16string ZipDirectoryName() const;
+  WideString ZipDirectoryName() const;
 
-  std::u16string m_text;       // the full text, prefix included
-  std::u16string m_fileName;   // after the last "/"; empty when not split
-  std::u16string m_directory;  // up to and including the last "/"; empty when not split
+  WideString m_text;       // the full text, prefix included
+  WideString m_fileName;   // after the last "/"; empty when not split
+  WideString m_directory;  // up to and including the last "/"; empty when not split
   int32_t m_kind = kUnset;
 };
 

@@ -5,6 +5,7 @@
 
 #include "export/package/package_writer.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int32_t RelationshipIdOwner::Id(int32_t index) const {
   return m_ids[static_cast<size_t>(index)];
 }
 
-std::u16string RelationshipIdOwner::IdText(int32_t index) const {
+WideString RelationshipIdOwner::IdText(int32_t index) const {
   return FormatRelationshipId(Id(index));
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/wide_string.h"
+
 class RelationshipIdOwner {
  public:
   // The id at `index`; throws CFError 9 (Internal) for an index outside
@@ -16,7 +18,7 @@ class RelationshipIdOwner {
   int32_t Id(int32_t index) const;
   // FormatRelationshipId of the id at `index` ("rId00007"); throws CFError 9
   // for an index outside the list.
-  std::u16string IdText(int32_t index) const;
+  WideString IdText(int32_t index) const;
   // Sizes the list to `count` zero ids; throws CFError 9 when it comes out
   // another size, std::bad_alloc when memory runs out.
   void SetIdCount(size_t count);

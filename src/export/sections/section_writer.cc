@@ -7,6 +7,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void CFExport::WriteDocument(XmlWriterNode* node) {
     m_package.documentRoot->CreateRootElement(
         kElementDocument, w, NamespaceUri(kNsWordprocessingMain), kStoryNamespaces);
     if (m_image.pageRecord.background != kHostNoPageColor) {
-      std::u16string color;
+      WideString color;
       ColorText(m_image.pageRecord.background, color);
       m_package.documentRoot->AddChild(kElementBackground, w)
           ->SetAttribute(kAttributeColor, w, color);
@@ -67,10 +68,10 @@ void CFExport::WriteHeadersFooters() {
     for (const SubDocumentSlot& slot : kSubDocumentSlots) {
       const uint8_t* block = resolved.blocks[slot.slot];
       if (block == nullptr) continue;
-      ResetNumberStream(u'0');
-      m_xml.numberStream << u"/word/" << (slot.header ? u"header" : u"footer");
+      ResetNumberStream(WTEXT('0'));
+      m_xml.numberStream << WTEXT("/word/") << (slot.header ? WTEXT("header") : WTEXT("footer"));
       m_xml.numberStream.Width(4) << p;
-      m_xml.numberStream << (slot.firstPage ? u"_first.xml" : u".xml");
+      m_xml.numberStream << (slot.firstPage ? WTEXT("_first.xml") : WTEXT(".xml"));
       OpcRelationship* relationship = nullptr;
       XmlWriterNode* root =
           AddPart(m_xml.numberStream.text(), slot.header ? kContentTypeHeader : kContentTypeFooter,
@@ -101,11 +102,12 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
     if (id == 0) continue;
     XmlWriterNode* reference =
         sect->AddChild(slot.header ? kElementHeaderReference : kElementFooterReference, w);
-    reference->SetAttribute(kAttributeLowerType, w, slot.firstPage ? u"first" : u"default");
+    reference->SetAttribute(kAttributeLowerType, w,
+                            slot.firstPage ? WTEXT("first") : WTEXT("default"));
     reference->SetAttribute(kAttributeLowerId, r, FormatRelationshipId(id));
   }
   if ((view.layoutFlags & kLayoutContinuous) != 0) {
-    sect->AddChild(kElementType, w)->SetAttribute(kAttributeVal, w, u"continuous");
+    sect->AddChild(kElementType, w)->SetAttribute(kAttributeVal, w, WTEXT("continuous"));
   }
 
   // A size or margin the section leaves unset is the document's.
@@ -115,7 +117,7 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
   size->SetIntAttribute(kAttributeH, w,
                         view.pageHeight != 0 ? view.pageHeight : m_image.pageRecord.height);
   if ((view.layoutFlags & kLayoutLandscape) != 0)
-    size->SetAttribute(kAttributeOrient, w, u"landscape");
+    size->SetAttribute(kAttributeOrient, w, WTEXT("landscape"));
   auto margin = [](int16_t own, int16_t document) -> int32_t { return own >= 0 ? own : document; };
   XmlWriterNode* margins = sect->AddChild(kElementPgMar, w);
   margins->SetIntAttribute(kAttributeTop, w, margin(view.marginTop, m_image.pageRecord.marginTop));
@@ -144,11 +146,11 @@ bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {
     if (equal) {
       cols->SetIntAttribute(kAttributeSpace, w, view.tail.spacing);
       cols->SetIntAttribute(kAttributeNum, w, static_cast<int32_t>(num));
-      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, u"1");
+      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, WTEXT("1"));
     } else {
-      cols->SetAttribute(kAttributeEqualWidth, w, u"0");
+      cols->SetAttribute(kAttributeEqualWidth, w, WTEXT("0"));
       cols->SetIntAttribute(kAttributeNum, w, static_cast<int32_t>(num));
-      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, u"1");
+      if (view.tail.separator != 0) cols->SetAttribute(kAttributeSep, w, WTEXT("1"));
       for (uint32_t k = 0; k + 1 < num; ++k) {
         XmlWriterNode* col = cols->AddChild(kElementCol, w);
         col->SetIntAttribute(kAttributeW, w, GetI32(view.columnWidths + 4 * k));

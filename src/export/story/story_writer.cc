@@ -11,6 +11,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ constexpr size_t kPendingReserve = 65536;
 const WCHAR* BreakType(WCHAR unit) {
   switch (unit) {
     case host_unit::kLineBreak:
-      return u"textWrapping";
+      return WTEXT("textWrapping");
     case host_unit::kPageBreak:
-      return u"page";
+      return WTEXT("page");
     case host_unit::kColumnBreak:
-      return u"column";
+      return WTEXT("column");
     default:
       return nullptr;
   }
@@ -35,14 +36,14 @@ const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
 }  // namespace
 
-bool CFExport::WriteTextRun(XmlWriterNode* parent, std::u16string& pending, XmlWriterNode** run) {
+bool CFExport::WriteTextRun(XmlWriterNode* parent, WideString& pending, XmlWriterNode** run) {
   if (run != nullptr) *run = nullptr;
   if (parent == nullptr) return false;
   if (pending.empty()) return true;
   XmlWriterNode* r = parent->AddChild(kElementR, W());
   WriteRunProperties(r);
   XmlWriterNode* t = r->AddChild(kElementT, W());
-  t->SetAttribute(kAttributeSpace, NamespacePrefix(kNsXml), u"preserve");
+  t->SetAttribute(kAttributeSpace, NamespacePrefix(kNsXml), WTEXT("preserve"));
   t->SetText(pending);
   pending.clear();
   if (run != nullptr) *run = r;
@@ -72,7 +73,7 @@ void CFExport::SelectCharFormat(uint32_t run) {
 }
 
 void CFExport::WriteStory(XmlWriterNode* story) {
-  std::u16string pending;
+  WideString pending;
   pending.reserve(kPendingReserve);
   if (m_image.remainingBlocks == 0) return;
   const bool main_body = m_story.mode == StoryMode::kMain;
@@ -151,7 +152,7 @@ HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
 
 void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
                               const SectionSpanCursor& spans, StoryPosition& at,
-                              std::u16string& pending) {
+                              WideString& pending) {
   pending.clear();
   const HostParaRecord para = SelectParagraph(record, at.position);
   if (m_formatting.paraNumbering.list.kind >= static_cast<uint16_t>(HostListKind::kBullet))
@@ -235,7 +236,7 @@ void CFExport::RegisterParagraphList(const StoryPosition& at) {
 }
 
 void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
-                                  std::u16string& pending) {
+                                  WideString& pending) {
   const HostImageView& block = m_image.block;
   const WCHAR* const text = block.text;
   const uint32_t run_count = block.counts.charFormatCount;

@@ -9,6 +9,7 @@
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_section_entries.h"
 #include "hostimage/host_trailer_records.h"
+#include "runtime/text/wide_string.h"
 
 struct StyleEntry {
   const uint8_t* record = nullptr;  // its HostStyleFormat in the image
@@ -20,7 +21,7 @@ struct StyleEntry {
   HostFontNameExt faceName;
   HostParagraphFormat paragraphFormat;
   uint16_t fontIndex = 0;
-  std::u16string name;
+  WideString name;
 };
 
 #endif  // ZR_EXPORT_STYLES_STYLE_ENTRY_H_

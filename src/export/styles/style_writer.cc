@@ -4,12 +4,13 @@
 #include "hostimage/host_format_kinds.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-constexpr WCHAR kStylesPartName[] = u"/word/styles.xml";
+constexpr WCHAR kStylesPartName[] = WTEXT("/word/styles.xml");
 // The document defaults' font and size in half-points.
-constexpr WCHAR kDefaultFont[] = u"Arial";
+constexpr WCHAR kDefaultFont[] = WTEXT("Arial");
 constexpr int32_t kDefaultSize = 24;
 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
@@ -67,7 +68,8 @@ void CFExport::WriteStyles() {
     if (!paragraph && format.kind != kHostCharacterStyle) ThrowCFError(FilterError::Internal);
 
     XmlWriterNode* style = root->AddChild(kElementStyle, w);
-    style->SetAttribute(kAttributeLowerType, w, paragraph ? u"paragraph" : u"character");
+    style->SetAttribute(kAttributeLowerType, w,
+                        paragraph ? WTEXT("paragraph") : WTEXT("character"));
     style->SetAttribute(kAttributeStyleId, w, entry.name);
     if (number == 1) style->SetIntAttribute(kAttributeDefault, w, 1);
     style->AddChild(kElementName, w)->SetAttribute(kAttributeVal, w, entry.name);
@@ -84,10 +86,10 @@ void CFExport::WriteStyles() {
     }
     if (paragraph) {
       const auto next_number = static_cast<int16_t>(format.nextStyle);
-      const std::u16string& next = next_number == 0 ? entry.name
-                                   : next_number < 0 || static_cast<uint32_t>(next_number) > count
-                                       ? m_styles.list[0].name
-                                       : m_styles.list[static_cast<uint32_t>(next_number) - 1].name;
+      const WideString& next = next_number == 0 ? entry.name
+                               : next_number < 0 || static_cast<uint32_t>(next_number) > count
+                                   ? m_styles.list[0].name
+                                   : m_styles.list[static_cast<uint32_t>(next_number) - 1].name;
       style->AddChild(kElementNext, w)->SetAttribute(kAttributeVal, w, next);
     }
     style->AddChild(kElementQFormat, w);

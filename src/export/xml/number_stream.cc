@@ -1,11 +1,13 @@
 #include "export/xml/number_stream.h"
 
+#include "runtime/text/wide_string.h"
+
 void NumberStream::Reset(WCHAR fill) {
   m_text.clear();
   m_width = 0;
   m_hex = false;
   m_upper = false;
-  m_fill = fill != 0 ? fill : u' ';
+  m_fill = fill != 0 ? fill : WTEXT(' ');
 }
 
 void NumberStream::Pad(size_t length) {
@@ -25,7 +27,7 @@ NumberStream& NumberStream::operator<<(int64_t value) {
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   }
   const uint32_t base = m_hex ? 16 : 10;
-  const char16_t* letters = m_upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
+  const WCHAR* letters = m_upper ? WTEXT("0123456789ABCDEF") : WTEXT("0123456789abcdef");
   do {
     digits[n++] = letters[magnitude % base];
     magnitude /= base;
@@ -33,12 +35,12 @@ NumberStream& NumberStream::operator<<(int64_t value) {
   const size_t length = n + (negative ? 1 : 0);
   // A classic stream pads on the left, before the sign.
   Pad(length);
-  if (negative) m_text.push_back(u'-');
+  if (negative) m_text.push_back(WTEXT('-'));
   while (n > 0) m_text.push_back(digits[--n]);
   return *this;
 }
 
-NumberStream& NumberStream::operator<<(std::u16string_view text) {
+NumberStream& NumberStream::operator<<(WideStringView text) {
   Pad(text.size());
   m_text.append(text);
   return *this;

@@ -12,6 +12,8 @@
 
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 class NumberStream {
  public:
   // Empties the text and restores the default format (decimal, width 0);
@@ -36,18 +38,18 @@ class NumberStream {
   // Appends a number in the current base: a negative value is written with
   // "-" in decimal and as its 32-bit two's complement in hexadecimal.
   NumberStream& operator<<(int64_t value);
-  NumberStream& operator<<(std::u16string_view text);
+  NumberStream& operator<<(WideStringView text);
 
-  const std::u16string& text() const { return m_text; }
+  const WideString& text() const { return m_text; }
 
  private:
   void Pad(size_t length);
 
-  std::u16string m_text;
+  WideString m_text;
   uint32_t m_width = 0;
   bool m_hex = false;
   bool m_upper = false;
-  WCHAR m_fill = u' ';
+  WCHAR m_fill = WTEXT(' ');
 };
 
 #endif  // ZR_EXPORT_XML_NUMBER_STREAM_H_

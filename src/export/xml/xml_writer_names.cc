@@ -3,10 +3,12 @@
 #include <new>
 #include <string_view>
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 // A BSTR copy of `text`; throws std::bad_alloc.
-BSTR NewBstr(std::u16string_view text) {
+BSTR NewBstr(WideStringView text) {
   if (text.size() > UINT32_MAX) throw std::bad_alloc();
   BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   if (copy == nullptr) throw std::bad_alloc();
@@ -45,15 +47,15 @@ BSTR XmlWriterNames::QualifiedName(size_t slot, const WCHAR* local, const WCHAR*
     if (SamePrefix(entry, prefix)) return entry.text;
     last = at;
   }
-  const std::u16string_view wanted = prefix != nullptr ? prefix : u"";
+  const WideStringView wanted = prefix != nullptr ? prefix : WTEXT("");
   // A new entry at the end of the chain: room is made first, so that
   // nothing can fail once the BSTR is made.
   MakeRoomForOne(m_entries);
   Entry entry;
   entry.prefix = wanted;
   entry.hasPrefix = prefix != nullptr;
-  std::u16string qualified(entry.prefix);
-  if (prefix != nullptr) qualified += u':';
+  WideString qualified(entry.prefix);
+  if (prefix != nullptr) qualified += WTEXT(':');
   qualified += local;
   entry.text = NewBstr(qualified);
   const auto index = static_cast<int32_t>(m_entries.size());
@@ -76,7 +78,7 @@ BSTR XmlWriterNames::AttributeName(AttributeId attribute, const WCHAR* prefix) {
 
 BSTR XmlWriterNames::Namespace(const WCHAR* uri) {
   if (uri == nullptr || uri[0] == 0) return nullptr;
-  const std::u16string_view wanted = uri;
+  const WideStringView wanted = uri;
   for (const NamespaceEntry& entry : m_namespaces)
     if (entry.uri == wanted) return entry.text;
   MakeRoomForOne(m_namespaces);
@@ -91,8 +93,8 @@ BSTR XmlWriterNames::Indent(int32_t tabs) {
   const auto slot = static_cast<size_t>(tabs);
   if (slot >= m_indents.size()) m_indents.resize(slot + 1, nullptr);
   if (m_indents[slot] == nullptr) {
-    std::u16string text(slot + 1, u'\t');
-    text[0] = u'\n';
+    WideString text(slot + 1, WTEXT('\t'));
+    text[0] = WTEXT('\n');
     m_indents[slot] = NewBstr(text);
   }
   return m_indents[slot];

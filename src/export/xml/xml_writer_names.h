@@ -12,6 +12,7 @@
 
 #include "com.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 class XmlWriterNames {
  public:
@@ -44,13 +45,13 @@ class XmlWriterNames {
   // One qualified name: the prefix it was made with and the next entry of
   // the same table position (-1 ends the chain).
   struct Entry {
-    std::u16string prefix;
+    WideString prefix;
     bool hasPrefix = false;
     BSTR text = nullptr;
     int32_t next = -1;
   };
   struct NamespaceEntry {
-    std::u16string uri;
+    WideString uri;
     BSTR text = nullptr;
   };
 

@@ -15,6 +15,7 @@
 #include "runtime/com/msxml_version.h"
 #include "runtime/com/scoped_bstr.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ void CheckDom(HRESULT result) {
   if (FAILED(result)) ThrowCFErrorFromHResult(result, kDefaultDomError);
 }
 
-bool IsXmlUnit(char16_t unit) {
+bool IsXmlUnit(WCHAR unit) {
   // The common range first.
   return (unit >= 0x20 && unit < 0xD800) || unit == 0x9 || unit == 0xA || unit == 0xD ||
          (unit >= 0xE000 && unit <= 0xFFFD);
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // `prefix:name`, or `name` for a null prefix.
-std::u16string QualifiedName(const WCHAR* prefix, const WCHAR* name) {
-  std::u16string qualified;
+WideString QualifiedName(const WCHAR* prefix, const WCHAR* name) {
+  WideString qualified;
   if (prefix != nullptr) {
     qualified = prefix;
-    qualified += u':';
+    qualified += WTEXT(':');
   }
   qualified += name;
   return qualified;
@@ -79,13 +80,13 @@ ComPtr<IXMLDOMNode> CreateTextNode(IXMLDOMDocument* document, BSTR text) {
 // U+FFFD.
 void MakeXmlSafe(WCHAR* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
-    const char16_t unit = text[i];
+    const WCHAR unit = text[i];
     if (IsXmlUnit(unit)) continue;
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
       ++i;
       continue;
     }
-    text[i] = u'\xFFFD';
+    text[i] = WTEXT('\xFFFD');
   }
 }
 
@@ -93,7 +94,7 @@ void MakeXmlSafe(WCHAR* text, size_t length) {
 // written into a scratch BSTR of the tree's.
 class SafeBstr {
  public:
-  SafeBstr(XmlWriterNames* names, std::u16string_view text) {
+  SafeBstr(XmlWriterNames* names, WideStringView text) {
     if (names != nullptr && text.size() <= XmlWriterNames::kMaxScratchLength) {
       m_text = names->Scratch(text.size());
       if (!text.empty()) std::memcpy(m_text, text.data(), text.size() * sizeof(WCHAR));
@@ -109,21 +110,21 @@ class SafeBstr {
   BSTR m_text = nullptr;
 };
 
-std::u16string DecimalText(int32_t value) {
+WideString DecimalText(int32_t value) {
   const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
+  return WideString(digits.begin(), digits.end());
 }
 
 }  // namespace
 
-std::u16string MakeIndentText(int32_t count) {
-  if (count <= 0) return std::u16string();
-  return std::u16string(static_cast<size_t>(std::min(count, XmlWriterNode::kMaxIndentLength)),
-                        u'\t');
+WideString MakeIndentText(int32_t count) {
+  if (count <= 0) return WideString();
+  return WideString(static_cast<size_t>(std::min(count, XmlWriterNode::kMaxIndentLength)),
+                    WTEXT('\t'));
 }
 
-std::u16string MakeXmlSafeText(std::u16string_view text) {
-  std::u16string safe(text);
+WideString MakeXmlSafeText(WideStringView text) {
+  WideString safe(text);
   MakeXmlSafe(safe.data(), safe.size());
   return safe;
 }
@@ -229,8 +230,8 @@ IXMLDOMNode* XmlWriterNode::RequireElement() const {
 
 void XmlWriterNode::WriteProlog() {
   IXMLDOMDocument* document = RequireDocument();
-  ScopedBstr target(u"xml");
-  ScopedBstr data(u"version='1.0' encoding='UTF-8' standalone='yes'");
+  ScopedBstr target(WTEXT("xml"));
+  ScopedBstr data(WTEXT("version='1.0' encoding='UTF-8' standalone='yes'"));
   ComPtr<IXMLDOMProcessingInstruction> instruction;
   CheckDom(document->createProcessingInstruction(target.get(), data.get(), instruction.Receive()));
   if (!instruction) throw ComError(E_POINTER);
@@ -256,8 +257,8 @@ void XmlWriterNode::CreateRootElement(ElementId element, const WCHAR* prefix,
 void XmlWriterNode::DeclareNamespaces(std::span<const NamespaceRecord> namespaces) {
   for (const NamespaceRecord& entry : namespaces) {
     if (entry.prefix == nullptr || entry.prefix[0] == 0) continue;
-    SetStringAttributeByName(QualifiedName(u"xmlns", entry.prefix),
-                             entry.name != nullptr ? entry.name : u"");
+    SetStringAttributeByName(QualifiedName(WTEXT("xmlns"), entry.prefix),
+                             entry.name != nullptr ? entry.name : WTEXT(""));
   }
 }
 
@@ -318,8 +319,7 @@ void XmlWriterNode::Unlink(XmlWriterNode* child) {
   child->m_nextSibling = nullptr;
 }
 
-void XmlWriterNode::SetAttribute(AttributeId attribute, const WCHAR* prefix,
-                                 std::u16string_view text) {
+void XmlWriterNode::SetAttribute(AttributeId attribute, const WCHAR* prefix, WideStringView text) {
   CheckAttributeId(attribute);
   RequireDocument();
   RequireElement();
@@ -343,7 +343,7 @@ void XmlWriterNode::SetIntAttribute(AttributeId attribute, const WCHAR* prefix, 
   SetAttributeValue(m_names->AttributeName(attribute, prefix), number);
 }
 
-void XmlWriterNode::SetStringAttributeByName(std::u16string_view name, std::u16string_view text) {
+void XmlWriterNode::SetStringAttributeByName(WideStringView name, WideStringView text) {
   RequireDocument();
   RequireElement();
   ScopedBstr name_text(name);
@@ -355,7 +355,7 @@ void XmlWriterNode::SetStringAttributeByName(std::u16string_view name, std::u16s
   SetAttributeValue(name_text.get(), string);
 }
 
-void XmlWriterNode::SetAttributeByName(std::u16string_view name, const VARIANT& value) {
+void XmlWriterNode::SetAttributeByName(WideStringView name, const VARIANT& value) {
   RequireDocument();
   RequireElement();
   // A string from a caller is made safe here too; the copy lives until the
@@ -363,8 +363,8 @@ void XmlWriterNode::SetAttributeByName(std::u16string_view name, const VARIANT& 
   std::optional<SafeBstr> safe_text;
   VARIANT safe_value = value;
   if (value.vt == VT_BSTR) {
-    safe_text.emplace(
-        m_names, std::u16string_view(value.bstrVal != nullptr ? value.bstrVal : u"",
+    safe_text.emplace(m_names,
+                      WideStringView(value.bstrVal != nullptr ? value.bstrVal : WTEXT(""),
                                      value.bstrVal != nullptr ? SysStringLen(value.bstrVal) : 0));
     safe_value.bstrVal = safe_text->get();
   }
@@ -379,7 +379,7 @@ void XmlWriterNode::SetAttributeValue(BSTR name, const VARIANT& value) {
   CheckDom(as_element->setAttribute(name, value));
 }
 
-void XmlWriterNode::SetText(std::u16string_view text) {
+void XmlWriterNode::SetText(WideStringView text) {
   IXMLDOMNode* element = RequireElement();
   SafeBstr value(m_names, text);
   CheckDom(element->put_text(value.get()));

@@ -36,6 +36,7 @@
 #include "com.h"
 #include "msxml.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class OpcPart;
@@ -82,16 +83,16 @@ class XmlWriterNode {
   // value in place. A prefixed attribute is named `prefix:name` literally
   // and resolves through the declarations of the root element. CFError 9 for
   // an id outside the attribute table.
-  void SetAttribute(AttributeId attribute, const WCHAR* prefix, std::u16string_view text);
+  void SetAttribute(AttributeId attribute, const WCHAR* prefix, WideStringView text);
   // The value in decimal ("-5" for -5).
   void SetIntAttribute(AttributeId attribute, const WCHAR* prefix, int32_t value);
   // An attribute named literally; `value` is a VT_BSTR or a VT_I4 / VT_I2 /
   // VT_UI1 integer (other kinds fail with 9). The variant stays the caller's.
-  void SetAttributeByName(std::u16string_view name, const VARIANT& value);
-  void SetStringAttributeByName(std::u16string_view name, std::u16string_view text);
+  void SetAttributeByName(WideStringView name, const VARIANT& value);
+  void SetStringAttributeByName(WideStringView name, WideStringView text);
 
   // Replaces the element's content by the text (none for an empty text).
-  void SetText(std::u16string_view text);
+  void SetText(WideStringView text);
   // The value in decimal, classic formatting.
   void SetIntText(int32_t value);
 
@@ -195,7 +196,7 @@ class XmlWriterNode {
 };
 
 // min(count, 255) TAB characters; empty for a count of 0 or less.
-std::u16string MakeIndentText(int32_t count);
+WideString MakeIndentText(int32_t count);
 
 // Creates a ready MSXML 3.0 DOM document (async, validateOnParse and
 // resolveExternals off, preserveWhiteSpace on) into `*document`, first
@@ -206,6 +207,6 @@ bool CreateDomDocument(IXMLDOMDocument** document, HRESULT* failure = nullptr);
 
 // `text` with every UTF-16 unit that XML 1.0 cannot hold replaced by U+FFFD:
 // controls other than TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF.
-std::u16string MakeXmlSafeText(std::u16string_view text);
+WideString MakeXmlSafeText(WideStringView text);
 
 #endif  // ZR_EXPORT_XML_XML_WRITER_NODE_H_

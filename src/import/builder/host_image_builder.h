@@ -33,6 +33,7 @@
 #include "import/graphics/object_anchor.h"
 #include "import/graphics/picture_record.h"
 #include "import/tables/cell_props_key.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class HostImageBuilder {
@@ -107,7 +108,7 @@ class HostImageBuilder {
   void RemoveTaggedRecord(uint16_t id);
   // Removes the first bookmark whose name equals `name` up to ASCII case,
   // through RemoveTaggedRecord; returns its id, or 0.
-  uint16_t RemoveBookmark(std::u16string_view name);
+  uint16_t RemoveBookmark(WideStringView name);
   // Renumbers the tagged records a, a + 1, ... in the order the runs first
   // carry them (runs and records through one old-to-new map, so that every
   // run keeps its record); records no run carries come last, numbered after
@@ -149,7 +150,7 @@ class HostImageBuilder {
 
   // ---- The story -------------------------------------------------------------
   HostImageBuilderOwner* m_owner;
-  std::u16string m_text;
+  WideString m_text;
   std::vector<ParagraphRecord> m_paragraphs;
   std::vector<ParagraphFormatRecord> m_paragraphFormats;
   std::vector<CharFormatRun> m_charFormats;

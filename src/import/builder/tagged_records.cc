@@ -8,6 +8,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/checked_math.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ void AppendRecords(RecordBuffer& destination, const RecordBuffer& source, Keep k
 }
 
 WCHAR FoldAscii(WCHAR unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<WCHAR>(unit - u'A' + u'a') : unit;
+  return unit >= WTEXT('A') && unit <= WTEXT('Z')
+             ? static_cast<WCHAR>(unit - WTEXT('A') + WTEXT('a'))
+             : unit;
 }
 
 }  // namespace
@@ -211,8 +214,8 @@ void HostImageBuilder::RemoveTaggedRecord(uint16_t id) {
   RemoveTaggedRecordsWithId(m_taggedRecords, id);
 }
 
-uint16_t HostImageBuilder::RemoveBookmark(std::u16string_view name) {
-  const size_t name_length = std::min(name.find(u'\0'), name.size());
+uint16_t HostImageBuilder::RemoveBookmark(WideStringView name) {
+  const size_t name_length = std::min(name.find(WTEXT('\0')), name.size());
   if (name_length == 0 || m_taggedRecords.empty()) return 0;
   for (const TaggedRecordPlace& place : ListTaggedRecords(m_taggedRecords)) {
     if (place.head.kind != kHostTagBookmark) continue;

@@ -15,6 +15,7 @@
 #include "runtime/names/name_search.h"
 #include "runtime/tables/field_tables.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/text/wide_string_helpers.h"
 #include "zrdox/filter_params.h"
 
@@ -28,14 +29,16 @@ constexpr int32_t kNeverEnabledFields[] = {kFieldUnknown, kFieldEmbed, kFieldPri
 
 // The characters that follow a backslash to make a format switch (which
 // disappears without a token) or the lock switch.
-constexpr WCHAR kLockSwitch = u'!';
-bool IsFormatSwitchChar(WCHAR c) { return c == u'#' || c == u'*' || c == u'@'; }
-bool IsAsciiLetter(WCHAR c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+constexpr WCHAR kLockSwitch = WTEXT('!');
+bool IsFormatSwitchChar(WCHAR c) { return c == WTEXT('#') || c == WTEXT('*') || c == WTEXT('@'); }
+bool IsAsciiLetter(WCHAR c) {
+  return (c >= WTEXT('a') && c <= WTEXT('z')) || (c >= WTEXT('A') && c <= WTEXT('Z'));
+}
 // Control units that tokens drop; a tab stays.
-bool IsDroppedControl(WCHAR c) { return c < u' ' && c != u'\t'; }
+bool IsDroppedControl(WCHAR c) { return c < WTEXT(' ') && c != WTEXT('\t'); }
 
-size_t SkipBlanks(std::u16string_view text, size_t i) {
-  while (i < text.size() && text[i] == u' ') ++i;
+size_t SkipBlanks(WideStringView text, size_t i) {
+  while (i < text.size() && text[i] == WTEXT(' ')) ++i;
   return i;
 }
 
@@ -43,15 +46,15 @@ size_t SkipBlanks(std::u16string_view text, size_t i) {
 // a quotation mark or an apostrophe up to the same character, else up to
 // the next blank; a doubled backslash gives one. Returns the position
 // after it.
-size_t ReadLinkToken(std::u16string_view text, size_t i, std::u16string& out) {
+size_t ReadLinkToken(WideStringView text, size_t i, WideString& out) {
   out.clear();
-  WCHAR end = u' ';
-  if (i < text.size() && (text[i] == u'"' || text[i] == u'\'')) end = text[i++];
+  WCHAR end = WTEXT(' ');
+  if (i < text.size() && (text[i] == WTEXT('"') || text[i] == WTEXT('\''))) end = text[i++];
   while (i < text.size() && text[i] != end) {
-    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'\\') ++i;
+    if (text[i] == WTEXT('\\') && i + 1 < text.size() && text[i + 1] == WTEXT('\\')) ++i;
     out.push_back(text[i++]);
   }
-  if (i < text.size() && end != u' ') ++i;
+  if (i < text.size() && end != WTEXT(' ')) ++i;
   return i;
 }
 
@@ -71,7 +74,7 @@ void CFImport::ReadFieldKindList() {
   const size_t limit = GetReadableExtent(list) / sizeof(WCHAR);
   size_t i = 0;
   while (i < limit && list[i] != 0) {
-    std::u16string name;
+    WideString name;
     while (i < limit && list[i] != 0) name.push_back(list[i++]);
     ++i;
     TrimBlanks(name);
@@ -91,8 +94,8 @@ bool CFImport::IsHostFieldEnabled(int32_t id) const {
          m_fieldState.fieldEnabled[static_cast<size_t>(id)] != 0;
 }
 
-void CFImport::ConvertFieldToHostData(int32_t id, std::u16string_view text) {
-  std::u16string& data = m_fieldState.fieldData;
+void CFImport::ConvertFieldToHostData(int32_t id, WideStringView text) {
+  WideString& data = m_fieldState.fieldData;
   data.clear();
   if (id >= 0 && static_cast<size_t>(id) < kFieldIdCount && kFieldNames[id] != nullptr) {
     data.append(kFieldNames[id]);
@@ -116,28 +119,28 @@ void CFImport::ConvertFieldToHostData(int32_t id, std::u16string_view text) {
     };
     const size_t n = text.size();
     size_t i = 0;
-    std::u16string token;
+    WideString token;
     for (;;) {
-      while (i < n && text[i] <= u' ') ++i;
+      while (i < n && text[i] <= WTEXT(' ')) ++i;
       if (i == n) break;
       bool quoted = false;
       token.clear();
-      if (text[i] == u'"') {
+      if (text[i] == WTEXT('"')) {
         quoted = true;
-        for (++i; i < n && text[i] != u'"'; ++i) {
+        for (++i; i < n && text[i] != WTEXT('"'); ++i) {
           if (!IsDroppedControl(text[i])) token.push_back(text[i]);
         }
         if (i < n) ++i;
       } else {
         size_t start = i;
-        if (text[i] == u'\\') {
+        if (text[i] == WTEXT('\\')) {
           if (i + 1 == n) break;
           const WCHAR next = text[i + 1];
           if (next == kLockSwitch || IsFormatSwitchChar(next)) {
             close_pending();
             pending = next;
             if (next != kLockSwitch) mark = data.size();
-            data.push_back(u'\\');
+            data.push_back(WTEXT('\\'));
             data.push_back(next);
             i += 2;
             continue;
@@ -145,23 +148,23 @@ void CFImport::ConvertFieldToHostData(int32_t id, std::u16string_view text) {
           if (IsAsciiLetter(next)) {
             close_pending();
             pending = next;
-            data.push_back(u'\\');
+            data.push_back(WTEXT('\\'));
             data.push_back(next);
             i += 2;
             if (i < n && IsAsciiLetter(text[i])) data.push_back(text[i++]);
             continue;
           }
-          if (next != u'"' && next != u'\\' && pending != 0) start = i + 1;
+          if (next != WTEXT('"') && next != WTEXT('\\') && pending != 0) start = i + 1;
         }
         size_t j = start;
-        while (j < n && text[j] != u' ') {
+        while (j < n && text[j] != WTEXT(' ')) {
           const WCHAR c = text[j];
           if (IsDroppedControl(c)) {
             ++j;
             continue;
           }
-          if (c == u'\\') {
-            if (j + 1 < n && (text[j + 1] == u'\\' || text[j + 1] == u'"')) {
+          if (c == WTEXT('\\')) {
+            if (j + 1 < n && (text[j + 1] == WTEXT('\\') || text[j + 1] == WTEXT('"'))) {
               token.push_back(c);
               token.push_back(text[j + 1]);
               j += 2;
@@ -181,12 +184,12 @@ void CFImport::ConvertFieldToHostData(int32_t id, std::u16string_view text) {
       }
       mark = 0;
       if (pending != 0) {
-        if (pending == u'*') NormalizeFormatSwitch(token);
-        data.push_back(u' ');
+        if (pending == WTEXT('*')) NormalizeFormatSwitch(token);
+        data.push_back(WTEXT(' '));
       }
-      if (quoted) data.push_back(u'"');
+      if (quoted) data.push_back(WTEXT('"'));
       data.append(token);
-      if (quoted) data.push_back(u'"');
+      if (quoted) data.push_back(WTEXT('"'));
       if (pending == 0) data.push_back(0);
     }
     close_pending();
@@ -202,27 +205,29 @@ void CFImport::ConvertFieldToHostData(int32_t id, std::u16string_view text) {
   m_builder->AddTaggedRecord(spec);
 }
 
-bool CFImport::ConvertHyperlinkField(std::u16string_view text) {
+bool CFImport::ConvertHyperlinkField(WideStringView text) {
   FieldState& s = m_fieldState;
   const FieldRecord* field = s.Current();
   if (s.HostFieldOpen() || (m_hostFlags & FilterFlagHyperlinkFields) == 0 || field == nullptr ||
       field->kind != FieldPart::kResult) {
     return false;
   }
-  std::u16string target;
-  std::u16string location;
+  WideString target;
+  WideString location;
   size_t i = SkipBlanks(text, 0);
-  if (i < text.size() && text[i] != u'\\') i = SkipBlanks(text, ReadLinkToken(text, i, target));
-  if (i + 1 < text.size() && text[i] == u'\\' && (text[i + 1] == u'l' || text[i + 1] == u'L')) {
+  if (i < text.size() && text[i] != WTEXT('\\'))
+    i = SkipBlanks(text, ReadLinkToken(text, i, target));
+  if (i + 1 < text.size() && text[i] == WTEXT('\\') &&
+      (text[i + 1] == WTEXT('l') || text[i + 1] == WTEXT('L'))) {
     ReadLinkToken(text, SkipBlanks(text, i + 2), location);
   }
 
-  std::u16string& data = s.fieldData;
+  WideString& data = s.fieldData;
   int32_t kind = kHostTagNone;
   size_t length = 0;
   if (!target.empty()) {
     if (!location.empty()) {
-      target.push_back(u'#');
+      target.push_back(WTEXT('#'));
       target.append(location);
     }
     length = std::min(ResolveLinkTarget(target, 0), target.size());
@@ -281,16 +286,17 @@ void CFImport::RestoreOpenFieldRecords() {
   s.carriedField = 0;
 }
 
-void CFImport::NormalizeFormatSwitch(std::u16string& word) {
+void CFImport::NormalizeFormatSwitch(WideString& word) {
   if (FindFormatSwitch(word) >= 0) return;
-  std::u16string upper = word;
-  const bool lower_first = !word.empty() && word.front() >= u'a' && word.front() <= u'z';
+  WideString upper = word;
+  const bool lower_first =
+      !word.empty() && word.front() >= WTEXT('a') && word.front() <= WTEXT('z');
   if (ToUpperAscii(upper)) {
     const int32_t found = FindFormatSwitch(upper);
     if (found >= 0) {
-      const std::u16string_view canonical = kFormatSwitchNames[found];
-      if (canonical == u"ALPHABETIC" && !word.empty() && word.front() == u'a') {
-        word = u"alphabetic";
+      const WideStringView canonical = kFormatSwitchNames[found];
+      if (canonical == WTEXT("ALPHABETIC") && !word.empty() && word.front() == WTEXT('a')) {
+        word = WTEXT("alphabetic");
       } else {
         word = canonical;
       }
@@ -299,8 +305,8 @@ void CFImport::NormalizeFormatSwitch(std::u16string& word) {
   }
   const int32_t alias = FindNameCountedStrided(upper.data(), upper.size(), kFormatSwitchAliases);
   if (alias < 0) return;
-  std::u16string_view canonical = kFormatSwitchNames[kFormatSwitchAliases[alias].formatSwitch];
-  if (lower_first && canonical == u"ALPHABETIC") canonical = u"alphabetic";
-  if (lower_first && canonical == u"Roman") canonical = u"roman";
+  WideStringView canonical = kFormatSwitchNames[kFormatSwitchAliases[alias].formatSwitch];
+  if (lower_first && canonical == WTEXT("ALPHABETIC")) canonical = WTEXT("alphabetic");
+  if (lower_first && canonical == WTEXT("Roman")) canonical = WTEXT("roman");
   word = canonical;
 }

@@ -14,6 +14,7 @@
 #include "import/builder/record_buffer.h"
 #include "import/builder/tagged_records.h"
 #include "runtime/tables/field_tables.h"
+#include "runtime/text/wide_string.h"
 
 // Which part of a field is being read: the instruction of a complex field,
 // or the result (of a complex field, a simple field or a hyperlink).
@@ -42,7 +43,7 @@ struct FieldRecord {
   // The builder's text length when the field began, for a complex field
   // when it reached its separator.
   int32_t textPosition = 0;
-  std::u16string instruction;
+  WideString instruction;
   // Opened by a w:fldChar begin: only such a field is closed by a w:fldChar
   // end.
   bool complex = false;
@@ -80,7 +81,7 @@ struct FieldState {
   // Per field id: 1 when the host takes that field as a FieldCode record.
   std::array<uint8_t, kFieldIdCount> fieldEnabled{};
   // The data of the FieldCode record being built, and the record to add.
-  std::u16string fieldData;
+  WideString fieldData;
   TaggedRecordSpec recordSpec;
 
   // The innermost open field; null at depth 0.

@@ -14,6 +14,7 @@
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/field_tables.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/text/wide_string_helpers.h"
 
 namespace {
@@ -49,18 +50,20 @@ constexpr uint16_t kParaAlignBits = kParaAlignJustify;
 // integer and fraction parts; more mean no size.
 constexpr int32_t kMaxSizeDigits = 9;
 
-bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(WCHAR c) { return c >= WTEXT('0') && c <= WTEXT('9'); }
 int32_t HexDigitValue(WCHAR c) {
-  if (IsDigit(c)) return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (IsDigit(c)) return c - WTEXT('0');
+  if (c >= WTEXT('a') && c <= WTEXT('f')) return c - WTEXT('a') + 10;
+  if (c >= WTEXT('A') && c <= WTEXT('F')) return c - WTEXT('A') + 10;
   return -1;
 }
-bool IsAsciiLetter(WCHAR c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiLetter(WCHAR c) {
+  return (c >= WTEXT('a') && c <= WTEXT('z')) || (c >= WTEXT('A') && c <= WTEXT('Z'));
+}
 
 // Skips U+0020 from `i` on.
-size_t SkipBlanks(std::u16string_view text, size_t i) {
-  while (i < text.size() && text[i] == u' ') ++i;
+size_t SkipBlanks(WideStringView text, size_t i) {
+  while (i < text.size() && text[i] == WTEXT(' ')) ++i;
   return i;
 }
 
@@ -225,7 +228,7 @@ void CFImport::PopField() {
         } else if (last != nullptr && last->length == 0 && last->tag == 0) {
           CopyCurrentTag(last);
         } else if (last != nullptr && last->length == 0) {
-          m_builder->AppendChar(u' ');
+          m_builder->AppendChar(WTEXT(' '));
           EmitCharFormat(true);
         } else {
           EmitCharFormat(true);
@@ -244,20 +247,20 @@ void CFImport::ParseFieldInstruction() {
   FieldState& s = m_fieldState;
   FieldRecord& field = *s.Current();
   s.recordSpec = TaggedRecordSpec{};
-  std::u16string& text = field.instruction;
+  WideString& text = field.instruction;
   TrimBlanks(text);
   bool empty = text.empty();
-  if (!empty && text.front() == u'\\') text.erase(0, 1);
+  if (!empty && text.front() == WTEXT('\\')) text.erase(0, 1);
   int32_t id = kFieldUnknown;
-  if (!empty && !text.empty() && text.front() == u'=') {
+  if (!empty && !text.empty() && text.front() == WTEXT('=')) {
     text.erase(0, 1);
     id = kFieldFormula;
   } else if (!empty) {
-    const size_t name_end = text.find_first_of(u" \\\"");
+    const size_t name_end = text.find_first_of(WTEXT(" \\\""));
     if (text.empty() || name_end == 0) {
       empty = true;
     } else {
-      std::u16string name = text.substr(0, name_end);
+      WideString name = text.substr(0, name_end);
       ToUpperAscii(name);
       id = FieldIdFromName(name);
       if (id == kFieldUnknown && (m_hostFlags & FilterFlagFieldList) != 0) {
@@ -265,7 +268,7 @@ void CFImport::ParseFieldInstruction() {
         // first argument.
         id = kFieldRef;
       } else {
-        text.erase(0, name_end == std::u16string::npos ? text.size() : name_end);
+        text.erase(0, name_end == WideString::npos ? text.size() : name_end);
       }
     }
   }
@@ -303,19 +306,19 @@ void CFImport::ParseFieldInstruction() {
   }
 }
 
-int32_t CFImport::ParsePageFormatSwitch(std::u16string arguments, int32_t section_format) {
+int32_t CFImport::ParsePageFormatSwitch(WideString arguments, int32_t section_format) {
   const int32_t fallback =
       section_format >= 0 && static_cast<size_t>(section_format) < kNumberFormatNameCount
           ? kSectionFormatCodes[section_format]
           : FormatCode(PageNumberFormat::kArabic);
   TrimBlanks(arguments);
-  const size_t at = arguments.find(u"\\* ");
-  if (at == std::u16string::npos) return fallback;
+  const size_t at = arguments.find(WTEXT("\\* "));
+  if (at == WideString::npos) return fallback;
   arguments.erase(0, at + 3);
   TrimBlanks(arguments);
   if (arguments.empty()) return fallback;
   const PageNumberFormat format =
-      PageNumberFormatFromSwitch(std::u16string_view(arguments).substr(0, arguments.find(u' ')));
+      PageNumberFormatFromSwitch(WideStringView(arguments).substr(0, arguments.find(WTEXT(' '))));
   return format == PageNumberFormat::kUnknown ? fallback : FormatCode(format);
 }
 
@@ -388,7 +391,7 @@ void CFImport::EmitPageField(int32_t code) {
   s.ClearHostField();
 }
 
-void CFImport::InsertSymbolField(std::u16string_view arguments) {
+void CFImport::InsertSymbolField(WideStringView arguments) {
   if (m_builder->TextLength() != m_fieldState.Current()->textPosition) return;
   size_t i = SkipBlanks(arguments, 0);
   if (i == arguments.size()) return;
@@ -396,13 +399,13 @@ void CFImport::InsertSymbolField(std::u16string_view arguments) {
   // digits; its low 16 bits are the character.
   uint32_t code = 0;
   bool nonzero = false;
-  if (arguments[i] >= u'1' && arguments[i] <= u'9') {
+  if (arguments[i] >= WTEXT('1') && arguments[i] <= WTEXT('9')) {
     for (; i < arguments.size() && IsDigit(arguments[i]); ++i) {
-      code = (code * 10 + static_cast<uint32_t>(arguments[i] - u'0')) & 0xFFFFu;
+      code = (code * 10 + static_cast<uint32_t>(arguments[i] - WTEXT('0'))) & 0xFFFFu;
       nonzero = true;
     }
-  } else if (arguments[i] == u'0' && i + 2 < arguments.size() &&
-             (arguments[i + 1] == u'x' || arguments[i + 1] == u'X') &&
+  } else if (arguments[i] == WTEXT('0') && i + 2 < arguments.size() &&
+             (arguments[i + 1] == WTEXT('x') || arguments[i + 1] == WTEXT('X')) &&
              HexDigitValue(arguments[i + 2]) >= 0) {
     for (i += 2; i < arguments.size() && HexDigitValue(arguments[i]) >= 0; ++i) {
       const auto digit = static_cast<uint32_t>(HexDigitValue(arguments[i]));
@@ -416,29 +419,30 @@ void CFImport::InsertSymbolField(std::u16string_view arguments) {
   int32_t size = 0;
   for (;;) {
     i = SkipBlanks(arguments, i);
-    if (i + 1 >= arguments.size() || arguments[i] != u'\\' || !IsAsciiLetter(arguments[i + 1])) {
+    if (i + 1 >= arguments.size() || arguments[i] != WTEXT('\\') ||
+        !IsAsciiLetter(arguments[i + 1])) {
       break;
     }
     const WCHAR letter = arguments[i + 1];
     i += 2;
-    if (letter == u'f' || letter == u'F') {
+    if (letter == WTEXT('f') || letter == WTEXT('F')) {
       i = SkipBlanks(arguments, i);
-      if (i == arguments.size() || arguments[i] == u'\\') break;
+      if (i == arguments.size() || arguments[i] == WTEXT('\\')) break;
       size_t name_start = i;
       size_t name_end = 0;
-      if (arguments[i] == u'"' || arguments[i] == u'\'') {
+      if (arguments[i] == WTEXT('"') || arguments[i] == WTEXT('\'')) {
         const size_t close = arguments.find(arguments[i], i + 1);
         name_start = i + 1;
-        name_end = close == std::u16string_view::npos ? arguments.size() : close;
-        i = close == std::u16string_view::npos ? arguments.size() : close + 1;
+        name_end = close == WideStringView::npos ? arguments.size() : close;
+        i = close == WideStringView::npos ? arguments.size() : close + 1;
       } else {
-        name_end = std::min(arguments.find(u' ', i), arguments.size());
+        name_end = std::min(arguments.find(WTEXT(' '), i), arguments.size());
         i = name_end;
       }
       if (name_end > name_start) {
         font = FindOrAddFontPreferCharset(arguments.data() + name_start, name_end - name_start);
       }
-    } else if (letter == u's' || letter == u'S') {
+    } else if (letter == WTEXT('s') || letter == WTEXT('S')) {
       i = SkipBlanks(arguments, i);
       int64_t whole = 0;
       int64_t scale = 1;
@@ -446,14 +450,14 @@ void CFImport::InsertSymbolField(std::u16string_view arguments) {
       bool overflow = false;
       for (; i < arguments.size() && IsDigit(arguments[i]); ++i) {
         if (++digits > kMaxSizeDigits) overflow = true;
-        if (!overflow) whole = whole * 10 + (arguments[i] - u'0');
+        if (!overflow) whole = whole * 10 + (arguments[i] - WTEXT('0'));
       }
-      if (i < arguments.size() && (arguments[i] == u'.' || arguments[i] == u',')) {
+      if (i < arguments.size() && (arguments[i] == WTEXT('.') || arguments[i] == WTEXT(','))) {
         digits = 0;
         for (++i; i < arguments.size() && IsDigit(arguments[i]); ++i) {
           if (++digits > kMaxSizeDigits) overflow = true;
           if (!overflow) {
-            whole = whole * 10 + (arguments[i] - u'0');
+            whole = whole * 10 + (arguments[i] - WTEXT('0'));
             scale *= 10;
           }
         }

@@ -7,6 +7,7 @@
 
 #include "import/cf_import.h"
 #include "import/fonts/font_name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr uint8_t kFixedPitch = 1;
 constexpr uint8_t kVariablePitch = 2;
 constexpr uint8_t kSymbolCharset = 2;
 
-size_t NameLength(const WCHAR* name) { return std::char_traits<char16_t>::length(name); }
+size_t NameLength(const WCHAR* name) { return std::char_traits<WCHAR>::length(name); }
 
 // Compares the first `count` units of the face with `name` (its NUL
 // counted as a unit) as the units' little-endian bytes: negative, 0 or
@@ -31,7 +32,7 @@ int CompareAsBytes(const FontTableEntry& entry, const WCHAR* name, size_t count)
   return 0;
 }
 
-bool IsVersionDigit(WCHAR unit) { return unit >= u'1' && unit <= u'9'; }
+bool IsVersionDigit(WCHAR unit) { return unit >= WTEXT('1') && unit <= WTEXT('9'); }
 
 // What follows a matched prefix with version: nothing, a digit 1 to 9, or a
 // blank and a digit 1 to 9.
@@ -40,7 +41,7 @@ bool VersionFollows(const FontTableEntry& entry, size_t at) {
     return i < FontTableEntry::kFaceUnits ? entry.face[i] : WCHAR{0};
   };
   return unit(at) == 0 || IsVersionDigit(unit(at)) ||
-         (unit(at) == u' ' && IsVersionDigit(unit(at + 1)));
+         (unit(at) == WTEXT(' ') && IsVersionDigit(unit(at + 1)));
 }
 
 // The special face the entry's face matches, or null.
@@ -92,19 +93,19 @@ void ApplySpecialFont(FontTableEntry& entry, const SpecialFont& special) {
       entry.pitchAndFamily = 0x12;
       break;
     case SpecialFontAction::kRenameWingdings: {
-      constexpr std::u16string_view kWingdings = u"Wingdings";
+      constexpr WideStringView kWingdings = WTEXT("Wingdings");
       std::copy(kWingdings.begin(), kWingdings.end(), entry.face.begin());
       ApplySymbol(entry, kVariablePitch);
       break;
     }
     case SpecialFontAction::kBecomeWingdings:
       entry.face.fill(0);
-      entry.SetFaceName(u"Wingdings");
+      entry.SetFaceName(WTEXT("Wingdings"));
       ApplySymbol(entry, kVariablePitch);
       break;
     case SpecialFontAction::kBecomeZapfDingbats:
       entry.face.fill(0);
-      entry.SetFaceName(u"ZapfDingbats");
+      entry.SetFaceName(WTEXT("ZapfDingbats"));
       ApplySymbol(entry, kVariablePitch);
       break;
   }
@@ -113,16 +114,16 @@ void ApplySpecialFont(FontTableEntry& entry, const SpecialFont& special) {
 // Cuts the first suffix of the table that the face ends in (and is longer
 // than) and takes its character set.
 void ApplyCharsetSuffix(FontTableEntry& entry) {
-  const std::u16string_view face = entry.Face();
+  const WideStringView face = entry.Face();
   for (const CharsetSuffix& suffix : kCharsetSuffixes) {
-    const std::u16string_view text(suffix.suffix);
+    const WideStringView text(suffix.suffix);
     if (text.size() >= face.size() || !face.ends_with(text)) continue;
     const size_t kept = face.size() - text.size();
     std::fill(entry.face.begin() + static_cast<std::ptrdiff_t>(kept),
               entry.face.begin() + static_cast<std::ptrdiff_t>(face.size()), WCHAR{0});
     if (suffix.charset != kSuffixKeepsCharset) {
       entry.charset = static_cast<uint8_t>(suffix.charset);
-    } else if (entry.Face() == u"MS Mincho") {
+    } else if (entry.Face() == WTEXT("MS Mincho")) {
       entry.charset = 128;
     }
     return;

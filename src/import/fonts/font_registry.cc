@@ -4,6 +4,7 @@
 
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 const FontTableEntry& CFImport::FontAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_fontState.fonts.size()) {
@@ -20,7 +21,7 @@ int32_t CFImport::AppendFont(FontTableEntry entry) {
   return static_cast<int32_t>(m_fontState.fonts.size() - 1);
 }
 
-int32_t CFImport::FindOrAddFont(std::u16string_view name) {
+int32_t CFImport::FindOrAddFont(WideStringView name) {
   // Stored faces hold at most 31 units, so a longer name is compared cut to
   // that: the same long name finds the entry it added.
   for (size_t i = 0; i < m_fontState.fonts.size(); ++i) {
@@ -45,7 +46,7 @@ int32_t CFImport::FindOrAddCurrentFont() {
 
 int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
   FontTableEntry wanted;
-  if (face != nullptr) wanted.SetFaceName(std::u16string_view(face, count));
+  if (face != nullptr) wanted.SetFaceName(WideStringView(face, count));
   NormalizeFontEntry(wanted);
 
   int32_t fallback = -1;

@@ -7,6 +7,8 @@
 
 #include "user.h"
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -46,20 +48,20 @@ bool operator==(const FONTSIGNATURE& a, const FONTSIGNATURE& b) {
          std::equal(std::begin(a.fsCsb), std::end(a.fsCsb), std::begin(b.fsCsb));
 }
 
-void FontTableEntry::SetFaceName(std::u16string_view name) {
+void FontTableEntry::SetFaceName(WideStringView name) {
   if (name.empty()) return;
   const size_t length = std::min(name.size(), kMaxFaceLength);
   face.fill(0);
   std::copy_n(name.begin(), length, face.begin());
 }
 
-std::u16string_view FontTableEntry::Face() const {
+WideStringView FontTableEntry::Face() const {
   size_t length = 0;
   while (length < kFaceUnits && face[length] != 0) ++length;
-  return std::u16string_view(face.data(), length);
+  return WideStringView(face.data(), length);
 }
 
-bool FontTableEntry::FaceEquals(std::u16string_view name) const {
+bool FontTableEntry::FaceEquals(WideStringView name) const {
   return Face() == name.substr(0, std::min(name.size(), kMaxFaceLength));
 }
 
@@ -70,7 +72,7 @@ void FontTableEntry::UpdateHasSignature() {
   hasSignature = usb && csb ? 1 : 0;
 }
 
-bool FaceToCodePage(std::u16string_view face, UINT code_page, char* out, size_t capacity) {
+bool FaceToCodePage(WideStringView face, UINT code_page, char* out, size_t capacity) {
   out[0] = '\0';
   if (face.empty()) return true;
   // A unit takes at most 4 bytes in any code page the font choice uses.

@@ -12,6 +12,8 @@
 #include "gdi.h"
 #include "win32.h"
 
+#include "runtime/text/wide_string.h"
+
 struct FontTableEntry {
   static constexpr size_t kFaceUnits = 32;
   // A face holds at most this many units; the rest of the array is 0.
@@ -40,11 +42,11 @@ struct FontTableEntry {
   void Reset() { *this = FontTableEntry{}; }
   // Copies the first 31 units of `name` into the face (the rest 0); an
   // empty name leaves the face as it is.
-  void SetFaceName(std::u16string_view name);
+  void SetFaceName(WideStringView name);
   // The face up to its first 0.
-  std::u16string_view Face() const;
+  WideStringView Face() const;
   // True when the face equals `name` cut to 31 units.
-  bool FaceEquals(std::u16string_view name) const;
+  bool FaceEquals(WideStringView name) const;
   // Sets hasSignature from the signature words.
   void UpdateHasSignature();
   // For an entry without signature: asks the screen's graphics service for
@@ -60,6 +62,6 @@ bool operator==(const FONTSIGNATURE& a, const FONTSIGNATURE& b);
 // The bytes of `face` in `code_page`, cut to the longest prefix of whole
 // characters that takes at most `capacity` - 1 bytes, and a NUL. False when
 // the face cannot be converted. REQUIRES: capacity is 1 or more.
-bool FaceToCodePage(std::u16string_view face, UINT code_page, char* out, size_t capacity);
+bool FaceToCodePage(WideStringView face, UINT code_page, char* out, size_t capacity);
 
 #endif  // ZR_IMPORT_FONTS_FONT_TABLE_ENTRY_H_

@@ -5,6 +5,7 @@
 #include "import/cf_import.h"
 #include "import/xml/value_parsers.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -12,20 +13,20 @@ constexpr uint8_t kPitchBits = 0x03;
 constexpr uint8_t kFamilyBits = 0xF0;
 
 // The family bits of a w:family value; -1 for "auto" and unknown words.
-int32_t FamilyBits(std::u16string_view value) {
-  if (value == u"decorative") return 0x50;
-  if (value == u"modern") return 0x30;
-  if (value == u"roman") return 0x10;
-  if (value == u"script") return 0x40;
-  if (value == u"swiss") return 0x20;
+int32_t FamilyBits(WideStringView value) {
+  if (value == WTEXT("decorative")) return 0x50;
+  if (value == WTEXT("modern")) return 0x30;
+  if (value == WTEXT("roman")) return 0x10;
+  if (value == WTEXT("script")) return 0x40;
+  if (value == WTEXT("swiss")) return 0x20;
   return -1;
 }
 
 // The pitch bits of a w:pitch value; -1 for unknown words.
-int32_t PitchBits(std::u16string_view value) {
-  if (value == u"default") return 0;
-  if (value == u"fixed") return 1;
-  if (value == u"variable") return 2;
+int32_t PitchBits(WideStringView value) {
+  if (value == WTEXT("default")) return 0;
+  if (value == WTEXT("fixed")) return 1;
+  if (value == WTEXT("variable")) return 2;
   return -1;
 }
 
@@ -34,11 +35,11 @@ int32_t PitchBits(std::u16string_view value) {
 void CFImport::ReadFontTable() {
   RequireNoPartPhase();
   if (const ContentTypeEntry* table = FindPartByContentType(kContentTypeFontTable)) {
-    const std::u16string name = table->name;
+    const WideString name = table->name;
     ReadPart(name, PartPhase::FontTable, &CFImport::OnFontsStart);
   }
   m_fontState.currentFont.Reset();
-  m_fontState.currentFont.SetFaceName(u"Times New Roman");
+  m_fontState.currentFont.SetFaceName(WTEXT("Times New Roman"));
   m_fontState.currentFont.pitchAndFamily = 0x12;
   m_fontState.defaultFont = FindOrAddCurrentFont();
   m_formattingState.runDefaults.fonts.fill(m_fontState.defaultFont);

@@ -4,6 +4,7 @@
 #include "import/xml/value_parsers.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/windows1252_table.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void CFImport::InsertSymbolChar(WCHAR character, int32_t font, int32_t size) {
 
 void CFImport::OnSymStart() {
   int32_t character = 0;
-  std::u16string face;
+  WideString face;
   while (NextAttribute()) {
     if (m_xmlState.attributes.namespaceId != kNsWordprocessingMain) continue;
     if (m_xmlState.attributes.attributeId == kAttributeChar) {

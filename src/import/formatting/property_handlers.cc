@@ -13,14 +13,15 @@
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 // Colours from this value on are no plain RGB colour.
 constexpr uint32_t kFirstNonRgbColor = 0x1000000u;
 
-int32_t PlainInt(const std::u16string& text) { return ParseInt32(text.c_str(), false); }
-int32_t SaturatingInt(const std::u16string& text) { return ParseInt32(text.c_str(), true); }
+int32_t PlainInt(const WideString& text) { return ParseInt32(text.c_str(), false); }
+int32_t SaturatingInt(const WideString& text) { return ParseInt32(text.c_str(), true); }
 
 // The value negated, clamped to the int32 range.
 int32_t Negated(int32_t value) {
@@ -29,7 +30,7 @@ int32_t Negated(int32_t value) {
 }
 
 // The position of a theme colour name; "none" when unlisted.
-int32_t ThemeColorIndex(const std::u16string& text) {
+int32_t ThemeColorIndex(const WideString& text) {
   const int32_t index = FindName(text.c_str(), kThemeColorNames);
   return index < 0 ? kThemeColorNone : index;
 }
@@ -105,7 +106,7 @@ void CFImport::OnPPrChild() {
       return;
     case kElementInd:
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         switch (m_xmlState.attributes.attributeId) {
           case kAttributeFirstLine:
             paragraph.firstLineIndent = PlainInt(value);
@@ -149,7 +150,7 @@ void CFImport::OnPPrChild() {
       return;
     case kElementSpacing:
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         switch (m_xmlState.attributes.attributeId) {
           case kAttributeAfter:
             paragraph.spaceAfter = PlainInt(value);
@@ -270,7 +271,7 @@ void CFImport::OnRPrChild() {
       return;
     case kElementColor:
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         switch (m_xmlState.attributes.attributeId) {
           case kAttributeThemeColor:
             run.SetThemeColor(value.c_str());
@@ -361,7 +362,7 @@ void CFImport::OnRPrChild() {
 void CFImport::ReadRFonts() {
   RunProperties& run = m_formattingState.currentRun;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeAscii:
         run.fonts[kSlotAscii] = FindOrAddFont(value);
@@ -417,7 +418,7 @@ void CFImport::OnTabsChild() {
   TabStop stop;
   while (NextAttribute()) {
     if (m_xmlState.attributes.namespaceId != kNsWordprocessingMain) continue;
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     if (m_xmlState.attributes.attributeId == kAttributePos) {
       stop.position = SaturatingInt(value);
     } else if (m_xmlState.attributes.attributeId == kAttributeVal) {
@@ -444,7 +445,7 @@ void CFImport::OnPBdrEnd() {
 
 void CFImport::ReadShd(Shading& shading) {
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeColor:
         shading.color = kAutomaticColor;
@@ -488,7 +489,7 @@ void CFImport::ReadShd(Shading& shading) {
 void CFImport::ReadBorder(BorderSpec& border) {
   border = BorderSpec{};
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeSpace:
         border.space = BorderSpaceTwips(PlainInt(value));
@@ -514,7 +515,7 @@ void CFImport::ReadFramePr() {
   paragraph.frameX = 0;
   paragraph.frameAlignment = kFrameAlignNone;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeHAnchor:
         paragraph.frameAnchor = FindName(value.c_str(), kFrameAnchorNames);
@@ -534,7 +535,7 @@ void CFImport::ReadFramePr() {
 void CFImport::OnBackgroundStart() {
   Shading& background = m_formattingState.documentBackground;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeColor:
         background.color = kAutomaticColor;

@@ -13,34 +13,35 @@
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 namespace key = property_key;
 
 // Two hexadecimal digits, -1 when the text does not begin with two.
-int32_t HexPair(const std::u16string& text) {
+int32_t HexPair(const WideString& text) {
   int32_t value = -1;
   ParseHexDigits(text.c_str(), &value, 2);
   return value;
 }
 
 // A colour, kAutomaticColor for "auto" and for text that is no colour.
-int32_t ColorValue(const std::u16string& text) {
+int32_t ColorValue(const WideString& text) {
   uint32_t color = kAutomaticColor;
   ParseColorOrAuto(text.c_str(), &color);
   return static_cast<int32_t>(color);
 }
 
 // 1 unless the text is one of the off words "0", "false", "off".
-int32_t OnOffValue(const std::u16string& text) {
+int32_t OnOffValue(const WideString& text) {
   uint8_t on = 1;
   if (!ParseOnOff(text.c_str(), &on)) return 1;
   return on != 0 ? 1 : 0;
 }
 
-int32_t PlainInt(const std::u16string& text) { return ParseInt32(text.c_str(), false); }
-int32_t SaturatingInt(const std::u16string& text) { return ParseInt32(text.c_str(), true); }
+int32_t PlainInt(const WideString& text) { return ParseInt32(text.c_str(), false); }
+int32_t SaturatingInt(const WideString& text) { return ParseInt32(text.c_str(), true); }
 
 // The side key of a border-group child; -1 for any other element.
 int32_t BorderSideKey(ElementId element) {
@@ -115,7 +116,7 @@ bool CFImport::CaptureShd() {
   AppendPropertyToken(key::kShading);
   const size_t start = m_formattingState.capturedTokens.size();
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     const AttributeId attribute = m_xmlState.attributes.attributeId;
     switch (attribute) {
       case kAttributeColor:
@@ -150,7 +151,7 @@ bool CFImport::CaptureShd() {
 void CFImport::CaptureWidth(int32_t property) {
   AppendPropertyToken(property);
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     if (m_xmlState.attributes.attributeId == kAttributeLowerType) {
       AppendPropertyPair(key::kWidthType, FindName(value.c_str(), kWidthUnitNames));
     } else if (m_xmlState.attributes.attributeId == kAttributeW) {
@@ -176,7 +177,7 @@ void CFImport::OnCapturedBorderSide() {
   if (side < 0) return;
   AppendPropertyToken(side);
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeSpace:
         AppendPropertyPair(key::kBorderSpace, BorderSpaceTwips(PlainInt(value)));
@@ -218,7 +219,7 @@ void CFImport::OnCapturedTabsChild() {
   AppendPropertyToken(key::kTab);
   while (NextAttribute()) {
     if (m_xmlState.attributes.namespaceId != kNsWordprocessingMain) continue;
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     if (m_xmlState.attributes.attributeId == kAttributePos) {
       AppendPropertyPair(key::kTabPosition, SaturatingInt(value));
     } else if (m_xmlState.attributes.attributeId == kAttributeVal) {
@@ -241,7 +242,7 @@ void CFImport::OnCapturedPPrChild() {
     case kElementInd:
       AppendPropertyToken(key::kIndentation);
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         switch (m_xmlState.attributes.attributeId) {
           case kAttributeFirstLine:
             AppendPropertyPair(key::kFirstLine, PlainInt(value));
@@ -276,7 +277,7 @@ void CFImport::OnCapturedPPrChild() {
     case kElementSpacing:
       AppendPropertyToken(key::kSpacing);
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         const AttributeId attribute = m_xmlState.attributes.attributeId;
         switch (attribute) {
           case kAttributeAfter:
@@ -340,7 +341,7 @@ void CFImport::OnCapturedRPrChild() {
     case kElementColor:
       AppendPropertyToken(key::kColorGroup);
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         const AttributeId attribute = m_xmlState.attributes.attributeId;
         if (attribute == kAttributeThemeColor) {
           AppendPropertyPair(attribute, FindName(value.c_str(), kThemeColorNames));
@@ -408,7 +409,7 @@ void CFImport::OnCapturedRPrChild() {
 void CFImport::CaptureRFonts() {
   AppendPropertyToken(key::kFonts);
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     const AttributeId attribute = m_xmlState.attributes.attributeId;
     switch (attribute) {
       case kAttributeAscii:
@@ -501,7 +502,7 @@ void CFImport::OnCapturedTrPrChild() {
     case kElementTrHeight:
       AppendPropertyToken(key::kRowHeight);
       while (NextAttribute()) {
-        const std::u16string& value = m_xmlState.attributes.value;
+        const WideString& value = m_xmlState.attributes.value;
         if (m_xmlState.attributes.attributeId == kAttributeHRule) {
           AppendPropertyPair(key::kHeightRule, FindName(value.c_str(), kRowHeightRuleNames));
         } else if (m_xmlState.attributes.attributeId == kAttributeVal) {

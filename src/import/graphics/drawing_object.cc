@@ -18,7 +18,8 @@ void DrawingObject::SetDefaults(bool layout_in_cell) {
 
 void DrawingObject::Assign(const DrawingObject& other) {
   if (this == &other) return;
-  Check(VariantCopy(&capturedContent, &other.capturedContent));
+  // VariantCopy leaves its source unchanged; some system headers omit the const.
+  Check(VariantCopy(&capturedContent, const_cast<VARIANT*>(&other.capturedContent)));
   flags = other.flags;
   kind = other.kind;
   shapeType = other.shapeType;
@@ -73,7 +74,7 @@ void DrawingObject::Assign(const DrawingObject& other) {
 void DrawingObject::MergeShapeType(const DrawingObject& shape_type_template) {
   if (this == &shape_type_template) return;
   const DrawingObject& t = shape_type_template;
-  Check(VariantCopy(&capturedContent, &t.capturedContent));
+  Check(VariantCopy(&capturedContent, const_cast<VARIANT*>(&t.capturedContent)));
   flags |= t.flags & kTemplateFlags;
   kind = t.kind;
   shapeType = t.shapeType;

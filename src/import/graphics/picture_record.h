@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 
 struct PictureRecord {
   enum Flags : uint32_t {
@@ -28,8 +29,8 @@ struct PictureRecord {
   std::array<int32_t, 4> bounds{};             // left, top, right, bottom
   std::array<int32_t, 2> unitsPerTenInches{};  // horizontal, vertical
   std::array<uint8_t, kPlaceableHeaderSize> placeableHeader{};
-  std::u16string linkPath;
-  std::u16string partName;
+  WideString linkPath;
+  WideString partName;
   SharedBuffer data;
   uint32_t size = 0;
   int32_t kind = kPicture;

@@ -16,6 +16,7 @@
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/tables/symbol_font_table.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void CFImport::SetBulletChar(WCHAR character) {
   list.bulletSize = kHostBulletSizeOfText;
   const FontTableEntry& font = FontAt(m_fontState.fontChoice.font);
   uint16_t code = character;
-  if (!font.FaceEquals(u"Symbol")) {
+  if (!font.FaceEquals(WTEXT("Symbol"))) {
     if (font.charset == SYMBOL_CHARSET) return;
     code = MapToSymbolFont(character);
   }
@@ -343,7 +344,7 @@ void CFImport::WriteListLabel(NumInstance& instance, const NumberingLevel& level
                               NumberFormat format, int32_t* deepest) {
   NumberingState& state = m_numberingState;
   AbstractNum* x = instance.abstract;
-  const std::u16string& text = level.levelText;
+  const WideString& text = level.levelText;
 
   if (!m_styleState.styleSheetActive && format == NumberFormat::None) {
     // The text before the first placeholder stays in the paragraph.
@@ -405,7 +406,7 @@ void CFImport::WriteListLabel(NumInstance& instance, const NumberingLevel& level
 void CFImport::DeriveListSeparator(const NumberingLevel& level, const NumberingLevel& parent) {
   HostListBytes& list = m_numberingState.paraNumbering;
   StringPool& names = m_builderState.documentNames;
-  std::u16string s = level.levelText.substr(
+  WideString s = level.levelText.substr(
       0, std::min(level.levelText.size(), static_cast<size_t>(level.ownPlaceholder - 1)));
   DropThroughPlaceholders(s);
   const auto set_prefix = [&]() {
@@ -421,12 +422,12 @@ void CFImport::DeriveListSeparator(const NumberingLevel& level, const NumberingL
     set_prefix();
     return;
   }
-  std::u16string t;
+  WideString t;
   if (parent.suffixTextId != 0) {
     if (parent.suffixTextId > names.size()) ThrowCFError(FilterError::Internal);
     t = names.at(parent.suffixTextId);
   } else {
-    t.assign(1, static_cast<char16_t>(parent.suffixChar));
+    t.assign(1, static_cast<WCHAR>(parent.suffixChar));
   }
   size_t overlap = std::min(s.size(), t.size());
   while (overlap > 0 && s.compare(0, overlap, t, t.size() - overlap, overlap) != 0) --overlap;

@@ -11,6 +11,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void CFImport::OnLvlStart() {
   int32_t ilvl = 0;
   bool tentative = false;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     if (m_xmlState.attributes.attributeId == kAttributeIlvl) {
       has_ilvl = true;
       ilvl = ParseInt32(value.c_str(), true);
@@ -187,7 +188,7 @@ void CFImport::OnLvlChild() {
   NumberingLevel* level = m_numberingState.currentLevel;
   if (level == nullptr) return;
   const ElementKey key = CurrentElementKey();
-  const std::u16string& value = m_xmlState.attributes.value;
+  const WideString& value = m_xmlState.attributes.value;
   const auto val = [this]() { return FindAttribute(kAttributeVal); };
   if (key == WordElementKey(kElementIsLgl)) {
     level->SetIsLgl(ReadValOnOff());
@@ -257,12 +258,12 @@ void CFImport::OnLvlEnd() {
 void CFImport::PrepareLevelGeometry(NumberingLevel& level) {
   StringPool& names = m_builderState.documentNames;
   if (level.numFmt != NumberFormat::Bullet && level.start < 1) level.start = 1;
-  std::u16string& text = level.levelText;
+  WideString& text = level.levelText;
   const int32_t own_level = level.ilvl;
   bool any_placeholder = false;
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != u'%') {
+    if (text[i] != WTEXT('%')) {
       ++i;
       continue;
     }
@@ -278,7 +279,7 @@ void CFImport::PrepareLevelGeometry(NumberingLevel& level) {
       level.ownPlaceholder = static_cast<int32_t>(i + 1);
       if (!level.Has(kLevelShowsHigher)) {
         if (i >= 1) level.prefixChar = text[i - 1];
-        if (i >= 2) level.prefixTextId = names.Intern(std::u16string_view(text).substr(0, i));
+        if (i >= 2) level.prefixTextId = names.Intern(WideStringView(text).substr(0, i));
       }
       i += 2;
     } else if (level.ownPlaceholder != 0) {
@@ -306,7 +307,7 @@ void CFImport::PrepareLevelGeometry(NumberingLevel& level) {
     if (after_own < text.size()) {
       level.suffixChar = text[after_own];
       if (text.size() - after_own >= 2)
-        level.suffixTextId = names.Intern(std::u16string_view(text).substr(after_own));
+        level.suffixTextId = names.Intern(WideStringView(text).substr(after_own));
     }
   }
   level.counter = level.start;
@@ -372,7 +373,7 @@ void CFImport::OnNumberingEnd() {
 
 void CFImport::PrepareLevelTexts(AbstractNum& list) {
   const size_t n = std::min(list.levels.size(), static_cast<size_t>(kListLevelCount));
-  std::u16string higher;
+  WideString higher;
   for (size_t i = 1; i < n; ++i) {
     const NumberingLevel& parent = list.levels[i - 1];
     NumberingLevel& level = list.levels[i];
@@ -380,9 +381,9 @@ void CFImport::PrepareLevelTexts(AbstractNum& list) {
       continue;
     list.flags |= kAbstractHierarchical;
     higher.append(parent.levelText, static_cast<size_t>(parent.ownPlaceholder - 1));
-    std::u16string s = level.levelText.substr(0, static_cast<size_t>(level.ownPlaceholder - 1));
+    WideString s = level.levelText.substr(0, static_cast<size_t>(level.ownPlaceholder - 1));
     size_t cut = s.size();
-    while (cut > 0 && higher.find(s[cut - 1]) == std::u16string::npos) --cut;
+    while (cut > 0 && higher.find(s[cut - 1]) == WideString::npos) --cut;
     if (cut == 0) continue;
     s.erase(0, cut);
     DropThroughPlaceholders(s);

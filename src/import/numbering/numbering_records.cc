@@ -6,6 +6,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 
 void NumberingLevel::SetIsLgl(bool on) {
   if (on) {
@@ -82,15 +83,15 @@ NumberingLevel* NumInstance::OverrideLevel(const LevelOverride& entry) {
   return &overrideLevels[entry.levelIndex - 1];
 }
 
-bool IsLevelPlaceholderAt(std::u16string_view text, size_t i, int32_t* level) {
-  if (i + 1 >= text.size() || text[i] != u'%') return false;
-  const char16_t digit = text[i + 1];
-  if (digit < u'1' || digit > u'9') return false;
-  *level = digit - u'1';
+bool IsLevelPlaceholderAt(WideStringView text, size_t i, int32_t* level) {
+  if (i + 1 >= text.size() || text[i] != WTEXT('%')) return false;
+  const WCHAR digit = text[i + 1];
+  if (digit < WTEXT('1') || digit > WTEXT('9')) return false;
+  *level = digit - WTEXT('1');
   return true;
 }
 
-void DropThroughPlaceholders(std::u16string& text) {
+void DropThroughPlaceholders(WideString& text) {
   for (size_t i = 0; i < text.size();) {
     int32_t level = 0;
     if (IsLevelPlaceholderAt(text, i, &level)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "import/formatting/property_tokens.h"
+#include "runtime/text/wide_string.h"
 
 // The levels of a list: 0 to 8.
 inline constexpr int32_t kListLevelCount = 9;
@@ -68,12 +69,12 @@ struct NumberingLevel {
   LevelSuffix suffixKind = LevelSuffix::Tab;
   int32_t legacyIndent = 0;  // twips
   int32_t legacySpace = 0;
-  std::u16string paragraphStyle;
+  WideString paragraphStyle;
   PropertyTokenStream paragraphProperties;
   PropertyTokenStream runProperties;
   uint32_t flags = 0;
   // w:lvlText with the placeholders of deeper levels removed.
-  std::u16string levelText;
+  WideString levelText;
   // 1-based position of the percent sign of the level's own placeholder;
   // 0 none.
   int32_t ownPlaceholder = 0;
@@ -172,10 +173,10 @@ struct NumInstance {
 // Whether `text` holds a level placeholder at `i`: a percent sign and a
 // digit 1 to 9, the placeholder of level digit - 1, which goes into
 // `*level`.
-bool IsLevelPlaceholderAt(std::u16string_view text, size_t i, int32_t* level);
+bool IsLevelPlaceholderAt(WideStringView text, size_t i, int32_t* level);
 // Removes from `text` everything up to and including its first placeholder,
 // again and again until none is left.
-void DropThroughPlaceholders(std::u16string& text);
+void DropThroughPlaceholders(WideString& text);
 
 // The identity of a list: abstractNumId + 1, and -1 for -1 (never 0).
 constexpr int64_t ListIdentity(int32_t abstract_num_id) {

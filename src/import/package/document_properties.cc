@@ -3,6 +3,7 @@
 #include "import/cf_import.h"
 #include "import/package/own_writer_check.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/text/wide_string_helpers.h"
 
 namespace {
@@ -16,11 +17,11 @@ constexpr size_t kMaxPropertyText = HostDocumentRecord::kMaxTextUnits;
 void CFImport::ReadDocumentProperties() {
   RequireNoPartPhase();
   if (const ContentTypeEntry* core = FindPartByContentType(kContentTypeCoreProperties)) {
-    const std::u16string name = core->name;
+    const WideString name = core->name;
     ReadPart(name, PartPhase::CoreProperties, &CFImport::OnCorePropertiesStart);
   }
   if (const ContentTypeEntry* extended = FindPartByContentType(kContentTypeExtendedProperties)) {
-    const std::u16string name = extended->name;
+    const WideString name = extended->name;
     ReadPart(name, PartPhase::ExtendedProperties, &CFImport::OnPropertiesStart);
   }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text/wide_string.h"
+
 using WriterVersion = std::array<int32_t, 4>;
 
 // The writer version whose tables were written with cell margins that do not
@@ -18,6 +20,6 @@ inline constexpr WriterVersion kHalfBorderMarginWriterVersion = {14, 0, 100, 500
 // first three followed directly by "."; what follows the fourth is not read.
 // True when four numbers were read; otherwise `version` is all 0 (a number
 // without digits or a missing ".") or untouched (no identifier) and false.
-bool ReadOwnWriterVersion(std::u16string_view text, WriterVersion* version);
+bool ReadOwnWriterVersion(WideStringView text, WriterVersion* version);
 
 #endif  // ZR_IMPORT_PACKAGE_OWN_WRITER_CHECK_H_

@@ -8,28 +8,29 @@
 #include "import/xml/value_parsers.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "runtime/uri.h"
 
 namespace {
 
-constexpr std::u16string_view kContentTypesPart = u"[Content_Types].xml";
-constexpr std::u16string_view kRelationshipsFolder = u"_rels/";
+constexpr WideStringView kContentTypesPart = WTEXT("[Content_Types].xml");
+constexpr WideStringView kRelationshipsFolder = WTEXT("_rels/");
 
 // The text after the last "." of the name's last segment; empty when there
 // is none ("/", ":" or "\" met first, or no "." at all).
-std::u16string_view ExtensionOf(std::u16string_view part_name) {
+WideStringView ExtensionOf(WideStringView part_name) {
   for (size_t i = part_name.size(); i > 0; --i) {
     const WCHAR unit = part_name[i - 1];
-    if (unit == u'.') return part_name.substr(i);
-    if (unit == u'/' || unit == u':' || unit == u'\\') return {};
+    if (unit == WTEXT('.')) return part_name.substr(i);
+    if (unit == WTEXT('/') || unit == WTEXT(':') || unit == WTEXT('\\')) return {};
   }
   return {};
 }
 
 }  // namespace
 
-void RelationshipEntry::SetTarget(std::u16string_view value) {
-  if (value == u"NULL" || value == u"null") {
+void RelationshipEntry::SetTarget(WideStringView value) {
+  if (value == WTEXT("NULL") || value == WTEXT("null")) {
     target.clear();
   } else {
     target.assign(value);
@@ -71,14 +72,14 @@ void CFImport::OnTypesChild() {
 
 void CFImport::ReadPackageRelationships() {
   RequireNoPartPhase();
-  std::u16string name(kRelationshipsFolder);
+  WideString name(kRelationshipsFolder);
   name += m_packageState.relationshipSuffix;
   if (ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart)) return;
 
-  std::u16string alternative = m_packageState.relationshipSuffix;
+  WideString alternative = m_packageState.relationshipSuffix;
   for (const ContentTypeEntry& entry : m_packageState.defaults) {
     if (entry.contentType == kContentTypeRelationships) {
-      alternative = u".";
+      alternative = WTEXT(".");
       alternative += entry.name;
       break;
     }
@@ -94,14 +95,14 @@ void CFImport::ReadPackageRelationships() {
   ReadPart(name, PartPhase::PackageRelationships, &CFImport::OnRelationshipsStart);
 }
 
-void CFImport::ReadPartRelationships(std::u16string_view part_name) {
+void CFImport::ReadPartRelationships(WideStringView part_name) {
   RequireNoPartPhase();
   m_packageState.partRelationships.clear();
   m_packageState.currentPartName.assign(part_name);
-  const size_t slash = part_name.rfind(u'/');
-  const size_t file_start = slash == std::u16string_view::npos ? 0 : slash + 1;
+  const size_t slash = part_name.rfind(WTEXT('/'));
+  const size_t file_start = slash == WideStringView::npos ? 0 : slash + 1;
   m_packageState.currentPartFolder.assign(part_name.substr(0, file_start));
-  std::u16string name = m_packageState.currentPartFolder;
+  WideString name = m_packageState.currentPartFolder;
   name += kRelationshipsFolder;
   name += part_name.substr(file_start);
   name += m_packageState.relationshipSuffix;
@@ -121,7 +122,7 @@ void CFImport::OnRelationshipsChild() {
   }
   RelationshipEntry entry;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeId:
         entry.id = value;
@@ -130,9 +131,9 @@ void CFImport::OnRelationshipsChild() {
         entry.SetTarget(value);
         break;
       case kAttributeTargetMode:
-        entry.targetMode = value == u"External"   ? kTargetModeExternal
-                           : value == u"Internal" ? kTargetModeInternal
-                                                  : kTargetModeOther;
+        entry.targetMode = value == WTEXT("External")   ? kTargetModeExternal
+                           : value == WTEXT("Internal") ? kTargetModeInternal
+                                                        : kTargetModeOther;
         break;
       case kAttributeType:
         entry.type = FindRelationshipTypeId(value.data(), value.size());
@@ -177,15 +178,15 @@ const ContentTypeEntry* CFImport::FindPartByContentType(ContentTypeId type) cons
   return nullptr;
 }
 
-const ContentTypeEntry* CFImport::FindOverrideByPartName(std::u16string_view part_name) const {
+const ContentTypeEntry* CFImport::FindOverrideByPartName(WideStringView part_name) const {
   for (const ContentTypeEntry& entry : m_packageState.overrides) {
     if (entry.name == part_name) return &entry;
   }
   return nullptr;
 }
 
-const ContentTypeEntry* CFImport::FindDefaultByExtension(std::u16string_view part_name) const {
-  const std::u16string_view extension = ExtensionOf(part_name);
+const ContentTypeEntry* CFImport::FindDefaultByExtension(WideStringView part_name) const {
+  const WideStringView extension = ExtensionOf(part_name);
   if (extension.empty()) return nullptr;
   for (const ContentTypeEntry& entry : m_packageState.defaults) {
     if (entry.name == extension) return &entry;
@@ -193,7 +194,7 @@ const ContentTypeEntry* CFImport::FindDefaultByExtension(std::u16string_view par
   return nullptr;
 }
 
-ContentTypeId CFImport::GetPartContentType(std::u16string_view part_name) const {
+ContentTypeId CFImport::GetPartContentType(WideStringView part_name) const {
   const ContentTypeEntry* entry = FindOverrideByPartName(part_name);
   if (entry == nullptr) entry = FindDefaultByExtension(part_name);
   if (entry == nullptr) return -1;
@@ -204,15 +205,15 @@ ContentTypeId CFImport::GetPartContentType(std::u16string_view part_name) const 
   return entry->contentType;
 }
 
-const RelationshipEntry* CFImport::FindRelationshipById(std::u16string_view id) const {
+const RelationshipEntry* CFImport::FindRelationshipById(WideStringView id) const {
   for (const RelationshipEntry& entry : m_packageState.partRelationships) {
     if (entry.id == id) return &entry;
   }
   return nullptr;
 }
 
-void CFImport::ResolveTargetPath(std::u16string& target) const {
-  if (target.empty() || target.front() == u'/') return;
+void CFImport::ResolveTargetPath(WideString& target) const {
+  if (target.empty() || target.front() == WTEXT('/')) return;
   target.insert(0, m_packageState.currentPartFolder);
   RemoveDotSegments(target);
 }

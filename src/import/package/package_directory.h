@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 // One Default or Override declaration.
 struct ContentTypeEntry {
   // The PartName of an Override or the Extension of a Default, as written.
-  std::u16string name;
+  WideString name;
   // Position among the content types of the name tables (0 to 46).
   ContentTypeId contentType = -1;
 };
@@ -24,15 +25,15 @@ inline constexpr int32_t kTargetModeOther = -1;
 
 // One Relationship element.
 struct RelationshipEntry {
-  std::u16string id;
+  WideString id;
   RelationshipTypeId type = -1;
-  std::u16string target;
+  WideString target;
   // 0 External, 1 Internal (also without the attribute), -1 anything else.
   int32_t targetMode = kTargetModeInternal;
 
   // Stores a Target value; the literal values "NULL" and "null" are stored
   // as an empty target.
-  void SetTarget(std::u16string_view value);
+  void SetTarget(WideStringView value);
 };
 
 #endif  // ZR_IMPORT_PACKAGE_PACKAGE_DIRECTORY_H_

@@ -11,6 +11,7 @@
 
 #include "import/package/package_directory.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "zip/zip_package.h"
 
 struct PackageState {
@@ -18,18 +19,18 @@ struct PackageState {
 
   std::vector<ContentTypeEntry> overrides;
   std::vector<ContentTypeEntry> defaults;
-  std::u16string mainPartName;
+  WideString mainPartName;
   ContentTypeId mainPartContentType = -1;
-  std::u16string relationshipSuffix = u".rels";
+  WideString relationshipSuffix = WTEXT(".rels");
   std::vector<RelationshipEntry> packageRelationships;
   std::vector<RelationshipEntry> partRelationships;
-  std::u16string currentPartName;
-  std::u16string currentPartFolder;
+  WideString currentPartName;
+  WideString currentPartFolder;
 
   // From the core and extended properties.
-  std::u16string titleText;
-  std::u16string applicationText;
-  std::u16string hyperlinkBase;
+  WideString titleText;
+  WideString applicationText;
+  WideString hyperlinkBase;
   // The version of the application that wrote the document.
   std::array<int32_t, 4> writerVersion{};
   // The bytes inflated from parts so far (package/inflate_budget.h).

@@ -3,12 +3,13 @@
 #include "import/cf_import.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 void CFImport::ReadSettings() {
   RequireNoPartPhase();
   const ContentTypeEntry* settings = FindPartByContentType(kContentTypeSettings);
   if (settings == nullptr) return;
-  const std::u16string name = settings->name;
+  const WideString name = settings->name;
   ReadPart(name, PartPhase::Settings, &CFImport::OnSettingsStart);
 }
 

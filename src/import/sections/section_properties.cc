@@ -10,6 +10,7 @@
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void CFImport::OnSectPrChild() {
 
 void CFImport::OnPgSz(SectionRecord& section) {
   const AttributeCursor& attributes = m_xmlState.attributes;
-  const std::u16string& value = attributes.value;
+  const WideString& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     const AttributeId id = attributes.attributeId;
@@ -102,7 +103,7 @@ void CFImport::OnPgSz(SectionRecord& section) {
 
 void CFImport::OnPgMar(SectionRecord& section) {
   const AttributeCursor& attributes = m_xmlState.attributes;
-  const std::u16string& value = attributes.value;
+  const WideString& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     switch (attributes.attributeId) {
@@ -132,7 +133,7 @@ void CFImport::OnPgMar(SectionRecord& section) {
 
 void CFImport::OnCols(SectionRecord& section) {
   const AttributeCursor& attributes = m_xmlState.attributes;
-  const std::u16string& value = attributes.value;
+  const WideString& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     const AttributeId id = attributes.attributeId;
@@ -157,8 +158,8 @@ void CFImport::OnCols(SectionRecord& section) {
 
 void CFImport::OnHeaderFooterReference(SectionRecord& section, bool header) {
   const AttributeCursor& attributes = m_xmlState.attributes;
-  const std::u16string& value = attributes.value;
-  std::u16string id;
+  const WideString& value = attributes.value;
+  WideString id;
   int32_t kind = -1;
   while (NextAttribute()) {
     if (attributes.attributeId == kAttributeLowerId &&
@@ -174,14 +175,14 @@ void CFImport::OnHeaderFooterReference(SectionRecord& section, bool header) {
   if (relationship == nullptr) return;
   if (relationship->type != (header ? kRelationshipHeader : kRelationshipFooter)) return;
   if (relationship->targetMode != kTargetModeInternal || relationship->target.empty()) return;
-  std::u16string target = relationship->target;
+  WideString target = relationship->target;
   ResolveTargetPath(target);
   section.references[static_cast<size_t>(slot)] = std::move(target);
 }
 
 void CFImport::OnPgNumType(SectionRecord& section) {
   const AttributeCursor& attributes = m_xmlState.attributes;
-  const std::u16string& value = attributes.value;
+  const WideString& value = attributes.value;
   while (NextAttribute()) {
     if (!IsWordAttribute(attributes)) continue;
     if (attributes.attributeId == kAttributeFmt) {
@@ -202,7 +203,7 @@ void CFImport::OnTitlePg(SectionRecord& section) {
 }
 
 void CFImport::OnSectionType(SectionRecord& section) {
-  const std::u16string& value = m_xmlState.attributes.value;
+  const WideString& value = m_xmlState.attributes.value;
   if (FindAttribute(kAttributeVal)) {
     const int32_t type = FindName(value.c_str(), kSectionStartNames);
     if (type >= 0) section.type = type;

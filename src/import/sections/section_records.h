@@ -13,6 +13,7 @@
 
 #include "hostimage/host_trailer_records.h"
 #include "import/builder/stream_block.h"
+#include "runtime/text/wide_string.h"
 
 // Section types: positions in kSectionStartNames.
 enum SectionType : int32_t {
@@ -68,7 +69,7 @@ struct SectionRecord {
   int32_t headerDistance = 720;
   int32_t footerDistance = 720;
   // Absolute part names by slot.
-  std::array<std::u16string, kSlotCount> references;
+  std::array<WideString, kSlotCount> references;
   // Position in kNumberFormatNames (1 decimal).
   int32_t pageNumberFormat = 1;
   int32_t pageNumberStart = 1;

@@ -19,7 +19,7 @@ namespace {
 
 // Characters the handlers write into the builder text.
 // The unit a w:noBreakHyphen becomes: a plain hyphen.
-constexpr WCHAR kNonBreakingHyphen = u'-';
+constexpr WCHAR kNonBreakingHyphen = WTEXT('-');
 // Positions in kBreakKindNames.
 constexpr int32_t kBreakColumn = 0;
 constexpr int32_t kBreakPage = 1;

@@ -8,6 +8,7 @@
 #include "import/builder/story_output.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 void CFImport::ReadMainDocument(PartPhase pass) {
   RequireNoPartPhase();
@@ -20,7 +21,7 @@ void CFImport::ReadMainDocument(PartPhase pass) {
     ComputeTextWidth();
     m_sectionState.sectionSpans.assign(1, SectionSpan{1, 1, 0});
   }
-  const std::u16string name = m_packageState.mainPartName;
+  const WideString name = m_packageState.mainPartName;
   if (!ReadPart(name, pass, &CFImport::OnDocumentRoot)) ThrowCFError(FilterError::Internal);
   if ((m_xmlState.parseFlags & (RootSeen | BodySeen)) != (RootSeen | BodySeen)) {
     ThrowCFError(FilterError::InvalidFormat);
@@ -141,7 +142,7 @@ void CFImport::ReadHeadersFooters() {
   // section before it that names the same part (it would have linked to
   // that one). So the walk back over all earlier sections gives the same
   // answer, in time that does not grow with the square of the sections.
-  std::array<std::map<std::u16string, size_t>, SectionRecord::kSlotCount> nearest;
+  std::array<std::map<WideString, size_t>, SectionRecord::kSlotCount> nearest;
   for (size_t index = 0; index < m_sectionState.sections.size(); ++index) {
     m_sectionState.sectionIndex = static_cast<int32_t>(index);
     m_sectionState.sectionCursor = m_sectionState.sectionIndex;
@@ -154,7 +155,7 @@ void CFImport::ReadHeadersFooters() {
     }
     for (int32_t slot = 0; slot < SectionRecord::kSlotCount; ++slot) {
       const auto s = static_cast<size_t>(slot);
-      const std::u16string reference = m_sectionState.sections[index].references[s];
+      const WideString reference = m_sectionState.sections[index].references[s];
       if (reference.empty()) continue;
       m_storyState.headerFooterSlot = slot;
       const uint16_t bit = kSlotHostBits[s];
@@ -177,7 +178,7 @@ void CFImport::ReadHeaderFooterPart(size_t index, int32_t slot) {
   ResetStoryState();
   // The name is copied: the section list is not touched by the parse, but
   // the reference must stay valid whatever the readers do.
-  const std::u16string name = m_sectionState.sections[index].references[s];
+  const WideString name = m_sectionState.sections[index].references[s];
   ReadPartRelationships(name);
   if (!ReadPart(name, PartPhase::FirstPass, &CFImport::OnHdrFtrRoot)) return;
   if ((m_xmlState.parseFlags & RootSeen) == 0) return;

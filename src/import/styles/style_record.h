@@ -12,6 +12,7 @@
 
 #include "import/formatting/property_records.h"
 #include "import/formatting/property_tokens.h"
+#include "runtime/text/wide_string.h"
 
 // w:type of a style; the order of kStyleKindNames, Other for any other word.
 enum class StyleType : int32_t {
@@ -68,7 +69,7 @@ inline constexpr int32_t kBuiltinDefaultParagraphFont = 65;
 inline constexpr int32_t kNoBuiltinId = -1;
 
 struct StyleRecord {
-  std::u16string styleId;
+  WideString styleId;
   int32_t builtinId = kNoBuiltinId;
   StyleType type = StyleType::Paragraph;
   // w:customStyle on.
@@ -82,11 +83,11 @@ struct StyleRecord {
   // Goes to the host style sheet: character and paragraph styles but the
   // default paragraph font, and the added default paragraph style.
   bool handedToHost = false;
-  std::u16string name;
+  WideString name;
   // w:basedOn w:val, erased when no base is accepted.
-  std::u16string basedOn;
-  std::u16string next;
-  std::u16string link;
+  WideString basedOn;
+  WideString next;
+  WideString link;
   // 1-based index of the base style, 0 for none.
   uint32_t base = 0;
   // The compiled properties.

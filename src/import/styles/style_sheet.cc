@@ -16,6 +16,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ void CFImport::AppendHostStyleFormat(StyleRecord& style, uint16_t default_number
   size_t face_length = 0;
   while (face_length < font.face.size() && font.face[face_length] != 0) ++face_length;
   char ansi[HostStyleFormat::kFaceUnits] = {};
-  if (FaceToCodePage(std::u16string_view(font.face.data(), face_length), m_fontState.ansiCodePage,
-                     ansi, sizeof ansi)) {
+  if (FaceToCodePage(WideStringView(font.face.data(), face_length), m_fontState.ansiCodePage, ansi,
+                     sizeof ansi)) {
     for (size_t i = 0; i < sizeof ansi; ++i) record.ansiFace[i] = static_cast<uint8_t>(ansi[i]);
   }
   for (size_t i = 0; i < HostStyleFormat::kFaceUnits; ++i) record.face[i] = font.face[i];
@@ -170,16 +171,16 @@ void CFImport::AppendHostStyleFormat(StyleRecord& style, uint16_t default_number
 }
 
 void CFImport::AddDefaultParagraphStyle() {
-  std::unordered_set<std::u16string> names;
+  std::unordered_set<WideString> names;
   for (const StyleRecord& style : m_styleState.styles) names.insert(style.name);
-  std::u16string name = u"Normal";
+  WideString name = WTEXT("Normal");
   for (uint32_t n = 1; names.count(name) != 0; ++n) {
-    name = u"Normal";
-    for (char c : std::to_string(n)) name.push_back(static_cast<char16_t>(c));
+    name = WTEXT("Normal");
+    for (char c : std::to_string(n)) name.push_back(static_cast<WCHAR>(c));
   }
   StyleRecord& style = m_styleState.styles.emplace_back();
   style.handedToHost = true;
-  style.styleId = u"Normal";
+  style.styleId = WTEXT("Normal");
   style.name = std::move(name);
   const auto index = static_cast<uint32_t>(m_styleState.styles.size());
   m_styleState.styleIds.emplace(style.styleId, index);

@@ -13,12 +13,13 @@
 
 #include "import/fonts/font_choice.h"
 #include "import/styles/style_record.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 // Hashes styleIds as views, so that a lookup copies nothing.
 struct StyleIdHash {
   using is_transparent = void;
-  size_t operator()(std::u16string_view id) const { return std::hash<std::u16string_view>{}(id); }
+  size_t operator()(WideStringView id) const { return std::hash<WideStringView>{}(id); }
 };
 
 struct StyleState {
@@ -31,7 +32,7 @@ struct StyleState {
   // The styles in document order; style index i is styles[i - 1].
   std::vector<StyleRecord> styles;
   // The 1-based index of the first style of each styleId.
-  std::unordered_map<std::u16string, uint32_t, StyleIdHash, std::equal_to<>> styleIds;
+  std::unordered_map<WideString, uint32_t, StyleIdHash, std::equal_to<>> styleIds;
   // 1-based index of the w:style being read, 0 outside one.
   uint32_t currentStyle = 0;
   // The w:style elements read from the styles part.

@@ -11,13 +11,14 @@
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 #include "zip/part.h"
 
 namespace {
 
 // The on/off rule of w:customStyle and w:default: a value that is no on/off
 // word counts as on.
-bool ReadStyleOnOff(const std::u16string& value) {
+bool ReadStyleOnOff(const WideString& value) {
   uint8_t on = 1;
   return !ParseOnOff(value.c_str(), &on) || on != 0;
 }
@@ -39,7 +40,7 @@ bool AcceptsBase(StyleType type, StyleType base_type) {
 
 // The host built-in number of `style_id`; kNoBuiltinId when it is not in
 // the table.
-int32_t BuiltinIdOf(const std::u16string& style_id) {
+int32_t BuiltinIdOf(const WideString& style_id) {
   const int32_t found = FindNameStrided(style_id.c_str(), kBuiltinStyles);
   return found < 0 ? kNoBuiltinId : kBuiltinStyles[static_cast<size_t>(found)].builtinId;
 }
@@ -169,7 +170,7 @@ void CFImport::OnStyleStart() {
   style.paragraphProperties = m_formattingState.paragraphDefaults;
   style.runProperties = m_formattingState.runDefaults;
   while (NextAttribute()) {
-    const std::u16string& value = m_xmlState.attributes.value;
+    const WideString& value = m_xmlState.attributes.value;
     switch (m_xmlState.attributes.attributeId) {
       case kAttributeCustomStyle:
         style.customStyle = ReadStyleOnOff(value);
@@ -196,7 +197,7 @@ void CFImport::OnStyleChild() {
   const ElementKey key = CurrentElementKey();
   if (key == WordElementKey(kElementBasedOn)) {
     if (FindAttribute(kAttributeVal)) {
-      const std::u16string value = m_xmlState.attributes.value;
+      const WideString value = m_xmlState.attributes.value;
       ResolveBasedOn(m_styleState.currentStyle, value);
     }
   } else if (key == WordElementKey(kElementName)) {
@@ -324,7 +325,7 @@ void CFImport::EndConditionalList(StylePropertyKind kind) {
   style.ConditionalList(kind, condition) = captured;
 }
 
-uint32_t CFImport::ResolveBasedOn(uint32_t style_index, std::u16string_view value) {
+uint32_t CFImport::ResolveBasedOn(uint32_t style_index, WideStringView value) {
   StyleRecord& style = StyleAt(style_index);
   if (value == style.styleId) return style.base;
   style.basedOn.assign(value);
@@ -375,12 +376,12 @@ bool CFImport::ResolveStyleChain(uint32_t style_index) {
   return intact;
 }
 
-uint32_t CFImport::FindStyleByStyleId(std::u16string_view style_id) const {
+uint32_t CFImport::FindStyleByStyleId(WideStringView style_id) const {
   const auto found = m_styleState.styleIds.find(style_id);
   return found == m_styleState.styleIds.end() ? 0 : found->second;
 }
 
-uint32_t CFImport::FindStyleByName(std::u16string_view name) const {
+uint32_t CFImport::FindStyleByName(WideStringView name) const {
   const std::vector<StyleRecord>& styles = m_styleState.styles;
   for (size_t i = 0; i < styles.size(); ++i) {
     if (styles[i].name == name) return static_cast<uint32_t>(i + 1);

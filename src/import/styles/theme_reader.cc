@@ -3,6 +3,7 @@
 #include "import/cf_import.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void CFImport::ReadTheme() {
   m_styleState.themeFonts.fill(m_fontState.defaultFont);
   const ContentTypeEntry* theme = FindPartByContentType(kContentTypeTheme);
   if (theme == nullptr) return;
-  const std::u16string name = theme->name;
+  const WideString name = theme->name;
   if (!ReadPart(name, PartPhase::Theme, &CFImport::OnThemeStart)) return;
   m_styleState.themeFonts[kThemeMajorHAnsi] = m_styleState.themeFonts[kThemeMajorAscii];
   m_styleState.themeFonts[kThemeMinorHAnsi] = m_styleState.themeFonts[kThemeMinorAscii];
@@ -79,7 +80,8 @@ void CFImport::OnThemeFontChild() {
           static_cast<uint8_t>(ParseInt32(m_xmlState.attributes.value.c_str(), true));
     }
   }
-  if (m_fontState.currentFont.face[0] == 0) m_fontState.currentFont.SetFaceName(u"Times New Roman");
+  if (m_fontState.currentFont.face[0] == 0)
+    m_fontState.currentFont.SetFaceName(WTEXT("Times New Roman"));
   m_styleState.themeFonts[slot] = FindOrAddCurrentFont();
 }
 

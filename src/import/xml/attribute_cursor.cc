@@ -5,10 +5,11 @@
 #include "import/xml/value_parsers.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-constexpr WCHAR kXmlns[] = u"xmlns";
+constexpr WCHAR kXmlns[] = WTEXT("xmlns");
 constexpr int kXmlnsLength = 5;
 
 }  // namespace
@@ -18,7 +19,8 @@ bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
   for (int i = 0; i < kXmlnsLength; ++i) {
     if (qname[i] != kXmlns[i]) return false;
   }
-  return qname_length == kXmlnsLength || (qname_length > kXmlnsLength + 1 && qname[5] == u':');
+  return qname_length == kXmlnsLength ||
+         (qname_length > kXmlnsLength + 1 && qname[5] == WTEXT(':'));
 }
 
 void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
@@ -50,7 +52,7 @@ void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
     const WCHAR* text = nullptr;
     int text_length = 0;
     if (FAILED(list->getValue(i, &text, &text_length)) || text_length < 0) continue;
-    std::u16string& bound = context.declarations[std::u16string(qname, qname_length)];
+    WideString& bound = context.declarations[WideString(qname, qname_length)];
     bound.assign(text, static_cast<size_t>(text_length));
   }
 }

@@ -11,6 +11,7 @@
 #include "import/xml/sax_dispatch.h"
 #include "msxml.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 class AttributeCursor {
  public:
@@ -45,9 +46,9 @@ class AttributeCursor {
   // the URI is unlisted (namespaceUri then holds it).
   NamespaceId namespaceId = -1;
   NamespaceId elementNamespaceId = -1;
-  std::u16string value;
-  std::u16string namespaceUri;
-  std::u16string qualifiedName;
+  WideString value;
+  WideString namespaceUri;
+  WideString qualifiedName;
   // What CFImport::ReadValInt read last.
   int32_t integerValue = 0;
 

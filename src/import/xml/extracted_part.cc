@@ -2,7 +2,9 @@
 
 #include <new>
 
-void ExtractedPart::Keep(std::u16string_view name, SAFEARRAY* array) {
+#include "runtime/text/wide_string.h"
+
+void ExtractedPart::Keep(WideStringView name, SAFEARRAY* array) {
   Release();
   try {
     m_name.assign(name);

@@ -10,6 +10,8 @@
 
 #include "com.h"
 
+#include "runtime/text/wide_string.h"
+
 class ExtractedPart {
  public:
   ExtractedPart() = default;
@@ -18,19 +20,19 @@ class ExtractedPart {
   ExtractedPart& operator=(const ExtractedPart&) = delete;
 
   // True when bytes are held for the part named exactly `name`.
-  bool Holds(std::u16string_view name) const { return m_array != nullptr && m_name == name; }
+  bool Holds(WideStringView name) const { return m_array != nullptr && m_name == name; }
   // The bytes held (owned by this object); null when none.
   SAFEARRAY* array() const { return m_array; }
 
   // Takes over `array` as the bytes of `name`, freeing what was held. On
   // std::bad_alloc (the name cannot be stored) `array` is freed and nothing
   // is held.
-  void Keep(std::u16string_view name, SAFEARRAY* array);
+  void Keep(WideStringView name, SAFEARRAY* array);
   // Frees the bytes held, if any.
   void Release();
 
  private:
-  std::u16string m_name;
+  WideString m_name;
   SAFEARRAY* m_array = nullptr;
 };
 

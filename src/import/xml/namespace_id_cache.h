@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class NamespaceIdCache {
@@ -37,7 +38,7 @@ class NamespaceIdCache {
   // Most recently found first; empty entries have no name.
   std::array<Entry, kEntries> m_entries{};
   // The last unlisted name asked for, whose answer is -1.
-  std::u16string m_unlisted;
+  WideString m_unlisted;
   bool m_hasUnlisted = false;
 };
 

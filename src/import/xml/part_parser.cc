@@ -10,6 +10,7 @@
 #include "import/package/inflate_budget.h"
 #include "runtime/com/msxml_version.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "zip/zip_result.h"
 
 namespace {
@@ -108,7 +109,9 @@ void CFImport::ParseXml(const VARIANT& source) {
     if (SUCCEEDED(result)) result = OleRun(object.get());
     if (SUCCEEDED(result)) result = object->QueryInterface(IID_ISAXXMLReader, reader.ReceiveVoid());
   }
-  if (SUCCEEDED(result)) result = LimitElementDepth(*reader.get());
+  // The dispatch refuses a deeper element itself, so a reader that lacks the
+  // property (some implementations answer E_NOTIMPL) parses without it.
+  if (SUCCEEDED(result)) ThrowIfOutOfMemory(LimitElementDepth(*reader.get()));
   if (SUCCEEDED(result)) result = reader->putContentHandler(static_cast<ISAXContentHandler*>(this));
   if (SUCCEEDED(result)) result = reader->putErrorHandler(static_cast<ISAXErrorHandler*>(this));
   if (SUCCEEDED(result)) result = reader->parse(source);
@@ -148,7 +151,7 @@ void CFImport::ParseCapturedContent(const VARIANT& content, PartPhase phase, Ele
   ParseXml(content);
 }
 
-bool CFImport::ReadPart(std::u16string_view part_name, PartPhase phase, ElementHandler root) {
+bool CFImport::ReadPart(WideStringView part_name, PartPhase phase, ElementHandler root) {
   RequireNoPartPhase();
   Part part;
   if (!m_packageState.package.GetPart(part_name, &part)) return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 class CFImport;
@@ -27,10 +28,10 @@ struct ElementContext {
   // The namespace's id; -2 without a namespace URI; -1 when the URI is
   // unlisted (namespaceUri then holds it).
   NamespaceId namespaceId = -1;
-  std::u16string namespaceUri;
+  WideString namespaceUri;
   // Namespace declarations made on the element: qualified name ("xmlns" or
   // "xmlns:prefix") to URI.
-  std::map<std::u16string, std::u16string> declarations;
+  std::map<WideString, WideString> declarations;
 
   void Reset() {
     elementId = -1;

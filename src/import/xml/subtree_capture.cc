@@ -5,6 +5,7 @@
 #include <new>
 
 #include "import/cf_import.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void CFImport::BeginCapture(const WCHAR* uri, int uri_length, const WCHAR* local
     result = WriteCaptureStartElement();
     if (SUCCEEDED(result)) {
       m_xmlState.captureOutput.Clear();
-      BSTR empty = SysAllocString(u"");
+      BSTR empty = SysAllocString(WTEXT(""));
       if (empty == nullptr) throw std::bad_alloc();
       m_xmlState.captureOutput.get()->vt = VT_BSTR;
       m_xmlState.captureOutput.get()->bstrVal = empty;
@@ -61,7 +62,7 @@ HRESULT CFImport::WriteCaptureStartElement() {
   // The element's ordinary attributes are not passed on.
   while (NextAttribute()) {
   }
-  std::map<std::u16string, std::u16string> declarations;
+  std::map<WideString, WideString> declarations;
   CollectNamespaceDeclarations(&declarations);
   for (const auto& [name, uri] : declarations) {
     BSTR qualified = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
@@ -81,7 +82,7 @@ HRESULT CFImport::WriteCaptureStartElement() {
   return S_OK;
 }
 
-void CFImport::CollectNamespaceDeclarations(std::map<std::u16string, std::u16string>* out) const {
+void CFImport::CollectNamespaceDeclarations(std::map<WideString, WideString>* out) const {
   out->clear();
   for (int32_t depth = 1;
        depth <= m_xmlState.depth && static_cast<size_t>(depth) < m_xmlState.contexts.size();

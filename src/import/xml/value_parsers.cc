@@ -9,21 +9,22 @@
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 #include "user.h"
 
 namespace {
 
-using TextView = std::u16string_view;
+using TextView = WideStringView;
 
 TextView ViewOf(const WCHAR* text) { return text == nullptr ? TextView() : TextView(text); }
 
-bool IsDecimalDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsDecimalDigit(WCHAR unit) { return unit >= WTEXT('0') && unit <= WTEXT('9'); }
 
 // The value of a hexadecimal digit of either case, or -1.
 int32_t HexDigitValue(WCHAR unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  if (unit >= WTEXT('0') && unit <= WTEXT('9')) return unit - WTEXT('0');
+  if (unit >= WTEXT('a') && unit <= WTEXT('f')) return unit - WTEXT('a') + 10;
+  if (unit >= WTEXT('A') && unit <= WTEXT('F')) return unit - WTEXT('A') + 10;
   return -1;
 }
 
@@ -47,7 +48,7 @@ constexpr uint32_t MakeColorRef(uint32_t red, uint32_t green, uint32_t blue) {
 
 bool ParseHexColorView(TextView text, uint32_t* out) {
   if (text.size() < 2) return false;
-  if (text.front() == u'#') text.remove_prefix(1);
+  if (text.front() == WTEXT('#')) text.remove_prefix(1);
   uint32_t rgb = 0;
   if (text.size() < 6) {
     if (!ReadHexDigits(text, 3, &rgb)) return false;
@@ -91,7 +92,7 @@ constexpr uint32_t kMaxExponent = 400;
 uint64_t AppendDigit(uint64_t value, WCHAR digit) {
   uint64_t result = 0;
   if (__builtin_mul_overflow(value, uint64_t{10}, &result) ||
-      __builtin_add_overflow(result, static_cast<uint64_t>(digit - u'0'), &result)) {
+      __builtin_add_overflow(result, static_cast<uint64_t>(digit - WTEXT('0')), &result)) {
     return kMaxUnsigned;
   }
   return result;
@@ -262,7 +263,7 @@ bool ParseHexColor(const WCHAR* text, uint32_t* out) {
 
 bool ParseColorOrAuto(const WCHAR* text, uint32_t* out) {
   const TextView view = ViewOf(text);
-  if (view == u"auto") {
+  if (view == WTEXT("auto")) {
     *out = kAutomaticColor;
     return true;
   }
@@ -272,14 +273,14 @@ bool ParseColorOrAuto(const WCHAR* text, uint32_t* out) {
 bool ParseVmlColor(const WCHAR* text, uint32_t* out) {
   TextView view = ViewOf(text);
   if (view.empty()) return false;
-  const size_t bracket = view.find(u'[');
+  const size_t bracket = view.find(WTEXT('['));
   if (bracket != TextView::npos) {
     view = view.substr(0, bracket);
-    const size_t first = view.find_first_not_of(u' ');
+    const size_t first = view.find_first_not_of(WTEXT(' '));
     if (first == TextView::npos) return false;
-    view = view.substr(first, view.find_last_not_of(u' ') - first + 1);
+    view = view.substr(first, view.find_last_not_of(WTEXT(' ')) - first + 1);
   }
-  if (view.front() == u'#') return ParseHexColorView(view.substr(1), out);
+  if (view.front() == WTEXT('#')) return ParseHexColorView(view.substr(1), out);
   if (FindNameCounted(view.data(), view.size(), kVmlBasicColorNames) >= 0) {
     const int32_t preset = FindNameCountedStrided(view.data(), view.size(), kPresetColors);
     if (preset >= 0) {
@@ -313,10 +314,10 @@ int32_t ParseMeasure(const WCHAR* text, uint32_t resolution, uint32_t reference,
   if (text == nullptr || *text == 0) return 0;
   const WCHAR* at = text;
   bool negative = false;
-  if (*at == u'-') {
+  if (*at == WTEXT('-')) {
     negative = true;
     ++at;
-  } else if (*at == u'+') {
+  } else if (*at == WTEXT('+')) {
     ++at;
   }
 
@@ -325,10 +326,10 @@ int32_t ParseMeasure(const WCHAR* text, uint32_t resolution, uint32_t reference,
 
   uint64_t numerator = 0;
   uint64_t denominator = 1;
-  if (*at == u'.') {
+  if (*at == WTEXT('.')) {
     for (++at; IsDecimalDigit(*at); ++at) {
       if (denominator < kMaxDenominator) {
-        numerator = numerator * 10 + static_cast<uint64_t>(*at - u'0');
+        numerator = numerator * 10 + static_cast<uint64_t>(*at - WTEXT('0'));
         denominator *= 10;
       }
     }
@@ -340,14 +341,15 @@ int32_t ParseMeasure(const WCHAR* text, uint32_t resolution, uint32_t reference,
   // "+" and a digit; otherwise it begins the unit, as in "2em".
   uint32_t exponent = 0;
   bool negative_exponent = false;
-  if (*at == u'e' || *at == u'E') {
+  if (*at == WTEXT('e') || *at == WTEXT('E')) {
     const WCHAR* digits = at + 1;
-    const bool signed_exponent = *digits == u'-' || *digits == u'+';
+    const bool signed_exponent = *digits == WTEXT('-') || *digits == WTEXT('+');
     if (signed_exponent) ++digits;
     if (IsDecimalDigit(*digits)) {
-      negative_exponent = signed_exponent && at[1] == u'-';
+      negative_exponent = signed_exponent && at[1] == WTEXT('-');
       for (; IsDecimalDigit(*digits); ++digits) {
-        exponent = std::min(exponent * 10 + static_cast<uint32_t>(*digits - u'0'), kMaxExponent);
+        exponent =
+            std::min(exponent * 10 + static_cast<uint32_t>(*digits - WTEXT('0')), kMaxExponent);
       }
       at = digits;
     }

@@ -17,6 +17,7 @@
 #include "runtime/com/com_ptr.h"
 #include "runtime/com/msxml_version.h"
 #include "runtime/com/scoped_variant.h"
+#include "runtime/text/wide_string.h"
 
 struct XmlState {
   // The version whose classes the parse and the capture use.
@@ -34,7 +35,7 @@ struct XmlState {
   bool capturing = false;
 
   // The character-data target of text collection; null for none.
-  std::u16string* textTarget = nullptr;
+  WideString* textTarget = nullptr;
 
   // Which part is being read.
   PartPhase partPhase = PartPhase::None;

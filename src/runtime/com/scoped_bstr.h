@@ -8,11 +8,13 @@
 
 #include "com.h"
 
+#include "runtime/text/wide_string.h"
+
 class ScopedBstr {
  public:
   ScopedBstr() = default;
   // A copy of `text`; throws std::bad_alloc when it cannot be allocated.
-  explicit ScopedBstr(std::u16string_view text) {
+  explicit ScopedBstr(WideStringView text) {
     if (text.size() > UINT32_MAX) throw std::bad_alloc();
     m_text = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (m_text == nullptr) throw std::bad_alloc();

@@ -61,7 +61,8 @@ class NameKey {
 
   constexpr uint16_t Unit(WCHAR unit) const {
     uint16_t value = static_cast<uint16_t>(unit);
-    if (m_foldCase && value >= u'A' && value <= u'Z') value = static_cast<uint16_t>(value + 32);
+    if (m_foldCase && value >= WTEXT('A') && value <= WTEXT('Z'))
+      value = static_cast<uint16_t>(value + 32);
     return value;
   }
 

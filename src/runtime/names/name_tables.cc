@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/names/name_search.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class NameIndex {
     static_assert((kSlots & (kSlots - 1)) == 0);
     m_slots.fill(kEmpty);
     for (const WCHAR* name : names) {
-      const size_t length = std::char_traits<char16_t>::length(name);
+      const size_t length = std::char_traits<WCHAR>::length(name);
       const int32_t found = FindNameCounted(name, length, names);
       // A name the search does not find (the table out of order there)
       // stays unfound; a repeated name leads to the one position found.
@@ -98,8 +99,8 @@ ContentTypeId FindContentTypeId(const WCHAR* content_type) {
 
 RelationshipTypeId FindRelationshipTypeId(const WCHAR* uri, size_t length) {
   if (uri == nullptr || length <= kRelationshipTypeBaseLength) return -1;
-  const std::u16string_view base(kRelationshipTypeBase, kRelationshipTypeBaseLength);
-  if (std::u16string_view(uri, kRelationshipTypeBaseLength) != base) return -1;
+  const WideStringView base(kRelationshipTypeBase, kRelationshipTypeBaseLength);
+  if (WideStringView(uri, kRelationshipTypeBaseLength) != base) return -1;
   return FindNameCounted(uri + kRelationshipTypeBaseLength, length - kRelationshipTypeBaseLength,
                          kRelationshipTypeNames);
 }

@@ -4,29 +4,31 @@
 #include "runtime/names/name_search.h"
 #include "runtime/tables/field_tables.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 // The four units of each hidden bookmark prefix.
-constexpr std::u16string_view kHiddenBookmarkPrefixes[] = {u"_Hlk", u"_Hlt", u"_Ref", u"_Toc"};
+constexpr WideStringView kHiddenBookmarkPrefixes[] = {WTEXT("_Hlk"), WTEXT("_Hlt"), WTEXT("_Ref"),
+                                                      WTEXT("_Toc")};
 constexpr size_t kHiddenBookmarkPrefixLength = 4;
 
 }  // namespace
 
-int32_t FieldIdFromName(std::u16string_view name) {
+int32_t FieldIdFromName(WideStringView name) {
   const int32_t found = SearchSortedNames(
       NameKey::Counted(name.data(), name.size()), std::span<const int32_t>(kFieldNameIndex),
       [](int32_t id) { return kFieldNames[static_cast<size_t>(id)]; });
   return found < 0 ? kFieldUnknown : kFieldNameIndex[found];
 }
 
-PageNumberFormat PageNumberFormatFromSwitch(std::u16string_view word) {
+PageNumberFormat PageNumberFormatFromSwitch(WideStringView word) {
   const int32_t found = FindNameCountedStrided(word.data(), word.size(), kPageNumberFormatNames);
   return found < 0 ? PageNumberFormat::kUnknown
                    : static_cast<PageNumberFormat>(kPageNumberFormatNames[found].format);
 }
 
-int32_t FindFormatSwitch(std::u16string_view word) {
+int32_t FindFormatSwitch(WideStringView word) {
   const int32_t found = SearchSortedNames(
       NameKey::Counted(word.data(), word.size()), std::span<const int32_t>(kFormatSwitchOrder),
       [](int32_t position) { return kFormatSwitchNames[static_cast<size_t>(position)]; });
@@ -35,8 +37,8 @@ int32_t FindFormatSwitch(std::u16string_view word) {
 
 bool IsHiddenBookmarkName(const WCHAR* name, size_t length) {
   if (name == nullptr || length <= kHiddenBookmarkPrefixLength) return false;
-  const std::u16string_view head(name, kHiddenBookmarkPrefixLength);
-  for (const std::u16string_view prefix : kHiddenBookmarkPrefixes) {
+  const WideStringView head(name, kHiddenBookmarkPrefixLength);
+  for (const WideStringView prefix : kHiddenBookmarkPrefixes) {
     if (head == prefix) return true;
   }
   return false;

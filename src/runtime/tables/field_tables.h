@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 // Field ids: the host's field numbers, which index kFieldNames. The ones
@@ -53,13 +54,13 @@ enum class PageNumberFormat : int32_t {
 
 // The field id of an upper-case field name, exactly as kFieldNames spells
 // it; 0 when it has none.
-int32_t FieldIdFromName(std::u16string_view name);
+int32_t FieldIdFromName(WideStringView name);
 // The page-number format a "\*" switch word names; kUnknown for a word
 // that names none.
-PageNumberFormat PageNumberFormatFromSwitch(std::u16string_view word);
+PageNumberFormat PageNumberFormatFromSwitch(WideStringView word);
 // The position of `word` in kFormatSwitchNames, compared exactly; -1 when it
 // is none of them.
-int32_t FindFormatSwitch(std::u16string_view word);
+int32_t FindFormatSwitch(WideStringView word);
 // True when a bookmark of this name stays away from the host: longer than
 // four units and starting with "_Hlk", "_Hlt", "_Ref" or "_Toc".
 bool IsHiddenBookmarkName(const WCHAR* name, size_t length);

@@ -16,15 +16,15 @@ Signed ParseDecimal(const WCHAR* text, bool saturate) {
 
   if (text == nullptr) return 0;
   const WCHAR* at = text;
-  while (*at == u' ' || *at == u'\t') ++at;
+  while (*at == WTEXT(' ') || *at == WTEXT('\t')) ++at;
   bool negative = false;
-  if (*at == u'-' || *at == u'+') {
-    negative = *at == u'-';
+  if (*at == WTEXT('-') || *at == WTEXT('+')) {
+    negative = *at == WTEXT('-');
     ++at;
   }
   Unsigned value = 0;
-  for (; *at >= u'0' && *at <= u'9'; ++at) {
-    const auto digit = static_cast<Unsigned>(*at - u'0');
+  for (; *at >= WTEXT('0') && *at <= WTEXT('9'); ++at) {
+    const auto digit = static_cast<Unsigned>(*at - WTEXT('0'));
     if (value > kLimit || (value == kLimit && digit > kLastDigit)) {
       if (!saturate) return -1;
       return negative ? kMin : kMax;
@@ -59,7 +59,7 @@ void FormatInteger(uint32_t value, WCHAR* buffer, int32_t base, bool negative) {
   }
   WCHAR* at = buffer;
   if (negative) {
-    *at++ = u'-';
+    *at++ = WTEXT('-');
     value = 0u - value;
   }
   WCHAR digits[32];
@@ -67,7 +67,8 @@ void FormatInteger(uint32_t value, WCHAR* buffer, int32_t base, bool negative) {
   const auto radix = static_cast<uint32_t>(base);
   do {
     const uint32_t digit = value % radix;
-    digits[count++] = static_cast<WCHAR>(digit < 10 ? u'0' + digit : u'a' + (digit - 10));
+    digits[count++] =
+        static_cast<WCHAR>(digit < 10 ? WTEXT('0') + digit : WTEXT('a') + (digit - 10));
     value /= radix;
   } while (value != 0);
   while (count > 0) *at++ = digits[--count];

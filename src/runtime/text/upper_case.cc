@@ -7,7 +7,7 @@
 
 WCHAR ToUpperChar(WCHAR unit) {
   if (unit <= 0x60) return unit;
-  if (unit <= u'z') return static_cast<WCHAR>(unit - (u'a' - u'A'));
+  if (unit <= WTEXT('z')) return static_cast<WCHAR>(unit - (WTEXT('a') - WTEXT('A')));
   if (!IsNtPlatform()) return ToUpperCharThroughCodePage(unit);
   // One unit travels in the low word of the pointer argument.
   const LPWSTR upper = CharUpperW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(unit)));

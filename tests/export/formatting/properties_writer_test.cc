@@ -6,6 +6,7 @@
 
 #include "export/export_fixture.h"
 #include "hostimage/host_format_kinds.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ HostFontRecord Font(int16_t height = -240, int16_t weight = 400) {
   return font;
 }
 
-HostFontNameExt Face(std::u16string_view face) {
+HostFontNameExt Face(WideStringView face) {
   HostFontNameExt names;
   for (size_t i = 0; i < face.size(); ++i) names.face[i] = face[i];
   return names;
@@ -30,9 +31,9 @@ StyleEntry ParagraphStyle(const HostParagraphFormat& format = HostParagraphForma
   StyleEntry style;
   style.format.kind = kHostParagraphStyle;
   style.font = Font();
-  style.faceName = Face(u"Arial");
+  style.faceName = Face(WTEXT("Arial"));
   style.paragraphFormat = format;
-  style.name = u"Base";
+  style.name = WTEXT("Base");
   return style;
 }
 
@@ -58,7 +59,7 @@ TEST(WriteRPr, WithoutABaseEveryPropertyIsWrittenInSchemaOrder) {
   w.probe.formatting().charFormat.color = 0x0000FF;
   w.probe.formatting().charFormat.background = 0x00FF00;
   w.probe.formatting().charFormat.baseline = 40;  // no paragraph style: no w:position
-  EXPECT_EQ(w.RPr(Font(-241), Face(u"Arial")),
+  EXPECT_EQ(w.RPr(Font(-241), Face(WTEXT("Arial"))),
             "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/>"
             "<w:b w:val=\"off\"/><w:i w:val=\"off\"/><w:strike w:val=\"off\"/>"
             "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
@@ -71,20 +72,21 @@ TEST(WriteRPr, ARunWritesWhatDiffersFromItsParagraphStyle) {
   const struct {
     const char* name;
     HostFontRecord font;
-    std::u16string face;
+    WideString face;
     int16_t baseline;
     int32_t color;
     std::string rpr;
   } cases[] = {
-      {"all equal", Font(), u"Arial", 0, kHostAutomaticColor, "<w:rPr/>"},
-      {"a baseline is always written, tenths toward zero", Font(), u"Arial", -25,
+      {"all equal", Font(), WTEXT("Arial"), 0, kHostAutomaticColor, "<w:rPr/>"},
+      {"a baseline is always written, tenths toward zero", Font(), WTEXT("Arial"), -25,
        kHostAutomaticColor, "<w:rPr><w:position w:val=\"-2\"/></w:rPr>"},
-      {"sizes compared in half-points", Font(-245), u"Arial", 0, kHostAutomaticColor, "<w:rPr/>"},
-      {"weight 700 is bold", Font(-240, 700), u"Arial", 0, kHostAutomaticColor,
+      {"sizes compared in half-points", Font(-245), WTEXT("Arial"), 0, kHostAutomaticColor,
+       "<w:rPr/>"},
+      {"weight 700 is bold", Font(-240, 700), WTEXT("Arial"), 0, kHostAutomaticColor,
        "<w:rPr><w:b w:val=\"on\"/></w:rPr>"},
-      {"weight 800 is not", Font(-240, 800), u"Arial", 0, kHostAutomaticColor,
+      {"weight 800 is not", Font(-240, 800), WTEXT("Arial"), 0, kHostAutomaticColor,
        "<w:rPr><w:b w:val=\"off\"/></w:rPr>"},
-      {"face and colour", Font(), u"Times", 0, 0x000000,
+      {"face and colour", Font(), WTEXT("Times"), 0, 0x000000,
        "<w:rPr><w:rFonts w:ascii=\"Times\" w:hAnsi=\"Times\" w:eastAsia=\"Times\"/>"
        "<w:color w:val=\"000000\"/></w:rPr>"},
   };
@@ -119,7 +121,7 @@ TEST(WriteRPr, UnderlineWords) {
     Writer w;
     HostFontRecord font = Font();
     font.attributes.underline = c.underline;
-    const std::string rpr = w.RPr(font, Face(u"Arial"), nullptr, c.base);
+    const std::string rpr = w.RPr(font, Face(WTEXT("Arial")), nullptr, c.base);
     const size_t at = rpr.find("<w:u ");
     if (c.value == nullptr) {
       EXPECT_EQ(at, std::string::npos) << rpr;
@@ -149,12 +151,12 @@ TEST(WriteRPr, FaceNamesFallBackToTheEightBitFace) {
   HostFontRecord font = Font();
   const char ansi[] = "Courier";
   for (size_t i = 0; ansi[i] != 0; ++i) font.face[i] = static_cast<uint8_t>(ansi[i]);
-  const HostFontNameExt empty = Face(u"");
-  const HostFontNameExt wide = Face(u"Wide");
-  EXPECT_EQ(ExportProbe::FontName(font, nullptr), u"Courier");
-  EXPECT_EQ(ExportProbe::FontName(font, &empty), u"Courier");
-  EXPECT_EQ(ExportProbe::FontName(font, &wide), u"Wide");
-  EXPECT_EQ(ExportProbe::FontName(Font(), nullptr), u"");
+  const HostFontNameExt empty = Face(WTEXT(""));
+  const HostFontNameExt wide = Face(WTEXT("Wide"));
+  EXPECT_EQ(ExportProbe::FontName(font, nullptr), WTEXT("Courier"));
+  EXPECT_EQ(ExportProbe::FontName(font, &empty), WTEXT("Courier"));
+  EXPECT_EQ(ExportProbe::FontName(font, &wide), WTEXT("Wide"));
+  EXPECT_EQ(ExportProbe::FontName(Font(), nullptr), WTEXT(""));
 }
 
 // A paragraph format like a style's, 100% line spacing.

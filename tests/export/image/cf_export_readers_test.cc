@@ -8,6 +8,7 @@
 #include "hostimage/host_document_record.h"
 #include "hostimage/host_empty_block.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_writer.h"
 #include "win32.h"
 
@@ -49,7 +50,7 @@ Params Unset() { return Params{}.Margins(-1, -1, -1, -1).Background(0x80000000u)
 // An image of one main block and the given sections and record.
 TestImage OneBlockImage(const TestDocumentRecord& record, std::vector<Bytes> sections = {}) {
   TestImage image;
-  image.blocks = {BuildBlock(SimpleBlock(u"body"))};
+  image.blocks = {BuildBlock(SimpleBlock(WTEXT("body")))};
   image.record = record;
   image.sections = sections.empty() ? std::vector<Bytes>{BuildSection(TestSection{})} : sections;
   return image;
@@ -137,13 +138,13 @@ TEST(ReadDocumentHeader, ParameterBlockTakesPrecedenceOverTheRecord) {
 TEST(ReadDocumentHeader, HeaderAndFooterDistancesSettleOnTheirDefaults) {
   TestSection s;
   s.distances = {-1, 300, 250, -1};
-  s.blocks[1] = BuildBlock(SimpleBlock(u"first header"));  // no header: 300
-  s.blocks[2] = BuildBlock(SimpleBlock(u"footer"));        // its own 250
+  s.blocks[1] = BuildBlock(SimpleBlock(WTEXT("first header")));  // no header: 300
+  s.blocks[2] = BuildBlock(SimpleBlock(WTEXT("footer")));        // its own 250
   TestSection t;
   t.distances = {-1, -1, -1, -1};
-  t.blocks[0] = BuildBlock(SimpleBlock(u"header"));        // negative: 567
-  t.blocks[3] = BuildBlock(SimpleBlock(u"first footer"));  // no footer, first negative: 567
-  TestSection none;                                        // neither: 720
+  t.blocks[0] = BuildBlock(SimpleBlock(WTEXT("header")));        // negative: 567
+  t.blocks[3] = BuildBlock(SimpleBlock(WTEXT("first footer")));  // no footer, first negative: 567
+  TestSection none;                                              // neither: 720
   Reader reader(
       BuildImage(OneBlockImage({}, {BuildSection(s), BuildSection(t), BuildSection(none)})));
   ASSERT_EQ(reader.Read(), 0);
@@ -159,28 +160,28 @@ TEST(ReadDocumentHeader, HeaderAndFooterDistancesSettleOnTheirDefaults) {
 
 TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
   TestDocumentRecord record;
-  record.title = u"Record title";
-  record.location = u"C:\\Record\\";
+  record.title = WTEXT("Record title");
+  record.location = WTEXT("C:\\Record\\");
   // From the record when the block gives none.
   {
     Reader reader(BuildImage(OneBlockImage(record)), nullptr);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->image().title, u"Record title");
-    EXPECT_EQ(reader.exporter->image().location, u"C:\\Record\\");
+    EXPECT_EQ(reader.exporter->image().title, WTEXT("Record title"));
+    EXPECT_EQ(reader.exporter->image().location, WTEXT("C:\\Record\\"));
   }
   // From the block: a movable title block and the location pointer.
-  const std::u16string location = u"D:\\Block";
+  const WideString location = WTEXT("D:\\Block");
   HGLOBAL title = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
   ASSERT_NE(title, nullptr);
-  std::memcpy(GlobalLock(title), u"Host", 8);
+  std::memcpy(GlobalLock(title), WTEXT("Host"), 8);
   GlobalUnlock(title);
   Params params = Unset().Flags(0x80).Pointer(36, title).Pointer(12, location.c_str());
   {
     Reader reader(BuildImage(OneBlockImage(record)), &params);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->image().title, u"Host");
-    EXPECT_EQ(reader.exporter->image().location, u"D:\\Block");
-    EXPECT_EQ(reader.exporter->image().basePath, u"D:\\Block\\");
+    EXPECT_EQ(reader.exporter->image().title, WTEXT("Host"));
+    EXPECT_EQ(reader.exporter->image().location, WTEXT("D:\\Block"));
+    EXPECT_EQ(reader.exporter->image().basePath, WTEXT("D:\\Block\\"));
   }
   // Without the flag the title block is not read; a block of 2 bytes is too
   // small; a block without a 0 unit gives nothing.
@@ -190,44 +191,45 @@ TEST(ReadDocumentHeader, TitleAndLocationFromTheBlockOrTheRecord) {
       p.Flags(0);
     } else {
       ASSERT_NE(GlobalReAlloc(title, size, GMEM_MOVEABLE), nullptr);
-      std::memcpy(GlobalLock(title), u"Host", size);
+      std::memcpy(GlobalLock(title), WTEXT("Host"), size);
       GlobalUnlock(title);
     }
     Reader reader(BuildImage(OneBlockImage(record)), &p);
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->image().title, u"Record title") << size;
+    EXPECT_EQ(reader.exporter->image().title, WTEXT("Record title")) << size;
   }
   EXPECT_EQ(GlobalFree(title), nullptr);
 }
 
 TEST(ReadDocumentHeader, BasePathFromTheLocation) {
   struct Case {
-    const char16_t* location;
-    const char16_t* base;
+    const WCHAR* location;
+    const WCHAR* base;
   };
   const Case cases[] = {
-      {u"file:///C:/My%20Docs/", u"C:\\My Docs\\"},
-      {u"file:///C|/x/y", u"C:\\x\\y\\"},
-      {u"file://///srv/share/d", u"\\\\srv\\share\\d\\"},
-      {u"\\\\srv\\share\\dir", u"\\\\srv\\share\\dir\\"},
-      {u"C:/Docs", u"C:\\Docs\\"},
-      {u"http://host/a%20b/", u"http://host/a%20b/"},
-      {u"relative/path", u""},
+      {WTEXT("file:///C:/My%20Docs/"), WTEXT("C:\\My Docs\\")},
+      {WTEXT("file:///C|/x/y"), WTEXT("C:\\x\\y\\")},
+      {WTEXT("file://///srv/share/d"), WTEXT("\\\\srv\\share\\d\\")},
+      {WTEXT("\\\\srv\\share\\dir"), WTEXT("\\\\srv\\share\\dir\\")},
+      {WTEXT("C:/Docs"), WTEXT("C:\\Docs\\")},
+      {WTEXT("http://host/a%20b/"), WTEXT("http://host/a%20b/")},
+      {WTEXT("relative/path"), WTEXT("")},
   };
   for (const Case& c : cases) {
     TestDocumentRecord record;
     record.location = c.location;
     Reader reader(BuildImage(OneBlockImage(record)));
     ASSERT_EQ(reader.Read(), 0);
-    EXPECT_EQ(reader.exporter->image().basePath, c.base) << std::u16string(c.location).size();
+    EXPECT_EQ(reader.exporter->image().basePath, c.base) << WideString(c.location).size();
   }
 }
 
 TEST(ReadDocumentHeader, StylesAndStringsAreReadByVersion) {
   TestDocumentRecord record;
-  record.title = u"t";
-  record.styles = {TestStyle{.name = u"Normal"}, TestStyle{.kind = 2, .name = u"Emphasis"}};
-  record.strings = {u"one", u"", u"three"};
+  record.title = WTEXT("t");
+  record.styles = {TestStyle{.name = WTEXT("Normal")},
+                   TestStyle{.kind = 2, .name = WTEXT("Emphasis")}};
+  record.strings = {WTEXT("one"), WTEXT(""), WTEXT("three")};
   for (uint16_t version : {800, 900, 1500}) {
     TestImage image = OneBlockImage(record);
     image.version = version;
@@ -237,9 +239,10 @@ TEST(ReadDocumentHeader, StylesAndStringsAreReadByVersion) {
     EXPECT_EQ(e.styles().list.size(), version >= 900 ? 2u : 0u) << version;
     EXPECT_EQ(e.image().stringList.size(), version >= 1500 ? 3u : 0u) << version;
     if (version == 1500) {
-      EXPECT_EQ(e.styles().list[1].name, u"Emphasis");
+      EXPECT_EQ(e.styles().list[1].name, WTEXT("Emphasis"));
       EXPECT_EQ(e.styles().list[1].record, e.styles().list[0].record + 274 + 14);
-      EXPECT_EQ(e.image().stringList, (std::vector<std::u16string>{u"one", u"", u"three"}));
+      EXPECT_EQ(e.image().stringList,
+                (std::vector<WideString>{WTEXT("one"), WTEXT(""), WTEXT("three")}));
     }
   }
 }
@@ -258,14 +261,14 @@ TEST(ReadDocumentHeader, UnusableRecordsAreSkippedAndSectionsStillRead) {
     SCOPED_TRACE(c.name);
     TestDocumentRecord record;
     record.pageWidth = 5000;
-    record.title = u"unused";
+    record.title = WTEXT("unused");
     TestImage image = OneBlockImage(record);
     c.apply(image);
     Reader reader(BuildImage(image));
     ASSERT_EQ(reader.Read(), 0);
     EXPECT_EQ(reader.exporter->image().documentRecord, nullptr);
     EXPECT_EQ(reader.exporter->image().pageRecord.width, 12240);
-    EXPECT_EQ(reader.exporter->image().title, u"");
+    EXPECT_EQ(reader.exporter->image().title, WTEXT(""));
     EXPECT_EQ(reader.exporter->sections().parsed.size(), 1u);
   }
 }
@@ -296,9 +299,9 @@ TEST(ReadDocumentHeader, LyingTrailersAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDocumentRecord record;
-    record.title = u"abc";
-    record.styles = {TestStyle{.name = u"Normal"}};
-    record.strings = {u"s1", u"s2"};
+    record.title = WTEXT("abc");
+    record.styles = {TestStyle{.name = WTEXT("Normal")}};
+    record.strings = {WTEXT("s1"), WTEXT("s2")};
     TestImage image = OneBlockImage(record);
     c.apply(image);
     Reader reader(BuildImage(image));
@@ -308,12 +311,12 @@ TEST(ReadDocumentHeader, LyingTrailersAreRefused) {
 
 TEST(ReadDocumentHeader, EveryTruncationOfAnImageIsRefused) {
   TestDocumentRecord record;
-  record.title = u"t";
-  record.location = u"C:\\x";
-  record.styles = {TestStyle{.name = u"Normal"}};
-  record.strings = {u"s"};
+  record.title = WTEXT("t");
+  record.location = WTEXT("C:\\x");
+  record.styles = {TestStyle{.name = WTEXT("Normal")}};
+  record.strings = {WTEXT("s")};
   TestSection s;
-  s.blocks[0] = BuildBlock(SimpleBlock(u"h"));
+  s.blocks[0] = BuildBlock(SimpleBlock(WTEXT("h")));
   s.tail = TestColumnTail{2, 0, 0};
   s.widths = std::vector<uint32_t>{1, 2};
   const Bytes bytes = BuildImage(OneBlockImage(record, {BuildSection(s)}));
@@ -337,7 +340,7 @@ Bytes SectionImage(const std::vector<std::vector<TestSpan>>& block_spans,
   TestImage image;
   image.version = version;
   for (const auto& spans : block_spans) {
-    TestBlock b = SimpleBlock(u"text");
+    TestBlock b = SimpleBlock(WTEXT("text"));
     if (!spans.empty()) b.spans = spans;
     image.blocks.push_back(BuildBlock(b));
   }
@@ -346,7 +349,7 @@ Bytes SectionImage(const std::vector<std::vector<TestSpan>>& block_spans,
     TestSection s;
     for (int slot = 0; slot < 4; ++slot) {
       if (sections[i].blocks[slot]) {
-        s.blocks[slot] = BuildBlock(SimpleBlock(u"s" + std::u16string(1, u'0' + i)));
+        s.blocks[slot] = BuildBlock(SimpleBlock(WTEXT("s") + WideString(1, WTEXT('0') + i)));
       }
     }
     s.links = sections[i].links;
@@ -476,12 +479,12 @@ TEST(ResolveSectionBreaks, SpansThatNameNoSectionAreInvalidContent) {
 
 TEST(AdvanceStoryBlock, LooksOneBlockAheadOverAThreeBlockStory) {
   TestImage image;
-  TestBlock one = SimpleBlock(u"one");
+  TestBlock one = SimpleBlock(WTEXT("one"));
   one.runs[0].tagId = 2;
-  TestBlock two = SimpleBlock(u"two");
+  TestBlock two = SimpleBlock(WTEXT("two"));
   two.runs[0].tagId = 2;
-  two.names = std::vector<std::u16string>{u"name"};
-  image.blocks = {BuildBlock(one), BuildBlock(two), BuildBlock(SimpleBlock(u"three"))};
+  two.names = std::vector<WideString>{WTEXT("name")};
+  image.blocks = {BuildBlock(one), BuildBlock(two), BuildBlock(SimpleBlock(WTEXT("three")))};
   image.record = TestDocumentRecord{};
   image.sections = {BuildSection(TestSection{})};
   Reader reader(BuildImage(image));
@@ -493,17 +496,17 @@ TEST(AdvanceStoryBlock, LooksOneBlockAheadOverAThreeBlockStory) {
   // Before the first block the next block is the first one.
   EXPECT_TRUE(e.FieldContinuesInNextBlock());
   ASSERT_TRUE(e.AdvanceStoryBlock(0));
-  EXPECT_EQ(std::u16string(e.image().block.text), u"one");
-  EXPECT_EQ(std::u16string(e.image().nextBlock.text), u"two");
+  EXPECT_EQ(WideString(e.image().block.text), WTEXT("one"));
+  EXPECT_EQ(WideString(e.image().nextBlock.text), WTEXT("two"));
   EXPECT_TRUE(e.image().lookAheadValid);
   EXPECT_TRUE(e.FieldContinuesInNextBlock());
   // Names asked for: the look-ahead is parsed again to collect them.
   ASSERT_TRUE(e.AdvanceStoryBlock(HostImageView::kCollectNames));
-  EXPECT_EQ(std::u16string(e.image().block.text), u"two");
-  EXPECT_EQ(e.image().block.names_collected(), std::vector<std::u16string>{u"name"});
+  EXPECT_EQ(WideString(e.image().block.text), WTEXT("two"));
+  EXPECT_EQ(e.image().block.names_collected(), std::vector<WideString>{WTEXT("name")});
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // "three" is not in record 2
   ASSERT_TRUE(e.AdvanceStoryBlock(0));
-  EXPECT_EQ(std::u16string(e.image().block.text), u"three");
+  EXPECT_EQ(WideString(e.image().block.text), WTEXT("three"));
   EXPECT_FALSE(e.image().lookAheadValid);
   EXPECT_FALSE(e.FieldContinuesInNextBlock());  // no next block
   EXPECT_FALSE(e.AdvanceStoryBlock(0));
@@ -531,25 +534,25 @@ TEST(InitDefaultTabs, StopsEveryIntervalUpToTheLimit) {
 TEST(AssignUniqueObjectName, TakenEmptyAndMarkedNamesGetANumberedPrefix) {
   Reader reader(BuildImage(OneBlockImage({})));
   ExportProbe& e = *reader.exporter;
-  std::u16string name;
-  const uint32_t x = e.AssignUniqueObjectName(u"x");
+  WideString name;
+  const uint32_t x = e.AssignUniqueObjectName(WTEXT("x"));
   ASSERT_TRUE(e.GetObjectName(x, name));
-  EXPECT_EQ(name, u"x");
-  e.GetObjectName(e.AssignUniqueObjectName(u"x"), name);
-  EXPECT_EQ(name, u"_zr_id_1_x");
-  e.GetObjectName(e.AssignUniqueObjectName(u"x"), name);
-  EXPECT_EQ(name, u"_zr_id_2_x");
-  e.GetObjectName(e.AssignUniqueObjectName(u""), name);
-  EXPECT_EQ(name, u"_zr_id_3_");
-  e.GetObjectName(e.AssignUniqueObjectName(u"_zr_ignore"), name);
-  EXPECT_EQ(name, u"_zr_id_4__zr_ignore");
+  EXPECT_EQ(name, WTEXT("x"));
+  e.GetObjectName(e.AssignUniqueObjectName(WTEXT("x")), name);
+  EXPECT_EQ(name, WTEXT("_zr_id_1_x"));
+  e.GetObjectName(e.AssignUniqueObjectName(WTEXT("x")), name);
+  EXPECT_EQ(name, WTEXT("_zr_id_2_x"));
+  e.GetObjectName(e.AssignUniqueObjectName(WTEXT("")), name);
+  EXPECT_EQ(name, WTEXT("_zr_id_3_"));
+  e.GetObjectName(e.AssignUniqueObjectName(WTEXT("_zr_ignore")), name);
+  EXPECT_EQ(name, WTEXT("_zr_id_4__zr_ignore"));
   // A text frame's export shares its parent's pool and number.
   ExportProbe nested(reader.image, nullptr, &e);
-  nested.GetObjectName(nested.AssignUniqueObjectName(u"_zr_id_9_y"), name);
-  EXPECT_EQ(name, u"_zr_id_5__zr_id_9_y");
+  nested.GetObjectName(nested.AssignUniqueObjectName(WTEXT("_zr_id_9_y")), name);
+  EXPECT_EQ(name, WTEXT("_zr_id_5__zr_id_9_y"));
   EXPECT_FALSE(e.GetObjectName(0, name));
   EXPECT_FALSE(e.GetObjectName(99, name));
-  EXPECT_EQ(name, u"");
+  EXPECT_EQ(name, WTEXT(""));
 }
 
 Bytes OleRecord(uint32_t storage, size_t data_size, const char* class_name = "CZrobjItem") {
@@ -597,14 +600,14 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   record.pageHeight = 16838;
   record.marginLeft = 1134;
   record.background = 0x00FFEEDD;
-  record.SetTitle(u"Written title");
-  record.SetLocation(u"file:///C:/Out%20Dir/");
-  const std::u16string names[] = {u"Normal", u"Heading 1"};
+  record.SetTitle(WTEXT("Written title"));
+  record.SetLocation(WTEXT("file:///C:/Out%20Dir/"));
+  const WideString names[] = {WTEXT("Normal"), WTEXT("Heading 1")};
   SharedBuffer styles;
   uint32_t flags = 0;
   styles.Resize(2 * 274 + 14 + 20, flags);
   uint8_t* at = styles.data;
-  for (const std::u16string& name : names) {
+  for (const WideString& name : names) {
     HostStyleFormat style;
     style.nameSize = static_cast<uint16_t>(name.size() * 2 + 2);
     style.recordSize = 274 + style.nameSize;
@@ -618,11 +621,11 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   record.SetStyleFormats(2, styles);
   styles.Release();
   StringPool strings;
-  strings.Intern(u"prefix");
-  strings.Intern(u"suffix");
+  strings.Intern(WTEXT("prefix"));
+  strings.Intern(WTEXT("suffix"));
   record.SetStringList(strings, 0);
 
-  const Bytes block = BuildBlock(SimpleBlock(u"body"));
+  const Bytes block = BuildBlock(SimpleBlock(WTEXT("body")));
   const Bytes section = BuildSection(TestSection{});
   Bytes image(14, 0);
   HostImageHeader header;
@@ -646,12 +649,12 @@ TEST(ReadDocumentHeader, ReadsTheRecordThatHostDocumentRecordWrites) {
   EXPECT_EQ(e.image().pageRecord.marginLeft, 1134);
   EXPECT_EQ(e.image().pageRecord.marginTop, 1440);
   EXPECT_EQ(e.image().pageRecord.background, 0x00FFEEDD);
-  EXPECT_EQ(e.image().title, u"Written title");
-  EXPECT_EQ(e.image().location, u"file:///C:/Out%20Dir/");
-  EXPECT_EQ(e.image().basePath, u"C:\\Out Dir\\");
+  EXPECT_EQ(e.image().title, WTEXT("Written title"));
+  EXPECT_EQ(e.image().location, WTEXT("file:///C:/Out%20Dir/"));
+  EXPECT_EQ(e.image().basePath, WTEXT("C:\\Out Dir\\"));
   ASSERT_EQ(e.styles().list.size(), 2u);
-  EXPECT_EQ(e.styles().list[1].name, u"Heading 1");
-  EXPECT_EQ(e.image().stringList, (std::vector<std::u16string>{u"prefix", u"suffix"}));
+  EXPECT_EQ(e.styles().list[1].name, WTEXT("Heading 1"));
+  EXPECT_EQ(e.image().stringList, (std::vector<WideString>{WTEXT("prefix"), WTEXT("suffix")}));
   EXPECT_EQ(e.sections().parsed.size(), 1u);
 }
 

@@ -26,7 +26,7 @@ struct Lists {
   ExportProbe probe{std::span<const uint8_t>{}, nullptr};
 
   Lists() {
-    probe.formatting().listTextPool.InternChars(u".", 1);
+    probe.formatting().listTextPool.InternChars(WTEXT("."), 1);
     probe.fonts().symbolFontIndex = 3;
   }
   ExportListTable& table() { return probe.lists().table; }
@@ -45,7 +45,7 @@ struct Lists {
     source.numbering.flags = p.flags;
     source.numbering.suffix = kListSuffixTab;
     source.numbering.bulletChar = p.bulletChar;
-    source.numbering.suffixChar = u'.';
+    source.numbering.suffixChar = WTEXT('.');
     source.font.attributes.height = -240;
     source.color = p.color;
     probe.RegisterListLevel();
@@ -129,7 +129,7 @@ TEST(RegisterListLevel, BulletsShareAListByTheirLook) {
 TEST(RegisterListLevel, AStylesListIsNeverJoinedByAParagraph) {
   Lists l;
   StyleEntry style;
-  style.name = u"List Style";
+  style.name = WTEXT("List Style");
   EXPECT_EQ(l.Register({.number = 5}, &style), "1/0");
   EXPECT_EQ(l.Register({.kind = kBullet}, &style), "2/0");
   EXPECT_EQ(l.table().lastStyleList, 2u);

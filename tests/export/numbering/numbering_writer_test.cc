@@ -8,12 +8,13 @@
 
 #include "export/export_fixture.h"
 #include "export/schema_order.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 // One list paragraph of ListImage.
 struct ListParagraph {
-  std::u16string text;
+  WideString text;
   TestListBytes list;
   int32_t color = 0x40000000;
 };
@@ -21,7 +22,7 @@ struct ListParagraph {
 // An image of one block whose paragraphs each have a format of their own
 // (indents 720 and hanging 360) with `list` as its numbering.
 TestImage ListImage(const std::vector<ListParagraph>& paragraphs, TestFont font = TestFont{}) {
-  TestBlock block = SimpleBlock(u"");
+  TestBlock block = SimpleBlock(WTEXT(""));
   block.text.clear();
   block.paragraphs.clear();
   block.formats.clear();
@@ -46,7 +47,7 @@ TestImage ListImage(const std::vector<ListParagraph>& paragraphs, TestFont font 
         TestRun{.first = paragraph.first,
                 .length = static_cast<uint16_t>(paragraph.last + 1 - paragraph.first),
                 .color = paragraphs[k].color});
-    if (k + 1 < paragraphs.size()) block.text += u'\r';
+    if (k + 1 < paragraphs.size()) block.text += WTEXT('\r');
   }
   return StoryImage({BuildBlock(block)});
 }
@@ -67,8 +68,12 @@ Exported Export(const TestImage& image) {
 }
 
 TestListBytes Decimal(uint16_t level, uint16_t number, uint16_t flags = 0) {
-  return TestListBytes{
-      .kind = 3, .level = level, .suffix = 9, .flags = flags, .number = number, .suffixChar = u'.'};
+  return TestListBytes{.kind = 3,
+                       .level = level,
+                       .suffix = 9,
+                       .flags = flags,
+                       .number = number,
+                       .suffixChar = WTEXT('.')};
 }
 
 std::string NumPr(int ilvl, int num_id) {
@@ -89,8 +94,8 @@ const std::string kLabelRun =
     "<w:u w:val=\"none\"/><w:shd w:val=\"clear\" w:fill=\"auto\"/></w:rPr>";
 
 TEST(WriteNumbering, ASingleLevelListAndItsParagraphs) {
-  const Exported e =
-      Export(ListImage({{u"one", Decimal(1, 1)}, {u"two", Decimal(1, 2)}, {u"plain", {}}}));
+  const Exported e = Export(ListImage(
+      {{WTEXT("one"), Decimal(1, 1)}, {WTEXT("two"), Decimal(1, 2)}, {WTEXT("plain"), {}}}));
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(e.numbering,
             std::string(kDeclaration) +
@@ -109,9 +114,9 @@ TEST(WriteNumbering, ASingleLevelListAndItsParagraphs) {
 }
 
 TEST(WriteNumbering, AMultilevelListWritesNineLevelsTheUndefinedOnesFromDefaults) {
-  const Exported e = Export(ListImage({{u"one", Decimal(1, 1, 0x08)},
-                                       {u"one.one", Decimal(2, 1, 0x08)},
-                                       {u"two", Decimal(1, 2, 0x08)}}));
+  const Exported e = Export(ListImage({{WTEXT("one"), Decimal(1, 1, 0x08)},
+                                       {WTEXT("one.one"), Decimal(2, 1, 0x08)},
+                                       {WTEXT("two"), Decimal(1, 2, 0x08)}}));
   ASSERT_EQ(e.code, 0);
   EXPECT_NE(e.numbering.find("<w:multiLevelType w:val=\"multilevel\"/>"), std::string::npos);
   EXPECT_EQ(Count(e.numbering, "<w:lvl "), 9u);
@@ -132,8 +137,8 @@ TEST(WriteNumbering, ASymbolBulletIsItsPrivateUseCharacterInTheSymbolFont) {
   TestFont italic;
   italic.italic = 1;
   italic.strikeout = 1;
-  const Exported e = Export(
-      ListImage({{u"item", TestListBytes{.kind = 2, .level = 1, .bulletChar = 0xA7}}}, italic));
+  const Exported e = Export(ListImage(
+      {{WTEXT("item"), TestListBytes{.kind = 2, .level = 1, .bulletChar = 0xA7}}}, italic));
   ASSERT_EQ(e.code, 0);
   EXPECT_NE(e.numbering.find("<w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
                              "<w:suff w:val=\"nothing\"/><w:lvlText w:val=\"\xEF\x82\xA7\"/>"),
@@ -145,8 +150,9 @@ TEST(WriteNumbering, ASymbolBulletIsItsPrivateUseCharacterInTheSymbolFont) {
 }
 
 TEST(WriteNumbering, AnOverrideEntryWritesTheLevelItOverrides) {
-  const Exported e = Export(ListImage(
-      {{u"one", Decimal(1, 1)}, {u"red", Decimal(1, 2), 0x0000FF}, {u"three", Decimal(1, 3)}}));
+  const Exported e = Export(ListImage({{WTEXT("one"), Decimal(1, 1)},
+                                       {WTEXT("red"), Decimal(1, 2), 0x0000FF},
+                                       {WTEXT("three"), Decimal(1, 3)}}));
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(Count(e.numbering, "<w:abstractNum "), 1u);
   EXPECT_NE(
@@ -163,7 +169,7 @@ TEST(WriteNumbering, AnOverrideEntryWritesTheLevelItOverrides) {
 }
 
 TEST(WriteNumbering, AnImageWithoutListsHasNoNumberingPart) {
-  const ExportOutcome outcome = ExportToBlock(BuildImage(ListImage({{u"plain", {}}})));
+  const ExportOutcome outcome = ExportToBlock(BuildImage(ListImage({{WTEXT("plain"), {}}})));
   ASSERT_EQ(outcome.code, 0);
   EXPECT_EQ(PackageEntries(outcome.package).count("word/numbering.xml"), 0u);
   EXPECT_EQ(EntryText(outcome.package, "word/_rels/document.xml.rels").find("numbering"),
@@ -172,14 +178,14 @@ TEST(WriteNumbering, AnImageWithoutListsHasNoNumberingPart) {
 
 TEST(WriteNumbering, HostileNumberingBytesGiveAWellFormedPart) {
   const std::vector<ListParagraph> paragraphs = {
-      {u"kind and level at their limits", TestListBytes{.kind = 0xFFFF, .level = 0xFFFF}},
-      {u"texts beyond the name list",
+      {WTEXT("kind and level at their limits"), TestListBytes{.kind = 0xFFFF, .level = 0xFFFF}},
+      {WTEXT("texts beyond the name list"),
        TestListBytes{
            .kind = 3, .level = 1, .suffix = 0xFF, .prefixTextId = 500, .suffixTextId = 0xFFFF}},
-      {u"a lone surrogate as its suffix",
+      {WTEXT("a lone surrogate as its suffix"),
        TestListBytes{.kind = 5, .level = 9, .number = 0xFFFF, .suffixChar = 0xD800}},
-      {u"too deep", TestListBytes{.kind = 4, .level = 10}},
-      {u"a huge bullet",
+      {WTEXT("too deep"), TestListBytes{.kind = 4, .level = 10}},
+      {WTEXT("a huge bullet"),
        TestListBytes{.kind = 2, .level = 3, .bulletChar = 0xFF, .bulletSize = 0x7FFF}},
   };
   const Exported e = Export(ListImage(paragraphs));

@@ -15,37 +15,44 @@
 #include "export/package/relationship_id_owner.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/shared_buffer.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 TEST(PartUriTest, AssignPrefixesExternalTargetsAndSplitsTheGivenText) {
   struct Case {
-    std::u16string text;
+    WideString text;
     int32_t kind;
-    std::u16string full;
-    std::u16string directory;
-    std::u16string fileName;
+    WideString full;
+    WideString directory;
+    WideString fileName;
   };
   const Case cases[] = {
-      {u"/word/media/image0001.png", 0, u"/word/media/image0001.png", u"/word/media/",
-       u"image0001.png"},
-      {u"/word/document.xml", 0, u"/word/document.xml", u"/word/", u"document.xml"},
-      {u"/", 0, u"/", u"", u""},
-      {u"/x.y", 0, u"/x.y", u"", u""},                           // shorter than 5
-      {u"/a.b/cdef", 0, u"/a.b/cdef", u"", u""},                 // last "." before last "/"
-      {u"/word/media", 0, u"/word/media", u"/word/", u"media"},  // no "." at all
-      {u"noslash.txt", 0, u"noslash.txt", u"", u""},
-      {u"/top.xml", 0, u"/top.xml", u"/", u"top.xml"},
+      {WTEXT("/word/media/image0001.png"), 0, WTEXT("/word/media/image0001.png"),
+       WTEXT("/word/media/"), WTEXT("image0001.png")},
+      {WTEXT("/word/document.xml"), 0, WTEXT("/word/document.xml"), WTEXT("/word/"),
+       WTEXT("document.xml")},
+      {WTEXT("/"), 0, WTEXT("/"), WTEXT(""), WTEXT("")},
+      {WTEXT("/x.y"), 0, WTEXT("/x.y"), WTEXT(""), WTEXT("")},  // shorter than 5
+      {WTEXT("/a.b/cdef"), 0, WTEXT("/a.b/cdef"), WTEXT(""),
+       WTEXT("")},  // last "." before last "/"
+      {WTEXT("/word/media"), 0, WTEXT("/word/media"), WTEXT("/word/"),
+       WTEXT("media")},  // no "." at all
+      {WTEXT("noslash.txt"), 0, WTEXT("noslash.txt"), WTEXT(""), WTEXT("")},
+      {WTEXT("/top.xml"), 0, WTEXT("/top.xml"), WTEXT("/"), WTEXT("top.xml")},
       // External targets: the split works on the text before the prefix.
-      {u"D:\\pic.png", 1, u"file:///D:\\pic.png", u"", u""},
-      {u"D:/my pics/a.png", 1, u"file:///D:/my pics/a.png", u"D:/my pics/", u"a.png"},
-      {u"\\\\server\\share\\p.png", 1, u"\\\\server\\share\\p.png", u"", u""},
-      {u"https://example.org/a.png", 1, u"https://example.org/a.png", u"https://example.org/",
-       u"a.png"},
-      {u"mailto:someone@example.org", 1, u"mailto:someone@example.org", u"", u""},
-      {u"example.org/pics/a.png", 1, u"http://example.org/pics/a.png", u"example.org/pics/",
-       u"a.png"},
-      {u"", 1, u"http://", u"", u""},
+      {WTEXT("D:\\pic.png"), 1, WTEXT("file:///D:\\pic.png"), WTEXT(""), WTEXT("")},
+      {WTEXT("D:/my pics/a.png"), 1, WTEXT("file:///D:/my pics/a.png"), WTEXT("D:/my pics/"),
+       WTEXT("a.png")},
+      {WTEXT("\\\\server\\share\\p.png"), 1, WTEXT("\\\\server\\share\\p.png"), WTEXT(""),
+       WTEXT("")},
+      {WTEXT("https://example.org/a.png"), 1, WTEXT("https://example.org/a.png"),
+       WTEXT("https://example.org/"), WTEXT("a.png")},
+      {WTEXT("mailto:someone@example.org"), 1, WTEXT("mailto:someone@example.org"), WTEXT(""),
+       WTEXT("")},
+      {WTEXT("example.org/pics/a.png"), 1, WTEXT("http://example.org/pics/a.png"),
+       WTEXT("example.org/pics/"), WTEXT("a.png")},
+      {WTEXT(""), 1, WTEXT("http://"), WTEXT(""), WTEXT("")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -58,25 +65,25 @@ TEST(PartUriTest, AssignPrefixesExternalTargetsAndSplitsTheGivenText) {
 }
 
 TEST(PartUriTest, UnsplittableTextKeepsThePreviousSplit) {
-  PartUri uri(u"/word/styles.xml", PartUri::kPartName);
-  uri.Assign(u"/a.b/cdef");
-  EXPECT_EQ(uri.m_text, u"/a.b/cdef");
-  EXPECT_EQ(uri.m_directory, u"/word/");
-  EXPECT_EQ(uri.m_fileName, u"styles.xml");
-  uri.Assign(u"/");  // short texts clear it
-  EXPECT_EQ(uri.m_directory, u"");
-  EXPECT_EQ(uri.m_fileName, u"");
+  PartUri uri(WTEXT("/word/styles.xml"), PartUri::kPartName);
+  uri.Assign(WTEXT("/a.b/cdef"));
+  EXPECT_EQ(uri.m_text, WTEXT("/a.b/cdef"));
+  EXPECT_EQ(uri.m_directory, WTEXT("/word/"));
+  EXPECT_EQ(uri.m_fileName, WTEXT("styles.xml"));
+  uri.Assign(WTEXT("/"));  // short texts clear it
+  EXPECT_EQ(uri.m_directory, WTEXT(""));
+  EXPECT_EQ(uri.m_fileName, WTEXT(""));
 }
 
 TEST(PartUriTest, ZipNamesDropTheLeadingSlash) {
-  const PartUri document(u"/word/document.xml", PartUri::kPartName);
-  EXPECT_EQ(document.ZipEntryName(), u"word/document.xml");
-  EXPECT_EQ(document.ZipDirectoryName(), u"word/");
-  const PartUri top(u"/top.xml", PartUri::kPartName);
-  EXPECT_EQ(top.ZipDirectoryName(), u"");
-  EXPECT_EQ(PartUri(u"word/document.xml", PartUri::kPartName).ZipEntryName(), u"");
-  EXPECT_EQ(PartUri(u"/", PartUri::kPartName).ZipEntryName(), u"");
-  EXPECT_EQ(PartUri(u"", PartUri::kPartName).ZipEntryName(), u"");
+  const PartUri document(WTEXT("/word/document.xml"), PartUri::kPartName);
+  EXPECT_EQ(document.ZipEntryName(), WTEXT("word/document.xml"));
+  EXPECT_EQ(document.ZipDirectoryName(), WTEXT("word/"));
+  const PartUri top(WTEXT("/top.xml"), PartUri::kPartName);
+  EXPECT_EQ(top.ZipDirectoryName(), WTEXT(""));
+  EXPECT_EQ(PartUri(WTEXT("word/document.xml"), PartUri::kPartName).ZipEntryName(), WTEXT(""));
+  EXPECT_EQ(PartUri(WTEXT("/"), PartUri::kPartName).ZipEntryName(), WTEXT(""));
+  EXPECT_EQ(PartUri(WTEXT(""), PartUri::kPartName).ZipEntryName(), WTEXT(""));
 }
 
 // The counter is process-wide and never reset: ids are compared with the
@@ -84,7 +91,7 @@ TEST(PartUriTest, ZipNamesDropTheLeadingSlash) {
 TEST(RelationshipIdTest, IdsRiseAcrossPackagesAndFixedIdsDrawNone) {
   const int32_t first = NextRelationshipId();
   EXPECT_GT(first, 0);
-  const PartUri document(u"/word/document.xml", PartUri::kPartName);
+  const PartUri document(WTEXT("/word/document.xml"), PartUri::kPartName);
   {
     auto package = OpcPackage::Create();
     OpcRelationship* office = package->AddRelationship(document, 1, kRelationshipOfficeDocument);
@@ -92,7 +99,7 @@ TEST(RelationshipIdTest, IdsRiseAcrossPackagesAndFixedIdsDrawNone) {
     EXPECT_EQ(office->RelationshipId(), first + 1);
     OpcRelationship* fixed = package->AddRelationship(document, 1, kRelationshipStyles, 7);
     EXPECT_EQ(fixed->RelationshipId(), 7);
-    EXPECT_EQ(fixed->IdText(0), u"rId00007");
+    EXPECT_EQ(fixed->IdText(0), WTEXT("rId00007"));
     // Refused relationships draw no id.
     EXPECT_EQ(package->AddRelationship(document, 2, kRelationshipStyles), nullptr);
     EXPECT_EQ(package->AddRelationship(document, -1, kRelationshipStyles), nullptr);
@@ -140,24 +147,24 @@ TEST(RelationshipIdTest, ThreadsDrawDistinctIds) {
 TEST(OpcPackageTest, RelationshipsRecordSourceTargetModeAndType) {
   auto package = OpcPackage::Create();
   ASSERT_NE(package->zip(), nullptr);
-  const PartUri document(u"/word/document.xml", PartUri::kPartName);
+  const PartUri document(WTEXT("/word/document.xml"), PartUri::kPartName);
   OpcRelationship* office = package->AddRelationship(document, 1, kRelationshipOfficeDocument);
   EXPECT_EQ(office->m_package, package.get());
-  EXPECT_EQ(office->m_source.m_text, u"/");
+  EXPECT_EQ(office->m_source.m_text, WTEXT("/"));
   EXPECT_EQ(office->m_source.m_kind, PartUri::kExternal);
-  EXPECT_EQ(office->m_source.m_directory, u"");
-  EXPECT_EQ(office->m_target.m_text, u"/word/document.xml");
-  EXPECT_EQ(office->m_target.m_fileName, u"document.xml");
+  EXPECT_EQ(office->m_source.m_directory, WTEXT(""));
+  EXPECT_EQ(office->m_target.m_text, WTEXT("/word/document.xml"));
+  EXPECT_EQ(office->m_target.m_fileName, WTEXT("document.xml"));
   EXPECT_EQ(office->m_type, kRelationshipOfficeDocument);
   EXPECT_EQ(office->m_targetMode, OpcRelationship::kInternal);
 
   OpcPart* part = package->AddPart(document, kContentTypeDocumentMain);
-  const PartUri link(u"C:\\a b.png", PartUri::kExternal);
+  const PartUri link(WTEXT("C:\\a b.png"), PartUri::kExternal);
   OpcRelationship* image = part->AddRelationship(link, 0, kRelationshipImage);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->m_source.m_text, u"/word/document.xml");
+  EXPECT_EQ(image->m_source.m_text, WTEXT("/word/document.xml"));
   EXPECT_EQ(image->m_source.m_kind, PartUri::kPartName);
-  EXPECT_EQ(image->m_target.m_text, u"file:///C:\\a b.png");
+  EXPECT_EQ(image->m_target.m_text, WTEXT("file:///C:\\a b.png"));
   EXPECT_EQ(image->m_targetMode, OpcRelationship::kExternal);
   EXPECT_EQ(part->AddRelationship(link, 3, kRelationshipImage), nullptr);
   EXPECT_EQ(part->relationships().size(), 1u);
@@ -165,7 +172,7 @@ TEST(OpcPackageTest, RelationshipsRecordSourceTargetModeAndType) {
 
 TEST(OpcPackageTest, AddPartTakesTheContentTypesOfTheTable) {
   auto package = OpcPackage::Create();
-  const PartUri name(u"/word/x.xml", PartUri::kPartName);
+  const PartUri name(WTEXT("/word/x.xml"), PartUri::kPartName);
   EXPECT_EQ(package->AddPart(name, -1), nullptr);
   EXPECT_EQ(package->AddPart(name, -3), nullptr);
   EXPECT_EQ(package->AddPart(name, static_cast<ContentTypeId>(kContentTypeCount)), nullptr);
@@ -196,11 +203,11 @@ TEST(OpcPackageTest, AddPartTakesTheContentTypesOfTheTable) {
     }
   }
   EXPECT_EQ(package->parts().size(), 13u);
-  EXPECT_EQ(package->parts().back()->name().m_fileName, u"x.xml");
+  EXPECT_EQ(package->parts().back()->name().m_fileName, WTEXT("x.xml"));
 }
 
 TEST(OpcPartTest, DataIsAttachedOnce) {
-  OpcPart part(nullptr, PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
+  OpcPart part(nullptr, PartUri(WTEXT("/word/media/image0001.png"), 0), kContentTypeImagePng);
   const uint8_t bytes[] = {1, 2, 3};
   EXPECT_FALSE(part.SetData({bytes, 0}));
   EXPECT_FALSE(part.SetData({}));
@@ -222,7 +229,7 @@ TEST(OpcPartTest, DataIsAttachedOnce) {
 }
 
 TEST(OpcPartTest, TakeBufferMovesTheBufferIntoThePart) {
-  OpcPart part(nullptr, PartUri(u"/word/embeddings/oleObject1.bin", 0), 14);
+  OpcPart part(nullptr, PartUri(WTEXT("/word/embeddings/oleObject1.bin"), 0), 14);
   SharedBuffer empty;
   EXPECT_FALSE(part.TakeBuffer(empty));
   SharedBuffer buffer;
@@ -241,8 +248,8 @@ TEST(OpcPartTest, TakeBufferMovesTheBufferIntoThePart) {
 }
 
 TEST(OpcPartTest, HasRelationshipIdLooksAtTheFirstIdAndNeverMatchesZero) {
-  OpcPart part(nullptr, PartUri(u"/word/document.xml", 0), kContentTypeDocumentMain);
-  const PartUri target(u"/word/media/image0001.png", 0);
+  OpcPart part(nullptr, PartUri(WTEXT("/word/document.xml"), 0), kContentTypeDocumentMain);
+  const PartUri target(WTEXT("/word/media/image0001.png"), 0);
   part.AddRelationship(target, 1, kRelationshipImage, 31);
   OpcRelationship* other = part.AddRelationship(target, 1, kRelationshipImage, 32);
   EXPECT_TRUE(part.HasRelationshipId(31));

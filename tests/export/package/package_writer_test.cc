@@ -12,6 +12,7 @@
 #include "export/package/relationship_id_owner.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/zip_fixture.h"
 #include "testing.h"
 
@@ -26,9 +27,9 @@ const std::string kDeclaration = "<?xml version='1.0' encoding='UTF-8' standalon
 const std::string kTypePrefix =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-std::string Utf8(const std::u16string& text) {
+std::string Utf8(const WideString& text) {
   std::string out;
-  for (char16_t unit : text) out += static_cast<char>(unit);  // ASCII only here
+  for (WCHAR unit : text) out += static_cast<char>(unit);  // ASCII only here
   return out;
 }
 
@@ -51,13 +52,13 @@ struct MinimalPackage {
   OpcRelationship* office = nullptr;
 
   MinimalPackage() {
-    const PartUri name(u"/word/document.xml", PartUri::kPartName);
+    const PartUri name(WTEXT("/word/document.xml"), PartUri::kPartName);
     document = package->AddPart(name, kContentTypeDocumentMain);
     office =
         package->AddRelationship(name, OpcRelationship::kInternal, kRelationshipOfficeDocument);
     FinishDocument(document);
   }
-  OpcPart* AddXmlPart(const std::u16string& name, ContentTypeId type) {
+  OpcPart* AddXmlPart(const WideString& name, ContentTypeId type) {
     OpcPart* part = package->AddPart(PartUri(name, PartUri::kPartName), type);
     part->GetRoot()->CreateRootElement(kElementDocument, nullptr, nullptr);
     part->GetRoot()->Finish(false);
@@ -83,69 +84,72 @@ std::string EntryText(const ZipPackage* zip, const std::string& name) {
 TEST(FormatRelationshipIdTest, PadsToFiveDigits) {
   struct Case {
     int32_t id;
-    std::u16string text;
+    WideString text;
   };
-  for (const Case& c :
-       {Case{1, u"rId00001"}, Case{7, u"rId00007"}, Case{42, u"rId00042"}, Case{99999, u"rId99999"},
-        Case{123456, u"rId123456"}, Case{0, u"rId00000"}}) {
+  for (const Case& c : {Case{1, WTEXT("rId00001")}, Case{7, WTEXT("rId00007")},
+                        Case{42, WTEXT("rId00042")}, Case{99999, WTEXT("rId99999")},
+                        Case{123456, WTEXT("rId123456")}, Case{0, WTEXT("rId00000")}}) {
     EXPECT_EQ(FormatRelationshipId(c.id), c.text);
   }
 }
 
 TEST(ReplaceAllTest, ReplacesLeftToRightWithoutSearchingReplacements) {
-  std::u16string text = u" a  b ";
-  ReplaceAll(u" ", u"%20", text);
-  EXPECT_EQ(text, u"%20a%20%20b%20");
-  text = u"aXa";
-  ReplaceAll(u"a", u"aa", text);
-  EXPECT_EQ(text, u"aaXaa");
-  text = u"abc";
-  ReplaceAll(u"", u"x", text);
-  EXPECT_EQ(text, u"abc");
+  WideString text = WTEXT(" a  b ");
+  ReplaceAll(WTEXT(" "), WTEXT("%20"), text);
+  EXPECT_EQ(text, WTEXT("%20a%20%20b%20"));
+  text = WTEXT("aXa");
+  ReplaceAll(WTEXT("a"), WTEXT("aa"), text);
+  EXPECT_EQ(text, WTEXT("aaXaa"));
+  text = WTEXT("abc");
+  ReplaceAll(WTEXT(""), WTEXT("x"), text);
+  EXPECT_EQ(text, WTEXT("abc"));
 }
 
 TEST(RelationshipTargetTextTest, TargetsAreRelativeToTheSourceDirectory) {
   PartUri package_source;
-  package_source.Assign(u"/");
+  package_source.Assign(WTEXT("/"));
   package_source.m_kind = PartUri::kExternal;
-  const PartUri document(u"/word/document.xml", PartUri::kPartName);
-  const PartUri top(u"/top.xml", PartUri::kPartName);
+  const PartUri document(WTEXT("/word/document.xml"), PartUri::kPartName);
+  const PartUri top(WTEXT("/top.xml"), PartUri::kPartName);
   struct Case {
     const PartUri* source;
     PartUri target;
     int32_t mode;
-    std::u16string text;
+    WideString text;
   };
   const Case cases[] = {
-      {&package_source, document, 1, u"word/document.xml"},
-      {&package_source, PartUri(u"/docProps/core.xml", 0), 1, u"docProps/core.xml"},
-      {&document, PartUri(u"/word/styles.xml", 0), 1, u"styles.xml"},
-      {&document, PartUri(u"/word/media/image 1 .png", 0), 1, u"media/image%201%20.png"},
-      {&document, PartUri(u"C:\\my pics\\a b.png", 1), 0, u"file:///C:\\my%20pics\\a%20b.png"},
-      {&document, PartUri(u"example.org/a%41 b.png", 1), 0, u"http://example.org/a%41%20b.png"},
-      {&top, PartUri(u"/media/x.png", 0), 1, u"media/x.png"},
+      {&package_source, document, 1, WTEXT("word/document.xml")},
+      {&package_source, PartUri(WTEXT("/docProps/core.xml"), 0), 1, WTEXT("docProps/core.xml")},
+      {&document, PartUri(WTEXT("/word/styles.xml"), 0), 1, WTEXT("styles.xml")},
+      {&document, PartUri(WTEXT("/word/media/image 1 .png"), 0), 1,
+       WTEXT("media/image%201%20.png")},
+      {&document, PartUri(WTEXT("C:\\my pics\\a b.png"), 1), 0,
+       WTEXT("file:///C:\\my%20pics\\a%20b.png")},
+      {&document, PartUri(WTEXT("example.org/a%41 b.png"), 1), 0,
+       WTEXT("http://example.org/a%41%20b.png")},
+      {&top, PartUri(WTEXT("/media/x.png"), 0), 1, WTEXT("media/x.png")},
       // Outside the source's directory: no relative name (prefix test).
-      {&document, PartUri(u"/docProps/word/x.xml", 0), 1, u""},
-      {&document, PartUri(u"/word/styles.xml", 0), 2, u""},
-      {&document, PartUri(u"/word/styles.xml", 0), -1, u""},
-      {&document, PartUri(u"/word/styles.xml", -1), 1, u""},
-      {&document, PartUri(u"/word/", 0), 1, u""},
+      {&document, PartUri(WTEXT("/docProps/word/x.xml"), 0), 1, WTEXT("")},
+      {&document, PartUri(WTEXT("/word/styles.xml"), 0), 2, WTEXT("")},
+      {&document, PartUri(WTEXT("/word/styles.xml"), 0), -1, WTEXT("")},
+      {&document, PartUri(WTEXT("/word/styles.xml"), -1), 1, WTEXT("")},
+      {&document, PartUri(WTEXT("/word/"), 0), 1, WTEXT("")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.target.m_text));
     EXPECT_EQ(RelationshipTargetText(*c.source, c.target, c.mode), c.text);
   }
   // A source without a directory has no base.
-  EXPECT_EQ(RelationshipTargetText(PartUri(u"/x.y", 0), document, 1), u"");
+  EXPECT_EQ(RelationshipTargetText(PartUri(WTEXT("/x.y"), 0), document, 1), WTEXT(""));
 }
 
 TEST(PackageWriterTest, MinimalPackageWritesContentTypesAndRelationships) {
   MinimalPackage minimal;
-  OpcPart* styles = minimal.AddXmlPart(u"/word/styles.xml", kContentTypeStyles);
+  OpcPart* styles = minimal.AddXmlPart(WTEXT("/word/styles.xml"), kContentTypeStyles);
   OpcRelationship* styles_link = minimal.document->AddRelationship(
       styles->name(), OpcRelationship::kInternal, kRelationshipStyles);
   OpcRelationship* picture =
-      minimal.document->AddRelationship(PartUri(u"C:\\my pics\\a b.png", PartUri::kExternal),
+      minimal.document->AddRelationship(PartUri(WTEXT("C:\\my pics\\a b.png"), PartUri::kExternal),
                                         OpcRelationship::kExternal, kRelationshipImage);
   ASSERT_EQ(WriteCode(*minimal.package), 0);
   EXPECT_TRUE(minimal.package->written());
@@ -208,7 +212,7 @@ TEST(PackageWriterTest, MinimalPackageWritesContentTypesAndRelationships) {
 
 TEST(PackageWriterTest, RelationshipsAreWrittenInCreationOrderWhateverTheirIds) {
   MinimalPackage minimal;
-  const PartUri styles(u"/word/styles.xml", 0);
+  const PartUri styles(WTEXT("/word/styles.xml"), 0);
   minimal.document->AddRelationship(styles, 1, kRelationshipStyles, 90);
   minimal.document->AddRelationship(styles, 1, kRelationshipStyles, 7);
   ASSERT_EQ(WriteCode(*minimal.package), 0);
@@ -220,11 +224,11 @@ TEST(PackageWriterTest, RelationshipsAreWrittenInCreationOrderWhateverTheirIds) 
 
 TEST(PackageWriterTest, RelationshipsPartsAreNamedAfterTheirParts) {
   MinimalPackage minimal;
-  OpcPart* nested = minimal.AddXmlPart(u"/word/x.xml", kContentTypeHeader);
-  OpcPart* top = minimal.AddXmlPart(u"/top.xml", kContentTypeHeader);
-  const PartUri image(u"/word/media/image0001.png", 0);
+  OpcPart* nested = minimal.AddXmlPart(WTEXT("/word/x.xml"), kContentTypeHeader);
+  OpcPart* top = minimal.AddXmlPart(WTEXT("/top.xml"), kContentTypeHeader);
+  const PartUri image(WTEXT("/word/media/image0001.png"), 0);
   nested->AddRelationship(image, 1, kRelationshipImage);
-  top->AddRelationship(PartUri(u"/media/a.png", 0), 1, kRelationshipImage);
+  top->AddRelationship(PartUri(WTEXT("/media/a.png"), 0), 1, kRelationshipImage);
   ASSERT_EQ(WriteCode(*minimal.package), 0);
   const ZipPackage* zip = minimal.package->zip();
   EXPECT_NE(EntryText(zip, "word/_rels/x.xml.rels").find("Target=\"media/image0001.png\""),
@@ -234,8 +238,8 @@ TEST(PackageWriterTest, RelationshipsPartsAreNamedAfterTheirParts) {
 
 TEST(PackageWriterTest, BinaryPartsAreStoredWithoutOverride) {
   MinimalPackage minimal;
-  OpcPart* png =
-      minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
+  OpcPart* png = minimal.package->AddPart(PartUri(WTEXT("/word/media/image0001.png"), 0),
+                                          kContentTypeImagePng);
   const Bytes pixels = RandomBytes(3000, 7);
   ASSERT_TRUE(png->SetData(pixels));
   ASSERT_EQ(WriteCode(*minimal.package), 0);
@@ -249,9 +253,9 @@ TEST(PackageWriterTest, BinaryPartsAreStoredWithoutOverride) {
 // order in which they were handed over.
 TEST(PackageWriterTest, SavedZipListsEntriesInByteOrder) {
   MinimalPackage minimal;
-  minimal.AddXmlPart(u"/docProps/core.xml", kContentTypeCoreProperties);
-  minimal.AddXmlPart(u"/word/styles.xml", kContentTypeStyles);
-  minimal.package->AddRelationship(PartUri(u"/docProps/core.xml", 0), 1,
+  minimal.AddXmlPart(WTEXT("/docProps/core.xml"), kContentTypeCoreProperties);
+  minimal.AddXmlPart(WTEXT("/word/styles.xml"), kContentTypeStyles);
+  minimal.package->AddRelationship(PartUri(WTEXT("/docProps/core.xml"), 0), 1,
                                    kRelationshipCoreProperties);
   ASSERT_EQ(WriteCode(*minimal.package), 0);
   HGLOBAL block = nullptr;
@@ -286,7 +290,7 @@ TEST(PackageWriterTest, SecondWriteFailsAndAddsNothing) {
 
 TEST(PackageWriterTest, DuplicatePartNameFailsAtTheSecondPart) {
   MinimalPackage minimal;
-  minimal.AddXmlPart(u"/word/document.xml", kContentTypeStyles);
+  minimal.AddXmlPart(WTEXT("/word/document.xml"), kContentTypeStyles);
   EXPECT_EQ(WriteCode(*minimal.package), 5);
   EXPECT_FALSE(minimal.package->written());
   EXPECT_EQ(EntryNames(minimal.package->zip()),
@@ -298,12 +302,12 @@ TEST(PackageWriterTest, DuplicatePartNameFailsAtTheSecondPart) {
 
 TEST(PackageWriterTest, BinaryPartWithoutDataFailsButEarlierEntriesStay) {
   MinimalPackage minimal;
-  OpcPart* first =
-      minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
+  OpcPart* first = minimal.package->AddPart(PartUri(WTEXT("/word/media/image0001.png"), 0),
+                                            kContentTypeImagePng);
   const uint8_t bytes[] = {1, 2, 3};
   ASSERT_TRUE(first->SetData({bytes, 3}));
-  OpcPart* empty =
-      minimal.package->AddPart(PartUri(u"/word/media/image0002.png", 0), kContentTypeImagePng);
+  OpcPart* empty = minimal.package->AddPart(PartUri(WTEXT("/word/media/image0002.png"), 0),
+                                            kContentTypeImagePng);
   EXPECT_FALSE(empty->SetData({bytes, 0}));
   EXPECT_EQ(WriteCode(*minimal.package), 5);
   EXPECT_FALSE(minimal.package->written());
@@ -318,20 +322,22 @@ TEST(PackageWriterTest, UnwritablePackagesFailTheWrite) {
   {
     SCOPED_TRACE("no parts");
     auto package = OpcPackage::Create();
-    package->AddRelationship(PartUri(u"/word/document.xml", 0), 1, kRelationshipOfficeDocument);
+    package->AddRelationship(PartUri(WTEXT("/word/document.xml"), 0), 1,
+                             kRelationshipOfficeDocument);
     EXPECT_EQ(WriteCode(*package), 5);
     EXPECT_TRUE(package->zip()->parts().empty());
   }
   {
     SCOPED_TRACE("no package relationships");
     auto package = OpcPackage::Create();
-    FinishDocument(package->AddPart(PartUri(u"/word/document.xml", 0), kContentTypeDocumentMain));
+    FinishDocument(
+        package->AddPart(PartUri(WTEXT("/word/document.xml"), 0), kContentTypeDocumentMain));
     EXPECT_EQ(WriteCode(*package), 5);
   }
   {
     SCOPED_TRACE("a target outside the source's directory");
     MinimalPackage minimal;
-    minimal.document->AddRelationship(PartUri(u"/docProps/x.xml", 0), 1, kRelationshipStyles);
+    minimal.document->AddRelationship(PartUri(WTEXT("/docProps/x.xml"), 0), 1, kRelationshipStyles);
     EXPECT_EQ(WriteCode(*minimal.package), 5);
     EXPECT_EQ(minimal.package->zip()->parts().count("word/_rels/document.xml.rels"), 0u);
   }
@@ -346,29 +352,30 @@ TEST(PackageWriterTest, UnwritablePackagesFailTheWrite) {
   {
     SCOPED_TRACE("a part with relationships but no file name");
     MinimalPackage minimal;
-    OpcPart* odd = minimal.AddXmlPart(u"/a.b", kContentTypeHeader);
-    odd->AddRelationship(PartUri(u"/media/a.png", 0), 1, kRelationshipImage);
+    OpcPart* odd = minimal.AddXmlPart(WTEXT("/a.b"), kContentTypeHeader);
+    odd->AddRelationship(PartUri(WTEXT("/media/a.png"), 0), 1, kRelationshipImage);
     EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
   {
     SCOPED_TRACE("a later part's relationships that cannot be stored");
     MinimalPackage minimal;
-    OpcPart* header = minimal.AddXmlPart(u"/word/header1.xml", kContentTypeHeader);
-    header->AddRelationship(PartUri(u"/elsewhere/a.png", 0), 1, kRelationshipImage);
+    OpcPart* header = minimal.AddXmlPart(WTEXT("/word/header1.xml"), kContentTypeHeader);
+    header->AddRelationship(PartUri(WTEXT("/elsewhere/a.png"), 0), 1, kRelationshipImage);
     EXPECT_EQ(WriteCode(*minimal.package), 5);
     EXPECT_FALSE(minimal.package->written());
   }
   {
     SCOPED_TRACE("an XML part whose tree was never finished");
     MinimalPackage minimal;
-    OpcPart* styles = minimal.package->AddPart(PartUri(u"/word/styles.xml", 0), kContentTypeStyles);
+    OpcPart* styles =
+        minimal.package->AddPart(PartUri(WTEXT("/word/styles.xml"), 0), kContentTypeStyles);
     styles->GetRoot()->CreateRootElement(kElementDocument, nullptr, nullptr);
     EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
   {
     SCOPED_TRACE("a part name without leading slash");
     MinimalPackage minimal;
-    minimal.AddXmlPart(u"word/styles.xml", kContentTypeStyles);
+    minimal.AddXmlPart(WTEXT("word/styles.xml"), kContentTypeStyles);
     EXPECT_EQ(WriteCode(*minimal.package), 5);
   }
 }
@@ -393,8 +400,8 @@ TEST(PackageWriterTest, OutOfMemoryIsNeverReportedAsSuccess) {
   for (long n = 1; n < 5000 && !finished; ++n) {
     SCOPED_TRACE(n);
     MinimalPackage minimal;
-    OpcPart* png =
-        minimal.package->AddPart(PartUri(u"/word/media/image0001.png", 0), kContentTypeImagePng);
+    OpcPart* png = minimal.package->AddPart(PartUri(WTEXT("/word/media/image0001.png"), 0),
+                                            kContentTypeImagePng);
     const uint8_t bytes[] = {1, 2, 3, 4};
     png->SetData({bytes, 4});
     minimal.document->AddRelationship(png->name(), 1, kRelationshipImage);

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "export/export_fixture.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-TestBlock Story(const std::u16string& text) {
+TestBlock Story(const WideString& text) {
   TestBlock block = SimpleBlock(text);
   block.paraStyles = true;
   block.formats[0].tabs.clear();  // as its style: no paragraph properties
@@ -19,15 +20,15 @@ TestBlock Story(const std::u16string& text) {
 
 // A block of one paragraph per section, each paragraph in a span of its own.
 TestBlock OneParagraphPerSection(size_t sections) {
-  TestBlock block = Story(u"");
+  TestBlock block = Story(WTEXT(""));
   block.text.clear();
   block.paragraphs.clear();
   std::vector<TestSpan> spans;
   for (size_t k = 0; k < sections; ++k) {
     const auto first = static_cast<uint16_t>(block.text.size() + 1);
-    block.text += u"s";
+    block.text += WTEXT("s");
     const auto last = static_cast<uint16_t>(block.text.size() + 1);
-    if (k + 1 < sections) block.text += u'\r';
+    if (k + 1 < sections) block.text += WTEXT('\r');
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
     spans.push_back(TestSpan{static_cast<uint16_t>(k + 1), first, last});
   }
@@ -72,9 +73,10 @@ const std::string kPage =
 
 TEST(WriteHeadersFooters, OneSectionWithHeaderAndFooter) {
   TestSection section;
-  section.blocks[0] = BuildBlock(Story(u"Head"));
-  section.blocks[2] = BuildBlock(Story(u"Foot"));
-  const Exported e = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(section)}));
+  section.blocks[0] = BuildBlock(Story(WTEXT("Head")));
+  section.blocks[2] = BuildBlock(Story(WTEXT("Foot")));
+  const Exported e =
+      Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(section)}));
   ASSERT_EQ(e.code, 0);
   // Ids: document, core, app, styles, header, footer, font table.
   EXPECT_EQ(e.Part("word/_rels/document.xml.rels"),
@@ -115,8 +117,9 @@ TEST(WriteHeadersFooters, PartsAreNumberedBySectionBreak) {
   std::vector<Bytes> sections;
   for (int k = 1; k <= 12; ++k) {
     TestSection section;
-    section.blocks[3] = BuildBlock(Story(u"first-page footer " + std::u16string(1, u'a' + k)));
-    if (k == 1) section.blocks[0] = BuildBlock(Story(u"header"));
+    section.blocks[3] =
+        BuildBlock(Story(WTEXT("first-page footer ") + WideString(1, WTEXT('a') + k)));
+    if (k == 1) section.blocks[0] = BuildBlock(Story(WTEXT("header")));
     sections.push_back(BuildSection(section));
   }
   const Exported e = Export(StoryImage({BuildBlock(OneParagraphPerSection(12))}, sections));
@@ -136,7 +139,7 @@ TEST(WriteHeadersFooters, PartsAreNumberedBySectionBreak) {
 
 TEST(WriteHeadersFooters, AnInheritedHeaderIsWrittenOnce) {
   TestSection first;
-  first.blocks[0] = BuildBlock(Story(u"Head"));
+  first.blocks[0] = BuildBlock(Story(WTEXT("Head")));
   TestSection second;
   second.layoutFlags |= 0x10000;  // inherits the header
   const Exported e = Export(StoryImage({BuildBlock(OneParagraphPerSection(2))},
@@ -162,12 +165,13 @@ TEST(CollectPageNumberStarts, ThePageNumberRecordOfAHeaderRestartsTheNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    TestBlock header = Story(u"Page");
+    TestBlock header = Story(WTEXT("Page"));
     header.tagged = {TestTagged{.id = 1, .kind = 4, .value = 0, .data = {'b', 0, 0, 0}},
                      TestTagged{.id = 2, .kind = 3, .value = c.value}};
     TestSection section;
     section.blocks[0] = BuildBlock(header);
-    const Exported e = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(section)}));
+    const Exported e =
+        Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(section)}));
     ASSERT_EQ(e.code, 0);
     const std::vector<std::string> sect = e.SectPrs();
     ASSERT_EQ(sect.size(), 1u);
@@ -205,7 +209,8 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Exported e = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(c.section)}));
+    const Exported e =
+        Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(c.section)}));
     ASSERT_EQ(e.code, 0);
     const std::vector<std::string> sect = e.SectPrs();
     ASSERT_EQ(sect.size(), 1u);
@@ -220,7 +225,7 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
                    .tail = TestColumnTail{47, 0, 0},
                    .widths = many_widths,
                    .spacings = std::vector<uint32_t>(46, 7)};
-  const Exported e = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(wide)}));
+  const Exported e = Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(wide)}));
   ASSERT_EQ(e.code, 0);
   const std::string sect = e.SectPrs().at(0);
   EXPECT_NE(sect.find("<w:cols w:equalWidth=\"0\" w:num=\"45\">"), std::string::npos);
@@ -230,7 +235,8 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
 
   // Landscape and a continuous start.
   TestSection landscape{.pageWidth = 15840, .pageHeight = 12240, .layoutFlags = 0x40000100};
-  const Exported l = Export(StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(landscape)}));
+  const Exported l =
+      Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(landscape)}));
   ASSERT_EQ(l.code, 0);
   const std::string start =
       "<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"15840\" w:h=\"12240\" "
@@ -239,13 +245,13 @@ TEST(WriteSectPr, ColumnsOrientationContinuousStartAndTitlePage) {
 }
 
 TEST(WriteDocument, TheBackgroundComesBeforeTheBody) {
-  TestImage image = StoryImage({BuildBlock(Story(u"Body"))});
+  TestImage image = StoryImage({BuildBlock(Story(WTEXT("Body")))});
   image.record->background = 0x00FF8040;
   const Exported set = Export(image);
   ASSERT_EQ(set.code, 0);
   EXPECT_NE(set.Part("word/document.xml").find("\"><w:background w:color=\"4080FF\"/><w:body>"),
             std::string::npos);
-  const Exported unset = Export(StoryImage({BuildBlock(Story(u"Body"))}));
+  const Exported unset = Export(StoryImage({BuildBlock(Story(WTEXT("Body")))}));
   ASSERT_EQ(unset.code, 0);
   EXPECT_EQ(unset.Part("word/document.xml").find("w:background"), std::string::npos);
 }
@@ -253,12 +259,13 @@ TEST(WriteDocument, TheBackgroundComesBeforeTheBody) {
 TEST(ColorText, RedGreenBlueOrAuto) {
   const struct {
     uint32_t color;
-    std::u16string text;
-  } cases[] = {{0x0000FF, u"FF0000"}, {0xFF0000, u"0000FF"}, {0x000000, u"000000"},
-               {0x0A0B0C, u"0C0B0A"}, {0x01000000, u"auto"}, {0x40000000, u"auto"},
-               {0x80000000, u"auto"}};
+    WideString text;
+  } cases[] = {{0x0000FF, WTEXT("FF0000")}, {0xFF0000, WTEXT("0000FF")},
+               {0x000000, WTEXT("000000")}, {0x0A0B0C, WTEXT("0C0B0A")},
+               {0x01000000, WTEXT("auto")}, {0x40000000, WTEXT("auto")},
+               {0x80000000, WTEXT("auto")}};
   for (const auto& c : cases) {
-    std::u16string text;
+    WideString text;
     ExportProbe::ColorText(static_cast<int32_t>(c.color), text);
     EXPECT_EQ(text, c.text) << c.color;
   }
@@ -266,7 +273,7 @@ TEST(ColorText, RedGreenBlueOrAuto) {
 
 TEST(WriteSectPr, UnsetPageSizesAndMarginsAreTheDocuments) {
   TestSection unset{.pageWidth = 0, .pageHeight = 0, .margins = {-1, -1, -1, -1}};
-  TestImage image = StoryImage({BuildBlock(Story(u"Body"))}, {BuildSection(unset)});
+  TestImage image = StoryImage({BuildBlock(Story(WTEXT("Body")))}, {BuildSection(unset)});
   image.record->pageWidth = 11000;
   image.record->pageHeight = 16000;
   image.record->margins = {100, 200, 300, 400};

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "export/export_fixture.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 // A block of paragraphs, each ended by a mark, in one run of font 1, each
 // paragraph with its ParaStyles entry `styles[k]` (1 when not given).
-TestBlock Paragraphs(const std::vector<std::u16string>& texts, std::vector<uint16_t> styles = {}) {
-  TestBlock block = SimpleBlock(u"");
+TestBlock Paragraphs(const std::vector<WideString>& texts, std::vector<uint16_t> styles = {}) {
+  TestBlock block = SimpleBlock(WTEXT(""));
   block.formats[0].tabs.clear();  // as its style: no paragraph properties
   block.text.clear();
   block.paragraphs.clear();
@@ -24,7 +25,7 @@ TestBlock Paragraphs(const std::vector<std::u16string>& texts, std::vector<uint1
     paragraph.last = static_cast<uint16_t>(block.text.size() + 1);
     paragraph.style = k < styles.size() ? styles[k] : 1;
     block.paragraphs.push_back(paragraph);
-    if (k + 1 < texts.size()) block.text += u'\r';
+    if (k + 1 < texts.size()) block.text += WTEXT('\r');
   }
   block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);
   return block;
@@ -58,13 +59,9 @@ std::string SectPr(int width = 12240) {
 }
 
 TEST(WriteStory, ControlCharactersBecomeBreaksAndSoftHyphensOrNothing) {
-  const std::u16string text =
-      u"a\tb\x0B"
-      u"c\x0C\x0E"
-      u"d\x1E\x1F"
-      u"e\x02\x0D\x1D\x0A\x08"
-      u"f";
-  TestImage image = StoryImage({BuildBlock(Paragraphs({text, u"\x0Cx"}))});
+  const WideString text = WTEXT("a\tb\x0B") WTEXT("c\x0C\x0E") WTEXT("d\x1E\x1F")
+      WTEXT("e\x02\x0D\x1D\x0A\x08") WTEXT("f");
+  TestImage image = StoryImage({BuildBlock(Paragraphs({text, WTEXT("\x0Cx")}))});
   EXPECT_EQ(Body(image), P(R(T("a\tb") + "<w:br w:type=\"textWrapping\"/>") +
                            R(T("c") + "<w:br w:type=\"page\"/>") + R("<w:br w:type=\"column\"/>") +
                            R(T("d") + "<w:softHyphen/>") + R("<w:softHyphen/>") + R(T("ef"))) +
@@ -72,7 +69,7 @@ TEST(WriteStory, ControlCharactersBecomeBreaksAndSoftHyphensOrNothing) {
 }
 
 TEST(WriteStory, RunsAreCutAtCharacterFormatBoundaries) {
-  TestBlock block = Paragraphs({u"abcdef"});
+  TestBlock block = Paragraphs({WTEXT("abcdef")});
   TestFont bold = block.fonts[0];
   bold.weight = 700;
   block.fonts.push_back(bold);
@@ -86,17 +83,18 @@ TEST(WriteStory, RunsAreCutAtCharacterFormatBoundaries) {
 }
 
 TEST(WriteStory, TheClosingParagraphOfEachBlockButTheLastIsNotWritten) {
-  TestImage image = StoryImage({BuildBlock(Paragraphs({u"one", u"closing one"})),
-                                BuildBlock(Paragraphs({u"two", u"closing two"})),
-                                BuildBlock(Paragraphs({u"three", u"last"}))});
+  TestImage image = StoryImage({BuildBlock(Paragraphs({WTEXT("one"), WTEXT("closing one")})),
+                                BuildBlock(Paragraphs({WTEXT("two"), WTEXT("closing two")})),
+                                BuildBlock(Paragraphs({WTEXT("three"), WTEXT("last")}))});
   EXPECT_EQ(Body(image),
             P(R(T("one"))) + P(R(T("two"))) + P(R(T("three"))) + P(R(T("last"))) + SectPr());
 }
 
 TEST(WriteStory, StyleNumbersOutsideTheListMeanTheFirstStyle) {
-  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a", u"b", u"c"}, {0, 2, 9}))});
+  TestImage image =
+      StoryImage({BuildBlock(Paragraphs({WTEXT("a"), WTEXT("b"), WTEXT("c")}, {0, 2, 9}))});
   TestStyle heading;
-  heading.name = u"Heading & more";
+  heading.name = WTEXT("Heading & more");
   image.record->styles.push_back(heading);
   // The run is compared with its paragraph's style: 10 pt against 12 pt.
   const std::string size = "<w:rPr><w:sz w:val=\"20\"/></w:rPr>";
@@ -105,13 +103,13 @@ TEST(WriteStory, StyleNumbersOutsideTheListMeanTheFirstStyle) {
 }
 
 TEST(WriteStory, AnImageWithoutStylesStillWritesItsText) {
-  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a", u"b"}))});
+  TestImage image = StoryImage({BuildBlock(Paragraphs({WTEXT("a"), WTEXT("b")}))});
   image.record->styles.clear();
   EXPECT_EQ(Body(image), "<w:p>" + R(T("a")) + "</w:p><w:p>" + R(T("b")) + "</w:p>" + SectPr());
 }
 
 TEST(WriteStory, UnitsXmlCannotHoldAreReplaced) {
-  TestImage image = StoryImage({BuildBlock(Paragraphs({u"a\xD800z\xFFFF\U0001F600"}))});
+  TestImage image = StoryImage({BuildBlock(Paragraphs({WTEXT("a\xD800z\xFFFF\U0001F600")}))});
   EXPECT_EQ(Body(image), P(R(T("a\xEF\xBF\xBDz\xEF\xBF\xBD\xF0\x9F\x98\x80"))) + SectPr());
 }
 
@@ -128,26 +126,26 @@ const std::string kMarkSize = "<w:rPr><w:sz w:val=\"20\"/></w:rPr>";
 TEST(WriteStory, SectionPropertiesGoWhereTheSectionEnds) {
   const struct {
     const char* name;
-    std::vector<std::u16string> paragraphs;
+    std::vector<WideString> paragraphs;
     std::vector<TestSpan> spans;
     std::string body;
   } cases[] = {
       {"text pending: into the paragraph's own properties",
-       {u"A", u"B"},
+       {WTEXT("A"), WTEXT("B")},
        {{1, 1, 2}, {2, 3, 4}},
        P(R(T("A")), Style() + SectPr()) + P(R(T("B"))) + SectPr(15840)},
       {"an empty paragraph: into a paragraph of their own",
-       {u"A", u"", u"B"},
+       {WTEXT("A"), WTEXT(""), WTEXT("B")},
        {{1, 1, 3}, {2, 4, 5}},
        P(R(T("A"))) + P("") + "<w:p><w:pPr>" + kMarkSize + SectPr() + "</w:pPr></w:p>" +
            P(R(T("B"))) + SectPr(15840)},
       {"a paragraph ending with a break: likewise",
-       {u"A\x0C", u"B"},
+       {WTEXT("A\x0C"), WTEXT("B")},
        {{1, 1, 3}, {2, 4, 5}},
        P(R(T("A") + "<w:br w:type=\"page\"/>")) + "<w:p><w:pPr>" + kMarkSize + SectPr() +
            "</w:pPr></w:p>" + P(R(T("B"))) + SectPr(15840)},
       {"one section: only the last properties, last in the body",
-       {u"A", u"B"},
+       {WTEXT("A"), WTEXT("B")},
        {{1, 1, 4}},
        P(R(T("A"))) + P(R(T("B"))) + SectPr()},
   };
@@ -161,20 +159,20 @@ TEST(WriteStory, SectionPropertiesGoWhereTheSectionEnds) {
 }
 
 TEST(WriteStory, ASectionGoesOnIntoTheNextBlock) {
-  TestBlock one = Paragraphs({u"A", u"closing"});
+  TestBlock one = Paragraphs({WTEXT("A"), WTEXT("closing")});
   one.spans = std::vector<TestSpan>{{1, 1, 10}};
-  TestBlock two = Paragraphs({u"B", u"C"});
+  TestBlock two = Paragraphs({WTEXT("B"), WTEXT("C")});
   two.spans = std::vector<TestSpan>{{1, 1, 2}, {2, 3, 4}};
   const std::string body = Body(StoryImage({BuildBlock(one), BuildBlock(two)}, TwoSections()));
   EXPECT_EQ(body, P(R(T("A"))) + P(R(T("B")), Style() + SectPr()) + P(R(T("C"))) + SectPr(15840));
 }
 
 TEST(WriteStory, AHeaderStoryNeverWritesSectionProperties) {
-  TestBlock header = Paragraphs({u"Head"});
+  TestBlock header = Paragraphs({WTEXT("Head")});
   header.spans = std::vector<TestSpan>{{1, 1, 5}};
   TestSection section;
   section.blocks[0] = BuildBlock(header);
-  TestBlock body = Paragraphs({u"Body"});
+  TestBlock body = Paragraphs({WTEXT("Body")});
   const ExportOutcome outcome =
       ExportToBlock(BuildImage(StoryImage({BuildBlock(body)}, {BuildSection(section)})));
   ASSERT_EQ(outcome.code, 0);

@@ -9,6 +9,7 @@
 
 #include "export/export_fixture.h"
 #include "hostimage/host_trailer_records.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using StylePatch = std::function<void(size_t, HostStyleFormat&)>;
 // The image of StoryImage with `styles`, each style's fixed part then
 // changed by `patch` (style index, its record).
 Bytes StyledImage(std::vector<TestStyle> styles, const StylePatch& patch = {},
-                  TestBlock block = SimpleBlock(u"x")) {
+                  TestBlock block = SimpleBlock(WTEXT("x"))) {
   block.paraStyles = true;
   TestImage image = StoryImage({BuildBlock(block)});
   image.record->styles = std::move(styles);
@@ -33,7 +34,7 @@ Bytes StyledImage(std::vector<TestStyle> styles, const StylePatch& patch = {},
   return bytes;
 }
 
-TestStyle Style(std::u16string name, uint16_t base = 0, uint16_t next = 0, uint16_t kind = 1) {
+TestStyle Style(WideString name, uint16_t base = 0, uint16_t next = 0, uint16_t kind = 1) {
   TestStyle style;
   style.name = std::move(name);
   style.baseStyle = base;
@@ -73,7 +74,7 @@ std::vector<std::string> StyleElements(const std::string& styles) {
 }
 
 TEST(WriteStyles, OneStyleIsTheDefaultBasedOnNothingAndFollowedByItself) {
-  const Exported e = Export(StyledImage({Style(u"Normal")}));
+  const Exported e = Export(StyledImage({Style(WTEXT("Normal"))}));
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(e.styles,
             std::string(kDeclaration) +
@@ -96,27 +97,27 @@ TEST(WriteStyles, BaseAndNextStylesFallBackToTheFirst) {
     TestStyle style;
     std::string head;  // the w:style up to w:qFormat
   } cases[] = {
-      {"base 0: the first style", Style(u"A"),
+      {"base 0: the first style", Style(WTEXT("A")),
        "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"A\"/><w:qFormat/>"},
-      {"a negative base and next: the first style", Style(u"A", 0xFFFF, 0xFFFF),
+      {"a negative base and next: the first style", Style(WTEXT("A"), 0xFFFF, 0xFFFF),
        "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"},
-      {"numbers beyond the styles: the first style", Style(u"A", 9, 9),
+      {"numbers beyond the styles: the first style", Style(WTEXT("A"), 9, 9),
        "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"},
-      {"itself: no base", Style(u"A", 2, 1),
+      {"itself: no base", Style(WTEXT("A"), 2, 1),
        "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
        "<w:next w:val=\"Normal\"/><w:qFormat/>"},
-      {"a character style on a paragraph style: no base", Style(u"A", 0, 0, 2),
+      {"a character style on a paragraph style: no base", Style(WTEXT("A"), 0, 0, 2),
        "<w:style w:type=\"character\" w:styleId=\"A\"><w:name w:val=\"A\"/><w:qFormat/>"},
-      {"a base of the same name is not named", Style(u"Normal", 1),
+      {"a base of the same name is not named", Style(WTEXT("Normal"), 1),
        "<w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
        "<w:next w:val=\"Normal\"/><w:qFormat/>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Exported e = Export(StyledImage({Style(u"Normal"), c.style}));
+    const Exported e = Export(StyledImage({Style(WTEXT("Normal")), c.style}));
     ASSERT_EQ(e.code, 0);
     const std::vector<std::string> styles = StyleElements(e.styles);
     ASSERT_EQ(styles.size(), 2u);
@@ -125,18 +126,19 @@ TEST(WriteStyles, BaseAndNextStylesFallBackToTheFirst) {
 }
 
 TEST(WriteStyles, AStyleLikeItsBaseKeepsItsEmptyProperties) {
-  const Exported e = Export(StyledImage({Style(u"Normal"), Style(u"Same", 1)}));
+  const Exported e = Export(StyledImage({Style(WTEXT("Normal")), Style(WTEXT("Same"), 1)}));
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(StyleElements(e.styles).at(1),
             "<w:style w:type=\"paragraph\" w:styleId=\"Same\"><w:name w:val=\"Same\"/>"
             "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Same\"/><w:qFormat/><w:pPr/><w:rPr/>"
             "</w:style>");
   // A character style writes only its mask's properties.
-  TestStyle character = Style(u"Strong", 0, 0, 2);
+  TestStyle character = Style(WTEXT("Strong"), 0, 0, 2);
   character.propertyMask = 0x004;
-  const Exported masked = Export(StyledImage({Style(u"Normal"), character}, [](size_t k, auto& f) {
-    if (k == 1) f.font.weight = 700;
-  }));
+  const Exported masked =
+      Export(StyledImage({Style(WTEXT("Normal")), character}, [](size_t k, auto& f) {
+        if (k == 1) f.font.weight = 700;
+      }));
   EXPECT_EQ(StyleElements(masked.styles).at(1),
             "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/>"
             "<w:qFormat/><w:rPr><w:b w:val=\"on\"/></w:rPr></w:style>");
@@ -148,14 +150,15 @@ TEST(WriteStyles, AListStyleHasAListOfItsOwn) {
     f.paragraph.firstLineIndent = -360;
     if (k == 1) f.list = HostListBytes{.kind = 3, .level = 1, .suffix = 9, .number = 7};
   };
-  TestBlock block = SimpleBlock(u"x");
+  TestBlock block = SimpleBlock(WTEXT("x"));
   block.paraNumbering = true;
   block.formats[0].tabs.clear();
   block.formats[0].leftIndent = 720;
   block.formats[0].firstLineIndent = -360;
   block.formats[0].list = TestListBytes{.kind = 3, .level = 1, .suffix = 9, .number = 1};
   block.paragraphs[0].style = 2;
-  const Exported e = Export(StyledImage({Style(u"Normal"), Style(u"Listed", 1)}, lists, block));
+  const Exported e =
+      Export(StyledImage({Style(WTEXT("Normal")), Style(WTEXT("Listed"), 1)}, lists, block));
   ASSERT_EQ(e.code, 0);
   EXPECT_NE(StyleElements(e.styles).at(1).find(
                 "<w:qFormat/><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
@@ -171,7 +174,8 @@ TEST(WriteStyles, AListStyleHasAListOfItsOwn) {
             std::string::npos);
   // A paragraph of the list style without a list of its own switches it off.
   block.paraNumbering = false;
-  const Exported off = Export(StyledImage({Style(u"Normal"), Style(u"Listed", 1)}, lists, block));
+  const Exported off =
+      Export(StyledImage({Style(WTEXT("Normal")), Style(WTEXT("Listed"), 1)}, lists, block));
   EXPECT_NE(off.document.find("<w:pStyle w:val=\"Listed\"/><w:numPr><w:ilvl w:val=\"0\"/>"
                               "<w:numId w:val=\"0\"/></w:numPr>"),
             std::string::npos);
@@ -182,7 +186,7 @@ TEST(WriteStyles, NoStylesNoPartAndAnUnknownKindFails) {
   ASSERT_EQ(none.code, 0);
   EXPECT_EQ(none.styles, "");
   EXPECT_EQ(none.relationships.find("styles"), std::string::npos);
-  EXPECT_EQ(Export(StyledImage({Style(u"Normal"), Style(u"Odd", 0, 0, 3)})).code, 9);
+  EXPECT_EQ(Export(StyledImage({Style(WTEXT("Normal")), Style(WTEXT("Odd"), 0, 0, 3)})).code, 9);
 }
 
 }  // namespace

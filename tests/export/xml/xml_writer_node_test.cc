@@ -12,6 +12,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/global_block.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "testing.h"
 
 namespace {
@@ -103,9 +104,9 @@ TEST(XmlWriterNodeTest, IndentationIsCappedAt254Tabs) {
 }
 
 TEST(XmlWriterNodeTest, MakeIndentTextIsAtMost255Tabs) {
-  EXPECT_EQ(MakeIndentText(0), u"");
-  EXPECT_EQ(MakeIndentText(-4), u"");
-  EXPECT_EQ(MakeIndentText(3), u"\t\t\t");
+  EXPECT_EQ(MakeIndentText(0), WTEXT(""));
+  EXPECT_EQ(MakeIndentText(-4), WTEXT(""));
+  EXPECT_EQ(MakeIndentText(3), WTEXT("\t\t\t"));
   EXPECT_EQ(MakeIndentText(300).size(), 255u);
 }
 
@@ -180,8 +181,8 @@ std::string TwoParagraphs(bool commit) {
     XmlWriterNode* dropped = ppr->AddChild(kElementB, W());
     EXPECT_NE(dropped->DetachIfEmpty(), nullptr);
     XmlWriterNode* r = p->AddChild(kElementR, W());
-    r->AddChild(kElementT, W())->SetText(u"text");
-    r->AddChild(kElementT, W())->SetText(std::u16string(40, u'x') + u"é");
+    r->AddChild(kElementT, W())->SetText(WTEXT("text"));
+    r->AddChild(kElementT, W())->SetText(WideString(40, WTEXT('x')) + WTEXT("é"));
     XmlWriterNode* last = p->AddChild(kElementR, W());
     if (n == 1) {
       EXPECT_NE(last->DetachIfEmpty(), nullptr);
@@ -212,7 +213,7 @@ TEST(XmlWriterNodeTest, ChildWithoutNamespaceInheritsTheDefaultNamespace) {
   const NamespaceRecord declared[] = {kNamespaceTable[kNsDocPropsVTypes]};
   root->CreateRootElement(kElementProperties, nullptr, kNamespaceTable[kNsExtendedProperties].name,
                           declared);
-  root->AddChild(kElementApplication)->SetText(u"ZR_DOX");
+  root->AddChild(kElementApplication)->SetText(WTEXT("ZR_DOX"));
   EXPECT_EQ(FinishedText(root.get()),
             std::string(kDeclaration) +
                 "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -241,16 +242,16 @@ TEST(XmlWriterNodeTest, AttributesAndTextsAreWrittenInOrderAndEscaped) {
   XmlWriterNode* body = root->AddChild(kElementBody, W());
   XmlWriterNode* p = body->AddChild(kElementP, W());
   p->SetIntAttribute(kAttributeVal, W(), -5);
-  p->SetAttribute(kAttributeName, W(), u"a<b&c\"d");
-  p->SetStringAttributeByName(u"Target", u"x y");
+  p->SetAttribute(kAttributeName, W(), WTEXT("a<b&c\"d"));
+  p->SetStringAttributeByName(WTEXT("Target"), WTEXT("x y"));
   VARIANT number;
   VariantInit(&number);
   number.vt = VT_I4;
   number.lVal = 12;
-  p->SetAttributeByName(u"Id", number);
+  p->SetAttributeByName(WTEXT("Id"), number);
   p->SetIntAttribute(kAttributeVal, W(), 7);  // replaces in place
   XmlWriterNode* t = p->AddChild(kElementT, W());
-  t->SetText(u"1 < 2 & \"3\"");
+  t->SetText(WTEXT("1 < 2 & \"3\""));
   XmlWriterNode* r = p->AddChild(kElementR, W());
   r->SetIntText(-42);
   const std::string text = FinishedText(root.get());
@@ -262,18 +263,18 @@ TEST(XmlWriterNodeTest, AttributesAndTextsAreWrittenInOrderAndEscaped) {
 }
 
 TEST(XmlWriterNodeTest, UnitsXmlCannotHoldAreWrittenAsReplacementCharacters) {
-  EXPECT_EQ(MakeXmlSafeText(u"a\tb\nc\rd"), u"a\tb\nc\rd");
-  EXPECT_EQ(MakeXmlSafeText(u"\x0001\x000B\x001F"), u"\xFFFD\xFFFD\xFFFD");
-  EXPECT_EQ(MakeXmlSafeText(u"\xFFFE\xFFFF\xFFFD"), u"\xFFFD\xFFFD\xFFFD");
-  const std::u16string pair = u"\xD83D\xDE00";
+  EXPECT_EQ(MakeXmlSafeText(WTEXT("a\tb\nc\rd")), WTEXT("a\tb\nc\rd"));
+  EXPECT_EQ(MakeXmlSafeText(WTEXT("\x0001\x000B\x001F")), WTEXT("\xFFFD\xFFFD\xFFFD"));
+  EXPECT_EQ(MakeXmlSafeText(WTEXT("\xFFFE\xFFFF\xFFFD")), WTEXT("\xFFFD\xFFFD\xFFFD"));
+  const WideString pair = WTEXT("\xD83D\xDE00");
   EXPECT_EQ(MakeXmlSafeText(pair), pair);
-  EXPECT_EQ(MakeXmlSafeText(std::u16string(u"x\xD83D") + u"y"), u"x\xFFFDy");
-  EXPECT_EQ(MakeXmlSafeText(std::u16string(u"\xDE00\xD83D")), u"\xFFFD\xFFFD");
+  EXPECT_EQ(MakeXmlSafeText(WideString(WTEXT("x\xD83D")) + WTEXT("y")), WTEXT("x\xFFFDy"));
+  EXPECT_EQ(MakeXmlSafeText(WideString(WTEXT("\xDE00\xD83D"))), WTEXT("\xFFFD\xFFFD"));
 
   Root root = NewDocumentRoot();
   XmlWriterNode* t = root->AddChild(kElementT, W());
-  t->SetText(std::u16string(u"a\xD800") + u"\xFFFF" + u"\x0001" + pair);
-  t->SetAttribute(kAttributeVal, W(), std::u16string(u"\xDC00"));
+  t->SetText(WideString(WTEXT("a\xD800")) + WTEXT("\xFFFF") + WTEXT("\x0001") + pair);
+  t->SetAttribute(kAttributeVal, W(), WideString(WTEXT("\xDC00")));
   const std::string text = FinishedText(root.get());
   EXPECT_NE(text.find("<w:t w:val=\"\xEF\xBF\xBD\">a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
                       "\xF0\x9F\x98\x80</w:t>"),
@@ -297,7 +298,7 @@ TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
       9);
   EXPECT_EQ(CodeOf([] {
               NewDocumentRoot()->SetAttribute(static_cast<AttributeId>(kAttributeNameCount),
-                                              nullptr, u"x");
+                                              nullptr, WTEXT("x"));
             }),
             9);
   Root root = NewDocumentRoot();
@@ -307,7 +308,7 @@ TEST(XmlWriterNodeTest, IdsOutsideTheNameTablesFailWithInternal) {
 TEST(XmlWriterNodeTest, CallsWithoutAnElementFailWithInternal) {
   // A root whose element was never created.
   EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->AddChild(kElementBody, W()); }), 9);
-  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->SetText(u"x"); }), 9);
+  EXPECT_EQ(CodeOf([] { XmlWriterNode::NewRoot(nullptr)->SetText(WTEXT("x")); }), 9);
   // Saving a child node, which has no document of its own.
   EXPECT_EQ(CodeOf([] {
               Root root = NewDocumentRoot();
@@ -318,7 +319,7 @@ TEST(XmlWriterNodeTest, CallsWithoutAnElementFailWithInternal) {
 }
 
 TEST(XmlWriterNodeTest, MissingDomClassEndsWithInternal) {
-  ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.DOMDocument.3.0"));
+  ASSERT_TRUE(ZrTestRemoveClass(WTEXT("Msxml2.DOMDocument.3.0")));
   IXMLDOMDocument* document = nullptr;
   EXPECT_FALSE(CreateDomDocument(&document));
   EXPECT_EQ(document, nullptr);
@@ -343,7 +344,7 @@ TEST(XmlWriterNodeTest, OutOfMemoryAnywhereIsReportedAsOutOfMemory) {
       Root root = NewDocumentRoot();
       XmlWriterNode* p = root->AddChild(kElementBody, W())->AddChild(kElementP, W());
       p->SetIntAttribute(kAttributeVal, W(), 3);
-      p->AddChild(kElementT, W())->SetText(u"text");
+      p->AddChild(kElementT, W())->SetText(WTEXT("text"));
       Saved(root.get());
       FinishedText(root.get());
     });

@@ -9,6 +9,7 @@
 #include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace builder_test {
 
@@ -37,7 +38,7 @@ uint8_t* FakeOwner::WritePictureObjects(uint8_t* out, std::span<const PictureRec
 
 ParagraphFormatRecord PlainFormat() { return ParagraphFormatRecord{}; }
 
-FontRecord Font(std::u16string_view face) {
+FontRecord Font(WideStringView face) {
   FontRecord font;
   font.attributes.height = -200;
   for (size_t i = 0; i < face.size() && i < 31; ++i) font.face[i] = face[i];
@@ -52,11 +53,11 @@ CharFormatRun MakeRun(uint16_t font, uint16_t tag, uint8_t kind) {
   return run;
 }
 
-void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run) {
+void AddParagraph(HostImageBuilder& builder, WideStringView text, CharFormatRun run) {
   AddParagraph(builder, text, run, PlainFormat());
 }
 
-void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run,
+void AddParagraph(HostImageBuilder& builder, WideStringView text, CharFormatRun run,
                   const ParagraphFormatRecord& format) {
   builder.m_text.append(text);
   builder.AppendChar(10);
@@ -65,8 +66,7 @@ void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharForma
   builder.ClosePara(paragraph, format);
 }
 
-void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind,
-                    std::u16string_view name) {
+void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind, WideStringView name) {
   std::vector<uint8_t> bytes(name.size() * 2);
   for (size_t i = 0; i < name.size(); ++i) PutWchar(bytes.data() + 2 * i, name[i]);
   TaggedRecordSpec description;

@@ -15,6 +15,7 @@
 #include "import/builder/host_image_builder.h"
 #include "import/builder/host_image_builder_owner.h"
 #include "import/builder/stream_block.h"
+#include "runtime/text/wide_string.h"
 
 namespace builder_test {
 
@@ -42,17 +43,17 @@ class FakeOwner : public HostImageBuilderOwner {
 };
 
 ParagraphFormatRecord PlainFormat();
-FontRecord Font(std::u16string_view face);
+FontRecord Font(WideStringView face);
 // A run in font `font`, with `tag` of `kind` when tag is not 0.
 CharFormatRun MakeRun(uint16_t font, uint16_t tag = 0, uint8_t kind = 0);
 
 // Appends `text` and a paragraph mark, emits `run` up to the mark and closes
 // the paragraph with `format` (or the plain format).
-void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run);
-void AddParagraph(HostImageBuilder& builder, std::u16string_view text, CharFormatRun run,
+void AddParagraph(HostImageBuilder& builder, WideStringView text, CharFormatRun run);
+void AddParagraph(HostImageBuilder& builder, WideStringView text, CharFormatRun run,
                   const ParagraphFormatRecord& format);
 // Adds a record of `kind` with `id` whose data is `name` with its NUL.
-void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind, std::u16string_view name);
+void AddNamedRecord(HostImageBuilder& builder, uint16_t id, uint8_t kind, WideStringView name);
 
 // One block read back through HostImageView, field by field.
 struct ParsedBlock {
@@ -65,7 +66,7 @@ struct ParsedBlock {
     HostTaggedRecordHead head;
     std::vector<uint8_t> data;
   };
-  std::u16string text;  // without the terminating 0
+  WideString text;  // without the terminating 0
   HostBlockCounts counts;
   std::vector<HostCharFormat> runs;
   std::vector<HostFontRecord> fonts;
@@ -80,7 +81,7 @@ struct ParsedBlock {
   std::vector<HostCellProps> cellProps;
   std::vector<Tagged> tagged;
   std::vector<HostSectionSpan> spans;
-  std::vector<std::u16string> names;
+  std::vector<WideString> names;
   std::vector<uint16_t> objectNameIds;  // with ObjectExt
   uint32_t size = 0;                    // the block's byte size
 };

@@ -12,6 +12,7 @@
 #include "import/builder/story_output.h"
 #include "import/builder/story_splitting.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct Bytes {
 
 // The "ab" story: one paragraph holding a, b and its mark, in Arial.
 void BuildAbStory(HostImageBuilder& builder) {
-  AddParagraph(builder, u"ab", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
+  AddParagraph(builder, WTEXT("ab"), MakeRun(builder.FindOrAddFont(Font(WTEXT("Arial")))));
   ASSERT_TRUE(builder.CloseLastPara());
 }
 
@@ -73,11 +74,11 @@ TEST(BlockWriter, AbStoryGoldenBytes) {
   EXPECT_EQ(bytes.count, 0u);
 
   const ParsedBlock parsed = ParseBlock(blocks[0]);
-  EXPECT_EQ(parsed.text, std::u16string(u"ab\n"));
+  EXPECT_EQ(parsed.text, WideString(WTEXT("ab\n")));
   ASSERT_EQ(parsed.paragraphs.size(), 2u);
   EXPECT_EQ(parsed.paragraphs[1], (HostParaRecord{1, 4, 4}));
   ASSERT_EQ(parsed.fontNames.size(), 1u);
-  EXPECT_EQ(parsed.fontNames[0].face[4], u'l');
+  EXPECT_EQ(parsed.fontNames[0].face[4], WTEXT('l'));
   EXPECT_EQ(CheckBlockInvariants(parsed), "");
 
   // The builder is empty again.
@@ -93,7 +94,7 @@ TEST(BlockWriter, FlagVariants) {
     bool picture;    // one named inline picture
     bool numbering;  // a format with prefix text id 2 and suffix id 4
     uint16_t flags;  // of the written block
-    std::vector<std::u16string> names;
+    std::vector<WideString> names;
     uint16_t prefixId, suffixId, pictureNameId;
   };
   const uint32_t v1500 = HostFeatureBit(HostFeature::NameLists);
@@ -102,14 +103,14 @@ TEST(BlockWriter, FlagVariants) {
       {"styles", 0x19, v1510, false, false, 0x19, {}, 0, 0, 0},
       {"no styles", 0x01, v1510, false, false, 0x01, {}, 0, 0, 0},
       {"named picture below 1510", 0x19, v1500, true, false, 0x19, {}, 0, 0, 0},
-      {"named picture at 1510", 0x19, v1510, true, false, 0x319, {u"pic"}, 0, 0, 1},
+      {"named picture at 1510", 0x19, v1510, true, false, 0x319, {WTEXT("pic")}, 0, 0, 1},
       {"numbering texts first",
        0x1D,
        v1510,
        true,
        true,
        0x31D,
-       {u"label", u"suffix", u"pic"},
+       {WTEXT("label"), WTEXT("suffix"), WTEXT("pic")},
        1,
        2,
        3},
@@ -121,10 +122,10 @@ TEST(BlockWriter, FlagVariants) {
     FakeOwner owner;
     owner.blockFlags = v.importFlags;
     owner.features = v.features;
-    owner.names.Intern(u"pic");     // 1
-    owner.names.Intern(u"label");   // 2
-    owner.names.Intern(u"other");   // 3
-    owner.names.Intern(u"suffix");  // 4
+    owner.names.Intern(WTEXT("pic"));     // 1
+    owner.names.Intern(WTEXT("label"));   // 2
+    owner.names.Intern(WTEXT("other"));   // 3
+    owner.names.Intern(WTEXT("suffix"));  // 4
     HostImageBuilder builder(&owner);
     ParagraphFormatRecord format = PlainFormat();
     if (v.numbering) {
@@ -132,8 +133,8 @@ TEST(BlockWriter, FlagVariants) {
       format.list.prefixTextId = 2;
       format.list.suffixTextId = 4;
     }
-    const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
-    builder.m_text = u"x";
+    const uint16_t font = builder.FindOrAddFont(Font(WTEXT("Arial")));
+    builder.m_text = WTEXT("x");
     if (v.picture) {
       builder.AppendChar(1);
       PictureRecord picture;
@@ -142,7 +143,7 @@ TEST(BlockWriter, FlagVariants) {
       picture.width = 1440;
       builder.m_pictures.push_back(std::move(picture));
     }
-    AddParagraph(builder, u"", MakeRun(font), format);
+    AddParagraph(builder, WTEXT(""), MakeRun(font), format);
     builder.CloseLastPara();
     std::vector<StreamBlock> blocks;
     builder.WriteBlock(blocks, true);
@@ -172,11 +173,11 @@ TEST(BlockWriter, FlagVariants) {
 TEST(BlockWriter, TaggedRecordsAndTablesParseBack) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
-  AddParagraph(builder, u"one", MakeRun(font, 2, 4));
-  AddParagraph(builder, u"two", MakeRun(font));
-  AddNamedRecord(builder, 2, 4, u"bm");
-  AddNamedRecord(builder, 2, 0, u"zero");
+  const uint16_t font = builder.FindOrAddFont(Font(WTEXT("Arial")));
+  AddParagraph(builder, WTEXT("one"), MakeRun(font, 2, 4));
+  AddParagraph(builder, WTEXT("two"), MakeRun(font));
+  AddNamedRecord(builder, 2, 4, WTEXT("bm"));
+  AddNamedRecord(builder, 2, 0, WTEXT("zero"));
   // A row of two cells over the two paragraphs.
   builder.m_cellProps.push_back(CellPropsKey{});
   CellPropsKey bordered;
@@ -251,7 +252,7 @@ TEST(BlockWriter, SectionSpans) {
     FakeOwner owner;
     owner.spans = c.spans;
     HostImageBuilder builder(&owner);
-    AddParagraph(builder, u"abc", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
+    AddParagraph(builder, WTEXT("abc"), MakeRun(builder.FindOrAddFont(Font(WTEXT("Arial")))));
     builder.CloseLastPara();
     std::vector<StreamBlock> blocks;
     builder.WriteBlock(blocks, c.lastBlock);
@@ -273,15 +274,15 @@ TEST(BlockWriter, SectionSpans) {
 
 // A story of `paragraphs` paragraphs of `units` units each, mark included.
 void BuildLongStory(HostImageBuilder& builder, int paragraphs, int units) {
-  const uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
-  const std::u16string text(static_cast<size_t>(units - 1), u'x');
+  const uint16_t font = builder.FindOrAddFont(Font(WTEXT("Arial")));
+  const WideString text(static_cast<size_t>(units - 1), WTEXT('x'));
   for (int i = 0; i < paragraphs; ++i) AddParagraph(builder, text, MakeRun(font));
 }
 
 TEST(StoryOutput, AnEmptyStoryFails) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  builder.m_text = u"a";
+  builder.m_text = WTEXT("a");
   builder.CloseLastPara();
   std::vector<StreamBlock> list;
   EXPECT_EQ(CodeOf([&] { WriteFinishedStory(builder, StoryMode::kMain, list, nullptr); }), 9);

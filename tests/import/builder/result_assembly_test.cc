@@ -7,6 +7,7 @@
 
 #include "hostimage/host_empty_block.h"
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(ResultAssemblyTest, TitlePageGetsEmptyFirstPageBlocks) {
     ASSERT_EQ(probe.RunImport(&image), 0);
     const HostSectionView& s = image.sections.at(0);
     EXPECT_EQ(s.contentFlags & 0xF, static_cast<uint16_t>(kSectionHeader | kSectionFirstHeader));
-    EXPECT_EQ(image.hdrftrTexts[0][kSlotFirstHeader], std::u16string(1, u'\0'));
+    EXPECT_EQ(image.hdrftrTexts[0][kSlotFirstHeader], WideString(1, WTEXT('\0')));
   }
 }
 

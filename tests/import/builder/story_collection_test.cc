@@ -8,6 +8,7 @@
 #include "import/builder/builder_test_support.h"
 #include "import/builder/host_image_builder.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST(BuilderParagraphs, CloseLastParaWithoutParagraphAppendsTheZeroOnly) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   EXPECT_FALSE(builder.CloseLastPara());
-  EXPECT_EQ(builder.m_text, std::u16string(1, u'\0'));
+  EXPECT_EQ(builder.m_text, WideString(1, WTEXT('\0')));
   EXPECT_TRUE(builder.m_paragraphs.empty());
 }
 
@@ -43,13 +44,13 @@ TEST(BuilderParagraphs, FinalParagraphTakesTheStyleAndAFormatWithoutBordersOrNum
   framed.format.leftIndent = 360;
   framed.list.kind = 3;
   framed.list.prefixTextId = 2;
-  builder.m_text = u"ab\n";
+  builder.m_text = WTEXT("ab\n");
   ParagraphRecord paragraph;
   paragraph.style = 7;
   builder.ClosePara(paragraph, framed);
   ASSERT_TRUE(builder.CloseLastPara());
 
-  EXPECT_EQ(builder.m_text, std::u16string(u"ab\n") + u'\0');
+  EXPECT_EQ(builder.m_text, WideString(WTEXT("ab\n")) + WTEXT('\0'));
   ASSERT_EQ(builder.m_paragraphs.size(), 2u);
   const ParagraphRecord& final_paragraph = builder.m_paragraphs[1];
   EXPECT_EQ(final_paragraph.first, 4);
@@ -70,8 +71,8 @@ TEST(BuilderParagraphs, EqualFormatIsFoundNotAppended) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   for (uint16_t indent : {0, 100, 200})
-    AddParagraph(builder, u"x", MakeRun(1), FormatWithIndent(indent));
-  AddParagraph(builder, u"y", MakeRun(1), FormatWithIndent(200));
+    AddParagraph(builder, WTEXT("x"), MakeRun(1), FormatWithIndent(indent));
+  AddParagraph(builder, WTEXT("y"), MakeRun(1), FormatWithIndent(200));
   EXPECT_EQ(builder.m_paragraphFormats.size(), 3u);
   EXPECT_EQ(builder.m_paragraphs.back().format, 3);
   EXPECT_EQ(builder.m_paragraphs.back().first, 7);
@@ -114,21 +115,21 @@ TEST(BuilderParagraphs, DropFormatOnlyWhenUnusedAndMoveLaterIndexesDown) {
 TEST(BuilderText, EraseTextClipsTheCountAndRefusesAnOffsetPastTheEnd) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  builder.m_text = u"abcdef";
+  builder.m_text = WTEXT("abcdef");
   builder.EraseText(4, 100);
-  EXPECT_EQ(builder.m_text, u"abcd");
+  EXPECT_EQ(builder.m_text, WTEXT("abcd"));
   builder.EraseText(4, 1);
-  EXPECT_EQ(builder.m_text, u"abcd");
+  EXPECT_EQ(builder.m_text, WTEXT("abcd"));
   EXPECT_EQ(CodeOf([&] { builder.EraseText(5, 1); }), 9);
 }
 
 TEST(BuilderRuns, EqualAttributesExtendAndOthersStartWhereTheLastEnded) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  builder.m_text = u"abc";
+  builder.m_text = WTEXT("abc");
   CharFormatRun run = MakeRun(1);
   builder.AddCharFormat(run);
-  builder.m_text += u"de";
+  builder.m_text += WTEXT("de");
   run = MakeRun(1);
   builder.AddCharFormat(run);  // equal: extends to 5
   ASSERT_EQ(builder.m_charFormats.size(), 1u);
@@ -137,7 +138,7 @@ TEST(BuilderRuns, EqualAttributesExtendAndOthersStartWhereTheLastEnded) {
   run = MakeRun(1);
   run.baseline = 6;
   builder.AddCharFormat(run);  // no text since: an empty run
-  builder.m_text += u"fg";
+  builder.m_text += WTEXT("fg");
   run = MakeRun(2);
   builder.AddCharFormat(run);
   ASSERT_EQ(builder.m_charFormats.size(), 3u);
@@ -162,7 +163,7 @@ TEST(BuilderRuns, MergeFieldRunsJoinsRunsOfOneRecordAndDropsAFontNoRunUses) {
   for (const Case& c : cases) {
     FakeOwner owner;
     HostImageBuilder builder(&owner);
-    builder.m_fonts = {Font(u"A"), Font(u"B")};
+    builder.m_fonts = {Font(WTEXT("A")), Font(WTEXT("B"))};
     builder.m_charFormats = {MakeRun(1, c.tagP, 7), MakeRun(c.fontQ, c.tagQ, 7)};
     builder.m_charFormats[0].start = 1;
     builder.m_charFormats[0].length = 3;
@@ -207,20 +208,20 @@ TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
     int32_t start = 1;
     uint16_t font = 1;
     for (auto [length, tag] : c.runs) {
-      builder.m_fonts.push_back(Font(std::u16string(1, static_cast<char16_t>(u'A' + font))));
+      builder.m_fonts.push_back(Font(WideString(1, static_cast<WCHAR>(WTEXT('A') + font))));
       CharFormatRun run = MakeRun(font++, tag, tag != 0 ? 4 : 0);
       run.start = start;
       run.length = length;
       start += length;
       builder.m_charFormats.push_back(run);
-      if (tag != 0) AddNamedRecord(builder, tag, 4, u"bm");
+      if (tag != 0) AddNamedRecord(builder, tag, 4, WTEXT("bm"));
     }
     builder.DropEmptyCharFormats();
     ASSERT_EQ(builder.m_charFormats.size(), c.survivingFonts.size());
     EXPECT_EQ(builder.m_fonts.size(), c.fontsLeft);
     for (size_t i = 0; i < c.survivingFonts.size(); ++i) {
       const CharFormatRun& run = builder.m_charFormats[i];
-      const char16_t face = static_cast<char16_t>(u'A' + c.survivingFonts[i]);
+      const WCHAR face = static_cast<WCHAR>(WTEXT('A') + c.survivingFonts[i]);
       EXPECT_EQ(builder.m_fonts.at(run.font - 1).face[0], face) << "run " << i;
     }
   }
@@ -229,7 +230,7 @@ TEST(BuilderRuns, DropEmptyCharFormatsKeepsOneOfEachEmptySequence) {
 TEST(BuilderRuns, DroppingAnEmptyRunRemovesARecordOnlyWhenNoRunCarriesItAnyMore) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  builder.m_fonts = {Font(u"A")};
+  builder.m_fonts = {Font(WTEXT("A"))};
   // Runs: text of link 1, text of bookmark 2, then empty runs of bookmark 2,
   // link 1 and bookmark 3, then text. The empty runs of 1 and 3 go; link 1
   // is still carried by the first run, which is no neighbour of its dropped
@@ -243,9 +244,9 @@ TEST(BuilderRuns, DroppingAnEmptyRunRemovesARecordOnlyWhenNoRunCarriesItAnyMore)
     start += length;
     builder.m_charFormats.push_back(run);
   }
-  AddNamedRecord(builder, 1, 1, u"http://x");
-  AddNamedRecord(builder, 2, 4, u"b2");
-  AddNamedRecord(builder, 3, 4, u"b3");
+  AddNamedRecord(builder, 1, 1, WTEXT("http://x"));
+  AddNamedRecord(builder, 2, 4, WTEXT("b2"));
+  AddNamedRecord(builder, 3, 4, WTEXT("b3"));
   builder.DropEmptyCharFormats();
   ASSERT_EQ(builder.m_charFormats.size(), 4u);
   EXPECT_EQ(builder.m_charFormats[2].tag, 2);  // the first of the empty runs stays
@@ -261,14 +262,14 @@ TEST(BuilderRuns, DroppingAnEmptyRunRemovesARecordOnlyWhenNoRunCarriesItAnyMore)
 TEST(BuilderFonts, PruneAndFindOrAddKeepFontsUnique) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  EXPECT_EQ(builder.FindOrAddFont(Font(u"Arial")), 1);
-  EXPECT_EQ(builder.FindOrAddFont(Font(u"Cambria")), 2);
-  EXPECT_EQ(builder.FindOrAddFont(Font(u"Arial")), 1);
-  EXPECT_EQ(builder.FindOrAddFont(Font(u"Courier")), 3);
+  EXPECT_EQ(builder.FindOrAddFont(Font(WTEXT("Arial"))), 1);
+  EXPECT_EQ(builder.FindOrAddFont(Font(WTEXT("Cambria"))), 2);
+  EXPECT_EQ(builder.FindOrAddFont(Font(WTEXT("Arial"))), 1);
+  EXPECT_EQ(builder.FindOrAddFont(Font(WTEXT("Courier"))), 3);
   builder.m_charFormats = {MakeRun(3), MakeRun(3), MakeRun(1)};
   builder.PruneFonts();
   ASSERT_EQ(builder.m_fonts.size(), 2u);
-  EXPECT_EQ(builder.m_fonts[0], Font(u"Arial"));
+  EXPECT_EQ(builder.m_fonts[0], Font(WTEXT("Arial")));
   EXPECT_EQ(builder.m_charFormats[0].font, 2);
   EXPECT_EQ(builder.m_charFormats[2].font, 1);
 }
@@ -290,9 +291,9 @@ TEST(BuilderTables, AddTableRowNumbersRowsWithCellsOnly) {
 TEST(BuilderReset, EmptiesTheStoryButKeepsTheNestedTableEnd) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  AddParagraph(builder, u"text", MakeRun(builder.FindOrAddFont(Font(u"Arial"))));
-  AddNamedRecord(builder, 1, 4, u"bm");
-  AddNamedRecord(builder, 2, 0, u"zero");
+  AddParagraph(builder, WTEXT("text"), MakeRun(builder.FindOrAddFont(Font(WTEXT("Arial")))));
+  AddNamedRecord(builder, 1, 4, WTEXT("bm"));
+  AddNamedRecord(builder, 2, 0, WTEXT("zero"));
   builder.m_pictures.emplace_back();
   builder.m_anchors.push_back(ObjectAnchor{});
   builder.m_tableCells.resize(1);

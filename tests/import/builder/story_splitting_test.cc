@@ -12,6 +12,7 @@
 #include "import/builder/story_output.h"
 #include "import/builder/story_splitting.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "support/cf_error_code.h"
 
 namespace {
@@ -30,15 +31,15 @@ using builder_test::PlainFormat;
 struct Story {
   FakeOwner owner;
   HostImageBuilder builder{&owner};
-  uint16_t font = builder.FindOrAddFont(Font(u"Arial"));
+  uint16_t font = builder.FindOrAddFont(Font(WTEXT("Arial")));
 
   int32_t Length() const { return builder.TextLength(); }
   // `count` paragraphs of `units` units each, the mark included.
   void Paragraphs(int count, int units, uint16_t tag = 0, uint8_t kind = 0) {
-    const std::u16string text(static_cast<size_t>(units - 1), u'x');
+    const WideString text(static_cast<size_t>(units - 1), WTEXT('x'));
     for (int i = 0; i < count; ++i) AddParagraph(builder, text, MakeRun(font, tag, kind));
   }
-  void Paragraph(const std::u16string& text, uint16_t tag = 0, uint8_t kind = 0) {
+  void Paragraph(const WideString& text, uint16_t tag = 0, uint8_t kind = 0) {
     AddParagraph(builder, text, MakeRun(font, tag, kind));
   }
   // A row of one cell per range, with cell properties `props`.
@@ -94,14 +95,14 @@ TEST(StorySplitting, CutRules) {
          s.Paragraphs(196, 100);
          s.Paragraphs(10, 100, 5, 1);  // 19601..20600 inside link 5
          s.Paragraphs(194, 100);
-         AddNamedRecord(s.builder, 5, 1, u"http://x");
+         AddNamedRecord(s.builder, 5, 1, WTEXT("http://x"));
        },
        {20700, 19300}},
       {"every end from 20000 inside a field: the last clean end below 20000",
        [](Story& s) {
          s.Paragraphs(150, 100);
          s.Paragraphs(500, 100, 7, 7);  // 15001..65000 inside field 7
-         AddNamedRecord(s.builder, 7, 7, u"FIELD");
+         AddNamedRecord(s.builder, 7, 7, WTEXT("FIELD"));
        },
        {15000, 50000}},
       {"a paragraph longer than 60000 without breaks gets a mark at 60000",
@@ -109,7 +110,7 @@ TEST(StorySplitting, CutRules) {
        {60001, 10000}},
       {"a line break from 40001 to 60000 becomes the cut",
        [](Story& s) {
-         std::u16string text(69999, u'x');
+         WideString text(69999, WTEXT('x'));
          text[44999] = 11;
          text[51999] = 11;
          s.Paragraph(text);
@@ -117,7 +118,7 @@ TEST(StorySplitting, CutRules) {
        {52000, 18000}},
       {"the cut never parts a surrogate pair",
        [](Story& s) {
-         std::u16string text(69999, u'x');
+         WideString text(69999, WTEXT('x'));
          text[59999] = 0xD83D;
          text[60000] = 0xDE00;
          s.Paragraph(text);
@@ -165,7 +166,7 @@ TEST(StorySplitting, AnAddedMarkIsCoveredByThePiecesLastRun) {
   story.Paragraphs(1, 70000);
   const std::vector<ParsedBlock> blocks = story.Split();
   ASSERT_EQ(blocks.size(), 2u);
-  EXPECT_EQ(blocks[0].text.back(), u'\n');
+  EXPECT_EQ(blocks[0].text.back(), WTEXT('\n'));
   ASSERT_EQ(blocks[0].runs.size(), 1u);
   EXPECT_EQ(blocks[0].runs[0].length, 60001);
   ASSERT_EQ(blocks[0].paragraphs.size(), 2u);
@@ -180,7 +181,7 @@ TEST(StorySplitting, AnAddedMarkIsCoveredByThePiecesLastRun) {
 TEST(StorySplitting, AFieldAcrossACutHasItsRecordsInBothBlocks) {
   Story story;
   story.Paragraphs(1, 70000, 9, 7);
-  AddNamedRecord(story.builder, 9, 7, u"FIELD");
+  AddNamedRecord(story.builder, 9, 7, WTEXT("FIELD"));
   const std::vector<ParsedBlock> blocks = story.Split();
   ASSERT_EQ(blocks.size(), 2u);
   for (const ParsedBlock& block : blocks) {
@@ -217,7 +218,7 @@ TEST(StorySplitting, PiecesTakeTheirPicturesAnchorsAndCellProperties) {
   story.Row({{1, 12000}}, 3);
   story.Paragraphs(100, 100);
   story.Row({{12001, 22000}}, 2);
-  story.builder.m_text += u'\1';
+  story.builder.m_text += WTEXT('\1');
   PictureRecord picture;
   picture.anchorPosition = story.Length();
   picture.width = 77;
@@ -253,12 +254,12 @@ TEST(Truncate, AFirstParagraphTooLongLeavesOneEmptyParagraph) {
   ParagraphFormatRecord numbered = PlainFormat();
   numbered.list.kind = 3;
   numbered.format.leftIndent = 720;
-  AddParagraph(story.builder, std::u16string(69999, u'x'), MakeRun(story.font, 4, 4), numbered);
-  AddNamedRecord(story.builder, 4, 4, u"bm");
+  AddParagraph(story.builder, WideString(69999, WTEXT('x')), MakeRun(story.font, 4, 4), numbered);
+  AddNamedRecord(story.builder, 4, 4, WTEXT("bm"));
   story.builder.CloseLastPara();
   story.builder.Truncate(kMaxBlockContent);
   HostImageBuilder& b = story.builder;
-  EXPECT_EQ(b.m_text, std::u16string(1, u'\0'));
+  EXPECT_EQ(b.m_text, WideString(1, WTEXT('\0')));
   ASSERT_EQ(b.m_paragraphs.size(), 1u);
   EXPECT_EQ(b.m_paragraphs[0].last, 1);
   ASSERT_EQ(b.m_paragraphFormats.size(), 1u);
@@ -330,7 +331,7 @@ class StoryGenerator {
   explicit StoryGenerator(uint32_t seed) : m_random(seed), m_longParagraphs(seed % 2 == 1) {}
 
   void Build(Story& s) {
-    for (uint16_t f = 0; f < 4; ++f) s.builder.FindOrAddFont(Font(std::u16string(1, u'A' + f)));
+    for (uint16_t f = 0; f < 4; ++f) s.builder.FindOrAddFont(Font(WideString(1, WTEXT('A') + f)));
     const int32_t target = Pick(20000, 160000);
     uint16_t next_tag = 1;
     while (s.Length() < target) {
@@ -343,7 +344,7 @@ class StoryGenerator {
         const uint16_t tag = static_cast<uint16_t>(Pick(1, 4) == 1 ? next_tag + 3 : next_tag);
         ++next_tag;
         Paragraphs(s, Pick(1, 40), tag, kind);
-        AddNamedRecord(s.builder, tag, kind, u"name");
+        AddNamedRecord(s.builder, tag, kind, WTEXT("name"));
       } else if (choice < 88) {
         Table(s, 0);
       } else if (choice < 93) {
@@ -369,20 +370,20 @@ class StoryGenerator {
 
   void Paragraphs(Story& s, int count, uint16_t tag, uint8_t kind) {
     for (int i = 0; i < count; ++i) {
-      const std::u16string text(static_cast<size_t>(Pick(0, 400)), u'a' + Pick(0, 25));
+      const WideString text(static_cast<size_t>(Pick(0, 400)), WTEXT('a') + Pick(0, 25));
       CharFormatRun run = MakeRun(static_cast<uint16_t>(Pick(1, 4)), tag, kind);
       AddParagraph(s.builder, text, run, Format());
     }
   }
 
   void LongParagraph(Story& s) {
-    std::u16string text(static_cast<size_t>(Pick(61000, 75000)), u'L');
+    WideString text(static_cast<size_t>(Pick(61000, 75000)), WTEXT('L'));
     if (Pick(0, 1) == 1) text[static_cast<size_t>(Pick(41000, 59000))] = 11;
     AddParagraph(s.builder, text, MakeRun(1), Format());
   }
 
   void Picture(Story& s) {
-    s.builder.m_text += u"pic";
+    s.builder.m_text += WTEXT("pic");
     s.builder.AppendChar(1);
     PictureRecord picture;
     picture.anchorPosition = s.Length();
@@ -434,17 +435,17 @@ class StoryGenerator {
 
 // Checks that the blocks' texts put together give `original`: a block may
 // end with a mark that replaced a line break or that the cut added.
-std::string CompareTexts(const std::u16string& original, const std::vector<ParsedBlock>& blocks) {
+std::string CompareTexts(const WideString& original, const std::vector<ParsedBlock>& blocks) {
   size_t at = 0;
   for (size_t b = 0; b < blocks.size(); ++b) {
-    const std::u16string& text = blocks[b].text;
+    const WideString& text = blocks[b].text;
     for (size_t k = 0; k < text.size(); ++k) {
       const bool last = k + 1 == text.size() && b + 1 < blocks.size();
       if (at < original.size() && text[k] == original[at]) {
         ++at;
-      } else if (last && text[k] == u'\n' && at < original.size() && original[at] == 11) {
+      } else if (last && text[k] == WTEXT('\n') && at < original.size() && original[at] == 11) {
         ++at;
-      } else if (!(last && text[k] == u'\n')) {
+      } else if (!(last && text[k] == WTEXT('\n'))) {
         return "block " + std::to_string(b) + " differs at " + std::to_string(k);
       }
     }
@@ -458,7 +459,7 @@ TEST(StorySplitting, GeneratedStoriesKeepEveryInvariant) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Story story;
     StoryGenerator(seed).Build(story);
-    const std::u16string original = story.builder.m_text;
+    const WideString original = story.builder.m_text;
     const size_t pictures = story.builder.m_pictures.size();
     const size_t anchors = story.builder.m_anchors.size();
     const bool with_spans = !story.owner.spans.empty();

@@ -9,6 +9,7 @@
 #include "import/builder/host_image_builder.h"
 #include "import/builder/tagged_records.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ std::vector<uint16_t> Ids(const RecordBuffer& buffer) {
   return ids;
 }
 
-std::u16string NameOf(const RecordBuffer& buffer, uint16_t id) {
+WideString NameOf(const RecordBuffer& buffer, uint16_t id) {
   for (const TaggedRecordPlace& place : ListTaggedRecords(buffer)) {
     if (place.head.id != id) continue;
-    std::u16string name;
+    WideString name;
     const uint8_t* data = buffer.data() + place.offset + HostTaggedRecordHead::kSize;
     for (uint32_t k = 0; k + 1 < place.head.dataSize; k += 2) {
       if (GetWchar(data + k) == 0) break;
@@ -34,7 +35,7 @@ std::u16string NameOf(const RecordBuffer& buffer, uint16_t id) {
     }
     return name;
   }
-  return u"(none)";
+  return WTEXT("(none)");
 }
 
 // Runs of the given lengths and tags (tag kind 4 for tags other than 0),
@@ -42,7 +43,7 @@ std::u16string NameOf(const RecordBuffer& buffer, uint16_t id) {
 void SetRuns(HostImageBuilder& builder, std::vector<std::pair<int32_t, uint16_t>> runs,
              uint8_t kind = 4) {
   builder.m_charFormats.clear();
-  if (builder.m_fonts.empty()) builder.m_fonts.push_back(Font(u"Arial"));
+  if (builder.m_fonts.empty()) builder.m_fonts.push_back(Font(WTEXT("Arial")));
   int32_t start = 1;
   for (auto [length, tag] : runs) {
     CharFormatRun run = MakeRun(1, tag, tag != 0 ? kind : 0);
@@ -62,13 +63,13 @@ std::vector<uint16_t> RunTags(const HostImageBuilder& builder) {
 TEST(TaggedRecords, ADuplicateIdIsIgnoredInItsBufferButNotInTheOther) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  AddNamedRecord(builder, 3, 4, u"first");
-  AddNamedRecord(builder, 3, 1, u"another kind and name");
-  AddNamedRecord(builder, 3, 0, u"kind zero");
+  AddNamedRecord(builder, 3, 4, WTEXT("first"));
+  AddNamedRecord(builder, 3, 1, WTEXT("another kind and name"));
+  AddNamedRecord(builder, 3, 0, WTEXT("kind zero"));
   EXPECT_EQ(builder.m_taggedRecords.count, 1u);
-  EXPECT_EQ(NameOf(builder.m_taggedRecords, 3), u"first");
+  EXPECT_EQ(NameOf(builder.m_taggedRecords, 3), WTEXT("first"));
   EXPECT_EQ(builder.m_kindZeroRecords.count, 1u);
-  EXPECT_EQ(NameOf(builder.m_kindZeroRecords, 3), u"kind zero");
+  EXPECT_EQ(NameOf(builder.m_kindZeroRecords, 3), WTEXT("kind zero"));
 }
 
 TEST(TaggedRecords, RecordLayoutWithAndWithoutData) {
@@ -79,7 +80,7 @@ TEST(TaggedRecords, RecordLayoutWithAndWithoutData) {
   page.kind = 0x103;  // the low 8 bits count
   page.value = (6 << 16) | 1;
   builder.AddTaggedRecord(page);
-  AddNamedRecord(builder, 5, 4, u"bm");
+  AddNamedRecord(builder, 5, 4, WTEXT("bm"));
   const uint8_t expected[] = {
       2, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0,                        // page number, no data
       5, 0, 4, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 'b', 0, 'm', 0, 0, 0,  // name and its NUL
@@ -94,9 +95,9 @@ TEST(TaggedRecords, RecordLayoutWithAndWithoutData) {
 TEST(TaggedRecords, CopyById) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  AddNamedRecord(builder, 1, 4, u"a");
-  AddNamedRecord(builder, 2, 4, u"b");
-  AddNamedRecord(builder, 3, 4, u"c");
+  AddNamedRecord(builder, 1, 4, WTEXT("a"));
+  AddNamedRecord(builder, 2, 4, WTEXT("b"));
+  AddNamedRecord(builder, 3, 4, WTEXT("c"));
   const RecordBuffer& source = builder.m_taggedRecords;
   struct Case {
     const char* name;
@@ -115,7 +116,7 @@ TEST(TaggedRecords, CopyById) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordBuffer destination;
-    AddNamedRecord(builder, 0, 0, u"old");  // something to be replaced
+    AddNamedRecord(builder, 0, 0, WTEXT("old"));  // something to be replaced
     destination.CopyFrom(builder.m_kindZeroRecords);
     RecordBuffer same;
     same.CopyFrom(source);
@@ -147,7 +148,7 @@ TEST(TaggedRecords, RemoveMergesTheDetachedRunsWithEqualNeighbours) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   SetRuns(builder, {{2, 0}, {3, 5}, {4, 0}});
-  AddNamedRecord(builder, 5, 4, u"bm");
+  AddNamedRecord(builder, 5, 4, WTEXT("bm"));
   builder.RemoveTaggedRecord(5);
   ASSERT_EQ(builder.m_charFormats.size(), 1u);
   EXPECT_EQ(builder.m_charFormats[0].length, 9);
@@ -159,7 +160,7 @@ TEST(TaggedRecords, RemoveLeavesRecordsThatNoRunCarries) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   SetRuns(builder, {{2, 0}});
-  AddNamedRecord(builder, 5, 4, u"bm");
+  AddNamedRecord(builder, 5, 4, WTEXT("bm"));
   builder.RemoveTaggedRecord(5);
   EXPECT_EQ(Ids(builder.m_taggedRecords), (std::vector<uint16_t>{5}));
 }
@@ -180,7 +181,7 @@ TEST(TaggedRecords, AnEmptyRunOfARemovedRecord) {
     SCOPED_TRACE(c.name);
     FakeOwner owner;
     HostImageBuilder builder(&owner);
-    builder.m_fonts = {Font(u"A"), Font(u"B")};
+    builder.m_fonts = {Font(WTEXT("A")), Font(WTEXT("B"))};
     SetRuns(builder, c.runs, c.kind);
     builder.m_charFormats[1].font = 2;  // the empty run has a font of its own
     builder.RemoveTaggedRecord(5);
@@ -194,29 +195,29 @@ TEST(TaggedRecords, RemoveBookmarkMatchesTheWholeNameUpToAsciiCase) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
   SetRuns(builder, {{2, 1}, {2, 2}, {2, 3}, {2, 0}});
-  AddNamedRecord(builder, 1, 1, u"BM");  // a link with that name is no bookmark
-  AddNamedRecord(builder, 2, 4, u"BMx");
-  AddNamedRecord(builder, 3, 4, u"BM");
-  EXPECT_EQ(builder.RemoveBookmark(u"b"), 0);
-  EXPECT_EQ(builder.RemoveBookmark(u"bmxy"), 0);
-  EXPECT_EQ(builder.RemoveBookmark(u""), 0);
-  EXPECT_EQ(builder.RemoveBookmark(u"bm"), 3);
+  AddNamedRecord(builder, 1, 1, WTEXT("BM"));  // a link with that name is no bookmark
+  AddNamedRecord(builder, 2, 4, WTEXT("BMx"));
+  AddNamedRecord(builder, 3, 4, WTEXT("BM"));
+  EXPECT_EQ(builder.RemoveBookmark(WTEXT("b")), 0);
+  EXPECT_EQ(builder.RemoveBookmark(WTEXT("bmxy")), 0);
+  EXPECT_EQ(builder.RemoveBookmark(WTEXT("")), 0);
+  EXPECT_EQ(builder.RemoveBookmark(WTEXT("bm")), 3);
   EXPECT_EQ(Ids(builder.m_taggedRecords), (std::vector<uint16_t>{1, 2}));
-  EXPECT_EQ(builder.RemoveBookmark(u"bmX"), 2);
+  EXPECT_EQ(builder.RemoveBookmark(WTEXT("bmX")), 2);
   EXPECT_EQ(RunTags(builder), (std::vector<uint16_t>{1, 0}));
 }
 
 TEST(TaggedRecords, SortByUseOrdersByFirstRunAndDropsUncarried) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  AddNamedRecord(builder, 3, 4, u"c");
-  AddNamedRecord(builder, 1, 4, u"a");
-  AddNamedRecord(builder, 2, 4, u"b");
+  AddNamedRecord(builder, 3, 4, WTEXT("c"));
+  AddNamedRecord(builder, 1, 4, WTEXT("a"));
+  AddNamedRecord(builder, 2, 4, WTEXT("b"));
   SetRuns(builder, {{1, 1}, {1, 1}, {1, 0}, {1, 2}});
   SortTaggedRecordsByUse(builder.m_taggedRecords, builder.m_charFormats);
   EXPECT_EQ(Ids(builder.m_taggedRecords), (std::vector<uint16_t>{1, 2}));
   EXPECT_EQ(builder.m_taggedRecords.count, 2u);
-  EXPECT_EQ(NameOf(builder.m_taggedRecords, 2), u"b");
+  EXPECT_EQ(NameOf(builder.m_taggedRecords, 2), WTEXT("b"));
 }
 
 TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
@@ -239,7 +240,7 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     FakeOwner owner;
     HostImageBuilder builder(&owner);
     for (uint16_t id : c.records) {
-      AddNamedRecord(builder, id, 4, std::u16string(1, static_cast<char16_t>(u'a' + id)));
+      AddNamedRecord(builder, id, 4, WideString(1, static_cast<WCHAR>(WTEXT('a') + id)));
     }
     SetRuns(builder, c.runs);
     const std::vector<uint16_t> old_tags = RunTags(builder);
@@ -250,7 +251,7 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
     for (size_t i = 0; i < old_tags.size(); ++i) {
       if (old_tags[i] == 0) continue;
       EXPECT_EQ(NameOf(builder.m_taggedRecords, builder.m_charFormats[i].tag),
-                std::u16string(1, static_cast<char16_t>(u'a' + old_tags[i])));
+                WideString(1, static_cast<WCHAR>(WTEXT('a') + old_tags[i])));
     }
   }
 }
@@ -258,22 +259,22 @@ TEST(TaggedRecords, RenumberGoesThroughOneMapForRunsAndRecords) {
 TEST(TaggedRecords, CarriedRecordsAreAppendedToWhatTheBlockHolds) {
   FakeOwner owner;
   HostImageBuilder builder(&owner);
-  AddNamedRecord(builder, 4, 7, u"FIELD");
+  AddNamedRecord(builder, 4, 7, WTEXT("FIELD"));
   RecordBuffer kind_zero;
   RecordBuffer other;
   builder.CopyTaggedRecords(4, kind_zero, other);
   builder.Reset();
-  AddNamedRecord(builder, 5, 4, u"opened before the first run");
-  AddNamedRecord(builder, 4, 7, u"already there");
+  AddNamedRecord(builder, 5, 4, WTEXT("opened before the first run"));
+  AddNamedRecord(builder, 4, 7, WTEXT("already there"));
   builder.AppendTaggedRecords(kind_zero, other);
   EXPECT_EQ(Ids(builder.m_taggedRecords), (std::vector<uint16_t>{5, 4}));
-  EXPECT_EQ(NameOf(builder.m_taggedRecords, 4), u"already there");
+  EXPECT_EQ(NameOf(builder.m_taggedRecords, 4), WTEXT("already there"));
 
   builder.Reset();
-  AddNamedRecord(builder, 5, 4, u"bm");
+  AddNamedRecord(builder, 5, 4, WTEXT("bm"));
   builder.AppendTaggedRecords(kind_zero, other);
   EXPECT_EQ(Ids(builder.m_taggedRecords), (std::vector<uint16_t>{5, 4}));
-  EXPECT_EQ(NameOf(builder.m_taggedRecords, 4), u"FIELD");
+  EXPECT_EQ(NameOf(builder.m_taggedRecords, 4), WTEXT("FIELD"));
   EXPECT_EQ(builder.m_taggedRecords.count, 2u);
 }
 

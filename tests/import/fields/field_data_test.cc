@@ -8,6 +8,7 @@
 
 #include "import/builder/tagged_records.h"
 #include "import/fields/field_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -40,30 +41,30 @@ class FieldDataProbe : public FieldProbe {
 
 TEST(FieldDataTest, NormalizeFormatSwitch) {
   struct Case {
-    std::u16string word;
-    std::u16string result;
+    WideString word;
+    WideString result;
   };
   for (const Case& c : std::vector<Case>{
-           {u"MERGEFORMAT", u"MERGEFORMAT"},
-           {u"roman", u"roman"},
-           {u"mergeformat", u"MERGEFORMAT"},
-           {u"MergeFormat", u"MERGEFORMAT"},
-           {u"Alphabetic", u"ALPHABETIC"},
-           {u"aLPHABETIC", u"alphabetic"},
-           {u"ROMAN", u"Roman"},
-           {u"r\u00F6misch", u"r\u00F6misch"},
-           {u"R\u00D6MISCH", u"Roman"},
-           {u"r\u00D6MISCH", u"roman"},
-           {u"alphabetisch", u"alphabetic"},
-           {u"zeichenformat", u"CHARFORMAT"},
-           {u"charformat", u"CHARFORMAT"},
-           {u"hex", u"Hex"},
-           {u"initial", u"Caps"},
-           {u"upper", u"Upper"},
-           {u"nosuchword", u"nosuchword"},
-           {u"", u""},
+           {WTEXT("MERGEFORMAT"), WTEXT("MERGEFORMAT")},
+           {WTEXT("roman"), WTEXT("roman")},
+           {WTEXT("mergeformat"), WTEXT("MERGEFORMAT")},
+           {WTEXT("MergeFormat"), WTEXT("MERGEFORMAT")},
+           {WTEXT("Alphabetic"), WTEXT("ALPHABETIC")},
+           {WTEXT("aLPHABETIC"), WTEXT("alphabetic")},
+           {WTEXT("ROMAN"), WTEXT("Roman")},
+           {WTEXT("r\u00F6misch"), WTEXT("r\u00F6misch")},
+           {WTEXT("R\u00D6MISCH"), WTEXT("Roman")},
+           {WTEXT("r\u00D6MISCH"), WTEXT("roman")},
+           {WTEXT("alphabetisch"), WTEXT("alphabetic")},
+           {WTEXT("zeichenformat"), WTEXT("CHARFORMAT")},
+           {WTEXT("charformat"), WTEXT("CHARFORMAT")},
+           {WTEXT("hex"), WTEXT("Hex")},
+           {WTEXT("initial"), WTEXT("Caps")},
+           {WTEXT("upper"), WTEXT("Upper")},
+           {WTEXT("nosuchword"), WTEXT("nosuchword")},
+           {WTEXT(""), WTEXT("")},
        }) {
-    std::u16string word = c.word;
+    WideString word = c.word;
     FieldDataProbe::NormalizeFormatSwitch(word);
     EXPECT_EQ(word, c.result) << std::string(c.word.begin(), c.word.end());
   }

@@ -14,20 +14,21 @@
 #include "import/story/story_probe.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/memory/pointer_field.h"
+#include "runtime/text/wide_string.h"
 #include "zrdox/filter_params.h"
 
 // The FilterParams block of a probe, constructed before the import object.
 struct FilterParamsHolder {
   std::array<uint8_t, filter_params::kSize> params{};
   // The host's field list, NUL-separated names ending with an empty one.
-  std::u16string fieldList;
+  WideString fieldList;
 };
 
 class FieldProbe : private PackageBlock, private FilterParamsHolder, public ImportProbe {
  public:
   // `flags` go into FilterParams; `field_list` (when given) is the host's
   // list of field names, each followed by a NUL.
-  FieldProbe(const PackageBuilder& builder, uint32_t flags, const std::u16string* field_list)
+  FieldProbe(const PackageBuilder& builder, uint32_t flags, const WideString* field_list)
       : PackageBlock(builder),
         FilterParamsHolder(Params(flags, field_list)),
         ImportProbe(PackageBlock::handle, 1510, FilterParamsHolder::params.data()) {
@@ -53,18 +54,18 @@ class FieldProbe : private PackageBlock, private FilterParamsHolder, public Impo
   std::vector<uint8_t> imageBytes;
 
  private:
-  static FilterParamsHolder Params(uint32_t flags, const std::u16string* field_list) {
+  static FilterParamsHolder Params(uint32_t flags, const WideString* field_list) {
     FilterParamsHolder holder;
     PutU16(holder.params.data() + filter_params::kHostVersion, 1510);
     PutU32(holder.params.data() + filter_params::kFlags, flags);
-    if (field_list != nullptr) holder.fieldList = *field_list + u'\0';
+    if (field_list != nullptr) holder.fieldList = *field_list + WTEXT('\0');
     return holder;
   }
 };
 
 // One character run of a block: its text, tag and font height.
 struct TaggedRun {
-  std::u16string text;
+  WideString text;
   uint16_t tag = 0;
   uint8_t kind = 0;
   int16_t height = 0;
@@ -75,12 +76,12 @@ struct TaggedRecordRead {
   uint16_t id = 0;
   uint8_t kind = 0;
   uint32_t value = 0;
-  std::u16string data;
+  WideString data;
   friend bool operator==(const TaggedRecordRead&, const TaggedRecordRead&) = default;
 };
 
 struct BlockFields {
-  std::u16string text;  // without the terminator
+  WideString text;  // without the terminator
   std::vector<TaggedRun> runs;
   std::vector<TaggedRecordRead> records;
   // The first word (alignment and flags) of each paragraph's format.
@@ -119,7 +120,7 @@ inline BlockFields ReadBlockFields(const uint8_t* block, const uint8_t* limit) {
     const HostTaggedRecordHead head = HostTaggedRecordHead::Read(p);
     TaggedRecordRead record{head.id, head.kind, head.value, {}};
     for (uint32_t b = 0; b + 1 < head.dataSize; b += 2) {
-      record.data.push_back(static_cast<char16_t>(GetU16(p + HostTaggedRecordHead::kSize + b)));
+      record.data.push_back(static_cast<WCHAR>(GetU16(p + HostTaggedRecordHead::kSize + b)));
     }
     out.records.push_back(record);
     p += HostTaggedRecordHead::kSize + head.dataSize;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/fields/field_probe.h"
+#include "runtime/text/wide_string.h"
 #include "testing.h"
 #include "zrdox/zrdox.h"
 
@@ -34,8 +35,8 @@ std::string P(const std::string& content) { return "<w:p>" + content + "</w:p>";
 
 // The units of a literal, its NULs included and its terminator left out.
 template <size_t N>
-std::u16string D(const char16_t (&units)[N]) {
-  return std::u16string(units, N - 1);
+WideString D(const WCHAR (&units)[N]) {
+  return WideString(units, N - 1);
 }
 
 // The host's options: host field support and link records.
@@ -44,7 +45,7 @@ constexpr uint32_t kLinks = FilterFlagHyperlinkFields;
 
 // The blocks of the main story of a document with `body`.
 std::vector<BlockFields> MainBlocks(const std::string& body, uint32_t flags,
-                                    const std::u16string* list = nullptr) {
+                                    const WideString* list = nullptr) {
   FieldProbe probe(PackageBuilder::MinimalDocument(body), flags, list);
   ReadImage image;
   EXPECT_EQ(probe.RunImport(&image), 0);
@@ -54,8 +55,7 @@ std::vector<BlockFields> MainBlocks(const std::string& body, uint32_t flags,
   }
   return blocks;
 }
-BlockFields MainBlock(const std::string& body, uint32_t flags,
-                      const std::u16string* list = nullptr) {
+BlockFields MainBlock(const std::string& body, uint32_t flags, const WideString* list = nullptr) {
   std::vector<BlockFields> blocks = MainBlocks(body, flags, list);
   EXPECT_EQ(blocks.size(), 1u);
   return blocks.empty() ? BlockFields{} : blocks.front();
@@ -64,7 +64,7 @@ BlockFields MainBlock(const std::string& body, uint32_t flags,
 // The header block of a document whose one section has `sect_pr_extra`
 // (w:pgNumType and the like) and a default header holding `header_body`.
 BlockFields HeaderBlock(const std::string& header_body, const std::string& sect_pr_extra,
-                        uint32_t flags, const std::u16string* list = nullptr,
+                        uint32_t flags, const WideString* list = nullptr,
                         const std::string& body = "<w:p/>") {
   PackageBuilder builder = PackageBuilder::MinimalDocument(
       body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/>" + sect_pr_extra +
@@ -86,7 +86,7 @@ BlockFields HeaderBlock(const std::string& header_body, const std::string& sect_
 std::vector<uint16_t> TextTags(const BlockFields& block) {
   std::vector<uint16_t> tags;
   for (const TaggedRun& run : block.runs) {
-    if (!run.text.empty() && run.text != u"\n" && run.text != std::u16string(1, u'\0')) {
+    if (!run.text.empty() && run.text != WTEXT("\n") && run.text != WideString(1, WTEXT('\0'))) {
       tags.push_back(run.tag);
     }
   }
@@ -104,7 +104,7 @@ TEST(FieldsTest, DateLeavesItsResultTextWithoutHostFieldSupport) {
   for (const std::string& field :
        {Complex(" DATE \\@ \"d\" ", R("27")), Simple(" DATE ", R("27"))}) {
     const BlockFields block = MainBlock(P(R("a") + field + R("b")), 0);
-    EXPECT_EQ(block.text, u"a27b\n");
+    EXPECT_EQ(block.text, WTEXT("a27b\n"));
     EXPECT_TRUE(block.records.empty());
     for (const TaggedRun& run : block.runs) EXPECT_EQ(run.tag, 0);
   }
@@ -113,10 +113,10 @@ TEST(FieldsTest, DateLeavesItsResultTextWithoutHostFieldSupport) {
 TEST(FieldsTest, DateBecomesAFieldCodeRecordCarriedByItsResult) {
   const BlockFields block =
       MainBlock(P(R("a") + Complex(" DATE \\@ \"d\" ", R("27")) + R("b")), kHostFields);
-  EXPECT_EQ(block.text, u"a27b\n");
+  EXPECT_EQ(block.text, WTEXT("a27b\n"));
   ASSERT_EQ(block.records.size(), 1u);
   EXPECT_EQ(block.records[0].kind, kHostTagFieldCode);
-  EXPECT_EQ(block.records[0].data, D(u"DATE\0\\@ \"d\"\0\0"));
+  EXPECT_EQ(block.records[0].data, D(WTEXT("DATE\0\\@ \"d\"\0\0")));
   const uint16_t id = block.records[0].id;
   EXPECT_NE(id, 0);
   EXPECT_EQ(TextTags(block), (std::vector<uint16_t>{0, id, 0}));
@@ -136,35 +136,34 @@ TEST(FieldsTest, DateBecomesAFieldCodeRecordCarriedByItsResult) {
 TEST(FieldsTest, InstructionItems) {
   struct Case {
     std::string instruction;
-    std::u16string data;
+    WideString data;
   };
   for (const Case& c : std::vector<Case>{
-           {"MERGEFIELD Name \\* mergeformat", D(u"MERGEFIELD\0Name\0\\* MERGEFORMAT\0\0")},
-           {"DATE \\@ &quot;dddd&quot;", D(u"DATE\0\\@ \"dddd\"\0\0")},
-           {"TOC \\o &quot;1-3&quot; \\h", D(u"TOC\0\\o \"1-3\"\0\\h\0\0")},
+           {"MERGEFIELD Name \\* mergeformat", D(WTEXT("MERGEFIELD\0Name\0\\* MERGEFORMAT\0\0"))},
+           {"DATE \\@ &quot;dddd&quot;", D(WTEXT("DATE\0\\@ \"dddd\"\0\0"))},
+           {"TOC \\o &quot;1-3&quot; \\h", D(WTEXT("TOC\0\\o \"1-3\"\0\\h\0\0"))},
            {"IF a = b &quot;yes&quot; \\* Upper &quot;no&quot;",
-            D(u"IF\0a\0=\0b\0\"yes\"\0\\* Upper \"no\"\0\0")},
+            D(WTEXT("IF\0a\0=\0b\0\"yes\"\0\\* Upper \"no\"\0\0"))},
            // A format switch without a token disappears; the lock switch keeps
            // its word.
-           {"NUMPAGES \\*", D(u"NUMPAGES\0\0")},
-           {"NUMPAGES \\* \\! x", D(u"NUMPAGES\0\\! x\0\0")},
-           {"QUOTE &quot;&quot;", D(u"QUOTE\0\"\"\0\0")},
+           {"NUMPAGES \\*", D(WTEXT("NUMPAGES\0\0"))},
+           {"NUMPAGES \\* \\! x", D(WTEXT("NUMPAGES\0\\! x\0\0"))},
+           {"QUOTE &quot;&quot;", D(WTEXT("QUOTE\0\"\"\0\0"))},
            // A backslash and a digit: part of the word before a switch,
            // dropped after one.
-           {"SEQ \\3a", D(u"SEQ\0\\3a\0\0")},
-           {"SEQ x \\s \\3a", D(u"SEQ\0x\0\\s 3a\0\0")},
+           {"SEQ \\3a", D(WTEXT("SEQ\0\\3a\0\0"))},
+           {"SEQ x \\s \\3a", D(WTEXT("SEQ\0x\0\\s 3a\0\0"))},
            // A tab stays in its word; a blank ends it.
-           {"SET a&#9;b c", D(u"SET\0a\tb\0c\0\0")},
+           {"SET a&#9;b c", D(WTEXT("SET\0a\tb\0c\0\0"))},
            // A formula, and an unknown word taken as a bookmark named by REF.
-           {"= 2+3", D(u"=\0"
-                       u"2+3\0\0")},
-           {"Chapter1 \\h", D(u"REF\0Chapter1\0\\h\0\0")},
-           {"page", D(u"PAGE\0\0")},
+           {"= 2+3", D(WTEXT("=\0") WTEXT("2+3\0\0"))},
+           {"Chapter1 \\h", D(WTEXT("REF\0Chapter1\0\\h\0\0"))},
+           {"page", D(WTEXT("PAGE\0\0"))},
        }) {
     SCOPED_TRACE(c.instruction);
-    const std::u16string list = D(u"PAGE\0");
+    const WideString list = D(WTEXT("PAGE\0"));
     // Every field but PAGE is enabled by the default list; PAGE by name.
-    for (const std::u16string* host_list : {static_cast<const std::u16string*>(nullptr), &list}) {
+    for (const WideString* host_list : {static_cast<const WideString*>(nullptr), &list}) {
       if ((host_list == nullptr) == (c.instruction.rfind("page", 0) == 0)) continue;
       const BlockFields block = MainBlock(P(Simple(c.instruction, R("r"))), kHostFields, host_list);
       ASSERT_EQ(block.records.size(), 1u);
@@ -178,7 +177,7 @@ TEST(FieldsTest, EmptyInstructionsMakeNoRecord) {
        {std::string("   "), std::string("&quot;x&quot; y"), std::string("\\ ")}) {
     SCOPED_TRACE(instruction);
     const BlockFields block = MainBlock(P(Complex(instruction, R("r"))), kHostFields);
-    EXPECT_EQ(block.text, u"r\n");
+    EXPECT_EQ(block.text, WTEXT("r\n"));
     EXPECT_TRUE(block.records.empty());
   }
 }
@@ -205,7 +204,7 @@ TEST(FieldsTest, PageInAHeader) {
     SCOPED_TRACE(c.instruction + c.pgNumType);
     const BlockFields block =
         HeaderBlock(P(R("p") + Complex(c.instruction, R("9")) + R("q")), c.pgNumType, 0);
-    EXPECT_EQ(block.text, u"pq");
+    EXPECT_EQ(block.text, WTEXT("pq"));
     ASSERT_EQ(block.records.size(), 1u);
     EXPECT_EQ(block.records[0].kind, kHostTagPageNumber);
     EXPECT_EQ(block.records[0].value, c.value);
@@ -252,16 +251,16 @@ TEST(FieldsTest, PageRunFormatAndFrameAlignment) {
 
 TEST(FieldsTest, PageOutsideHeadersLeavesNothing) {
   const BlockFields block = MainBlock(P(R("p") + Complex(" PAGE ", R("9")) + R("q")), 0);
-  EXPECT_EQ(block.text, u"pq\n");
+  EXPECT_EQ(block.text, WTEXT("pq\n"));
   EXPECT_TRUE(block.records.empty());
 }
 
 TEST(FieldsTest, AFieldNestedInAPageResultIsSuppressed) {
-  const std::u16string list = D(u"DATE\0");
+  const WideString list = D(WTEXT("DATE\0"));
   const BlockFields block =
       HeaderBlock(P(Complex(" PAGE ", R("1") + Complex(" DATE ", R("d")) + Simple("DATE", R("s")))),
                   "", kHostFields, &list);
-  EXPECT_EQ(block.text, u"");
+  EXPECT_EQ(block.text, WTEXT(""));
   ASSERT_EQ(block.records.size(), 1u);
   EXPECT_EQ(block.records[0].kind, kHostTagPageNumber);
 }
@@ -271,13 +270,13 @@ TEST(FieldsTest, HostListChoosesTheFieldCodes) {
   // INCLUDEPICTURE and PRIVATE is a field code.
   const std::string header = P(Complex(" PAGE ", R("1")));
   EXPECT_EQ(HeaderBlock(header, "", kHostFields).records.at(0).kind, kHostTagPageNumber);
-  const std::u16string page = D(u" page \0");
+  const WideString page = D(WTEXT(" page \0"));
   EXPECT_EQ(HeaderBlock(header, "", kHostFields, &page).records.at(0).kind, kHostTagFieldCode);
 
   EXPECT_TRUE(MainBlock(P(Simple("EMBED x", R("e"))), kHostFields).records.empty());
   EXPECT_TRUE(MainBlock(P(Simple("SYMBOL 65", "")), kHostFields).records.empty());
   EXPECT_EQ(MainBlock(P(Simple("TIME", R("t"))), kHostFields).records.size(), 1u);
-  const std::u16string never = D(u"EMBED\0PRIVATE\0\0");
+  const WideString never = D(WTEXT("EMBED\0PRIVATE\0\0"));
   EXPECT_TRUE(
       MainBlock(P(Simple("EMBED x", R("e")) + Simple("PRIVATE", R("p")) + Simple("TIME", R("t"))),
                 kHostFields, &never)
@@ -287,19 +286,19 @@ TEST(FieldsTest, HostListChoosesTheFieldCodes) {
 TEST(FieldsTest, SymbolFields) {
   struct Case {
     std::string instruction;
-    std::u16string text;
+    WideString text;
     std::string face;    // of the symbol's run; empty: not checked
     int16_t height = 0;  // 0: not checked
   };
   for (const Case& c : std::vector<Case>{
-           {"SYMBOL 183 \\f Symbol \\s 10", u"\u00B7", "Symbol", -200},
-           {"SYMBOL 0xF0B7", u"\u00B7", "", 0},
-           {"SYMBOL 0183", u"", "", 0},
-           {"SYMBOL 0x", u"", "", 0},
-           {"SYMBOL 66 \\f Wingdings", u"B", "Wingdings", 0},
-           {"SYMBOL 66 \\f &quot;Wingdings&quot; \\s 10.5", u"B", "Wingdings", -210},
+           {"SYMBOL 183 \\f Symbol \\s 10", WTEXT("\u00B7"), "Symbol", -200},
+           {"SYMBOL 0xF0B7", WTEXT("\u00B7"), "", 0},
+           {"SYMBOL 0183", WTEXT(""), "", 0},
+           {"SYMBOL 0x", WTEXT(""), "", 0},
+           {"SYMBOL 66 \\f Wingdings", WTEXT("B"), "Wingdings", 0},
+           {"SYMBOL 66 \\f &quot;Wingdings&quot; \\s 10.5", WTEXT("B"), "Wingdings", -210},
            // A size of too many digits is no size.
-           {"SYMBOL 66 \\s 1.12345678901234567890", u"B", "", -240},
+           {"SYMBOL 66 \\s 1.12345678901234567890", WTEXT("B"), "", -240},
        }) {
     SCOPED_TRACE(c.instruction);
     FieldProbe probe(PackageBuilder::MinimalDocument(P("<w:r><w:rPr><w:sz w:val=\"24\"/></w:rPr>"
@@ -309,7 +308,7 @@ TEST(FieldsTest, SymbolFields) {
     ReadImage image;
     ASSERT_EQ(probe.RunImport(&image), 0);
     const BlockFields block = ReadBlockFields(image.mainBlocks.at(0), image.end);
-    EXPECT_EQ(block.text, u"a" + c.text + u"\n");
+    EXPECT_EQ(block.text, WTEXT("a") + c.text + WTEXT("\n"));
     if (c.text.empty()) continue;
     for (const BlockRun& run : BlockRuns(image.mainBlocks.at(0), image.end)) {
       if (run.text != c.text) continue;
@@ -325,13 +324,13 @@ TEST(FieldsTest, SymbolFields) {
 
 TEST(FieldsTest, InstructionTextAndStrayEnds) {
   // w:instrText outside an instruction part is run text.
-  EXPECT_EQ(MainBlock(P("<w:r><w:instrText>x</w:instrText></w:r>"), 0).text, u"x\n");
+  EXPECT_EQ(MainBlock(P("<w:r><w:instrText>x</w:instrText></w:r>"), 0).text, WTEXT("x\n"));
   // Text of w:t inside the instruction part is not.
   EXPECT_EQ(MainBlock(P(FieldChar("begin") + R("i") + Instr("DATE") + FieldChar("separate") +
                         R("r") + FieldChar("end")),
                       0)
                 .text,
-            u"r\n");
+            WTEXT("r\n"));
   // A fldChar end inside a simple field leaves it open: its record stays
   // on the runs after it.
   const BlockFields block =
@@ -339,7 +338,7 @@ TEST(FieldsTest, InstructionTextAndStrayEnds) {
   ASSERT_EQ(block.records.size(), 1u);
   const uint16_t id = block.records[0].id;
   EXPECT_EQ(TextTags(block), (std::vector<uint16_t>{id, 0}));
-  EXPECT_EQ(block.text, u"abc\n");
+  EXPECT_EQ(block.text, WTEXT("abc\n"));
 }
 
 // A complex field left open inside a simple field ends with it: the text
@@ -350,7 +349,7 @@ TEST(FieldsTest, AComplexFieldLeftOpenInsideASimpleFieldEndsWithIt) {
                                         R("c") + Complex("DATE", R("d")) + R("e")),
                                       kHostFields);
   ASSERT_EQ(block.records.size(), 2u);
-  EXPECT_EQ(block.text, u"abcde\n");
+  EXPECT_EQ(block.text, WTEXT("abcde\n"));
   EXPECT_EQ(TextTags(block),
             (std::vector<uint16_t>{block.records[0].id, 0, block.records[1].id, 0}));
 }
@@ -359,8 +358,8 @@ TEST(FieldsTest, NestedFieldsInsideAFieldCodeAreItsResult) {
   const BlockFields block =
       MainBlock(P(Complex(" IF 1 = 1 ", Complex(" TIME ", R("t")) + R("x")) + R("y")), kHostFields);
   ASSERT_EQ(block.records.size(), 1u);
-  EXPECT_EQ(block.records[0].data.substr(0, 3), D(u"IF\0"));
-  EXPECT_EQ(block.text, u"txy\n");
+  EXPECT_EQ(block.records[0].data.substr(0, 3), D(WTEXT("IF\0")));
+  EXPECT_EQ(block.text, WTEXT("txy\n"));
   const uint16_t id = block.records[0].id;
   EXPECT_EQ(TextTags(block), (std::vector<uint16_t>{id, 0}));
 }
@@ -378,21 +377,22 @@ TEST(FieldsTest, HyperlinkFields) {
     std::string instruction;
     uint32_t flags;
     uint8_t kind;  // 0: no record
-    std::u16string data;
+    WideString data;
   };
   for (const Case& c : std::vector<Case>{
            {"HYPERLINK &quot;http://h/x&quot; \\l &quot;a b&quot;", kLinks, kHostTagLinkTarget,
-            D(u"http://h/x#a b\0")},
-           {"HYPERLINK \\l &quot;Summary&quot;", kLinks, kHostTagLinkBookmark, D(u"Summary\0")},
-           {"HYPERLINK \\o &quot;tip&quot;", kLinks, 0, u""},
-           {"HYPERLINK &quot;http://h/&quot;", 0, 0, u""},
+            D(WTEXT("http://h/x#a b\0"))},
+           {"HYPERLINK \\l &quot;Summary&quot;", kLinks, kHostTagLinkBookmark,
+            D(WTEXT("Summary\0"))},
+           {"HYPERLINK \\o &quot;tip&quot;", kLinks, 0, WTEXT("")},
+           {"HYPERLINK &quot;http://h/&quot;", 0, 0, WTEXT("")},
            // An apostrophe quotes too; a doubled backslash is one.
            {"HYPERLINK 'C:\\\\d\\\\a b.doc' \\l x", kLinks, kHostTagLinkTarget,
-            D(u"C:\\d\\a b.doc#x\0")},
+            D(WTEXT("C:\\d\\a b.doc#x\0"))},
        }) {
     SCOPED_TRACE(c.instruction);
     const BlockFields block = MainBlock(P(Complex(c.instruction, R("link")) + R("z")), c.flags);
-    EXPECT_EQ(block.text, u"linkz\n");
+    EXPECT_EQ(block.text, WTEXT("linkz\n"));
     if (c.kind == 0) {
       EXPECT_TRUE(block.records.empty());
       continue;
@@ -408,16 +408,16 @@ TEST(FieldsTest, HyperlinkFields) {
   const BlockFields empty = MainBlock(P(R("x") + empty_link + empty_link), kLinks);
   ASSERT_EQ(empty.records.size(), 2u);
   EXPECT_TRUE(HasEmptyRunTagged(empty, empty.records[0].id, kHostTagLinkBookmark));
-  EXPECT_EQ(empty.text, u"x \n");
+  EXPECT_EQ(empty.text, WTEXT("x \n"));
   EXPECT_EQ(TextTags(empty), (std::vector<uint16_t>{0, empty.records[1].id}));
 
   // A host that takes HYPERLINK fields gets a field code.
-  const std::u16string list = D(u"HYPERLINK\0");
+  const WideString list = D(WTEXT("HYPERLINK\0"));
   const BlockFields code =
       MainBlock(P(Simple("HYPERLINK &quot;http://h/&quot;", R("l"))), kHostFields | kLinks, &list);
   ASSERT_EQ(code.records.size(), 1u);
   EXPECT_EQ(code.records[0].kind, kHostTagFieldCode);
-  EXPECT_EQ(code.records[0].data, D(u"HYPERLINK\0\"http://h/\"\0\0"));
+  EXPECT_EQ(code.records[0].data, D(WTEXT("HYPERLINK\0\"http://h/\"\0\0")));
 }
 
 // A field whose result is longer than one block holds has its record in
@@ -432,7 +432,7 @@ TEST(FieldsTest, AFieldOpenAcrossABlockBoundary) {
   for (const BlockFields& block : blocks) {
     ASSERT_EQ(block.records.size(), 1u);
     EXPECT_EQ(block.records[0].kind, kHostTagFieldCode);
-    EXPECT_EQ(block.records[0].data, D(u"TIME\0\0"));
+    EXPECT_EQ(block.records[0].data, D(WTEXT("TIME\0\0")));
     EXPECT_EQ(TextTags(block).front(), block.records[0].id);
   }
 }

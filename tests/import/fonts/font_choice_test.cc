@@ -6,6 +6,7 @@
 
 #include "import/fonts/code_page_masks.h"
 #include "import/fonts/font_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ TEST(FontSlotClassTest, RangeBoundaries) {
 class FontChoiceTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& [face, charset] : std::vector<std::pair<std::u16string, uint8_t>>{
-             {u"Ascii", 0}, {u"HAnsi", 0}, {u"Greek", 161}, {u"Complex", 0}}) {
+    for (const auto& [face, charset] :
+         std::vector<std::pair<WideString, uint8_t>>{{WTEXT("Ascii"), 0},
+                                                     {WTEXT("HAnsi"), 0},
+                                                     {WTEXT("Greek"), 161},
+                                                     {WTEXT("Complex"), 0}}) {
       FontTableEntry entry;
       entry.SetFaceName(face);
       entry.charset = charset;
@@ -62,7 +66,7 @@ class FontChoiceTest : public testing::Test {
 };
 
 TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
-  m_probe.SelectFontForChar(u'a');
+  m_probe.SelectFontForChar(WTEXT('a'));
   EXPECT_EQ(m_probe.fontState().fontChoice.slotClass, kSlotAscii);
   EXPECT_EQ(m_probe.fontState().fontChoice.font, 0);
   EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 1252u);
@@ -74,7 +78,7 @@ TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
   EXPECT_EQ(m_probe.fontState().fontChoice.font, 2);
   EXPECT_EQ(m_probe.fontState().fontChoice.charset, 161);
   m_probe.formattingState().currentRun.flags |= kRunComplexScript;
-  for (const WCHAR c : {u'a', u'\u00E9', u'\u05D0', u'\u4E00'}) {
+  for (const WCHAR c : {WTEXT('a'), WTEXT('\u00E9'), WTEXT('\u05D0'), WTEXT('\u4E00')}) {
     m_probe.SelectFontForChar(c);
     EXPECT_EQ(m_probe.fontState().fontChoice.slotClass, kSlotComplexScript);
     EXPECT_EQ(m_probe.fontState().fontChoice.font, 3);
@@ -83,7 +87,7 @@ TEST_F(FontChoiceTest, SlotsChooseFontsAndComplexScriptTakesEveryCharacter) {
 
 TEST_F(FontChoiceTest, AlternatingAsciiAndHAnsiCharactersChangeTheFont) {
   std::vector<int32_t> fonts;
-  for (const WCHAR c : std::u16string(u"a\u00E9b\u00E9")) {
+  for (const WCHAR c : WideString(WTEXT("a\u00E9b\u00E9"))) {
     m_probe.SelectFontForChar(c);
     fonts.push_back(m_probe.fontState().fontChoice.font);
   }
@@ -94,13 +98,13 @@ TEST_F(FontChoiceTest, ThemeSelectionWinsOverTheExplicitFont) {
   m_probe.styleState().themeFonts.fill(1);
   m_probe.styleState().themeFonts[kThemeMinorAscii] = 3;
   m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = kThemeMinorAscii;
-  m_probe.SelectFontForChar(u'a');
+  m_probe.SelectFontForChar(WTEXT('a'));
   EXPECT_EQ(m_probe.fontState().fontChoice.font, 3);
   m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = 8;
-  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
+  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(WTEXT('a')); }), 9);
   m_probe.formattingState().currentRun.themeFonts[kSlotAscii] = kNoThemeFont;
   m_probe.formattingState().currentRun.fonts[kSlotAscii] = 4;
-  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(u'a'); }), 9);
+  EXPECT_EQ(CodeOf([&] { m_probe.SelectFontForChar(WTEXT('a')); }), 9);
 }
 
 TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
@@ -115,14 +119,14 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
     uint8_t charset;
   };
   const std::vector<Step> steps = {
-      {u'a', 1252, 0},     {0x00E9, 1252, 0},  // 1252 has it
-      {0x0416, 1251, 204},                     // Cyrillic Zhe: 1251 only
-      {0x00A0, 1251, 204},                     // 1251 has the blank too: the current page goes on
-      {u'a', 1251, 204},                       // below U+00A0, same font: kept
-      {0x2116, 1251, 204},                     // numero sign: 1251 and 932, the current one
-      {0x0141, 1250, 238},                     // L with stroke: 1250
-      {0x4E00, 1252, 0},                       // no mask: 1252
-      {0x2116, 1251, 204},                     // the first row of 1251 and 932
+      {WTEXT('a'), 1252, 0},   {0x00E9, 1252, 0},  // 1252 has it
+      {0x0416, 1251, 204},                         // Cyrillic Zhe: 1251 only
+      {0x00A0, 1251, 204},      // 1251 has the blank too: the current page goes on
+      {WTEXT('a'), 1251, 204},  // below U+00A0, same font: kept
+      {0x2116, 1251, 204},      // numero sign: 1251 and 932, the current one
+      {0x0141, 1250, 238},      // L with stroke: 1250
+      {0x4E00, 1252, 0},        // no mask: 1252
+      {0x2116, 1251, 204},      // the first row of 1251 and 932
   };
   for (const Step& step : steps) {
     m_probe.SelectFontForChar(step.character);
@@ -142,7 +146,7 @@ TEST_F(FontChoiceTest, AnsiFontWithSignatureTakesTheCodePageOfTheCharacter) {
 TEST_F(FontChoiceTest, WithoutSignatureAnAnsiFontAlwaysUses1252) {
   m_probe.fontState().installedCodePages = 0x1 | 0x4;
   m_probe.formattingState().currentRun.fonts = {1, 1, 1, 1};
-  for (const WCHAR c : {u'a', u'\u0416', u'\u00A0'}) {
+  for (const WCHAR c : {WTEXT('a'), WTEXT('\u0416'), WTEXT('\u00A0')}) {
     m_probe.SelectFontForChar(c);
     EXPECT_EQ(m_probe.fontState().fontChoice.codePage, 1252u);
     EXPECT_EQ(m_probe.fontState().fontChoice.charset, 0);

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "import/fonts/font_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 struct NormalisationCase {
-  std::u16string face;
+  WideString face;
   uint8_t charset;
   uint8_t pitchAndFamily;
-  std::u16string expectedFace;
+  WideString expectedFace;
   uint8_t expectedCharset;
   uint8_t expectedPitchAndFamily;
 };
@@ -20,41 +21,41 @@ struct NormalisationCase {
 TEST(NormalizeFontEntryTest, SpecialFacesAndSuffixes) {
   const std::vector<NormalisationCase> cases = {
       // Prefix with version: nothing, a digit, or a blank and a digit.
-      {u"Wingdings", 0, 0, u"Wingdings", 2, 0x02},
-      {u"Wingdings 2", 0, 0, u"Wingdings 2", 2, 0x02},
-      {u"Wingdings3", 0, 0x10, u"Wingdings3", 2, 0x12},
-      {u"Wingdings 3", 0, 0x01, u"Wingdings 3", 2, 0x01},
-      {u"Wingdings-Regular", 0, 0, u"Wingdings", 2, 0x02},
-      {u"Wingdings-Bold", 0, 0, u"Wingdings-Bold", 0, 0},
-      {u"Wingdings 0", 0, 0, u"Wingdings 0", 0, 0},
-      {u"WingDings 2", 0, 0, u"Wingdings 2", 2, 0x02},
+      {WTEXT("Wingdings"), 0, 0, WTEXT("Wingdings"), 2, 0x02},
+      {WTEXT("Wingdings 2"), 0, 0, WTEXT("Wingdings 2"), 2, 0x02},
+      {WTEXT("Wingdings3"), 0, 0x10, WTEXT("Wingdings3"), 2, 0x12},
+      {WTEXT("Wingdings 3"), 0, 0x01, WTEXT("Wingdings 3"), 2, 0x01},
+      {WTEXT("Wingdings-Regular"), 0, 0, WTEXT("Wingdings"), 2, 0x02},
+      {WTEXT("Wingdings-Bold"), 0, 0, WTEXT("Wingdings-Bold"), 0, 0},
+      {WTEXT("Wingdings 0"), 0, 0, WTEXT("Wingdings 0"), 0, 0},
+      {WTEXT("WingDings 2"), 0, 0, WTEXT("Wingdings 2"), 2, 0x02},
       // Prefix: anything may follow, but the whole name must be there.
-      {u"Bookshelf Symbol 7", 0, 0, u"Bookshelf Symbol 7", 2, 0x02},
-      {u"Bookshelf Symbol", 0, 0, u"Bookshelf Symbol", 0, 0},
-      {u"ZrFntB Extra", 0, 0, u"ZrFntB Extra", 2, 0x02},
+      {WTEXT("Bookshelf Symbol 7"), 0, 0, WTEXT("Bookshelf Symbol 7"), 2, 0x02},
+      {WTEXT("Bookshelf Symbol"), 0, 0, WTEXT("Bookshelf Symbol"), 0, 0},
+      {WTEXT("ZrFntB Extra"), 0, 0, WTEXT("ZrFntB Extra"), 2, 0x02},
       // Exact matches, and a charset of its own is kept.
-      {u"Symbol", 0, 0, u"Symbol", 2, 0x02},
-      {u"Symbol", 161, 0, u"Symbol", 161, 0x02},
-      {u"Symbol 7", 0, 0, u"Symbol 7", 0, 0},
-      {u"MS LineDraw", 0, 0, u"MS LineDraw", 2, 0x01},
-      {u"ER Kurier 1251", 0, 0, u"ER Kurier 1251", 204, 0},
-      {u"Russian Baltica", 238, 0, u"Russian Baltica", 238, 0},
-      {u"MS Mincho", 0, 0x31, u"MS Mincho", 128, 0x31},
-      {u"Zapf Dingbats", 0, 0, u"ZapfDingbats", 2, 0x02},
-      {u"Times New Roman", 0, 0x21, u"Times New Roman", 0, 0x12},
+      {WTEXT("Symbol"), 0, 0, WTEXT("Symbol"), 2, 0x02},
+      {WTEXT("Symbol"), 161, 0, WTEXT("Symbol"), 161, 0x02},
+      {WTEXT("Symbol 7"), 0, 0, WTEXT("Symbol 7"), 0, 0},
+      {WTEXT("MS LineDraw"), 0, 0, WTEXT("MS LineDraw"), 2, 0x01},
+      {WTEXT("ER Kurier 1251"), 0, 0, WTEXT("ER Kurier 1251"), 204, 0},
+      {WTEXT("Russian Baltica"), 238, 0, WTEXT("Russian Baltica"), 238, 0},
+      {WTEXT("MS Mincho"), 0, 0x31, WTEXT("MS Mincho"), 128, 0x31},
+      {WTEXT("Zapf Dingbats"), 0, 0, WTEXT("ZapfDingbats"), 2, 0x02},
+      {WTEXT("Times New Roman"), 0, 0x21, WTEXT("Times New Roman"), 0, 0x12},
       // Suffixes: cut and charset taken; Times New Roman CE is no exact match.
-      {u"Times New Roman CE", 0, 0, u"Times New Roman", 238, 0},
-      {u"Arial Cyr", 0, 0, u"Arial", 204, 0},
-      {u"Arial Cyr", 161, 0, u"Arial", 204, 0},
-      {u"Arial Western", 162, 0, u"Arial", 162, 0},
-      {u"MS Mincho Western", 0, 0, u"MS Mincho", 128, 0},
-      {u"Arial (Vietnamese)", 0, 0, u"Arial", 163, 0},
-      {u"Arial Baltic Greek", 0, 0, u"Arial Baltic", 161, 0},
-      {u" CE", 0, 0, u" CE", 0, 0},
-      {u"Arial ce", 0, 0, u"Arial ce", 0, 0},
-      {u"Arial", 255, 0, u"Arial", 0, 0},
-      {u"Arial", 78, 0, u"Arial", 128, 0},
-      {u"", 255, 0, u"", 0, 0},
+      {WTEXT("Times New Roman CE"), 0, 0, WTEXT("Times New Roman"), 238, 0},
+      {WTEXT("Arial Cyr"), 0, 0, WTEXT("Arial"), 204, 0},
+      {WTEXT("Arial Cyr"), 161, 0, WTEXT("Arial"), 204, 0},
+      {WTEXT("Arial Western"), 162, 0, WTEXT("Arial"), 162, 0},
+      {WTEXT("MS Mincho Western"), 0, 0, WTEXT("MS Mincho"), 128, 0},
+      {WTEXT("Arial (Vietnamese)"), 0, 0, WTEXT("Arial"), 163, 0},
+      {WTEXT("Arial Baltic Greek"), 0, 0, WTEXT("Arial Baltic"), 161, 0},
+      {WTEXT(" CE"), 0, 0, WTEXT(" CE"), 0, 0},
+      {WTEXT("Arial ce"), 0, 0, WTEXT("Arial ce"), 0, 0},
+      {WTEXT("Arial"), 255, 0, WTEXT("Arial"), 0, 0},
+      {WTEXT("Arial"), 78, 0, WTEXT("Arial"), 128, 0},
+      {WTEXT(""), 255, 0, WTEXT(""), 0, 0},
   };
   for (const NormalisationCase& c : cases) {
     FontTableEntry entry;

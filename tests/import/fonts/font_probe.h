@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 
 class FontProbe : public ImportProbe {
@@ -15,7 +16,7 @@ class FontProbe : public ImportProbe {
 
   // The face of entry `index` as UTF-8 (ASCII faces only).
   std::string FaceOf(size_t index) const {
-    const std::u16string_view face = m_fontState.fonts.at(index).Face();
+    const WideStringView face = m_fontState.fonts.at(index).Face();
     return std::string(face.begin(), face.end());
   }
 };

@@ -11,6 +11,7 @@
 #include "gdi.h"
 #include "import/fonts/font_probe.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 #include "support/test_paths.h"
 #include "testing_user_gdi.h"
 
@@ -38,41 +39,41 @@ class ScreenForFontCheck {
 };
 
 TEST(FontNameIdsTest, NameTheTableEntries) {
-  const std::vector<std::pair<ElementId, std::u16string>> elements = {
-      {kElementAccent1, u"accent1"},
-      {kElementAccent6, u"accent6"},
-      {kElementCharset, u"charset"},
-      {kElementClrScheme, u"clrScheme"},
-      {kElementCs, u"cs"},
-      {kElementDk1, u"dk1"},
-      {kElementDk2, u"dk2"},
-      {kElementEa, u"ea"},
-      {kElementFamily, u"family"},
-      {kElementFolHlink, u"folHlink"},
-      {kElementFontScheme, u"fontScheme"},
-      {kElementHlink, u"hlink"},
-      {kElementLatin, u"latin"},
-      {kElementLt1, u"lt1"},
-      {kElementLt2, u"lt2"},
-      {kElementMajorFont, u"majorFont"},
-      {kElementMinorFont, u"minorFont"},
-      {kElementPitch, u"pitch"},
-      {kElementSig, u"sig"},
-      {kElementSym, u"sym"},
-      {kElementTheme, u"theme"},
-      {kElementThemeElements, u"themeElements"},
+  const std::vector<std::pair<ElementId, WideString>> elements = {
+      {kElementAccent1, WTEXT("accent1")},
+      {kElementAccent6, WTEXT("accent6")},
+      {kElementCharset, WTEXT("charset")},
+      {kElementClrScheme, WTEXT("clrScheme")},
+      {kElementCs, WTEXT("cs")},
+      {kElementDk1, WTEXT("dk1")},
+      {kElementDk2, WTEXT("dk2")},
+      {kElementEa, WTEXT("ea")},
+      {kElementFamily, WTEXT("family")},
+      {kElementFolHlink, WTEXT("folHlink")},
+      {kElementFontScheme, WTEXT("fontScheme")},
+      {kElementHlink, WTEXT("hlink")},
+      {kElementLatin, WTEXT("latin")},
+      {kElementLt1, WTEXT("lt1")},
+      {kElementLt2, WTEXT("lt2")},
+      {kElementMajorFont, WTEXT("majorFont")},
+      {kElementMinorFont, WTEXT("minorFont")},
+      {kElementPitch, WTEXT("pitch")},
+      {kElementSig, WTEXT("sig")},
+      {kElementSym, WTEXT("sym")},
+      {kElementTheme, WTEXT("theme")},
+      {kElementThemeElements, WTEXT("themeElements")},
   };
   for (const auto& [id, name] : elements) EXPECT_TRUE(kElementNames[id] == name) << id;
-  const std::vector<std::pair<AttributeId, std::u16string>> attributes = {
-      {kAttributeChar, u"char"},         {kAttributeCharset, u"charset"},
-      {kAttributeCsb0, u"csb0"},         {kAttributeCsb1, u"csb1"},
-      {kAttributeFont, u"font"},         {kAttributePitchFamily, u"pitchFamily"},
-      {kAttributeTypeface, u"typeface"}, {kAttributeUsb0, u"usb0"},
-      {kAttributeUsb3, u"usb3"},
+  const std::vector<std::pair<AttributeId, WideString>> attributes = {
+      {kAttributeChar, WTEXT("char")},         {kAttributeCharset, WTEXT("charset")},
+      {kAttributeCsb0, WTEXT("csb0")},         {kAttributeCsb1, WTEXT("csb1")},
+      {kAttributeFont, WTEXT("font")},         {kAttributePitchFamily, WTEXT("pitchFamily")},
+      {kAttributeTypeface, WTEXT("typeface")}, {kAttributeUsb0, WTEXT("usb0")},
+      {kAttributeUsb3, WTEXT("usb3")},
   };
   for (const auto& [id, name] : attributes) EXPECT_TRUE(kAttributeNames[id] == name) << id;
   EXPECT_TRUE(kContentTypeNames[kContentTypeTheme] ==
-              std::u16string(u"application/vnd.openxmlformats-officedocument.theme+xml"));
+              WideString(WTEXT("application/vnd.openxmlformats-officedocument.theme+xml")));
 }
 
 TEST(FontTableTest, ReadsEntriesInOrderAndAddsTheDefaultFont) {
@@ -146,8 +147,8 @@ TEST(FontTableTest, AnExistingDefaultEntryTakesItsPitchWhenItHasNone) {
 
   FontProbe probe;
   probe.fontState().fonts.emplace_back();
-  probe.fontState().fonts[0].SetFaceName(u"Face");
-  probe.fontState().currentFont.SetFaceName(u"Face");
+  probe.fontState().fonts[0].SetFaceName(WTEXT("Face"));
+  probe.fontState().currentFont.SetFaceName(WTEXT("Face"));
   probe.fontState().currentFont.pitchAndFamily = 0x31;
   EXPECT_EQ(probe.FindOrAddCurrentFont(), 0);
   EXPECT_EQ(probe.fontState().fonts[0].pitchAndFamily, 0x31);
@@ -174,7 +175,7 @@ TEST(FontTableTest, MalformedPartAndActivePhase) {
 
 TEST(FontRegistryTest, LongFacesAreStoredAndFoundCutTo31Units) {
   FontProbe probe;
-  const std::u16string long_face = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40
+  const WideString long_face = WTEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");  // 40
   ASSERT_EQ(long_face.size(), 40u);
   EXPECT_EQ(probe.FindOrAddFont(long_face), 0);
   EXPECT_EQ(probe.fontState().fonts[0].Face(), long_face.substr(0, 31));
@@ -188,49 +189,49 @@ TEST(FontRegistryTest, LongFacesAreStoredAndFoundCutTo31Units) {
 
 TEST(FontRegistryTest, FindOrAddFontNormalisesNewFacesAndKeepsTheCurrentRecord) {
   FontProbe probe;
-  probe.fontState().currentFont.SetFaceName(u"Scratch");
+  probe.fontState().currentFont.SetFaceName(WTEXT("Scratch"));
   probe.fontState().currentFont.charset = 77;
-  EXPECT_EQ(probe.FindOrAddFont(u"Wingdings"), 0);
+  EXPECT_EQ(probe.FindOrAddFont(WTEXT("Wingdings")), 0);
   EXPECT_EQ(probe.fontState().fonts[0].charset, 2);
-  EXPECT_EQ(probe.FindOrAddFont(u"Arial Cyr"), 1);
+  EXPECT_EQ(probe.FindOrAddFont(WTEXT("Arial Cyr")), 1);
   EXPECT_EQ(probe.FaceOf(1), "Arial");
   EXPECT_EQ(probe.fontState().fonts[1].charset, 204);
-  EXPECT_EQ(probe.FindOrAddFont(u"Wingdings"), 0);
-  EXPECT_TRUE(probe.fontState().currentFont.Face() == u"Scratch");
+  EXPECT_EQ(probe.FindOrAddFont(WTEXT("Wingdings")), 0);
+  EXPECT_TRUE(probe.fontState().currentFont.Face() == WTEXT("Scratch"));
   EXPECT_EQ(probe.fontState().currentFont.charset, 77);
 }
 
 TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
   struct Case {
-    std::u16string request;         // " CE" asks for charset 238
+    WideString request;             // " CE" asks for charset 238
     std::vector<uint8_t> charsets;  // registry entries named "Face"
     int32_t expected;               // 1-based
   };
   const std::vector<Case> cases = {
-      {u"Face CE", {161, 0, 2, 238}, 3},  // symbol first
-      {u"Face CE", {161, 0, 238}, 3},     // then the normalised charset
-      {u"Face", {161, 0}, 2},             // charset 0 asked for
-      {u"Face CE", {161, 0, 0, 186}, 3},  // else the last charset-0 entry
-      {u"Face CE", {161, 186}, 1},        // else the first entry
-      {u"Face CE", {}, 1},                // none: a new entry
+      {WTEXT("Face CE"), {161, 0, 2, 238}, 3},  // symbol first
+      {WTEXT("Face CE"), {161, 0, 238}, 3},     // then the normalised charset
+      {WTEXT("Face"), {161, 0}, 2},             // charset 0 asked for
+      {WTEXT("Face CE"), {161, 0, 0, 186}, 3},  // else the last charset-0 entry
+      {WTEXT("Face CE"), {161, 186}, 1},        // else the first entry
+      {WTEXT("Face CE"), {}, 1},                // none: a new entry
   };
   for (const Case& c : cases) {
     FontProbe probe;
     for (const uint8_t charset : c.charsets) {
       FontTableEntry entry;
-      entry.SetFaceName(u"Face");
+      entry.SetFaceName(WTEXT("Face"));
       entry.charset = charset;
       probe.fontState().fonts.push_back(entry);
     }
-    probe.fontState().currentFont.SetFaceName(u"Scratch");
+    probe.fontState().currentFont.SetFaceName(WTEXT("Scratch"));
     EXPECT_EQ(probe.FindOrAddFontPreferCharset(c.request.data(), c.request.size()), c.expected)
         << c.charsets.size();
     EXPECT_EQ(probe.fontState().fonts.size(), c.charsets.empty() ? 1u : c.charsets.size());
-    EXPECT_TRUE(probe.fontState().currentFont.Face() == u"Scratch");
+    EXPECT_TRUE(probe.fontState().currentFont.Face() == WTEXT("Scratch"));
   }
   {
     FontProbe probe;
-    const std::u16string face = u"Face CE";
+    const WideString face = WTEXT("Face CE");
     probe.FindOrAddFontPreferCharset(face.data(), face.size());
     EXPECT_EQ(probe.FaceOf(0), "Face");
     EXPECT_EQ(probe.fontState().fonts[0].charset, 238);
@@ -239,14 +240,14 @@ TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
   FontProbe probe;
   for (const uint8_t charset : {0, 161}) {
     FontTableEntry entry;
-    entry.SetFaceName(u"Arial");
+    entry.SetFaceName(WTEXT("Arial"));
     entry.charset = charset;
     probe.fontState().fonts.push_back(entry);
   }
-  const std::u16string greek = u"Arial Greek";
+  const WideString greek = WTEXT("Arial Greek");
   EXPECT_EQ(probe.FindOrAddFontPreferCharset(greek.data(), greek.size()), 2);
   // A new symbol face is appended normalised.
-  const std::u16string wingdings = u"WingDings";
+  const WideString wingdings = WTEXT("WingDings");
   EXPECT_EQ(probe.FindOrAddFontPreferCharset(wingdings.data(), wingdings.size()), 3);
   EXPECT_EQ(probe.FaceOf(2), "Wingdings");
   EXPECT_EQ(probe.fontState().fonts[2].charset, 2);
@@ -254,7 +255,7 @@ TEST(FontRegistryTest, PreferCharsetChoosesSymbolOrEqualThenLastAnsiThenFirst) {
 
 TEST(FontRegistryTest, FontAtChecksTheIndex) {
   FontProbe probe;
-  probe.FindOrAddFont(u"Arial");
+  probe.FindOrAddFont(WTEXT("Arial"));
   EXPECT_EQ(CodeOf([&] { probe.FontAt(0); }), 0);
   EXPECT_EQ(CodeOf([&] { probe.FontAt(1); }), 9);
   EXPECT_EQ(CodeOf([&] { probe.FontAt(-1); }), 9);
@@ -268,17 +269,17 @@ TEST(FontCheckTest, AGrantedFaceGivesItsSignatureAndASubstitutedOneNone) {
   const SIZE_T fonts_before = ZrTestLiveFonts();
 
   FontProbe probe;
-  EXPECT_EQ(probe.FindOrAddFont(u"Known Greek"), 0);
+  EXPECT_EQ(probe.FindOrAddFont(WTEXT("Known Greek")), 0);
   EXPECT_EQ(probe.fontState().fonts[0].hasSignature, 1);
   EXPECT_TRUE(probe.fontState().fonts[0].signature == greek);
 
-  EXPECT_EQ(probe.FindOrAddFont(u"Missing"), 1);
+  EXPECT_EQ(probe.FindOrAddFont(WTEXT("Missing")), 1);
   EXPECT_EQ(probe.fontState().fonts[1].hasSignature, 0);
   EXPECT_TRUE(probe.fontState().fonts[1].signature == FONTSIGNATURE{});
 
   // A signature from the document is kept: no check.
   FontTableEntry entry;
-  entry.SetFaceName(u"Known Greek");
+  entry.SetFaceName(WTEXT("Known Greek"));
   entry.signature = FONTSIGNATURE{{1, 0, 0, 0}, {0x1, 0}};
   probe.fontState().currentFont = entry;
   probe.fontState().currentFont.charset = 161;
@@ -290,20 +291,20 @@ TEST(FontCheckTest, AGrantedFaceGivesItsSignatureAndASubstitutedOneNone) {
 
 TEST(FontCheckTest, TheAnsiFaceTakesAtMost31Bytes) {
   char out[LF_FACESIZE];
-  EXPECT_TRUE(FaceToCodePage(u"Arial", 1252, out, sizeof(out)));
+  EXPECT_TRUE(FaceToCodePage(WTEXT("Arial"), 1252, out, sizeof(out)));
   EXPECT_STREQ(out, "Arial");
   // 30 ASCII units and a two-byte UTF-8 character: the character does not
   // fit whole in 31 bytes and is left out.
-  std::u16string face(30, u'a');
-  face += u'\u00E9';
+  WideString face(30, WTEXT('a'));
+  face += WTEXT('\u00E9');
   EXPECT_TRUE(FaceToCodePage(face, CP_UTF8, out, sizeof(out)));
   EXPECT_EQ(std::string(out), std::string(30, 'a'));
   // A surrogate pair is never split.
-  std::u16string pair(29, u'b');
-  pair += u"\U0001F600";
+  WideString pair(29, WTEXT('b'));
+  pair += WTEXT("\U0001F600");
   EXPECT_TRUE(FaceToCodePage(pair, CP_UTF8, out, sizeof(out)));
   EXPECT_EQ(std::string(out), std::string(29, 'b'));
-  EXPECT_FALSE(FaceToCodePage(u"Arial", 12345, out, sizeof(out)));
+  EXPECT_FALSE(FaceToCodePage(WTEXT("Arial"), 12345, out, sizeof(out)));
 }
 
 Bytes ReadFile(const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "import/import_probe.h"
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -349,10 +350,10 @@ class CharFormatTest : public testing::Test {
  protected:
   void SetUp() override {
     FontTableEntry entry;
-    entry.SetFaceName(u"Arial");
+    entry.SetFaceName(WTEXT("Arial"));
     entry.pitchAndFamily = 0x22;
     m_probe.fontState().fonts.push_back(entry);
-    entry.SetFaceName(u"Mac");
+    entry.SetFaceName(WTEXT("Mac"));
     entry.charset = 77;
     m_probe.fontState().fonts.push_back(entry);
     m_probe.fontState().fontChoice.font = 0;
@@ -363,7 +364,7 @@ class CharFormatTest : public testing::Test {
   // Appends one character and emits the run's format; the format's fields.
   const CharFormatRun& Emit(const RunProperties& run) {
     m_probe.formattingState().currentRun = run;
-    m_probe.m_builder->AppendChar(u'x');
+    m_probe.m_builder->AppendChar(WTEXT('x'));
     m_probe.EmitCharFormat(false);
     return m_probe.m_builder->m_charFormats.back();
   }
@@ -383,7 +384,7 @@ TEST_F(CharFormatTest, FontAttributes) {
   EXPECT_EQ(font.attributes.italic, 0);
   EXPECT_EQ(font.attributes.quality, 2);
   EXPECT_EQ(font.attributes.pitchAndFamily, 0x22);
-  EXPECT_EQ(std::u16string(font.face.data()), u"Arial");
+  EXPECT_EQ(WideString(font.face.data()), WTEXT("Arial"));
   EXPECT_EQ(plain.color, kHostAutomaticColor);
   EXPECT_EQ(plain.background, kHostNoBackground);
   EXPECT_EQ(plain.baseline, 0);
@@ -499,7 +500,7 @@ TEST_F(CharFormatTest, EmitsWithoutNewText) {
   m_probe.EmitCharFormat(true);
   EXPECT_EQ(m_probe.m_builder->m_charFormats.size(), runs);
   // Nothing once the story has ended.
-  m_probe.m_builder->AppendChar(u'y');
+  m_probe.m_builder->AppendChar(WTEXT('y'));
   m_probe.storyState().storyEnded = true;
   m_probe.EmitCharFormat(true);
   EXPECT_EQ(m_probe.m_builder->m_charFormats.size(), runs);
@@ -514,12 +515,12 @@ TEST_F(CharFormatTest, TheStyleSheetBuildsFormatsWithoutAddingThem) {
   FormattingState& state = m_probe.formattingState();
   // A known font gets its index, a new one none; nothing is added.
   state.currentRun = bold;
-  m_probe.m_builder->AppendChar(u'x');
+  m_probe.m_builder->AppendChar(WTEXT('x'));
   m_probe.EmitCharFormat(true);
   EXPECT_EQ(state.hostCharFormat.font, 1);
   state.currentRun = RunProperties{};
   state.currentRun.color = kRed;
-  m_probe.m_builder->AppendChar(u'x');
+  m_probe.m_builder->AppendChar(WTEXT('x'));
   m_probe.EmitCharFormat(true);
   EXPECT_EQ(state.hostCharFormat.font, 0);
   EXPECT_EQ(state.hostCharFormat.color, static_cast<int32_t>(kRed));

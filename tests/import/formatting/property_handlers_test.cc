@@ -10,6 +10,7 @@
 #include "import/story/story_probe.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class HandlerProbe : public ImportProbe {
 
   // Adds a style of `type` with the run stream `run_tokens` and the
   // compiled paragraph properties `compiled`; returns its index.
-  uint32_t AddStyle(const std::u16string& id, StyleType type, PropertyTokenStream run_tokens,
+  uint32_t AddStyle(const WideString& id, StyleType type, PropertyTokenStream run_tokens,
                     const ParagraphProperties& compiled = {}) {
     StyleRecord style;
     style.styleId = id;
@@ -101,12 +102,12 @@ TEST(PropertyHandlersTest, RunValuesAndTheirFallbacks) {
              " w:themeColor=\"bogus\" w:themeShade=\"BF\"/><w:lang w:val=\"0409\" w:bidi=\"x\"/>");
   EXPECT_EQ(probe.run().size, 28);
   EXPECT_EQ(probe.run().complexSize, 20);
-  EXPECT_EQ(probe.run().underline, FindName(u"single", kUnderlineNames));
+  EXPECT_EQ(probe.run().underline, FindName(WTEXT("single"), kUnderlineNames));
   EXPECT_EQ(probe.run().verticalAlignment, 0);
   EXPECT_EQ(probe.run().position, 0);
   EXPECT_EQ(probe.run().highlight, 0x0000FFu);
   EXPECT_EQ(probe.run().color, 0x00FF00u);
-  EXPECT_EQ(probe.run().themeColor, FindName(u"none", kThemeColorNames));
+  EXPECT_EQ(probe.run().themeColor, FindName(WTEXT("none"), kThemeColorNames));
   EXPECT_EQ(probe.run().themeShade, 0xBF);
   EXPECT_EQ(probe.run().language, 0x0409);
   EXPECT_EQ(probe.run().bidiLanguage, 0x0400);
@@ -117,7 +118,7 @@ TEST(PropertyHandlersTest, RunValuesAndTheirFallbacks) {
   EXPECT_EQ(probe.run().highlight, kAuto);
   EXPECT_EQ(probe.run().color, kAuto);
   EXPECT_EQ(probe.run().verticalAlignment, 2);
-  EXPECT_EQ(probe.run().underline, FindName(u"double", kUnderlineNames));
+  EXPECT_EQ(probe.run().underline, FindName(WTEXT("double"), kUnderlineNames));
 }
 
 TEST(PropertyHandlersTest, RFontsAttributeOrderDecidesTheThemeFont) {
@@ -125,11 +126,11 @@ TEST(PropertyHandlersTest, RFontsAttributeOrderDecidesTheThemeFont) {
   probe.Read("rPr",
              "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:ascii=\"Arial\""
              " w:hAnsi=\"Arial\" w:hAnsiTheme=\"majorHAnsi\" w:hint=\"eastAsia\"/>");
-  const int32_t arial = probe.FindOrAddFont(u"Arial");
+  const int32_t arial = probe.FindOrAddFont(WTEXT("Arial"));
   EXPECT_EQ(probe.run().fonts[kSlotAscii], arial);
   EXPECT_EQ(probe.run().themeFonts[kSlotAscii], -1);
   EXPECT_EQ(probe.run().fonts[kSlotHAnsi], arial);
-  EXPECT_EQ(probe.run().themeFonts[kSlotHAnsi], FindName(u"majorHAnsi", kThemeFontNames));
+  EXPECT_EQ(probe.run().themeFonts[kSlotHAnsi], FindName(WTEXT("majorHAnsi"), kThemeFontNames));
   EXPECT_EQ(probe.run().fontHint, 2);
   probe.Read("rPr", "<w:rFonts w:cstheme=\"bogus\" w:hint=\"bogus\"/>");
   EXPECT_EQ(probe.run().themeFonts[kSlotComplexScript], -1);
@@ -140,21 +141,21 @@ TEST(PropertyHandlersTest, ShadingChangesOnlyTheGivenFields) {
   HandlerProbe probe;
   probe.Read("pPr", "<w:shd w:fill=\"FFFF00\"/>");
   const Shading& shading = probe.paragraph().shading;
-  EXPECT_EQ(shading.pattern, FindName(u"nil", kShadingPatternNames));
+  EXPECT_EQ(shading.pattern, FindName(WTEXT("nil"), kShadingPatternNames));
   EXPECT_EQ(shading.fill, 0x00FFFFu);
   EXPECT_EQ(shading.color, kAuto);
   EXPECT_EQ(probe.ShadingToColour(shading, 0x50000000u), 0x00FFFFu);
 
   probe.Read("rPr", "<w:shd w:val=\"bogus\" w:themeFill=\"x\" w:themeTint=\"zz\" w:color=\"q\"/>");
   EXPECT_EQ(probe.run().shading.pattern, -1);
-  EXPECT_EQ(probe.run().shading.themeFill, FindName(u"none", kThemeColorNames));
+  EXPECT_EQ(probe.run().shading.themeFill, FindName(WTEXT("none"), kThemeColorNames));
   EXPECT_EQ(probe.run().shading.themeTint, -1);
   EXPECT_EQ(probe.run().shading.color, kAuto);
 }
 
 TEST(PropertyHandlersTest, ParagraphBordersReplaceAllSixSides) {
   HandlerProbe probe;
-  const int32_t single = FindName(u"single", kBorderStyleNames);
+  const int32_t single = FindName(WTEXT("single"), kBorderStyleNames);
   for (BorderSpec& border : probe.paragraph().borders) border = BorderSpec{single, 4, 20};
   probe.Read("pPr",
              "<w:pBdr><w:bottom w:val=\"double\" w:sz=\"6\" w:space=\"200000000\"/>"
@@ -167,7 +168,7 @@ TEST(PropertyHandlersTest, ParagraphBordersReplaceAllSixSides) {
   EXPECT_EQ(borders[kSideBetween], none);
   // insideV is the sixth side; an unlisted style is none.
   EXPECT_EQ(borders[kSideBar], none);
-  const BorderSpec bottom{FindName(u"double", kBorderStyleNames), 6, INT_MAX};
+  const BorderSpec bottom{FindName(WTEXT("double"), kBorderStyleNames), 6, INT_MAX};
   EXPECT_EQ(borders[kSideBottom], bottom);
 }
 
@@ -184,7 +185,7 @@ TEST(PropertyHandlersTest, ParagraphValues) {
   EXPECT_EQ(p.leftIndent, 720);
   EXPECT_EQ(p.firstLineIndent, INT_MAX);
   EXPECT_EQ(p.rightIndent, INT_MAX);
-  EXPECT_EQ(p.justification, FindName(u"left", kJustificationNames));
+  EXPECT_EQ(p.justification, FindName(WTEXT("left"), kJustificationNames));
   EXPECT_EQ(p.spaceBefore, 120);
   EXPECT_EQ(p.afterLines, 50);
   EXPECT_EQ(p.line, 360);
@@ -196,20 +197,20 @@ TEST(PropertyHandlersTest, ParagraphValues) {
   EXPECT_EQ(p.ilvl, 1);
   EXPECT_EQ(p.numId, 0);
   EXPECT_TRUE(HasFlag(p.flags, kParagraphFrame));
-  EXPECT_EQ(p.frameAnchor, FindName(u"page", kFrameAnchorNames));
+  EXPECT_EQ(p.frameAnchor, FindName(WTEXT("page"), kFrameAnchorNames));
   EXPECT_EQ(p.frameX, 100);
-  EXPECT_EQ(p.frameAlignment, FindName(u"right", kFrameHorizontalAlignmentNames));
+  EXPECT_EQ(p.frameAlignment, FindName(WTEXT("right"), kFrameHorizontalAlignmentNames));
 }
 
 TEST(PropertyHandlersTest, TabsIgnoreBarAndClearAStyleTab) {
   HandlerProbe probe;
-  const int32_t left = FindName(u"left", kTabStopKindNames);
+  const int32_t left = FindName(WTEXT("left"), kTabStopKindNames);
   probe.paragraph().SetTabStop(TabStop{left, 720});
   probe.paragraph().SetTabStop(TabStop{left, 1440});
   probe.Read("pPr",
              "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"bar\" w:pos=\"300\"/>"
              "<w:tab w:val=\"right\" w:pos=\"2000\"/><w:tab w:pos=\"500\"/></w:tabs>");
-  const int32_t right = FindName(u"right", kTabStopKindNames);
+  const int32_t right = FindName(WTEXT("right"), kTabStopKindNames);
   EXPECT_EQ(probe.paragraph().tabs, (std::vector<TabStop>{{left, 1440}, {right, 2000}}));
 }
 
@@ -250,7 +251,7 @@ TEST(PropertyHandlersTest, RStyleTogglesTheStyleRunStreamOverDirectFormatting) {
         Case{"<w:rStyle w:val=\"Strong\"/><w:b/>", true},
         Case{"<w:b/><w:rStyle w:val=\"Missing\"/>", true}, Case{"<w:b/><w:rStyle/>", true}}) {
     HandlerProbe probe;
-    const uint32_t strong = probe.AddStyle(u"Strong", StyleType::Character, {kElementB, 1});
+    const uint32_t strong = probe.AddStyle(WTEXT("Strong"), StyleType::Character, {kElementB, 1});
     probe.Read("rPr", c.children);
     EXPECT_EQ(HasFlag(probe.run().flags, kRunBold), c.bold) << c.children;
     EXPECT_EQ(probe.run().style,
@@ -263,7 +264,7 @@ TEST(PropertyHandlersTest, PStyleLoadsAListedStyleOutsideTables) {
   HandlerProbe probe;
   ParagraphProperties compiled;
   compiled.leftIndent = 360;
-  const uint32_t heading = probe.AddStyle(u"Heading1", StyleType::Paragraph, {}, compiled);
+  const uint32_t heading = probe.AddStyle(WTEXT("Heading1"), StyleType::Paragraph, {}, compiled);
   probe.Read("pPr", "<w:pStyle w:val=\"Heading1\"/><w:ind w:right=\"10\"/>");
   EXPECT_EQ(probe.paragraph().style, heading);
   EXPECT_EQ(probe.run().style, heading);
@@ -272,7 +273,7 @@ TEST(PropertyHandlersTest, PStyleLoadsAListedStyleOutsideTables) {
 
   // An unlisted style, or one that cannot be loaded (a character style),
   // changes nothing.
-  probe.AddStyle(u"Char", StyleType::Character, {});
+  probe.AddStyle(WTEXT("Char"), StyleType::Character, {});
   probe.Read("pPr", "<w:pStyle w:val=\"Missing\"/><w:pStyle w:val=\"Char\"/>");
   EXPECT_EQ(probe.paragraph().style, heading);
 }
@@ -334,9 +335,9 @@ TEST(PropertyHandlersTest, TheTextRoadAppliesThem) {
   StoryProbe probe(builder);
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
-  std::u16string text;
-  for (const std::u16string& block : image.mainTexts) text += block;
-  EXPECT_EQ(text, (std::u16string{u'A', u'B', u'c', u'd', 10, 0}));
+  WideString text;
+  for (const WideString& block : image.mainTexts) text += block;
+  EXPECT_EQ(text, (WideString{WTEXT('A'), WTEXT('B'), WTEXT('c'), WTEXT('d'), 10, 0}));
   EXPECT_EQ(probe.builderState().documentRecord.background, 0x00FF00);
 }
 

@@ -292,29 +292,29 @@ TEST(TabStopTest, Sequences) {
 
 TEST(PropertySettersTest, UnlistedWordsFallBack) {
   ParagraphProperties p;
-  p.SetJc(u"center");
+  p.SetJc(WTEXT("center"));
   EXPECT_EQ(p.justification, kJustifyCenter);
-  p.SetJc(u"middle");
+  p.SetJc(WTEXT("middle"));
   EXPECT_EQ(p.justification, kJustifyLeft);
-  p.SetLineRule(u"exact");
+  p.SetLineRule(WTEXT("exact"));
   EXPECT_EQ(p.lineRule, kLineExact);
-  p.SetLineRule(u"tight");
+  p.SetLineRule(WTEXT("tight"));
   EXPECT_EQ(p.lineRule, kLineAuto);
-  p.SetBeforeLines(u"99999999999");
+  p.SetBeforeLines(WTEXT("99999999999"));
   EXPECT_EQ(p.beforeLines, INT_MAX);
 
   RunProperties run;
-  run.SetThemeColor(u"accent2");
+  run.SetThemeColor(WTEXT("accent2"));
   EXPECT_EQ(run.themeColor, 1);
-  run.SetThemeColor(u"purple");
+  run.SetThemeColor(WTEXT("purple"));
   EXPECT_EQ(run.themeColor, kThemeColorNone);
-  run.SetFontHint(u"eastAsia");
+  run.SetFontHint(WTEXT("eastAsia"));
   EXPECT_EQ(run.fontHint, kFontHintEastAsia);
-  run.SetFontHint(u"other");
+  run.SetFontHint(WTEXT("other"));
   EXPECT_EQ(run.fontHint, kFontHintDefault);
-  run.SetCsTheme(u"minorBidi");
+  run.SetCsTheme(WTEXT("minorBidi"));
   EXPECT_EQ(run.themeFonts[kSlotComplexScript], kThemeMinorBidi);
-  run.SetCsTheme(u"bidi");
+  run.SetCsTheme(WTEXT("bidi"));
   EXPECT_EQ(run.themeFonts[kSlotComplexScript], kNoThemeFont);
 }
 
@@ -336,7 +336,7 @@ class ParagraphLifeCycleTest : public testing::Test {
  protected:
   void SetUp() override {
     FontTableEntry entry;
-    entry.SetFaceName(u"Arial");
+    entry.SetFaceName(WTEXT("Arial"));
     m_probe.fontState().fonts.push_back(entry);
     m_probe.SetDefaultTabInterval(720);
     // 1: paragraph style "Centred" (bold, host number 3); 2: character
@@ -425,7 +425,7 @@ TEST_F(ParagraphLifeCycleTest, HostStyleNumbersOfParagraphsAndRuns) {
     m_probe.styleState().defaultParagraphStyle = c.defaultStyle;
     state.currentParagraph.style = c.paragraphStyle;
     state.currentRun.style = c.runStyle;
-    m_probe.m_builder->AppendChar(u'x');
+    m_probe.m_builder->AppendChar(WTEXT('x'));
     m_probe.EmitCharFormat(false);
     m_probe.m_builder->AppendChar(10);
     m_probe.AddParagraphToBuilder();
@@ -438,6 +438,6 @@ TEST_F(ParagraphLifeCycleTest, HostStyleNumbersOfParagraphsAndRuns) {
   EXPECT_EQ(CodeOf([&] { m_probe.AddParagraphToBuilder(); }), 9);
   state.currentParagraph.style = 0;
   state.currentRun.style = 7;
-  m_probe.m_builder->AppendChar(u'x');
+  m_probe.m_builder->AppendChar(WTEXT('x'));
   EXPECT_EQ(CodeOf([&] { m_probe.EmitCharFormat(false); }), 9);
 }

@@ -78,8 +78,8 @@ TEST_P(PropertyCaptureTest, LeavesTheTokenVector) {
   EXPECT_EQ(probe.Capture(GetParam().root, GetParam().children), GetParam().expected);
 }
 
-const int32_t kSingle = Index(u"single", kBorderStyleNames);
-const int32_t kDouble = Index(u"double", kBorderStyleNames);
+const int32_t kSingle = Index(WTEXT("single"), kBorderStyleNames);
+const int32_t kDouble = Index(WTEXT("double"), kBorderStyleNames);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PropertyCaptureTest,
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "rPr",
                     "<w:shd w:val=\"pct50\" w:color=\"auto\" w:fill=\"00FF00\""
                     " w:themeFill=\"bogus\" w:themeFillShade=\"80\"/>",
-                    {259, 232, Index(u"pct50", kShadingPatternNames), 65, kAuto, 106, 0x00FF00, 215,
-                     -1, 216, 0x80, -1}},
+                    {259, 232, Index(WTEXT("pct50"), kShadingPatternNames), 65, kAuto, 106,
+                     0x00FF00, 215, -1, 216, 0x80, -1}},
         CaptureCase{"FontHintOnlyWhenKnownThemesAsIndexes",
                     "rPr",
                     "<w:rFonts w:hint=\"bogus\" w:cstheme=\"minorBidi\" w:eastAsiaTheme=\"x\""
@@ -209,7 +209,7 @@ TEST(PropertyCaptureTest, FontFacesBecomeRegistryIndexes) {
   CaptureProbe probe;
   const PropertyTokenStream tokens = probe.Capture(
       "rPr", "<w:rFonts w:asciiTheme=\"majorHAnsi\" w:ascii=\"Arial\" w:cs=\"Arial\"/>");
-  const int32_t arial = probe.FindOrAddFont(u"Arial");
+  const int32_t arial = probe.FindOrAddFont(WTEXT("Arial"));
   EXPECT_EQ(tokens, (PropertyTokenStream{236, 35, 3, 34, arial, 74, arial, -1}));
 }
 

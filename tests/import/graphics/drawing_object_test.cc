@@ -4,17 +4,18 @@
 #include "com.h"
 #include "import/builder/stream_block.h"
 #include "import/graphics/drawing_object.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-std::u16string Captured(const DrawingObject& object) {
+WideString Captured(const DrawingObject& object) {
   if (object.capturedContent.vt != VT_BSTR || object.capturedContent.bstrVal == nullptr) {
-    return u"(none)";
+    return WTEXT("(none)");
   }
-  return std::u16string(object.capturedContent.bstrVal);
+  return WideString(object.capturedContent.bstrVal);
 }
 
-void Capture(DrawingObject& object, const char16_t* text) {
+void Capture(DrawingObject& object, const WCHAR* text) {
   VariantClear(&object.capturedContent);
   object.capturedContent.vt = VT_BSTR;
   object.capturedContent.bstrVal = SysAllocString(text);
@@ -24,7 +25,7 @@ TEST(DrawingObject, FreshRecordHoldsTheDefaults) {
   DrawingObject object;
   object.level = 3;
   object.flags = 0;
-  Capture(object, u"<w:txbxContent/>");
+  Capture(object, WTEXT("<w:txbxContent/>"));
   object.SetDefaults(false);
   EXPECT_EQ(object.flags, 0x880u);
   EXPECT_EQ(object.level, 0);
@@ -69,7 +70,7 @@ TEST(DrawingObject, MergeShapeTypeTakesTheTemplatesFieldsAndAddsItsTwoBits) {
   shape_type.absoluteX = 1000;
   shape_type.level = 9;
   shape_type.marginLeft = 1;
-  Capture(shape_type, u"content");
+  Capture(shape_type, WTEXT("content"));
   shape.MergeShapeType(shape_type);
   EXPECT_EQ(shape.flags, DrawingObject::kSkip | DrawingObject::kExplicitWrap);
   EXPECT_EQ(shape.kind, 1);
@@ -80,7 +81,7 @@ TEST(DrawingObject, MergeShapeTypeTakesTheTemplatesFieldsAndAddsItsTwoBits) {
   EXPECT_EQ(shape.picture, 5);
   EXPECT_EQ(shape.hostAlignment, 8);
   EXPECT_EQ(shape.absoluteX, 1000);
-  EXPECT_EQ(Captured(shape), u"content");
+  EXPECT_EQ(Captured(shape), WTEXT("content"));
   // Kept: level, parent, box, margins, name, anchor.
   EXPECT_EQ(shape.level, 2);
   EXPECT_EQ(shape.parent, 1);
@@ -92,22 +93,22 @@ TEST(DrawingObject, MergeShapeTypeTakesTheTemplatesFieldsAndAddsItsTwoBits) {
   const DrawingObject before = shape;
   shape.MergeShapeType(shape);
   EXPECT_EQ(shape.flags, before.flags);
-  EXPECT_EQ(Captured(shape), u"content");
+  EXPECT_EQ(Captured(shape), WTEXT("content"));
 }
 
 TEST(DrawingObject, CopiesOwnTheirCapturedContent) {
   DrawingObject frame;
   frame.frameContent = 2;
-  Capture(frame, u"<w:txbxContent>a</w:txbxContent>");
+  Capture(frame, WTEXT("<w:txbxContent>a</w:txbxContent>"));
   StreamBlock block;
   block.m_frame.Assign(frame);
   StreamBlock copy = block;
-  Capture(frame, u"changed");
+  Capture(frame, WTEXT("changed"));
   VariantClear(&block.m_frame.capturedContent);
-  EXPECT_EQ(Captured(copy.m_frame), u"<w:txbxContent>a</w:txbxContent>");
+  EXPECT_EQ(Captured(copy.m_frame), WTEXT("<w:txbxContent>a</w:txbxContent>"));
   EXPECT_EQ(copy.m_frame.frameContent, 2);
   copy.m_frame.Assign(copy.m_frame);
-  EXPECT_EQ(Captured(copy.m_frame), u"<w:txbxContent>a</w:txbxContent>");
+  EXPECT_EQ(Captured(copy.m_frame), WTEXT("<w:txbxContent>a</w:txbxContent>"));
 }
 
 }  // namespace

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 const std::string kW = package_text::kWordNamespace;
 
 // Captured content holding one paragraph of `text`.
-std::u16string Content(const std::u16string& text) {
-  const std::u16string w(kW.begin(), kW.end());
-  return u"<w:txbxContent xmlns:w=\"" + w + u"\"><w:p><w:r><w:t>" + text +
-         u"</w:t></w:r></w:p></w:txbxContent>";
+WideString Content(const WideString& text) {
+  const WideString w(kW.begin(), kW.end());
+  return WTEXT("<w:txbxContent xmlns:w=\"") + w + WTEXT("\"><w:p><w:r><w:t>") + text +
+         WTEXT("</w:t></w:r></w:p></w:txbxContent>");
 }
 
 class TextBoxProbe : public StoryProbe {
@@ -26,7 +27,7 @@ class TextBoxProbe : public StoryProbe {
   using StoryProbe::StoryProbe;
 
   // Appends an object at `level`, holding `content` when it is not empty.
-  DrawingObject& Add(int32_t level, const std::u16string& content, uint32_t flags = 0,
+  DrawingObject& Add(int32_t level, const WideString& content, uint32_t flags = 0,
                      int32_t section = 0) {
     DrawingObject& object = m_drawingState.drawingObjects.emplace_back();
     object.level = level;
@@ -42,10 +43,10 @@ class TextBoxProbe : public StoryProbe {
   }
 
   // The texts of the text-frame blocks, in order.
-  std::vector<std::u16string> FrameTexts() const {
-    std::vector<std::u16string> texts;
+  std::vector<WideString> FrameTexts() const {
+    std::vector<WideString> texts;
     for (const StreamBlock& block : m_drawingState.textFrameBlocks) {
-      std::u16string text =
+      WideString text =
           BlockText(block.m_bytes.data(), block.m_bytes.data() + block.m_bytes.size());
       texts.push_back(text.substr(0, text.size() - 1));  // without the terminator
     }
@@ -68,21 +69,21 @@ std::vector<StreamBlock> Anchoring(std::initializer_list<int32_t> numbers, int32
 TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
   TextBoxProbe probe(PackageBuilder::MinimalDocument("<w:p/>"));
   ASSERT_EQ(probe.RunImport(), 0);
-  probe.Add(1, Content(u"single"));                               // 1
-  probe.Add(1, u"", DrawingObject::kGroup);                       // 2: members 3 to 5
-  probe.Add(2, Content(u"first member"));                         // 3
-  probe.Add(2, Content(u"nested group"), DrawingObject::kGroup);  // 4: cleared, not read
-  probe.Add(3, Content(u"deep member"));                          // 5
-  probe.Add(1, Content(u"skipped"), DrawingObject::kSkip);        // 6
-  probe.Add(1, Content(u"anchor skipped"));                       // 7
-  probe.Add(1, Content(u"not anchored"));                         // 8
+  probe.Add(1, Content(WTEXT("single")));                               // 1
+  probe.Add(1, WTEXT(""), DrawingObject::kGroup);                       // 2: members 3 to 5
+  probe.Add(2, Content(WTEXT("first member")));                         // 3
+  probe.Add(2, Content(WTEXT("nested group")), DrawingObject::kGroup);  // 4: cleared, not read
+  probe.Add(3, Content(WTEXT("deep member")));                          // 5
+  probe.Add(1, Content(WTEXT("skipped")), DrawingObject::kSkip);        // 6
+  probe.Add(1, Content(WTEXT("anchor skipped")));                       // 7
+  probe.Add(1, Content(WTEXT("not anchored")));                         // 8
   probe.storyState().storyMode = StoryMode::kHeaderFooter;
   ASSERT_EQ(CodeOf([&] {
               probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({2, 6, 7, 1}, 7), 0, 1);
             }),
             0);
-  EXPECT_EQ(probe.FrameTexts(),
-            (std::vector<std::u16string>{u"first member", u"deep member", u"single"}));
+  EXPECT_EQ(probe.FrameTexts(), (std::vector<WideString>{WTEXT("first member"),
+                                                         WTEXT("deep member"), WTEXT("single")}));
   // Each frame knows its block; read content is cleared, other content kept.
   const std::vector<DrawingObject>& objects = probe.drawingState().drawingObjects;
   EXPECT_EQ(objects[2].frameContent, 1);
@@ -113,7 +114,7 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
        }) {
     TextBoxProbe probe(PackageBuilder::MinimalDocument("<w:p/>"));
     ASSERT_EQ(probe.RunImport(), 0);
-    DrawingObject& object = probe.Add(1, Content(u"box"));
+    DrawingObject& object = probe.Add(1, Content(WTEXT("box")));
     object.left = c.left;
     object.right = c.right;
     object.borderWidth = c.border;
@@ -124,15 +125,15 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
               }),
               0);
     EXPECT_EQ(probe.drawingState().drawingObjects[0].textWidth, c.width) << c.right;
-    EXPECT_EQ(probe.FrameTexts(), std::vector<std::u16string>{u"box"});
+    EXPECT_EQ(probe.FrameTexts(), std::vector<WideString>{WTEXT("box")});
   }
 }
 
 TEST(TextBoxStoriesTest, FaultsOfTheContent) {
   TextBoxProbe probe(PackageBuilder::MinimalDocument("<w:p/>"));
   ASSERT_EQ(probe.RunImport(), 0);
-  const std::u16string w(kW.begin(), kW.end());
-  probe.Add(1, u"<w:p xmlns:w=\"" + w + u"\"/>");
+  const WideString w(kW.begin(), kW.end());
+  probe.Add(1, WTEXT("<w:p xmlns:w=\"") + w + WTEXT("\"/>"));
   // A root other than w:txbxContent.
   EXPECT_EQ(
       CodeOf([&] { probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 2);
@@ -141,7 +142,7 @@ TEST(TextBoxStoriesTest, FaultsOfTheContent) {
   ASSERT_EQ(other.RunImport(), 0);
   EXPECT_EQ(
       CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({3}), 0, 1); }), 9);
-  other.Add(1, Content(u"box"), 0, 5);
+  other.Add(1, Content(WTEXT("box")), 0, 5);
   EXPECT_EQ(
       CodeOf([&] { other.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({1}), 0, 1); }), 9);
 }
@@ -152,18 +153,18 @@ TEST(TextBoxStoriesTest, CapturedContentMovesIntoTheCurrentObject) {
   VARIANT text;
   VariantInit(&text);
   text.vt = VT_BSTR;
-  text.bstrVal = SysAllocString(u"<x/>");
+  text.bstrVal = SysAllocString(WTEXT("<x/>"));
   // No current object: nothing taken.
   EXPECT_FALSE(probe.StoreCapturedContent(&text));
   EXPECT_EQ(text.vt, VT_BSTR);
-  probe.Add(1, Content(u"old"));
+  probe.Add(1, Content(WTEXT("old")));
   probe.drawingState().drawingObjectNumber = 1;
   EXPECT_TRUE(probe.StoreCapturedContent(&text));
   EXPECT_EQ(text.vt, VT_EMPTY);
   const DrawingObject& object = probe.drawingState().drawingObjects[0];
   EXPECT_NE(object.flags & DrawingObject::kCapturedContent, 0u);
   ASSERT_EQ(object.capturedContent.vt, VT_BSTR);
-  EXPECT_EQ(std::u16string(object.capturedContent.bstrVal), u"<x/>");
+  EXPECT_EQ(WideString(object.capturedContent.bstrVal), WTEXT("<x/>"));
 }
 
 }  // namespace

@@ -192,10 +192,10 @@ TEST(ListNumberingTest, ListBytesAreWrittenByteForByte) {
   first.suffix = 32;
   first.flags = kListContinue | kListSingleLevel;
   first.number = 1;
-  first.prefixChar = u'(';
-  first.suffixChar = u')';
+  first.prefixChar = WTEXT('(');
+  first.suffixChar = WTEXT(')');
   EXPECT_EQ(block.paragraphs[0].list, first);
-  EXPECT_EQ(block.paragraphs[0].text, u"a");
+  EXPECT_EQ(block.paragraphs[0].text, WTEXT("a"));
   // Chapter %2 of: texts of more than one unit replace their units and
   // reach the block's name list.
   const HostListBytes& second = block.paragraphs[1].list;
@@ -203,8 +203,8 @@ TEST(ListNumberingTest, ListBytesAreWrittenByteForByte) {
   EXPECT_EQ(second.prefixChar, 0);
   EXPECT_EQ(second.suffixChar, 0);
   EXPECT_NE(second.prefixTextId, 0);
-  EXPECT_EQ(block.paragraphs[1].prefixText, u"Chapter ");
-  EXPECT_EQ(block.paragraphs[1].suffixText, u" of");
+  EXPECT_EQ(block.paragraphs[1].prefixText, WTEXT("Chapter "));
+  EXPECT_EQ(block.paragraphs[1].suffixText, WTEXT(" of"));
   EXPECT_EQ(block.paragraphs[2].list.suffix, 1);
 }
 
@@ -217,7 +217,7 @@ TEST(ListNumberingTest, HierarchicalListsAndOldHosts) {
   ExpectLists(current, {{3, 1, kHierarchy, 1}, {3, 2, kHierarchy, 1}, {3, 3, kHierarchy, 1}});
   EXPECT_EQ(current.paragraphs[1].list.prefixChar, 0);
   EXPECT_EQ(current.paragraphs[1].list.prefixTextId, 0);
-  EXPECT_EQ(current.paragraphs[2].list.suffixChar, u')');
+  EXPECT_EQ(current.paragraphs[2].list.suffixChar, WTEXT(')'));
   // Before version 1500 the host knows neither the hierarchy nor the
   // single-level flag nor the texts.
   const NumberedBlock old = ImportNumbered(
@@ -226,7 +226,7 @@ TEST(ListNumberingTest, HierarchicalListsAndOldHosts) {
       1400);
   ExpectLists(old, {{3, 1, kListContinue, 1}, {3, 2, kListContinue, 1}});
   EXPECT_EQ(old.paragraphs[1].list.suffixTextId, 0);
-  EXPECT_EQ(old.paragraphs[1].list.suffixChar, u' ');
+  EXPECT_EQ(old.paragraphs[1].list.suffixChar, WTEXT(' '));
 }
 
 TEST(ListNumberingTest, TheSeparatorFollowsAParentLabelOfAnotherList) {
@@ -243,7 +243,7 @@ TEST(ListNumberingTest, TheSeparatorFollowsAParentLabelOfAnotherList) {
   const NumberedBlock own = ImportNumbered(NumberedDocument(numbering, P(2, 0) + P(2, 1)));
   // Level 0 of a hierarchical list is hierarchical too.
   ExpectLists(own, {{3, 1, kHierarchy, 1}, {3, 2, kHierarchy, 1}});
-  EXPECT_EQ(own.paragraphs[1].list.prefixChar, u'.');
+  EXPECT_EQ(own.paragraphs[1].list.prefixChar, WTEXT('.'));
 }
 
 TEST(ListNumberingTest, LabelsAsTextWithoutHostNumbering) {
@@ -256,11 +256,11 @@ TEST(ListNumberingTest, LabelsAsTextWithoutHostNumbering) {
   EXPECT_FALSE(block.hasParaNumbering);
   ASSERT_GE(block.paragraphs.size(), 3u);
   // Format none: the text before the first placeholder, then the suffix.
-  EXPECT_EQ(block.paragraphs[0].text, u"word \ta");
+  EXPECT_EQ(block.paragraphs[0].text, WTEXT("word \ta"));
   // A numbered level whose text lacks its own placeholder: only the suffix.
-  EXPECT_EQ(block.paragraphs[1].text, u" a");
+  EXPECT_EQ(block.paragraphs[1].text, WTEXT(" a"));
   // A numId that names no instance: nothing.
-  EXPECT_EQ(block.paragraphs[2].text, u"a");
+  EXPECT_EQ(block.paragraphs[2].text, WTEXT("a"));
 }
 
 TEST(ListNumberingTest, BulletsTakeTheirSymbolCodeAndSize) {
@@ -287,12 +287,12 @@ TEST(ListNumberingTest, BulletsTakeTheirSymbolCodeAndSize) {
   // level's size (14 pt) against the text's 10 pt.
   const HostListBytes& alpha = block.paragraphs[1].list;
   EXPECT_EQ(alpha.kind, 2);
-  ASSERT_NE(MapToSymbolFont(u'\u03B1'), 0);
-  EXPECT_EQ(alpha.bulletChar, MapToSymbolFont(u'\u03B1') & 0xFF);
+  ASSERT_NE(MapToSymbolFont(WTEXT('\u03B1')), 0);
+  EXPECT_EQ(alpha.bulletChar, MapToSymbolFont(WTEXT('\u03B1')) & 0xFF);
   EXPECT_EQ(alpha.bulletSize, 280);
   // A bullet level without a character: no host numbering, the tab as text.
   EXPECT_EQ(block.paragraphs[2].list.kind, 1);
-  EXPECT_EQ(block.paragraphs[2].text, u"\ta");
+  EXPECT_EQ(block.paragraphs[2].text, WTEXT("\ta"));
 }
 
 TEST(ListNumberingTest, NumberedStylesGetListBytesAndLeaveTheBodyFresh) {
@@ -323,7 +323,7 @@ TEST(ListNumberingTest, NumberedStylesGetListBytesAndLeaveTheBodyFresh) {
   ASSERT_GE(block.paragraphs.size(), 2u);
   const uint16_t kCont = kListContinue | kListSingleLevel;
   ExpectLists(block, {{3, 1, kCont, 1}, {3, 1, kCont, 1}});
-  EXPECT_EQ(block.paragraphs[1].suffixText, u" of");
+  EXPECT_EQ(block.paragraphs[1].suffixText, WTEXT(" of"));
 }
 
 TEST(ListNumberingTest, ASectionEndingParagraphIsNumberedOnlyWithText) {
@@ -341,7 +341,7 @@ TEST(ListNumberingTest, ASectionEndingParagraphIsNumberedOnlyWithText) {
       ImportNumbered(NumberedDocument(numbering, ending("") + P(1, 0) + "<w:sectPr/>"));
   ASSERT_GE(empty.paragraphs.size(), 2u);
   EXPECT_EQ(empty.paragraphs[0].list.kind, 1);
-  EXPECT_EQ(empty.paragraphs[0].text, u"");
+  EXPECT_EQ(empty.paragraphs[0].text, WTEXT(""));
   EXPECT_EQ(empty.paragraphs[1].list.kind, 3);
 }
 

@@ -15,6 +15,7 @@
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_section_entries.h"
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 #include "support/host_image_reading.h"
 #include "support/package_builder.h"
 
@@ -51,8 +52,8 @@ class NumberingProbe : public StoryProbe {
   }
   NumberingState& numberingState() { return m_numberingState; }
   // The string of the document name pool with `id` ("" for 0).
-  std::u16string Name(uint32_t id) const {
-    return id == 0 ? std::u16string() : m_builderState.documentNames.at(id);
+  WideString Name(uint32_t id) const {
+    return id == 0 ? WideString() : m_builderState.documentNames.at(id);
   }
 };
 
@@ -60,10 +61,10 @@ class NumberingProbe : public StoryProbe {
 // its list bytes (kind 1 when the block has no ParaNumbering section), and
 // the block's names of its text ids.
 struct ListParagraph {
-  std::u16string text;
+  WideString text;
   HostListBytes list;
-  std::u16string prefixText;
-  std::u16string suffixText;
+  WideString prefixText;
+  WideString suffixText;
 };
 
 struct NumberedBlock {
@@ -78,9 +79,9 @@ inline NumberedBlock ReadNumberedBlockAt(const uint8_t* block, const uint8_t* li
   view.Init();
   view.Parse(HostBlockBytes(block, limit), HostImageView::kCollectNames);
   out.hasParaNumbering = view.paraNumbering != nullptr;
-  const std::vector<std::u16string>& names = view.names_collected();
+  const std::vector<WideString>& names = view.names_collected();
   const auto name = [&](uint16_t id) {
-    return id >= 1 && id <= names.size() ? names[id - 1u] : std::u16string();
+    return id >= 1 && id <= names.size() ? names[id - 1u] : WideString();
   };
   for (uint32_t i = 0; i < view.counts.paragraphCount; ++i) {
     const HostParaRecord record = HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);

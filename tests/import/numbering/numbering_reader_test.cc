@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/numbering/numbering_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ std::string Num(int id, int abstract_id, const std::string& children = "") {
          std::to_string(abstract_id) + "\"/>" + children + "</w:num>";
 }
 
-std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+WideString U(const std::string& s) { return WideString(s.begin(), s.end()); }
 
 struct LevelTextCase {
   int ilvl;
   std::string children;
   int32_t ownPlaceholder;
-  char16_t prefixChar;
+  WCHAR prefixChar;
   std::string prefixText;
-  char16_t suffixChar;
+  WCHAR suffixChar;
   std::string suffixText;
   uint32_t geometryFlags;  // kLevelShowsHigher | kLevelNumbersFollow
   std::string levelText;   // as kept
@@ -44,22 +45,23 @@ struct LevelTextCase {
 
 TEST(NumberingReaderTest, LevelTextGivesTheLabelGeometry) {
   const LevelTextCase cases[] = {
-      {0, Text("%1."), 1, 0, "", u'.', "", 0, "%1.", NumberFormat::Decimal, 1},
-      {1, Text("%1.%2."), 4, 0, "", u'.', "", kLevelShowsHigher, "%1.%2.", NumberFormat::Decimal,
+      {0, Text("%1."), 1, 0, "", WTEXT('.'), "", 0, "%1.", NumberFormat::Decimal, 1},
+      {1, Text("%1.%2."), 4, 0, "", WTEXT('.'), "", kLevelShowsHigher, "%1.%2.",
+       NumberFormat::Decimal, 1},
+      {0, Text("Chapter %1"), 9, WTEXT(' '), "Chapter ", 0, "", 0, "Chapter %1",
+       NumberFormat::Decimal, 1},
+      {0, Text("(%1)"), 2, WTEXT('('), "", WTEXT(')'), "", 0, "(%1)", NumberFormat::Decimal, 1},
+      {0, Text("%1 of ten"), 1, 0, "", WTEXT(' '), " of ten", 0, "%1 of ten", NumberFormat::Decimal,
        1},
-      {0, Text("Chapter %1"), 9, u' ', "Chapter ", 0, "", 0, "Chapter %1", NumberFormat::Decimal,
-       1},
-      {0, Text("(%1)"), 2, u'(', "", u')', "", 0, "(%1)", NumberFormat::Decimal, 1},
-      {0, Text("%1 of ten"), 1, 0, "", u' ', " of ten", 0, "%1 of ten", NumberFormat::Decimal, 1},
-      {0, Text("%1.%2"), 1, 0, "", u'.', "", kLevelNumbersFollow, "%1.%2", NumberFormat::Decimal,
-       1},
+      {0, Text("%1.%2"), 1, 0, "", WTEXT('.'), "", kLevelNumbersFollow, "%1.%2",
+       NumberFormat::Decimal, 1},
       // A deeper level's placeholder before the own one is removed.
       {0, Text("%3"), 0, 0, "", 0, "", 0, "", NumberFormat::Decimal, 1},
-      {1, Text("%3%2)"), 1, 0, "", u')', "", 0, "%2)", NumberFormat::Decimal, 1},
+      {1, Text("%3%2)"), 1, 0, "", WTEXT(')'), "", 0, "%2)", NumberFormat::Decimal, 1},
       // No placeholder at all: a bullet whose text is the label; isLgl goes.
       {0, Text("abc") + "<w:isLgl/>", 0, 0, "", 0, "", 0, "abc", NumberFormat::Bullet, 1},
       // "%" followed by no digit is text; a "%" at the very end stops the scan.
-      {0, Text("%a%1%"), 3, u'a', "%a", u'%', "", 0, "%a%1%", NumberFormat::Decimal, 1},
+      {0, Text("%a%1%"), 3, WTEXT('a'), "%a", WTEXT('%'), "", 0, "%a%1%", NumberFormat::Decimal, 1},
       {0, Text("x%") + "<w:numFmt w:val=\"upperRoman\"/>", 0, 0, "", 0, "", 0, "x%",
        NumberFormat::Bullet, 1},
       // Start below 1 becomes 1 unless the level is a bullet.
@@ -112,7 +114,7 @@ TEST(NumberingReaderTest, LevelChildrenFillTheLevel) {
             kLevelTentative | kLevelLegal | kLevelLegacy);
   EXPECT_EQ(level.lvlRestart, 0);
   EXPECT_EQ(level.suffixKind, LevelSuffix::Space);
-  EXPECT_EQ(level.paragraphStyle, u"Heading3");
+  EXPECT_EQ(level.paragraphStyle, WTEXT("Heading3"));
   EXPECT_EQ(level.legacyIndent, 360);
   EXPECT_EQ(level.legacySpace, -2);
   EXPECT_FALSE(level.paragraphProperties.empty());
@@ -147,7 +149,7 @@ TEST(NumberingReaderTest, DuplicatesAndBadIndexesAreIgnored) {
   EXPECT_EQ(state.abstractNums[1].abstractNumId, 2);
   const AbstractNum& five = state.abstractNums[2];
   EXPECT_EQ(five.abstractNumId, 5);
-  EXPECT_EQ(five.levels.at(0).levelText, u"first");
+  EXPECT_EQ(five.levels.at(0).levelText, WTEXT("first"));
   EXPECT_TRUE(five.levels.at(1).Has(kLevelPlaceholder));
   EXPECT_EQ(five.tmpl, 0u);
 
@@ -185,11 +187,11 @@ TEST(NumberingReaderTest, ListsWithoutLevelsBorrowByTemplate) {
   const auto& lists = probe.numberingState().abstractNums;
   ASSERT_EQ(lists.size(), 4u);
   for (size_t i : {0u, 2u}) {
-    EXPECT_EQ(lists[i].levels.at(1).levelText, u"%1.%2)") << i;
+    EXPECT_EQ(lists[i].levels.at(1).levelText, WTEXT("%1.%2)")) << i;
     EXPECT_TRUE(lists[i].Has(kAbstractHierarchical | kAbstractPrepared)) << i;
     EXPECT_EQ(lists[i].flags & kAbstractHasLevels, 0u) << i;
   }
-  EXPECT_EQ(lists[1].levels.at(1).prefixChar, u'.');
+  EXPECT_EQ(lists[1].levels.at(1).prefixChar, WTEXT('.'));
   EXPECT_TRUE(lists[3].levels.at(0).Has(kLevelPlaceholder));
   EXPECT_FALSE(lists[3].Has(kAbstractHierarchical));
 }
@@ -198,16 +200,16 @@ struct SeparatorCase {
   std::string parentText;
   std::string levelText;
   bool hierarchical;
-  char16_t prefixChar;
+  WCHAR prefixChar;
   std::string prefixText;
 };
 
 TEST(NumberingReaderTest, HierarchicalLevelsGetTheirSeparator) {
   const SeparatorCase cases[] = {
       {"%1.", "%1.%2.", true, 0, ""},
-      {"%1)", "%1.%2)", true, u'.', ""},
-      {"%1", "%1-%2", true, u'-', ""},
-      {"%1", "%1 - %2", true, u' ', " - "},
+      {"%1)", "%1.%2)", true, WTEXT('.'), ""},
+      {"%1", "%1-%2", true, WTEXT('-'), ""},
+      {"%1", "%1 - %2", true, WTEXT(' '), " - "},
       {"%1.", "%2.", false, 0, ""},
       // A bullet parent has no own placeholder: the level is left alone.
       {"o", "%1.%2.", false, 0, ""},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct MainPartCase {
   std::vector<ContentTypeDeclaration> overrides;
   std::vector<RelationshipSpec> relationships;
   int32_t code;
-  std::u16string mainPart;
+  WideString mainPart;
   ContentTypeId mainType;
 };
 
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  {{"rId1", kOfficeDocument, "word/document.xml", ""}},
                                  0,
-                                 u"word/document.xml",
+                                 WTEXT("word/document.xml"),
                                  18},
                     MainPartCase{"UnknownMacroOverrideIsDroppedForTheRelationship",
                                  {},
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "application/vnd.ms-word.document.macroEnabled.main+xml"}},
                                  {{"rId1", kOfficeDocument, "/word/document.xml", ""}},
                                  0,
-                                 u"/word/document.xml",
+                                 WTEXT("/word/document.xml"),
                                  18},
                     MainPartCase{"DocumentOverrideWinsOverTemplate",
                                  {},
@@ -89,14 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"/word/document.xml", kDocumentMainType}},
                                  {},
                                  0,
-                                 u"/word/document.xml",
+                                 WTEXT("/word/document.xml"),
                                  18},
                     MainPartCase{"TemplateOverrideAlone",
                                  {},
                                  {{"/word/template.xml", kTemplateMainType}},
                                  {},
                                  0,
-                                 u"/word/template.xml",
+                                 WTEXT("/word/template.xml"),
                                  28},
                     MainPartCase{"NullTargetAndExternalRelationshipsArePassedOver",
                                  {},
@@ -105,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"rId2", kOfficeDocument, "http://x/doc.xml", "External"},
                                   {"rId3", kOfficeDocument, "word/real.xml", ""}},
                                  0,
-                                 u"word/real.xml",
+                                 WTEXT("word/real.xml"),
                                  18},
                     MainPartCase{"NoMainPartGivesInvalidFormat",
                                  {{"xml", "application/xml"}},
                                  {},
                                  {{"rId1", kRelBase + "styles", "word/styles.xml", ""}},
                                  1,
-                                 u"",
+                                 WTEXT(""),
                                  -1}),
     [](const testing::TestParamInfo<MainPartCase>& info) { return std::string(info.param.name); });
 
@@ -132,10 +133,10 @@ TEST(PackageDirectoryTest, ContentTypeEntriesKeepOnlyKnownTypesAndNames) {
       ""));
   ASSERT_EQ(package.Open(), 0);
   ASSERT_EQ(package.probe.packageState().defaults.size(), 1u);
-  EXPECT_EQ(package.probe.packageState().defaults[0].name, u"rels");
+  EXPECT_EQ(package.probe.packageState().defaults[0].name, WTEXT("rels"));
   EXPECT_EQ(package.probe.packageState().defaults[0].contentType, kContentTypeRelationships);
   ASSERT_EQ(package.probe.packageState().overrides.size(), 2u);
-  EXPECT_EQ(package.probe.packageState().overrides[1].name, u"/word/styles.xml");
+  EXPECT_EQ(package.probe.packageState().overrides[1].name, WTEXT("/word/styles.xml"));
   EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeStyles),
             &package.probe.packageState().overrides[1]);
   EXPECT_EQ(package.probe.FindPartByContentType(kContentTypeSettings), nullptr);
@@ -157,27 +158,27 @@ TEST(PackageDirectoryTest, RelationshipEntriesReadEveryAttribute) {
                             .Set("word/_rels/document.xml.rels", part_relationships)
                             .Build());
   ASSERT_EQ(package.Open(), 0);
-  package.probe.ReadPartRelationships(u"/word/document.xml");
-  EXPECT_EQ(package.probe.packageState().currentPartName, u"/word/document.xml");
-  EXPECT_EQ(package.probe.packageState().currentPartFolder, u"/word/");
+  package.probe.ReadPartRelationships(WTEXT("/word/document.xml"));
+  EXPECT_EQ(package.probe.packageState().currentPartName, WTEXT("/word/document.xml"));
+  EXPECT_EQ(package.probe.packageState().currentPartFolder, WTEXT("/word/"));
   const auto& list = package.probe.packageState().partRelationships;
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[0].type, kRelationshipHeader);
   EXPECT_EQ(list[0].targetMode, kTargetModeInternal);
   EXPECT_EQ(list[1].targetMode, kTargetModeExternal);
   EXPECT_EQ(list[2].targetMode, kTargetModeOther);
-  EXPECT_EQ(list[3].target, u"");
+  EXPECT_EQ(list[3].target, WTEXT(""));
   EXPECT_EQ(list[3].targetMode, kTargetModeInternal);
-  EXPECT_EQ(list[4].target, u"");
-  ASSERT_NE(package.probe.FindRelationshipById(u"rId3"), nullptr);
-  EXPECT_EQ(package.probe.FindRelationshipById(u"rId3")->target, u"media/a.png");
-  EXPECT_EQ(package.probe.FindRelationshipById(u"RID3"), nullptr);
-  EXPECT_EQ(package.probe.FindRelationshipById(u"rId6"), nullptr);
+  EXPECT_EQ(list[4].target, WTEXT(""));
+  ASSERT_NE(package.probe.FindRelationshipById(WTEXT("rId3")), nullptr);
+  EXPECT_EQ(package.probe.FindRelationshipById(WTEXT("rId3"))->target, WTEXT("media/a.png"));
+  EXPECT_EQ(package.probe.FindRelationshipById(WTEXT("RID3")), nullptr);
+  EXPECT_EQ(package.probe.FindRelationshipById(WTEXT("rId6")), nullptr);
   // The package relationships stay as they were.
   ASSERT_EQ(package.probe.packageState().packageRelationships.size(), 1u);
 
   // A part without relationships empties the list.
-  package.probe.ReadPartRelationships(u"/word/header1.xml");
+  package.probe.ReadPartRelationships(WTEXT("/word/header1.xml"));
   EXPECT_TRUE(package.probe.packageState().partRelationships.empty());
 }
 
@@ -191,11 +192,11 @@ TEST(PackageDirectoryTest, RelationshipsSuffixFallsBackToTheRelationshipsDefault
               RelationshipsXml({{"rIdWrong", kRelBase + "styles", "styles.xml", ""}}));
   OpenedPackage package(builder.Build());
   ASSERT_EQ(package.Open(), 0);
-  EXPECT_EQ(package.probe.packageState().relationshipSuffix, u".xml");
-  EXPECT_EQ(package.probe.packageState().mainPartName, u"word/document.xml");
-  package.probe.ReadPartRelationships(u"/word/document.xml");
+  EXPECT_EQ(package.probe.packageState().relationshipSuffix, WTEXT(".xml"));
+  EXPECT_EQ(package.probe.packageState().mainPartName, WTEXT("word/document.xml"));
+  package.probe.ReadPartRelationships(WTEXT("/word/document.xml"));
   ASSERT_EQ(package.probe.packageState().partRelationships.size(), 1u);
-  EXPECT_EQ(package.probe.packageState().partRelationships[0].id, u"rId9");
+  EXPECT_EQ(package.probe.packageState().partRelationships[0].id, WTEXT("rId9"));
 }
 
 TEST(PackageDirectoryTest, MissingPackageRelationshipsAreNoError) {
@@ -204,7 +205,7 @@ TEST(PackageDirectoryTest, MissingPackageRelationshipsAreNoError) {
       ""));
   ASSERT_EQ(package.Open(), 0);
   EXPECT_TRUE(package.probe.packageState().packageRelationships.empty());
-  EXPECT_EQ(package.probe.packageState().relationshipSuffix, u".rels");
+  EXPECT_EQ(package.probe.packageState().relationshipSuffix, WTEXT(".rels"));
 }
 
 TEST(PackageDirectoryTest, PartContentTypes) {
@@ -219,22 +220,22 @@ TEST(PackageDirectoryTest, PartContentTypes) {
   ASSERT_EQ(package.Open(), 0);
   const ImportProbe& probe = package.probe;
   struct Case {
-    std::u16string name;
+    WideString name;
     ContentTypeId type;
   };
   for (const Case& c : std::vector<Case>{
-           {u"/word/document.xml", kContentTypeDocumentMain},
-           {u"/word/media/special.png", kContentTypeImageJpeg},
-           {u"/word/media/image1.jpg", kContentTypeImageJpeg},
-           {u"/word/media/image1.JPG", -1},
-           {u"/word/media/image1", -1},
-           {u"/word.png/media", -1},
-           {u"C:image1", -1},
-           {u"/word/media/image1.", -1},
-           {u".png", kContentTypeImagePng},
-           {u"/word/a.bmp", 36},
-           {u"/word/a.dib", 36},
-           {u"/other.xml", kContentTypeXml},
+           {WTEXT("/word/document.xml"), kContentTypeDocumentMain},
+           {WTEXT("/word/media/special.png"), kContentTypeImageJpeg},
+           {WTEXT("/word/media/image1.jpg"), kContentTypeImageJpeg},
+           {WTEXT("/word/media/image1.JPG"), -1},
+           {WTEXT("/word/media/image1"), -1},
+           {WTEXT("/word.png/media"), -1},
+           {WTEXT("C:image1"), -1},
+           {WTEXT("/word/media/image1."), -1},
+           {WTEXT(".png"), kContentTypeImagePng},
+           {WTEXT("/word/a.bmp"), 36},
+           {WTEXT("/word/a.dib"), 36},
+           {WTEXT("/other.xml"), kContentTypeXml},
        }) {
     EXPECT_EQ(probe.GetPartContentType(c.name), c.type)
         << std::string(c.name.begin(), c.name.end());
@@ -244,28 +245,28 @@ TEST(PackageDirectoryTest, PartContentTypes) {
 TEST(PackageDirectoryTest, TargetsResolveAgainstThePartFolder) {
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   ASSERT_EQ(package.Open(), 0);
-  package.probe.ReadPartRelationships(u"/word/document.xml");
+  package.probe.ReadPartRelationships(WTEXT("/word/document.xml"));
   struct Case {
-    std::u16string target;
-    std::u16string resolved;
+    WideString target;
+    WideString resolved;
   };
   for (const Case& c : std::vector<Case>{
-           {u"media/../media/./a.png", u"/word/media/a.png"},
-           {u"../customXml/item1.xml", u"/customXml/item1.xml"},
-           {u"media/image1.png", u"/word/media/image1.png"},
-           {u"/absolute/x.xml", u"/absolute/x.xml"},
-           {u"", u""},
+           {WTEXT("media/../media/./a.png"), WTEXT("/word/media/a.png")},
+           {WTEXT("../customXml/item1.xml"), WTEXT("/customXml/item1.xml")},
+           {WTEXT("media/image1.png"), WTEXT("/word/media/image1.png")},
+           {WTEXT("/absolute/x.xml"), WTEXT("/absolute/x.xml")},
+           {WTEXT(""), WTEXT("")},
        }) {
-    std::u16string target = c.target;
+    WideString target = c.target;
     package.probe.ResolveTargetPath(target);
     EXPECT_EQ(target, c.resolved) << std::string(c.target.begin(), c.target.end());
   }
   // A part name without folder.
-  package.probe.ReadPartRelationships(u"document.xml");
-  EXPECT_EQ(package.probe.packageState().currentPartFolder, u"");
-  std::u16string target = u"media/./b.png";
+  package.probe.ReadPartRelationships(WTEXT("document.xml"));
+  EXPECT_EQ(package.probe.packageState().currentPartFolder, WTEXT(""));
+  WideString target = WTEXT("media/./b.png");
   package.probe.ResolveTargetPath(target);
-  EXPECT_EQ(target, u"media/b.png");
+  EXPECT_EQ(target, WTEXT("media/b.png"));
 }
 
 }  // namespace

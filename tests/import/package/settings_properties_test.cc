@@ -6,6 +6,7 @@
 
 #include "import/import_probe.h"
 #include "import/package/own_writer_check.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 
 namespace {
@@ -70,19 +71,19 @@ PackageBuilder WithProperties(const std::string& core, const std::string& extend
 
 TEST(OwnWriterCheckTest, RecognisesTheIdentifierAndFourNumbers) {
   struct Case {
-    std::u16string text;
+    WideString text;
     bool read;
     WriterVersion version;
   };
   for (const Case& c : std::vector<Case>{
-           {u"ZR_DOX 14.0.100.500", true, {14, 0, 100, 500}},
-           {u"ZR_DOX 14.0.100.500.7", true, {14, 0, 100, 500}},
-           {u"ZR_DOX 15.1.111.502x", true, {15, 1, 111, 502}},
-           {u"ZR_DOX 14.0.100", false, {0, 0, 0, 0}},
-           {u"ZR_DOX 14..100.500", false, {0, 0, 0, 0}},
-           {u"ZR_DOX 14.0,100.500", false, {0, 0, 0, 0}},
-           {u"zr_dox 14.0.100.500", false, {9, 9, 9, 9}},
-           {u"ZR_DOX14.0.100.500", false, {9, 9, 9, 9}},
+           {WTEXT("ZR_DOX 14.0.100.500"), true, {14, 0, 100, 500}},
+           {WTEXT("ZR_DOX 14.0.100.500.7"), true, {14, 0, 100, 500}},
+           {WTEXT("ZR_DOX 15.1.111.502x"), true, {15, 1, 111, 502}},
+           {WTEXT("ZR_DOX 14.0.100"), false, {0, 0, 0, 0}},
+           {WTEXT("ZR_DOX 14..100.500"), false, {0, 0, 0, 0}},
+           {WTEXT("ZR_DOX 14.0,100.500"), false, {0, 0, 0, 0}},
+           {WTEXT("zr_dox 14.0.100.500"), false, {9, 9, 9, 9}},
+           {WTEXT("ZR_DOX14.0.100.500"), false, {9, 9, 9, 9}},
        }) {
     WriterVersion version = {9, 9, 9, 9};
     EXPECT_EQ(ReadOwnWriterVersion(c.text, &version), c.read);
@@ -117,8 +118,8 @@ TEST(DocumentPropertiesTest, TitleAndHyperlinkBase) {
       "<dc:title>First</dc:title><dc:creator>x</dc:creator><dc:title>Sec<b>o</b>nd</dc:title>",
       "<HyperlinkBase>http://example.org/base/</HyperlinkBase><Company>c</Company>"));
   ASSERT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"Second");
-  EXPECT_EQ(read.probe.packageState().hyperlinkBase, u"http://example.org/base/");
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), WTEXT("Second"));
+  EXPECT_EQ(read.probe.packageState().hyperlinkBase, WTEXT("http://example.org/base/"));
 }
 
 TEST(DocumentPropertiesTest, LongTitleAndHyperlinkBaseAreCut) {
@@ -134,7 +135,7 @@ TEST(DocumentPropertiesTest, LongTitleAndHyperlinkBaseAreCut) {
 TEST(DocumentPropertiesTest, DeclaredButMissingPartsAreNoError) {
   ReadPackage read(WithProperties("", ""));
   EXPECT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"");
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), WTEXT(""));
   EXPECT_EQ(read.probe.xmlState().partPhase, PartPhase::None);
 }
 
@@ -146,7 +147,7 @@ TEST(DocumentPropertiesTest, OtherRootYieldsNothing) {
            "<dc:title>T</dc:title></coreProperties>");
   ReadPackage read(builder);
   EXPECT_EQ(read.code, 0);
-  EXPECT_EQ(read.probe.builderState().documentRecord.title(), u"");
+  EXPECT_EQ(read.probe.builderState().documentRecord.title(), WTEXT(""));
 }
 
 TEST(SettingsTest, NoTabHangIndClearsTheHangingIndentTabUnlessSwitchedOff) {

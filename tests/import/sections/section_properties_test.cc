@@ -88,15 +88,16 @@ TEST(SectionPropertiesTest, HeaderReferencesAreInheritedAndReplacedSlotBySlot) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const auto& refs = probe.sectionState().sections[static_cast<size_t>(i)].references;
-    EXPECT_EQ(refs[kRefHeader], u"/word/header1.xml");
-    EXPECT_EQ(refs[kRefFooter], u"/word/footer1.xml");
+    EXPECT_EQ(refs[kRefHeader], WTEXT("/word/header1.xml"));
+    EXPECT_EQ(refs[kRefFooter], WTEXT("/word/footer1.xml"));
     // Even-page references are dropped when the section is finished.
-    EXPECT_EQ(refs[kRefEvenHeader], u"");
+    EXPECT_EQ(refs[kRefEvenHeader], WTEXT(""));
   }
-  EXPECT_EQ(probe.sectionState().sections[1].references[kRefFirstHeader], u"");
-  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstHeader], u"/word/header2.xml");
+  EXPECT_EQ(probe.sectionState().sections[1].references[kRefFirstHeader], WTEXT(""));
+  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstHeader],
+            WTEXT("/word/header2.xml"));
   // A header relationship named by a footer reference is not taken.
-  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstFooter], u"");
+  EXPECT_EQ(probe.sectionState().sections[2].references[kRefFirstFooter], WTEXT(""));
 }
 
 TEST(SectionPropertiesTest, ColumnsFromColsAndCol) {

@@ -8,6 +8,7 @@
 
 #include "import/sections/section_records.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -75,13 +76,13 @@ TEST(SectionRecordTest, NormalizeTable) {
        }},
       {"even slots emptied",
        [](SectionRecord& s) {
-         for (auto& r : s.references) r = u"/word/h.xml";
+         for (auto& r : s.references) r = WTEXT("/word/h.xml");
        },
        [](const SectionRecord& s) {
-         EXPECT_EQ(s.references[0], u"");
-         EXPECT_EQ(s.references[2], u"");
-         EXPECT_EQ(s.references[1], u"/word/h.xml");
-         EXPECT_EQ(s.references[5], u"/word/h.xml");
+         EXPECT_EQ(s.references[0], WTEXT(""));
+         EXPECT_EQ(s.references[2], WTEXT(""));
+         EXPECT_EQ(s.references[1], WTEXT("/word/h.xml"));
+         EXPECT_EQ(s.references[5], WTEXT("/word/h.xml"));
        }},
   };
   for (const Case& c : cases) {
@@ -141,12 +142,12 @@ TEST(SectionRecordTest, NormalizeFillsTheHostFixedPart) {
 TEST(SectionRecordTest, CopyAndDistances) {
   SectionRecord a;
   SectionRecord b;
-  for (size_t i = 0; i < a.references.size(); ++i) a.references[i] = std::u16string(i + 1, u'x');
+  for (size_t i = 0; i < a.references.size(); ++i) a.references[i] = WideString(i + 1, WTEXT('x'));
   b.CopyHeaderFooterRefs(a);
   EXPECT_EQ(b.references, a.references);
-  b.SetHeaderDistance(u"99999999999");  // wraps rather than saturating
+  b.SetHeaderDistance(WTEXT("99999999999"));  // wraps rather than saturating
   EXPECT_NE(b.headerDistance, INT32_MAX);
-  b.SetFooterDistance(u" 250");
+  b.SetFooterDistance(WTEXT(" 250"));
   EXPECT_EQ(b.footerDistance, 250);
 }
 

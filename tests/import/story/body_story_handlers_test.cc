@@ -6,27 +6,28 @@
 #include <vector>
 
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 const std::string kW = package_text::kWordNamespace;
 
-std::u16string Units(std::initializer_list<char16_t> units) { return std::u16string(units); }
+WideString Units(std::initializer_list<WCHAR> units) { return WideString(units); }
 
 // The main story's text of a document with `body` for `host_version`.
-std::u16string MainText(const std::string& body, uint16_t host_version = 1510) {
+WideString MainText(const std::string& body, uint16_t host_version = 1510) {
   StoryProbe probe(PackageBuilder::MinimalDocument(body), host_version);
   ReadImage image;
   EXPECT_EQ(probe.RunImport(&image), 0);
-  std::u16string text;
-  for (const std::u16string& block : image.mainTexts) text += block;
+  WideString text;
+  for (const WideString& block : image.mainTexts) text += block;
   return text;
 }
 
 TEST(BodyStoryTest, TextOfParagraphsAndRuns) {
   struct Case {
     std::string body;
-    std::u16string text;
+    WideString text;
     uint16_t version = 1510;
   };
   const std::string r = "<w:r>";
@@ -71,7 +72,7 @@ TEST(BodyStoryTest, SectionSpans) {
   const std::string de = "<w:p><w:r><w:t>de</w:t></w:r></w:p>";
   struct Case {
     std::string body;
-    std::u16string text;
+    WideString text;
     std::vector<SpanEntry> spans;
   };
   for (const Case& c : std::vector<Case>{
@@ -107,21 +108,23 @@ TEST(BodyStoryTest, SectionSpans) {
 TEST(BodyStoryTest, StoryRootsAndTheirFaults) {
   StoryProbe probe(PackageBuilder::MinimalDocument());
   ASSERT_EQ(probe.FirstPass(), 0);
-  const std::u16string w(kW.begin(), kW.end());
+  const WideString w(kW.begin(), kW.end());
   EXPECT_EQ(CodeOf([&] {
-              probe.ParseWide(u"<w:p xmlns:w=\"" + w + u"\"/>", &ImportProbe::OnTxbxContentRoot);
+              probe.ParseWide(WTEXT("<w:p xmlns:w=\"") + w + WTEXT("\"/>"),
+                              &ImportProbe::OnTxbxContentRoot);
             }),
             2);
   EXPECT_EQ(CodeOf([&] {
-              probe.ParseWide(u"<w:txbxContent xmlns:w=\"" + w + u"\"><w:p/></w:txbxContent>",
-                              &ImportProbe::OnTxbxContentRoot);
+              probe.ParseWide(
+                  WTEXT("<w:txbxContent xmlns:w=\"") + w + WTEXT("\"><w:p/></w:txbxContent>"),
+                  &ImportProbe::OnTxbxContentRoot);
             }),
             0);
   // A header root where a footer is expected is ignored without error.
   probe.storyState().storyMode = StoryMode::kHeaderFooter;
   probe.storyState().headerFooterSlot = 3;
   EXPECT_EQ(CodeOf([&] {
-              probe.ParseWide(u"<w:hdr xmlns:w=\"" + w + u"\"><w:p/></w:hdr>",
+              probe.ParseWide(WTEXT("<w:hdr xmlns:w=\"") + w + WTEXT("\"><w:p/></w:hdr>"),
                               &ImportProbe::OnHdrFtrRoot);
             }),
             0);
@@ -169,26 +172,26 @@ TEST(BodyStoryTest, TextWidth) {
 TEST(BodyStoryTest, SymbolsAreRunsOfTheirOwnFont) {
   struct Case {
     std::string sym;
-    std::u16string text;  // of the symbol's run; empty: nothing written
+    WideString text;  // of the symbol's run; empty: nothing written
     std::string face;
   };
   for (const Case& c : std::vector<Case>{
            // Private-use symbol codes become their Windows-1252 characters.
-           {"w:font=\"Wingdings\" w:char=\"F04A\"", u"J", "Wingdings"},
-           {"w:char=\"F080\" w:font=\"Wingdings\"", u"\u20AC", "Wingdings"},
-           {"w:font=\"Wingdings\" w:char=\"F081\"", u"\u0081", "Wingdings"},
+           {"w:font=\"Wingdings\" w:char=\"F04A\"", WTEXT("J"), "Wingdings"},
+           {"w:char=\"F080\" w:font=\"Wingdings\"", WTEXT("\u20AC"), "Wingdings"},
+           {"w:font=\"Wingdings\" w:char=\"F081\"", WTEXT("\u0081"), "Wingdings"},
            // Below U+0100 only in a symbol font.
-           {"w:font=\"Symbol\" w:char=\"0084\"", u"\u201E", "Symbol"},
-           {"w:font=\"Arial\" w:char=\"0084\"", u"\u0084", "Arial"},
-           {"w:font=\"Symbol\" w:char=\"2022\"", u"\u2022", "Symbol"},
+           {"w:font=\"Symbol\" w:char=\"0084\"", WTEXT("\u201E"), "Symbol"},
+           {"w:font=\"Arial\" w:char=\"0084\"", WTEXT("\u0084"), "Arial"},
+           {"w:font=\"Symbol\" w:char=\"2022\"", WTEXT("\u2022"), "Symbol"},
            // Only the first four digits count.
-           {"w:font=\"Arial\" w:char=\"00e9ff\"", u"\u00E9", "Arial"},
+           {"w:font=\"Arial\" w:char=\"00e9ff\"", WTEXT("\u00E9"), "Arial"},
            // No character, no face, a short or bad code: nothing.
-           {"w:font=\"Arial\" w:char=\"0000\"", u"", ""},
-           {"w:char=\"F04A\"", u"", ""},
-           {"w:font=\"\" w:char=\"F04A\"", u"", ""},
-           {"w:font=\"Arial\" w:char=\"F04\"", u"", ""},
-           {"w:font=\"Arial\" w:char=\"F0G4\"", u"", ""},
+           {"w:font=\"Arial\" w:char=\"0000\"", WTEXT(""), ""},
+           {"w:char=\"F04A\"", WTEXT(""), ""},
+           {"w:font=\"\" w:char=\"F04A\"", WTEXT(""), ""},
+           {"w:font=\"Arial\" w:char=\"F04\"", WTEXT(""), ""},
+           {"w:font=\"Arial\" w:char=\"F0G4\"", WTEXT(""), ""},
        }) {
     SCOPED_TRACE(c.sym);
     StoryProbe probe(PackageBuilder::MinimalDocument("<w:p><w:r><w:rPr/><w:t>a</w:t><w:sym " +
@@ -198,13 +201,13 @@ TEST(BodyStoryTest, SymbolsAreRunsOfTheirOwnFont) {
     ASSERT_EQ(image.mainBlocks.size(), 1u);
     const std::vector<BlockRun> runs =
         BlockRuns(image.mainBlocks[0], probe.imageBytes.data() + probe.imageBytes.size());
-    std::vector<std::u16string> texts;
+    std::vector<WideString> texts;
     for (const BlockRun& run : runs) texts.push_back(run.text);
     if (c.text.empty()) {
-      EXPECT_EQ(texts, (std::vector<std::u16string>{u"ab\n"}));
+      EXPECT_EQ(texts, (std::vector<WideString>{WTEXT("ab\n")}));
       continue;
     }
-    ASSERT_EQ(texts, (std::vector<std::u16string>{u"a", c.text, u"b\n"}));
+    ASSERT_EQ(texts, (std::vector<WideString>{WTEXT("a"), c.text, WTEXT("b\n")}));
     EXPECT_EQ(runs[1].face, c.face);
     EXPECT_EQ(runs[0].face, "Times New Roman");
     EXPECT_EQ(runs[2].face, "Times New Roman");
@@ -234,8 +237,8 @@ TEST(BodyStoryTest, ACharsetChangeEndsTheCharacterRun) {
   ASSERT_EQ(image.mainBlocks.size(), 1u);
   const std::vector<BlockRun> runs =
       BlockRuns(image.mainBlocks[0], probe.imageBytes.data() + probe.imageBytes.size());
-  std::vector<std::pair<std::u16string, int>> got;
+  std::vector<std::pair<WideString, int>> got;
   for (const BlockRun& run : runs) got.emplace_back(run.text, run.charset);
-  EXPECT_EQ(got,
-            (std::vector<std::pair<std::u16string, int>>{{u"a", 0}, {u"\u03b1\u03b2b\nc\n", 161}}));
+  EXPECT_EQ(got, (std::vector<std::pair<WideString, int>>{{WTEXT("a"), 0},
+                                                          {WTEXT("\u03b1\u03b2b\nc\n"), 161}}));
 }

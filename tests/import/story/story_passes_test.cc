@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ TEST(StoryPassesTest, HeaderLinkTable) {
     EXPECT_EQ(HeaderLinks(image), c.links);
     ASSERT_FALSE(image.hdrftrTexts.empty());
     const bool read = c.links[0].block;
-    EXPECT_EQ(image.hdrftrTexts[0][kSlotHeader],
-              read ? std::u16string(u"A\0", 2) : std::u16string());
+    EXPECT_EQ(image.hdrftrTexts[0][kSlotHeader], read ? WideString(WTEXT("A\0"), 2) : WideString());
   }
 }
 
@@ -98,9 +98,9 @@ TEST(StoryPassesTest, FirstPageReferencesNeedTitlePage) {
   ASSERT_EQ(image.sections.size(), 2u);
   EXPECT_EQ(image.sections[0].contentFlags & (kSectionHeader | kSectionFirstHeader),
             kSectionHeader);
-  EXPECT_EQ(image.hdrftrTexts[0][kSlotHeader], std::u16string(u"B\0", 2));
+  EXPECT_EQ(image.hdrftrTexts[0][kSlotHeader], WideString(WTEXT("B\0"), 2));
   // The second section reads its first-page header and links its header.
-  EXPECT_EQ(image.hdrftrTexts[1][kSlotFirstHeader], std::u16string(u"A\0", 2));
+  EXPECT_EQ(image.hdrftrTexts[1][kSlotFirstHeader], WideString(WTEXT("A\0"), 2));
   EXPECT_EQ(image.sections[1].headerLink, 1);
 }
 
@@ -108,7 +108,7 @@ TEST(StoryPassesTest, FooterIsReadIntoItsSlot) {
   StoryProbe probe(Document({SectPr("<w:footerReference w:type=\"default\" r:id=\"f\"/>")}));
   ReadImage image;
   ASSERT_EQ(probe.RunImport(&image), 0);
-  EXPECT_EQ(image.hdrftrTexts.at(0)[kSlotFooter], std::u16string(u"F\0", 2));
+  EXPECT_EQ(image.hdrftrTexts.at(0)[kSlotFooter], WideString(WTEXT("F\0"), 2));
   EXPECT_EQ(image.sections[0].contentFlags & 0xF, kSectionFooter);
 }
 
@@ -127,7 +127,7 @@ TEST(StoryPassesTest, ManySectionsNamingOneMissingPart) {
   ASSERT_EQ(image.sections.size(), 3000u);
   EXPECT_EQ(image.sections[0].contentFlags & kSectionHeader, 0u);
   EXPECT_EQ(image.sections[2998].headerLink, 0);
-  EXPECT_EQ(image.hdrftrTexts[2999][kSlotHeader], std::u16string(u"A\0", 2));
+  EXPECT_EQ(image.hdrftrTexts[2999][kSlotHeader], WideString(WTEXT("A\0"), 2));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "hostimage/host_text_units.h"
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class TextProbe : public ImportProbe {
   using CFImport::m_builder;
 
   // The text road one character at a time: the reference for AppendText.
-  void AppendTextPerCharacter(const std::u16string& text) {
+  void AppendTextPerCharacter(const WideString& text) {
     for (const WCHAR c : text) {
       if (c == host_unit::kStoryEnd || c == host_unit::kObjectAnchor ||
           c == host_unit::kParagraphMark)
@@ -36,8 +37,11 @@ class TextProbe : public ImportProbe {
 // 3 "EastAsia" (128) and 4 "Hebrew" (177); code pages 1252, 1250, 1251 and
 // 1253 installed; theme slot minor ascii names font 0.
 void SetUpFonts(TextProbe& probe, bool cleared) {
-  const std::vector<std::pair<std::u16string, uint8_t>> fonts = {
-      {u"Plain", 0}, {u"Signed", 0}, {u"Symbol", 2}, {u"EastAsia", 128}, {u"Hebrew", 177}};
+  const std::vector<std::pair<WideString, uint8_t>> fonts = {{WTEXT("Plain"), 0},
+                                                             {WTEXT("Signed"), 0},
+                                                             {WTEXT("Symbol"), 2},
+                                                             {WTEXT("EastAsia"), 128},
+                                                             {WTEXT("Hebrew"), 177}};
   for (const auto& [face, charset] : fonts) {
     FontTableEntry entry;
     entry.SetFaceName(face);
@@ -61,14 +65,14 @@ struct TextRun {
   std::array<int32_t, 4> fonts;
   bool complexScript = false;
   std::array<int32_t, 4> themes = kNoThemes;
-  std::vector<std::u16string> pieces;
+  std::vector<WideString> pieces;
 };
 
 // What the builder and the font choice hold after a case: the text, each
 // character run (start, length, font) and font record, the final choice.
 struct Outcome {
   int32_t code = 0;
-  std::u16string text;
+  WideString text;
   std::vector<std::tuple<int32_t, int32_t, uint16_t>> runs;
   std::vector<FontRecord> fonts;
   std::tuple<int32_t, int32_t, UINT, uint32_t, uint8_t, uint8_t> choice;
@@ -85,7 +89,7 @@ Outcome Import(const std::vector<TextRun>& runs, bool cleared, bool per_characte
       current.flags = run.complexScript ? current.flags | kRunComplexScript
                                         : current.flags & ~uint32_t{kRunComplexScript};
       current.themeFonts = run.themes;
-      for (const std::u16string& piece : run.pieces) {
+      for (const WideString& piece : run.pieces) {
         if (per_character) {
           probe.AppendTextPerCharacter(piece);
         } else {
@@ -105,18 +109,19 @@ Outcome Import(const std::vector<TextRun>& runs, bool cleared, bool per_characte
 }
 
 TEST(TextAppendTest, BulkAppendGivesThePerCharacterResult) {
-  const std::u16string ascii = u"Plain text, 0-9 and ~\u007F.";
-  const std::u16string latin1 = u"caf\u00E9 \u00A0na\u00EFve \u00A1\u00BF\u00A9\u0080\u009F";
-  const std::u16string cyrillic = u"\u0416\u0443\u043A \u00A0\u2116 b\u0416";
-  const std::u16string greek = u"\u03B1\u03B2 \u2122 a\u0141";
-  const std::u16string east_asian = u"\u4E2D\u6587a\u3042\uAC00\uFF21b";
-  const std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD x \u0627";
+  const WideString ascii = WTEXT("Plain text, 0-9 and ~\u007F.");
+  const WideString latin1 = WTEXT("caf\u00E9 \u00A0na\u00EFve \u00A1\u00BF\u00A9\u0080\u009F");
+  const WideString cyrillic = WTEXT("\u0416\u0443\u043A \u00A0\u2116 b\u0416");
+  const WideString greek = WTEXT("\u03B1\u03B2 \u2122 a\u0141");
+  const WideString east_asian = WTEXT("\u4E2D\u6587a\u3042\uAC00\uFF21b");
+  const WideString hebrew = WTEXT("\u05E9\u05DC\u05D5\u05DD x \u0627");
   // The story end, object anchor and paragraph mark are left out.
-  const std::u16string reserved =
-      std::u16string(u"a") + u'\0' + u"b\u0001c\nd\refghijkl\nmnop" + u'\0' + u"qrstuvw\u0001xyz";
+  const WideString reserved = WideString(WTEXT("a")) + WTEXT('\0') +
+                              WTEXT("b\u0001c\nd\refghijkl\nmnop") + WTEXT('\0') +
+                              WTEXT("qrstuvw\u0001xyz");
   // A Latin-1 character amid ASCII that needs 1252 again after 1251.
-  const std::u16string back_to_1252 = u"\u0416abc\u00A1defgh";
-  const std::u16string mixed =
+  const WideString back_to_1252 = WTEXT("\u0416abc\u00A1defgh");
+  const WideString mixed =
       ascii + latin1 + cyrillic + back_to_1252 + greek + east_asian + hebrew + reserved;
   struct Case {
     const char* name;
@@ -132,9 +137,9 @@ TEST(TextAppendTest, BulkAppendGivesThePerCharacterResult) {
       {"symbol font", {{{2, 2, 2, 2}, false, kNoThemes, {mixed}}}, 1},
       {"theme font", {{{1, 3, 0, 4}, false, {kThemeMinorAscii, -1, -1, -1}, {mixed}}}, 5},
       {"pieces and runs",
-       {{{1, 3, 1, 4}, false, kNoThemes, {ascii, latin1, u"", cyrillic}},
+       {{{1, 3, 1, 4}, false, kNoThemes, {ascii, latin1, WTEXT(""), cyrillic}},
         {{2, 2, 2, 2}, false, kNoThemes, {ascii, greek}},
-        {{1, 3, 1, 4}, false, kNoThemes, {u"\u00E9", east_asian, reserved}},
+        {{1, 3, 1, 4}, false, kNoThemes, {WTEXT("\u00E9"), east_asian, reserved}},
         {{0, 0, 0, 0}, true, kNoThemes, {hebrew, ascii}}},
        9},
       {"only reserved units", {{{1, 3, 1, 4}, false, kNoThemes, {reserved.substr(1, 2)}}}, 1},
@@ -160,7 +165,7 @@ TEST(TextAppendTest, BulkAppendGivesThePerCharacterResult) {
 // and only once a character of that slot comes.
 TEST(TextAppendTest, BadThemeSelectionFailsAtItsFirstCharacter) {
   constexpr int32_t kBadTheme = static_cast<int32_t>(kThemeFontSlotCount);
-  for (const std::u16string& text : {std::u16string(u"ab"), std::u16string(u"ab\u00E9c")}) {
+  for (const WideString& text : {WideString(WTEXT("ab")), WideString(WTEXT("ab\u00E9c"))}) {
     const std::vector<TextRun> runs = {{{1, 3, 1, 4}, false, {-1, -1, kBadTheme, -1}, {text}}};
     const Outcome bulk = Import(runs, true, false);
     const Outcome reference = Import(runs, true, true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/story/story_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::string FinalText(const std::string& body, size_t* sections = nullptr) {
   EXPECT_EQ(probe.RunImport(&image), 0);
   if (sections != nullptr) *sections = image.sections.size();
   std::string text;
-  for (const std::u16string& block : image.mainTexts) {
-    for (char16_t unit : block) {
+  for (const WideString& block : image.mainTexts) {
+    for (WCHAR unit : block) {
       if (unit == 0) continue;
       text.push_back(unit == 10 ? '|' : static_cast<char>(unit));
     }

@@ -9,6 +9,7 @@
 #include "hostimage/host_trailer_records.h"
 #include "import/styles/styles_probe.h"
 #include "runtime/memory/little_endian.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string Style(const std::string& attributes, const std::string& children = "
 // The records of the sheet with their names.
 struct SheetRecord {
   HostStyleFormat format;
-  std::u16string name;
+  WideString name;
   std::vector<uint8_t> bytes;
 };
 
@@ -55,12 +56,12 @@ TEST(StyleSheetTest, OnlyTableStylesGiveOneAddedNormal) {
   ASSERT_EQ(read.code, 0);
   const std::vector<SheetRecord> sheet = SheetOf(read.probe);
   ASSERT_EQ(sheet.size(), 1u);
-  EXPECT_EQ(sheet[0].name, u"Normal");
+  EXPECT_EQ(sheet[0].name, WTEXT("Normal"));
   EXPECT_EQ(sheet[0].format.kind, 1);
   EXPECT_EQ(read.probe.StyleById("T1").hostStyleNumber, 1);
   EXPECT_EQ(read.probe.StyleById("T2").hostStyleNumber, 1);
   EXPECT_EQ(read.probe.styleState().defaultParagraphStyle, 3u);
-  EXPECT_EQ(read.probe.Style(3).styleId, u"Normal");
+  EXPECT_EQ(read.probe.Style(3).styleId, WTEXT("Normal"));
 }
 
 TEST(StyleSheetTest, NormalNameWithCustomIdAddsNormal1) {
@@ -70,9 +71,9 @@ TEST(StyleSheetTest, NormalNameWithCustomIdAddsNormal1) {
   ASSERT_EQ(read.code, 0);
   const std::vector<SheetRecord> sheet = SheetOf(read.probe);
   ASSERT_EQ(sheet.size(), 2u);
-  EXPECT_EQ(sheet[0].name, u"Normal");
+  EXPECT_EQ(sheet[0].name, WTEXT("Normal"));
   EXPECT_EQ(sheet[0].format.hasBuiltin, 0);
-  EXPECT_EQ(sheet[1].name, u"Normal1");
+  EXPECT_EQ(sheet[1].name, WTEXT("Normal1"));
   EXPECT_EQ(read.probe.styleState().defaultParagraphStyle, 2u);
 }
 
@@ -100,7 +101,7 @@ TEST(StyleSheetTest, NumbersReferencesAndLayout) {
   ASSERT_EQ(sheet.size(), 4u);
 
   const SheetRecord& normal = sheet[0];
-  EXPECT_EQ(normal.name, u"Normal");
+  EXPECT_EQ(normal.name, WTEXT("Normal"));
   EXPECT_EQ(normal.format.recordSize, 276u + 2 * 6);
   EXPECT_EQ(GetU16(normal.bytes.data() + 246), 2 * 6 + 2);
   EXPECT_EQ(normal.format.nextStyle, 0);  // itself
@@ -181,7 +182,7 @@ TEST(StyleSheetTest, CharacterStyleMaskClearsUndefinedFields) {
   EXPECT_EQ(all.font.strikeout, 1);
   EXPECT_EQ(all.baseline, 20);
   EXPECT_EQ(all.color, 0x0000FF);
-  EXPECT_EQ(std::u16string(all.face.data(), 5), u"Arial");
+  EXPECT_EQ(WideString(all.face.data(), 5), WTEXT("Arial"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(all.ansiFace.data())), "Arial");
 }
 
@@ -206,10 +207,10 @@ TEST(StyleSheetTest, ListTextIdsAreReinternedFrom1500) {
     StylesRead read(&styles, version);
     ASSERT_EQ(read.code, 0);
     StylesProbe& p = read.probe;
-    p.builderState().documentNames.Intern(u"first");
-    p.builderState().documentNames.Intern(u"second");
+    p.builderState().documentNames.Intern(WTEXT("first"));
+    p.builderState().documentNames.Intern(WTEXT("second"));
     StringPool strings;
-    strings.Intern(u"kept");
+    strings.Intern(WTEXT("kept"));
     std::vector<uint8_t> records;
     p.formattingState().hostParagraphFormat.list.prefixTextId = 1;
     p.formattingState().hostParagraphFormat.list.suffixTextId = 2;

@@ -90,11 +90,12 @@ TEST(StylesPartTest, BasesFollowTheTypeRuleAndForwardReferences) {
   struct Case {
     const char* id;
     uint32_t base;
-    const char16_t* basedOn;
+    const WCHAR* basedOn;
   };
   const Case cases[] = {
-      {"Fwd", 7, u"Later"}, {"OnChar", 0, u""}, {"Self", 0, u""},           {"Missing", 0, u""},
-      {"Num", 0, u""},      {"Later", 0, u""},  {"CharOnChar", 5, u"Char"},
+      {"Fwd", 7, WTEXT("Later")},       {"OnChar", 0, WTEXT("")}, {"Self", 0, WTEXT("")},
+      {"Missing", 0, WTEXT("")},        {"Num", 0, WTEXT("")},    {"Later", 0, WTEXT("")},
+      {"CharOnChar", 5, WTEXT("Char")},
   };
   for (const Case& c : cases) {
     const StyleRecord& style = p.StyleById(c.id);
@@ -244,8 +245,8 @@ TEST(StylesPartTest, LoadStylePropertiesTakesParagraphAndTableStylesOnly) {
   EXPECT_EQ(p.formattingState().currentParagraph.leftIndent, 0);
   EXPECT_TRUE(p.LoadStyleProperties(1));
   EXPECT_EQ(p.formattingState().currentParagraph.leftIndent, 720);
-  EXPECT_EQ(p.FindStyleByName(u"missing"), 0u);
-  EXPECT_EQ(p.FindStyleByStyleId(u"C"), 2u);
+  EXPECT_EQ(p.FindStyleByName(WTEXT("missing")), 0u);
+  EXPECT_EQ(p.FindStyleByStyleId(WTEXT("C")), 2u);
 }
 
 // Without styles the host blocks carry no style sections; a styles part

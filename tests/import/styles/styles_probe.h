@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 
 class StylesProbe : public ImportProbe {
@@ -22,7 +23,7 @@ class StylesProbe : public ImportProbe {
   const StyleRecord& Style(uint32_t index) const { return m_styleState.styles.at(index - 1); }
   // The style of styleId `id` (ASCII); fails the test when there is none.
   const StyleRecord& StyleById(const std::string& id) const {
-    const uint32_t index = FindStyleByStyleId(std::u16string(id.begin(), id.end()));
+    const uint32_t index = FindStyleByStyleId(WideString(id.begin(), id.end()));
     EXPECT_NE(index, 0u) << id;
     return m_styleState.styles.at(index == 0 ? 0 : index - 1);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const std::string kDeclarations =
 struct SeenAttribute {
   AttributeId id;
   NamespaceId ns;
-  std::u16string value;
+  WideString value;
   bool operator==(const SeenAttribute&) const = default;
 };
 
@@ -45,7 +46,7 @@ class AttributeProbe : public ImportProbe {
   }
 
   std::vector<SeenAttribute> seen;
-  std::map<std::u16string, std::u16string> declarations;
+  std::map<WideString, WideString> declarations;
   bool onOff = false;
   bool intFound = false;
   int32_t intValue = -7;
@@ -60,16 +61,16 @@ TEST(AttributeCursorTest, OrdinaryAttributesAfterDeclarationsAreReturnedInOrder)
                       " xmlns:q=\"urn:q\" w:ascii=\"Arial\"/>",
                   AsHandler(&AttributeProbe::OnReadAll));
   const std::vector<SeenAttribute> expected = {
-      {141, kNsRelationshipReferences, u"rId5"},  // id
-      {kAttributeVal, kNsWordprocessingMain, u"3"},
-      {34, kNsWordprocessingMain, u"Arial"},  // ascii
+      {141, kNsRelationshipReferences, WTEXT("rId5")},  // id
+      {kAttributeVal, kNsWordprocessingMain, WTEXT("3")},
+      {34, kNsWordprocessingMain, WTEXT("Arial")},  // ascii
   };
   EXPECT_EQ(probe.seen, expected);
   // Every declaration is recorded, those of unlisted namespaces included.
   EXPECT_EQ(probe.declarations.size(), 5u);
-  EXPECT_EQ(probe.declarations[u"xmlns:w14"],
-            u"http://schemas.microsoft.com/office/word/2010/wordml");
-  EXPECT_EQ(probe.declarations[u"xmlns:q"], u"urn:q");
+  EXPECT_EQ(probe.declarations[WTEXT("xmlns:w14")],
+            WTEXT("http://schemas.microsoft.com/office/word/2010/wordml"));
+  EXPECT_EQ(probe.declarations[WTEXT("xmlns:q")], WTEXT("urn:q"));
 }
 
 TEST(AttributeCursorTest, DefaultNamespaceDeclarationIsRecorded) {
@@ -78,8 +79,8 @@ TEST(AttributeCursorTest, DefaultNamespaceDeclarationIsRecorded) {
       "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
       "val=\"1\"/>",
       AsHandler(&AttributeProbe::OnReadAll));
-  EXPECT_EQ(probe.declarations[u"xmlns"],
-            u"http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+  EXPECT_EQ(probe.declarations[WTEXT("xmlns")],
+            WTEXT("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
   ASSERT_EQ(probe.seen.size(), 1u);
   EXPECT_EQ(probe.seen[0].ns, kNsWordprocessingMain);
 }

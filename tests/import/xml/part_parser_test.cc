@@ -7,6 +7,7 @@
 
 #include "com_classes.h"
 #include "import/import_probe.h"
+#include "runtime/text/wide_string.h"
 #include "support/package_builder.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(PartParseTest, MalformedPartOfEachKindGivesInvalidContent) {
     ImportProbe& probe = package.probe;
     const int32_t code = CodeOf([&] {
       probe.OpenDocument();
-      probe.ReadPartRelationships(u"/word/document.xml");
+      probe.ReadPartRelationships(WTEXT("/word/document.xml"));
       if (c.throughRun) {
         probe.ReadDocumentProperties();
         probe.ReadSettings();
@@ -78,9 +79,9 @@ TEST(PartParseTest, PartThatCannotBeExtractedGivesReadFailed) {
 class MsxmlVersionTest : public testing::Test {
  protected:
   void TearDown() override { ZrTestRestoreClasses(); }
-  static void RemoveVersion(const std::u16string& version) {
-    for (const char16_t* kind :
-         {u"Msxml2.SAXXMLReader.", u"Msxml2.SAXAttributes.", u"Msxml2.MXXMLWriter."}) {
+  static void RemoveVersion(const WideString& version) {
+    for (const WCHAR* kind : {WTEXT("Msxml2.SAXXMLReader."), WTEXT("Msxml2.SAXAttributes."),
+                              WTEXT("Msxml2.MXXMLWriter.")}) {
       ASSERT_TRUE(ZrTestRemoveClass((kind + version).c_str()));
     }
   }
@@ -88,24 +89,25 @@ class MsxmlVersionTest : public testing::Test {
 
 TEST_F(MsxmlVersionTest, FirstVersionPresentIsUsed) {
   struct Case {
-    std::vector<std::u16string> removed;
+    std::vector<WideString> removed;
     MsxmlVersion version;
   };
   for (const Case& c : std::vector<Case>{{{}, MsxmlVersion::V60},
-                                         {{u"6.0"}, MsxmlVersion::V40},
-                                         {{u"6.0", u"4.0"}, MsxmlVersion::V30}}) {
-    for (const std::u16string& version : c.removed) RemoveVersion(version);
+                                         {{WTEXT("6.0")}, MsxmlVersion::V40},
+                                         {{WTEXT("6.0"), WTEXT("4.0")}, MsxmlVersion::V30}}) {
+    for (const WideString& version : c.removed) RemoveVersion(version);
     OpenedPackage package(PackageBuilder::MinimalDocument().Build());
     EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 0);
     EXPECT_EQ(package.probe.xmlState().msxmlVersion, c.version);
     EXPECT_TRUE(package.probe.xmlState().captureAvailable);
-    EXPECT_EQ(package.probe.packageState().mainPartName, u"/word/document.xml");
+    EXPECT_EQ(package.probe.packageState().mainPartName, WTEXT("/word/document.xml"));
     ZrTestRestoreClasses();
   }
 }
 
 TEST_F(MsxmlVersionTest, NoVersionGivesInternalAtTheFirstParse) {
-  for (const std::u16string version : {u"6.0", u"4.0", u"3.0"}) RemoveVersion(version);
+  for (const WideString version : {WTEXT("6.0"), WTEXT("4.0"), WTEXT("3.0")})
+    RemoveVersion(version);
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
   EXPECT_EQ(package.probe.xmlState().msxmlVersion, MsxmlVersion::None);
@@ -113,14 +115,14 @@ TEST_F(MsxmlVersionTest, NoVersionGivesInternalAtTheFirstParse) {
 
 TEST_F(MsxmlVersionTest, ReaderMissingWhenParsingGivesInternal) {
   // The attributes object fixes the version; its reader is gone.
-  ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.SAXXMLReader.6.0"));
+  ASSERT_TRUE(ZrTestRemoveClass(WTEXT("Msxml2.SAXXMLReader.6.0")));
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 9);
   EXPECT_EQ(package.probe.xmlState().msxmlVersion, MsxmlVersion::V60);
 }
 
 TEST_F(MsxmlVersionTest, WriterMissingLeavesTheImportWithoutCapture) {
-  ASSERT_TRUE(ZrTestRemoveClass(u"Msxml2.MXXMLWriter.6.0"));
+  ASSERT_TRUE(ZrTestRemoveClass(WTEXT("Msxml2.MXXMLWriter.6.0")));
   OpenedPackage package(PackageBuilder::MinimalDocument().Build());
   EXPECT_EQ(CodeOf([&] { package.probe.OpenDocument(); }), 0);
   EXPECT_FALSE(package.probe.xmlState().captureAvailable);

@@ -8,6 +8,7 @@
 
 #include "import/import_probe.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -132,8 +133,8 @@ class DispatchProbe : public ImportProbe {
   }
 
   std::vector<std::string> log;
-  std::u16string piece;
-  std::u16string text;
+  WideString piece;
+  WideString text;
 };
 
 struct DispatchCase {
@@ -259,7 +260,7 @@ TEST(DispatchTest, CollectedTextIncludesSkippedChildren) {
   DispatchProbe probe;
   probe.ParseText(Root("w:t", "a<w:r>b<x:y>c</x:y></w:r>d"),
                   AsHandler(&DispatchProbe::OnCollectingRoot));
-  EXPECT_EQ(probe.text, u"abcd");
+  EXPECT_EQ(probe.text, WTEXT("abcd"));
   EXPECT_EQ(probe.xmlState().textHandler, nullptr);
 }
 
@@ -277,7 +278,7 @@ TEST(DispatchTest, InsertionsAreReadDeletionsDroppedAndWrappersSeenThrough) {
                        "<w:sdtContent><w:r><w:t>e</w:t></w:r></w:sdtContent>"
                        "<w:sdtEndPr><w:r><w:t>z</w:t></w:r></w:sdtEndPr></w:sdt>"),
                   AsHandler(&DispatchProbe::OnParagraphRoot));
-  EXPECT_EQ(probe.text, u"acde");
+  EXPECT_EQ(probe.text, WTEXT("acde"));
   EXPECT_EQ(Join(probe.log),
             "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
             "consumed w:permStart passed w:bookmarkStart");
@@ -297,7 +298,7 @@ TEST(DispatchTest, NestedWrappersForwardToTheirOwnHandlers) {
                        "<w:p><w:r><w:t>f</w:t></w:r></w:p></w:customXml>"
                        "<w:p><w:r><w:t>g</w:t></w:r></w:p>"),
                   AsHandler(&DispatchProbe::OnBlockRoot));
-  EXPECT_EQ(probe.text, u"abcdefg");
+  EXPECT_EQ(probe.text, WTEXT("abcdefg"));
   EXPECT_EQ(Join(probe.log), "");
   EXPECT_EQ(probe.xmlState().forwardHandler, nullptr);
 }

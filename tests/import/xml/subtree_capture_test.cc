@@ -8,6 +8,7 @@
 #include "com_classes.h"
 #include "import/import_probe.h"
 #include "import/xml/sax_content_handler_impl.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ class RecordingHandler : public SAXContentHandlerImpl {
   HRESULT startElement(const WCHAR* uri, int uri_length, const WCHAR*, int, const WCHAR* qname,
                        int qname_length, ISAXAttributes* attributes) override {
     FlushText();
-    std::u16string entry =
-        u"<" + std::u16string(qname, qname_length) + u" {" + std::u16string(uri, uri_length) + u"}";
+    WideString entry = WTEXT("<") + WideString(qname, qname_length) + WTEXT(" {") +
+                       WideString(uri, uri_length) + WTEXT("}");
     int count = 0;
     attributes->getLength(&count);
     for (int i = 0; i < count; ++i) {
@@ -32,7 +33,7 @@ class RecordingHandler : public SAXContentHandlerImpl {
       attributes->getQName(i, &name, &name_length);
       attributes->getValue(i, &value, &value_length);
       entry +=
-          u" " + std::u16string(name, name_length) + u"=" + std::u16string(value, value_length);
+          WTEXT(" ") + WideString(name, name_length) + WTEXT("=") + WideString(value, value_length);
     }
     events.push_back(entry);
     return S_OK;
@@ -40,7 +41,7 @@ class RecordingHandler : public SAXContentHandlerImpl {
   HRESULT endElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* qname,
                      int qname_length) override {
     FlushText();
-    events.push_back(u"</" + std::u16string(qname, qname_length));
+    events.push_back(WTEXT("</") + WideString(qname, qname_length));
     return S_OK;
   }
   HRESULT characters(const WCHAR* chars, int length) override {
@@ -52,20 +53,20 @@ class RecordingHandler : public SAXContentHandlerImpl {
     return S_OK;
   }
 
-  std::vector<std::u16string> events;
+  std::vector<WideString> events;
 
  private:
   void FlushText() {
-    if (!m_text.empty()) events.push_back(u"'" + m_text);
+    if (!m_text.empty()) events.push_back(WTEXT("'") + m_text);
     m_text.clear();
   }
-  std::u16string m_text;
+  WideString m_text;
 };
 
 // The events of parsing `source` with a reader of its own.
-std::vector<std::u16string> EventsOf(const VARIANT& source) {
+std::vector<WideString> EventsOf(const VARIANT& source) {
   CLSID reader_class{};
-  EXPECT_EQ(CLSIDFromProgID(u"Msxml2.SAXXMLReader.6.0", &reader_class), S_OK);
+  EXPECT_EQ(CLSIDFromProgID(WTEXT("Msxml2.SAXXMLReader.6.0"), &reader_class), S_OK);
   ISAXXMLReader* reader = nullptr;
   EXPECT_EQ(CoCreateInstance(reader_class, nullptr, CLSCTX_INPROC_SERVER, IID_ISAXXMLReader,
                              reinterpret_cast<void**>(&reader)),
@@ -77,30 +78,29 @@ std::vector<std::u16string> EventsOf(const VARIANT& source) {
   return handler.events;
 }
 
-std::vector<std::u16string> EventsOfText(std::u16string_view text) {
+std::vector<WideString> EventsOfText(WideStringView text) {
   VARIANT source;
   source.vt = VT_BSTR;
   source.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  std::vector<std::u16string> events = EventsOf(source);
+  std::vector<WideString> events = EventsOf(source);
   VariantClear(&source);
   return events;
 }
 
-std::u16string Widen(std::string_view utf8) {
+WideString Widen(std::string_view utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::u16string wide(static_cast<size_t>(n), u'\0');
+  WideString wide(static_cast<size_t>(n), WTEXT('\0'));
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
 }
 
 // The events from the start of the first element named `qname` to its end.
-std::vector<std::u16string> Subtree(const std::vector<std::u16string>& events,
-                                    std::u16string_view qname) {
-  const std::u16string open = u"<" + std::u16string(qname) + u" ";
-  const std::u16string close = u"</" + std::u16string(qname);
-  std::vector<std::u16string> out;
+std::vector<WideString> Subtree(const std::vector<WideString>& events, WideStringView qname) {
+  const WideString open = WTEXT("<") + WideString(qname) + WTEXT(" ");
+  const WideString close = WTEXT("</") + WideString(qname);
+  std::vector<WideString> out;
   int depth = 0;
-  for (const std::u16string& event : events) {
+  for (const WideString& event : events) {
     if (depth == 0 && event.starts_with(open))
       depth = 1, out.clear();
     else if (depth > 0 && event.starts_with(open))
@@ -134,7 +134,7 @@ class CaptureProbe : public ImportProbe {
     PushStartHandler(AsHandler(&CaptureProbe::OnAny));
   }
 
-  std::vector<std::u16string> captured;
+  std::vector<WideString> captured;
   std::vector<std::string> log;
 };
 
@@ -152,25 +152,25 @@ TEST(SubtreeCaptureTest, CapturedTextBoxParsesAgainToTheSameEvents) {
   CaptureProbe probe;
   probe.ParseText(kTextBoxDocument, AsHandler(&CaptureProbe::OnAny));
   ASSERT_EQ(probe.captured.size(), 1u);
-  const std::u16string& text = probe.captured[0];
+  const WideString& text = probe.captured[0];
 
-  std::vector<std::u16string> again = EventsOfText(text);
+  std::vector<WideString> again = EventsOfText(text);
   ASSERT_FALSE(again.empty());
   // The root carries exactly the declarations in scope, sorted by name,
   // and none of its ordinary attributes.
-  EXPECT_EQ(again.front(), u"<w:txbxContent {" + Widen(kW) +
-                               u"} xmlns:o=urn:schemas-microsoft-com:office:office"
-                               u" xmlns:v=urn:schemas-microsoft-com:vml"
-                               u" xmlns:w=" +
-                               Widen(kW) +
-                               u" xmlns:w14=http://schemas.microsoft.com/office/word/2010/wordml"
-                               u" xmlns:wx=urn:extra");
+  EXPECT_EQ(again.front(),
+            WTEXT("<w:txbxContent {") + Widen(kW) +
+                WTEXT("} xmlns:o=urn:schemas-microsoft-com:office:office")
+                    WTEXT(" xmlns:v=urn:schemas-microsoft-com:vml") WTEXT(" xmlns:w=") +
+                Widen(kW) +
+                WTEXT(" xmlns:w14=http://schemas.microsoft.com/office/word/2010/wordml")
+                    WTEXT(" xmlns:wx=urn:extra"));
 
   VARIANT original;
   original.vt = VT_BSTR;
-  const std::u16string wide = Widen(kTextBoxDocument);
+  const WideString wide = Widen(kTextBoxDocument);
   original.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  std::vector<std::u16string> before = Subtree(EventsOf(original), u"w:txbxContent");
+  std::vector<WideString> before = Subtree(EventsOf(original), WTEXT("w:txbxContent"));
   VariantClear(&original);
   ASSERT_GT(before.size(), 2u);
   before.erase(before.begin());
@@ -193,10 +193,10 @@ TEST(SubtreeCaptureTest, DefaultNamespaceIsBoundOnTheCapturedRoot) {
                       "</document>",
                   AsHandler(&CaptureProbe::OnAny));
   ASSERT_EQ(probe.captured.size(), 1u);
-  const std::vector<std::u16string> again = EventsOfText(probe.captured[0]);
+  const std::vector<WideString> again = EventsOfText(probe.captured[0]);
   ASSERT_GE(again.size(), 2u);
-  EXPECT_EQ(again[0], u"<txbxContent {" + Widen(kW) + u"} xmlns=" + Widen(kW));
-  EXPECT_EQ(again[1], u"<p {" + Widen(kW) + u"}");
+  EXPECT_EQ(again[0], WTEXT("<txbxContent {") + Widen(kW) + WTEXT("} xmlns=") + Widen(kW));
+  EXPECT_EQ(again[1], WTEXT("<p {") + Widen(kW) + WTEXT("}"));
 }
 
 TEST(SubtreeCaptureTest, NestedTextBoxIsWrittenIntoTheOuterCapture) {
@@ -206,10 +206,10 @@ TEST(SubtreeCaptureTest, NestedTextBoxIsWrittenIntoTheOuterCapture) {
                       "</w:p></w:txbxContent></w:p></w:txbxContent></w:document>",
                   AsHandler(&CaptureProbe::OnAny));
   ASSERT_EQ(probe.captured.size(), 1u);
-  const std::vector<std::u16string> again = EventsOfText(probe.captured[0]);
+  const std::vector<WideString> again = EventsOfText(probe.captured[0]);
   size_t inner = 0;
-  for (const std::u16string& event : again) {
-    if (event.starts_with(u"<w:txbxContent ")) ++inner;
+  for (const WideString& event : again) {
+    if (event.starts_with(WTEXT("<w:txbxContent "))) ++inner;
   }
   EXPECT_EQ(inner, 2u);
 }

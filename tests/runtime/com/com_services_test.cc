@@ -8,6 +8,7 @@
 
 #include "runtime/com/com_ptr.h"
 #include "runtime/com/scoped_bstr.h"
+#include "runtime/text/wide_string.h"
 
 #include "ole.h"
 #include "testing_user_gdi.h"
@@ -81,11 +82,11 @@ TEST(ComPtr, ReleasesWhatItHoldsOnceOnEveryRoad) {
 }
 
 TEST(ScopedBstr, CopiesTheTextWithItsLength) {
-  const std::u16string_view text(u"a\0b", 3);
+  const WideStringView text(WTEXT("a\0b"), 3);
   ScopedBstr copy(text);
   ASSERT_NE(copy.get(), nullptr);
   EXPECT_EQ(SysStringLen(copy.get()), 3u);
-  EXPECT_EQ(std::u16string_view(copy.get(), 3), text);
+  EXPECT_EQ(WideStringView(copy.get(), 3), text);
   EXPECT_EQ(ScopedBstr().get(), nullptr);
 }
 

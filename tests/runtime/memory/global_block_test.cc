@@ -58,8 +58,8 @@ TEST(WideStringToGlobal, EmptyGivesNullTextGivesUnlockedBlock) {
   EXPECT_EQ(GlobalSize(handle), 6u);
   EXPECT_EQ(GlobalFlags(handle) & GMEM_LOCKCOUNT, 0u);
   auto* text = static_cast<const WCHAR*>(GlobalLock(handle));
-  EXPECT_EQ(text[0], u'a');
-  EXPECT_EQ(text[1], u'b');
+  EXPECT_EQ(text[0], WTEXT('a'));
+  EXPECT_EQ(text[1], WTEXT('b'));
   EXPECT_EQ(text[2], 0);
   GlobalUnlock(handle);
   GlobalFree(handle);

@@ -8,6 +8,7 @@
 
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ TEST(NameLookup, EveryNameAndItsNearMissesAnswerAsTheBinarySearch) {
   for (const IndexedTable& table : kTables) {
     SCOPED_TRACE(table.what);
     for (size_t i = 0; i < table.names.size(); ++i) {
-      const std::u16string name = table.names[i];
+      const WideString name = table.names[i];
       SCOPED_TRACE(i);
       // Counted keys in buffers that go on past them: the name, the name
       // cut by one unit, the name and one more unit, the name and a 0 unit.
-      const std::u16string buffer = name + std::u16string(1, u'\0') + u"x";
-      const std::u16string longer = name + u"x";
+      const WideString buffer = name + WideString(1, WTEXT('\0')) + WTEXT("x");
+      const WideString longer = name + WTEXT("x");
       const struct {
         const WCHAR* units;
         size_t length;
@@ -54,11 +55,11 @@ TEST(NameLookup, NullEmptyAndUnlistedKeysAreNotFound) {
     SCOPED_TRACE(table.what);
     EXPECT_EQ(table.lookup(nullptr, 0), -1);
     EXPECT_EQ(table.lookup(nullptr, 5), -1);
-    EXPECT_EQ(table.lookup(u"p", 0), -1);
-    EXPECT_EQ(table.lookup(u"no-such-name", 12), -1);
+    EXPECT_EQ(table.lookup(WTEXT("p"), 0), -1);
+    EXPECT_EQ(table.lookup(WTEXT("no-such-name"), 12), -1);
     // The same units as a listed name but for one in the middle.
-    std::u16string changed = table.names[table.names.size() / 2];
-    changed[changed.size() / 2] = u'\x2603';
+    WideString changed = table.names[table.names.size() / 2];
+    changed[changed.size() / 2] = WTEXT('\x2603');
     EXPECT_EQ(table.lookup(changed.data(), changed.size()), -1);
   }
 }

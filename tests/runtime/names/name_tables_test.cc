@@ -12,21 +12,22 @@
 
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
-std::u16string Widen(const xmlChar* utf8) {
-  std::u16string text;
+WideString Widen(const xmlChar* utf8) {
+  WideString text;
   if (utf8 == nullptr) return text;
   for (const xmlChar* p = utf8; *p != 0; ++p) {
     EXPECT_LT(*p, 0x80) << "test documents are ASCII";
-    text.push_back(static_cast<char16_t>(*p));
+    text.push_back(static_cast<WCHAR>(*p));
   }
   return text;
 }
 
 NamespaceId NamespaceOf(const xmlChar* uri) {
-  const std::u16string name = Widen(uri);
+  const WideString name = Widen(uri);
   return FindNamespaceId(name.data(), name.size());
 }
 
@@ -118,18 +119,18 @@ TEST(FindName, LookupCases) {
 // under AddressSanitizer.
 TEST(FindName, CountedKeyIsReadOnlyWithinItsLength) {
   struct Case {
-    std::u16string_view name;
+    WideStringView name;
     ElementId element;
     NamespaceId ns;
   };
   const Case cases[] = {
-      {u"tblPr", kElementTblPr, -1},
-      {u"tbl", kElementTbl, -1},
-      {u"tb", -1, -1},
-      {u"xfrm", kElementXfrm, -1},
-      {u"xfrmx", -1, -1},
-      {u"http://www.w3.org/2000/xmlns/", -1, kNsXmlns},
-      {u"urn:schemas-microsoft-com:vml", -1, kNsVml},
+      {WTEXT("tblPr"), kElementTblPr, -1},
+      {WTEXT("tbl"), kElementTbl, -1},
+      {WTEXT("tb"), -1, -1},
+      {WTEXT("xfrm"), kElementXfrm, -1},
+      {WTEXT("xfrmx"), -1, -1},
+      {WTEXT("http://www.w3.org/2000/xmlns/"), -1, kNsXmlns},
+      {WTEXT("urn:schemas-microsoft-com:vml"), -1, kNsVml},
   };
   for (const Case& c : cases) {
     auto key = std::make_unique<WCHAR[]>(c.name.size());
@@ -155,13 +156,13 @@ TEST(FindName, EmptyKeyIsInNoTable) {
 // --- Keys and named ids -----------------------------------------------------
 
 TEST(NameTables, KeysCombineNamespaceAndName) {
-  const auto key = [](const char16_t* element) {
+  const auto key = [](const WCHAR* element) {
     return MakeElementKey(FindNamespaceId(kMainNamespace, std::size(kMainNamespace) - 1),
-                          FindElementId(element, std::char_traits<char16_t>::length(element)));
+                          FindElementId(element, std::char_traits<WCHAR>::length(element)));
   };
-  EXPECT_EQ(key(u"document"), WordElementKey(kElementDocument));
-  EXPECT_EQ(key(u"tbl"), kNsWordprocessingMain * 65536 + kElementTbl);
-  EXPECT_EQ(key(u"txbxContent"), WordElementKey(kElementTxbxContent));
+  EXPECT_EQ(key(WTEXT("document")), WordElementKey(kElementDocument));
+  EXPECT_EQ(key(WTEXT("tbl")), kNsWordprocessingMain * 65536 + kElementTbl);
+  EXPECT_EQ(key(WTEXT("txbxContent")), WordElementKey(kElementTxbxContent));
   EXPECT_EQ(DrawingElementKey(kElementBlip), MakeElementKey(kNsDrawingMain, kElementBlip));
   EXPECT_EQ(MakeAttributeKey(kNsWordprocessingMain, kAttributeVal),
             kNsWordprocessingMain * 65536 + kAttributeVal);
@@ -172,7 +173,7 @@ TEST(NameTables, KeysCombineNamespaceAndName) {
 TEST(NameTables, EveryIdNamesItsString) {
   struct Case {
     int32_t id;
-    std::u16string_view name;
+    WideStringView name;
   };
   const Case elements[] = {
 #define ZR_ELEMENT(identifier, text) {kElement##identifier, WTEXT(text)},
@@ -212,7 +213,7 @@ TEST(NameTables, EveryIdNamesItsString) {
   };
   ASSERT_EQ(std::size(content_types), kContentTypeCount);
   for (const Case& c : content_types) {
-    EXPECT_EQ(FindContentTypeId(std::u16string(c.name).c_str()), c.id) << c.name.size();
+    EXPECT_EQ(FindContentTypeId(WideString(c.name).c_str()), c.id) << c.name.size();
   }
   const Case relationship_types[] = {
 #define ZR_RELATIONSHIP(identifier, text) {kRelationship##identifier, WTEXT(text)},
@@ -221,8 +222,7 @@ TEST(NameTables, EveryIdNamesItsString) {
   };
   ASSERT_EQ(std::size(relationship_types), kRelationshipTypeCount);
   for (const Case& c : relationship_types) {
-    EXPECT_EQ(FindName(std::u16string(c.name).c_str(), kRelationshipTypeNames), c.id)
-        << c.name.size();
+    EXPECT_EQ(FindName(WideString(c.name).c_str(), kRelationshipTypeNames), c.id) << c.name.size();
   }
 }
 
@@ -242,9 +242,9 @@ TEST(NameTables, ContentTypeStorage) {
 }
 
 TEST(NameTables, PartNamesFollowTheContentTypes) {
-  const std::u16string_view expected[] = {u"/docProps/app.xml", u"/docProps/core.xml",
-                                          u"/word/fontTable.xml", u"/word/numbering.xml",
-                                          u"/word/styles.xml"};
+  const WideStringView expected[] = {WTEXT("/docProps/app.xml"), WTEXT("/docProps/core.xml"),
+                                     WTEXT("/word/fontTable.xml"), WTEXT("/word/numbering.xml"),
+                                     WTEXT("/word/styles.xml")};
   const ContentTypeId ids[] = {kPartNameAppProperties, kPartNameCoreProperties, kPartNameFontTable,
                                kPartNameNumbering, kPartNameStyles};
   for (size_t i = 0; i < std::size(ids); ++i) {
@@ -254,30 +254,30 @@ TEST(NameTables, PartNamesFollowTheContentTypes) {
 }
 
 TEST(NameTables, RelationshipTypeBase) {
-  EXPECT_EQ(std::u16string_view(kRelationshipTypeBase), u"http://schemas.openxmlformats.org/");
-  EXPECT_EQ(std::char_traits<char16_t>::length(kRelationshipTypeBase), kRelationshipTypeBaseLength);
+  EXPECT_EQ(WideStringView(kRelationshipTypeBase), WTEXT("http://schemas.openxmlformats.org/"));
+  EXPECT_EQ(std::char_traits<WCHAR>::length(kRelationshipTypeBase), kRelationshipTypeBaseLength);
 }
 
 // The prefixed namespaces carry the prefix of their record, which points
 // into kNamespacePrefixes; the others have none.
 TEST(NameTables, NamespacePrefixes) {
-  const std::pair<NamespaceId, const char16_t*> prefixed[] = {{kNsDcmiType, u"dcmitype"},
-                                                              {kNsDcElements, u"dc"},
-                                                              {kNsDcTerms, u"dcterms"},
-                                                              {kNsDrawingMain, u"a"},
-                                                              {kNsDrawingPicture, u"pic"},
-                                                              {kNsWordprocessingDrawing, u"wp"},
-                                                              {kNsDocPropsVTypes, u"vt"},
-                                                              {kNsRelationshipReferences, u"r"},
-                                                              {kNsSharedTypes, u"s"},
-                                                              {kNsCoreProperties, u"cp"},
-                                                              {kNsWordprocessingMain, u"w"},
-                                                              {kNsXmlSchemaInstance, u"xsi"},
-                                                              {kNsXml, u"xml"},
-                                                              {kNsVmlOffice, u"o"},
-                                                              {kNsVmlWord, u"w10"},
-                                                              {kNsVml, u"v"}};
-  std::vector<const char16_t*> expected(kNamespaceCount, nullptr);
+  const std::pair<NamespaceId, const WCHAR*> prefixed[] = {{kNsDcmiType, WTEXT("dcmitype")},
+                                                           {kNsDcElements, WTEXT("dc")},
+                                                           {kNsDcTerms, WTEXT("dcterms")},
+                                                           {kNsDrawingMain, WTEXT("a")},
+                                                           {kNsDrawingPicture, WTEXT("pic")},
+                                                           {kNsWordprocessingDrawing, WTEXT("wp")},
+                                                           {kNsDocPropsVTypes, WTEXT("vt")},
+                                                           {kNsRelationshipReferences, WTEXT("r")},
+                                                           {kNsSharedTypes, WTEXT("s")},
+                                                           {kNsCoreProperties, WTEXT("cp")},
+                                                           {kNsWordprocessingMain, WTEXT("w")},
+                                                           {kNsXmlSchemaInstance, WTEXT("xsi")},
+                                                           {kNsXml, WTEXT("xml")},
+                                                           {kNsVmlOffice, WTEXT("o")},
+                                                           {kNsVmlWord, WTEXT("w10")},
+                                                           {kNsVml, WTEXT("v")}};
+  std::vector<const WCHAR*> expected(kNamespaceCount, nullptr);
   for (const auto& [id, prefix] : prefixed) expected[id] = prefix;
   EXPECT_EQ(std::size(prefixed), kNamespacePrefixCount);
   std::vector<int> uses(kNamespacePrefixCount, 0);
@@ -288,7 +288,7 @@ TEST(NameTables, NamespacePrefixes) {
       continue;
     }
     ASSERT_NE(prefix, nullptr) << id;
-    EXPECT_EQ(std::u16string_view(prefix), expected[id]) << id;
+    EXPECT_EQ(WideStringView(prefix), expected[id]) << id;
     const int32_t slot = FindName(prefix, kNamespacePrefixes);
     ASSERT_GE(slot, 0) << id;
     EXPECT_EQ(kNamespacePrefixes[slot], prefix) << "points into the prefix table: " << id;
@@ -304,7 +304,7 @@ TEST(NameTables, NamespacePrefixes) {
 struct Collected {
   std::vector<ElementKey> elements;
   std::vector<AttributeKey> attributes;
-  std::vector<std::u16string> contentTypes;
+  std::vector<WideString> contentTypes;
   std::vector<std::pair<std::string, NamespaceId>> declarations;
   bool failed = false;
 };
@@ -313,7 +313,7 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* /*pr
                     const xmlChar* uri, int namespace_count, const xmlChar** namespaces,
                     int attribute_count, int /*defaulted*/, const xmlChar** attributes) {
   auto* out = static_cast<Collected*>(context);
-  const std::u16string local = Widen(localname);
+  const WideString local = Widen(localname);
   out->elements.push_back(
       MakeElementKey(NamespaceOf(uri), FindElementId(local.data(), local.size())));
   for (int i = 0; i < namespace_count; ++i) {
@@ -324,10 +324,10 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* /*pr
   // Attributes come as five pointers: local name, prefix, URI, value start, value end.
   for (int i = 0; i < attribute_count; ++i) {
     const xmlChar** attribute = attributes + 5 * i;
-    const std::u16string name = Widen(attribute[0]);
+    const WideString name = Widen(attribute[0]);
     const NamespaceId ns = attribute[2] ? NamespaceOf(attribute[2]) : -2;
     out->attributes.push_back(MakeAttributeKey(ns, FindAttributeId(name.data(), name.size())));
-    if (name == u"ContentType") {
+    if (name == WTEXT("ContentType")) {
       const std::string value(reinterpret_cast<const char*>(attribute[3]),
                               reinterpret_cast<const char*>(attribute[4]));
       out->contentTypes.push_back(Widen(reinterpret_cast<const xmlChar*>(value.c_str())));
@@ -382,8 +382,7 @@ TEST(NameTablesXml, ContentTypesPart) {
   EXPECT_EQ(got.attributes, expected_attributes);
 
   std::vector<ContentTypeId> ids;
-  for (const std::u16string& type : got.contentTypes)
-    ids.push_back(FindContentTypeId(type.c_str()));
+  for (const WideString& type : got.contentTypes) ids.push_back(FindContentTypeId(type.c_str()));
   EXPECT_EQ(ids, (std::vector<ContentTypeId>{
                      kContentTypeRelationships, kContentTypeXml, kContentTypeImageJpeg,
                      kContentTypeImageXWmf, kContentTypeDocumentMain, kContentTypeStyles,
@@ -509,7 +508,7 @@ TEST(NameTablesXml, NamespaceDeclarations) {
   EXPECT_EQ(got.attributes[0], MakeAttributeKey(kNsXml, kAttributeSpace));
   EXPECT_EQ(NamespaceOf(XML_XML_NAMESPACE), kNsXml);
   // The namespace of namespace declarations is never reported by the parser.
-  const std::u16string_view xmlns = u"http://www.w3.org/2000/xmlns/";
+  const WideStringView xmlns = WTEXT("http://www.w3.org/2000/xmlns/");
   EXPECT_EQ(FindNamespaceId(xmlns.data(), xmlns.size()), kNsXmlns);
 }
 

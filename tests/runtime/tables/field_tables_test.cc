@@ -9,26 +9,27 @@
 #include "runtime/names/name_search.h"
 #include "runtime/tables/field_tables.h"
 #include "runtime/tables/value_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
 TEST(FieldTablesTest, FieldIdFromName) {
   struct Case {
-    std::u16string name;
+    WideString name;
     int32_t id;
   };
-  for (const Case& c : std::vector<Case>{{u"HYPERLINK", 88},
-                                         {u"=", 34},
-                                         {u"REF", 3},
-                                         {u"PAGE", 33},
-                                         {u"BIBLIOGRAPHY", 97},
-                                         {u"XE", 4},
-                                         {u"ADDIN", 81},
-                                         {u"hyperlink", 0},
-                                         {u"Page", 0},
-                                         {u"", 0},
-                                         {u"NOSUCHFIELD", 0},
-                                         {u"PAGES", 0}}) {
+  for (const Case& c : std::vector<Case>{{WTEXT("HYPERLINK"), 88},
+                                         {WTEXT("="), 34},
+                                         {WTEXT("REF"), 3},
+                                         {WTEXT("PAGE"), 33},
+                                         {WTEXT("BIBLIOGRAPHY"), 97},
+                                         {WTEXT("XE"), 4},
+                                         {WTEXT("ADDIN"), 81},
+                                         {WTEXT("hyperlink"), 0},
+                                         {WTEXT("Page"), 0},
+                                         {WTEXT(""), 0},
+                                         {WTEXT("NOSUCHFIELD"), 0},
+                                         {WTEXT("PAGES"), 0}}) {
     EXPECT_EQ(FieldIdFromName(c.name), c.id) << std::string(c.name.begin(), c.name.end());
   }
 }
@@ -68,20 +69,20 @@ TEST(FieldTablesTest, SearchedTablesAreInCodeUnitOrder) {
 
 TEST(FieldTablesTest, PageNumberFormatFromSwitch) {
   struct Case {
-    std::u16string word;
+    WideString word;
     PageNumberFormat format;
   };
-  for (const Case& c : std::vector<Case>{{u"ROMAN", PageNumberFormat::kUpperRoman},
-                                         {u"Roman", PageNumberFormat::kUpperRoman},
-                                         {u"roman", PageNumberFormat::kLowerRoman},
-                                         {u"r\u00F6misch", PageNumberFormat::kLowerRoman},
-                                         {u"R\u00D6MISCH", PageNumberFormat::kUpperRoman},
-                                         {u"aLPHABETISCH", PageNumberFormat::kLowerLetter},
-                                         {u"ALPHABETIC", PageNumberFormat::kUpperLetter},
-                                         {u"Arabic", PageNumberFormat::kArabic},
-                                         {u"ROMISCH", PageNumberFormat::kUnknown},
-                                         {u"arabic", PageNumberFormat::kUnknown},
-                                         {u"", PageNumberFormat::kUnknown}}) {
+  for (const Case& c : std::vector<Case>{{WTEXT("ROMAN"), PageNumberFormat::kUpperRoman},
+                                         {WTEXT("Roman"), PageNumberFormat::kUpperRoman},
+                                         {WTEXT("roman"), PageNumberFormat::kLowerRoman},
+                                         {WTEXT("r\u00F6misch"), PageNumberFormat::kLowerRoman},
+                                         {WTEXT("R\u00D6MISCH"), PageNumberFormat::kUpperRoman},
+                                         {WTEXT("aLPHABETISCH"), PageNumberFormat::kLowerLetter},
+                                         {WTEXT("ALPHABETIC"), PageNumberFormat::kUpperLetter},
+                                         {WTEXT("Arabic"), PageNumberFormat::kArabic},
+                                         {WTEXT("ROMISCH"), PageNumberFormat::kUnknown},
+                                         {WTEXT("arabic"), PageNumberFormat::kUnknown},
+                                         {WTEXT(""), PageNumberFormat::kUnknown}}) {
     EXPECT_EQ(PageNumberFormatFromSwitch(c.word), c.format)
         << std::string(c.word.begin(), c.word.end());
   }
@@ -89,18 +90,18 @@ TEST(FieldTablesTest, PageNumberFormatFromSwitch) {
 
 TEST(FieldTablesTest, HiddenBookmarkNames) {
   struct Case {
-    std::u16string name;
+    WideString name;
     bool hidden;
   };
-  for (const Case& c : std::vector<Case>{{u"_Toc12345", true},
-                                         {u"_Hlk1", true},
-                                         {u"_Hlt9", true},
-                                         {u"_Ref0", true},
-                                         {u"_Toc", false},
-                                         {u"_toc123", false},
-                                         {u"_GoBack", false},
-                                         {u"x_Toc123", false},
-                                         {u"", false}}) {
+  for (const Case& c : std::vector<Case>{{WTEXT("_Toc12345"), true},
+                                         {WTEXT("_Hlk1"), true},
+                                         {WTEXT("_Hlt9"), true},
+                                         {WTEXT("_Ref0"), true},
+                                         {WTEXT("_Toc"), false},
+                                         {WTEXT("_toc123"), false},
+                                         {WTEXT("_GoBack"), false},
+                                         {WTEXT("x_Toc123"), false},
+                                         {WTEXT(""), false}}) {
     EXPECT_EQ(IsHiddenBookmarkName(c.name.data(), c.name.size()), c.hidden)
         << std::string(c.name.begin(), c.name.end());
   }

@@ -16,13 +16,15 @@ TEST(MapToSymbolFont, TwoHundredCharactersAndNoOthers) {
     EXPECT_LT(kSymbolFontMappings[i - 1].character, kSymbolFontMappings[i].character) << i;
   }
   const struct {
-    char16_t unit;
+    WCHAR unit;
     uint16_t code;
   } cases[] = {
-      {u'\u03B1', 0x61}, {u'A', 0},         {u'\u2014', 0x2D}, {u'\u2013', 0x2D},
-      {u'\u00A0', 0x20}, {u' ', 0x20},      {u'"', 0},         {u'$', 0},
-      {u'O', 0x4F},      {u'o', 0x6F},      {u'\u03A9', 0x57}, {u'\u2126', 0x57},
-      {u'\u3009', 0xF1}, {u'\u2666', 0xA8}, {u'\u00B7', 0xB7}, {u'\u20AC', 0xA0},
+      {WTEXT('\u03B1'), 0x61}, {WTEXT('A'), 0},         {WTEXT('\u2014'), 0x2D},
+      {WTEXT('\u2013'), 0x2D}, {WTEXT('\u00A0'), 0x20}, {WTEXT(' '), 0x20},
+      {WTEXT('"'), 0},         {WTEXT('$'), 0},         {WTEXT('O'), 0x4F},
+      {WTEXT('o'), 0x6F},      {WTEXT('\u03A9'), 0x57}, {WTEXT('\u2126'), 0x57},
+      {WTEXT('\u3009'), 0xF1}, {WTEXT('\u2666'), 0xA8}, {WTEXT('\u00B7'), 0xB7},
+      {WTEXT('\u20AC'), 0xA0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MapToSymbolFont(c.unit), c.code) << static_cast<int>(c.unit);

@@ -10,6 +10,7 @@
 
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct TableCase {
 };
 
 // Every searched table: its number of entries, none empty, in strictly
-// ascending UTF-16 code-unit order (char16_t compares unsigned).
+// ascending UTF-16 code-unit order (WCHAR compares unsigned).
 TEST(SortedTables, EveryTableHasItsCountAndStrictOrder) {
   std::vector<const WCHAR*> text_input_kinds;
   for (int32_t position : kTextInputKindOrder) {
@@ -113,15 +114,15 @@ TEST(SortedTables, EveryTableHasItsCountAndStrictOrder) {
       ASSERT_NE(table.names[i], nullptr) << i;
       ASSERT_NE(table.names[i][0], 0) << i;
       if (i > 0) {
-        EXPECT_LT(std::u16string_view(table.names[i - 1]), std::u16string_view(table.names[i]))
+        EXPECT_LT(WideStringView(table.names[i - 1]), WideStringView(table.names[i]))
             << "entry " << i;
       }
     }
     // Each entry is found at its own position, and only the exact key finds it.
     for (size_t i = 0; i < table.names.size(); ++i) {
-      const std::u16string key(table.names[i]);
+      const WideString key(table.names[i]);
       EXPECT_EQ(FindName(key.c_str(), table.names), static_cast<int32_t>(i)) << i;
-      EXPECT_EQ(FindName((key + u"\x01").c_str(), table.names), -1) << i;
+      EXPECT_EQ(FindName((key + WTEXT("\x01")).c_str(), table.names), -1) << i;
     }
   }
 }
@@ -244,10 +245,10 @@ TEST(ValueTables, SpotChecks) {
 
 // The non-ASCII words are stored as single UTF-16 units.
 TEST(ValueTables, NonAsciiWordsAreUtf16) {
-  const int32_t at = FindNameStrided(u"R\u00D6MISCH", kPageNumberFormatNames);
+  const int32_t at = FindNameStrided(WTEXT("R\u00D6MISCH"), kPageNumberFormatNames);
   ASSERT_EQ(at, 8);
-  EXPECT_EQ(std::u16string_view(kPageNumberFormatNames[at].name).size(), 7u);
-  EXPECT_EQ(FindNameStrided(u"GRO\u00DFSCHRIFT", kFormatSwitchAliases), 14);
+  EXPECT_EQ(WideStringView(kPageNumberFormatNames[at].name).size(), 7u);
+  EXPECT_EQ(FindNameStrided(WTEXT("GRO\u00DFSCHRIFT"), kFormatSwitchAliases), 14);
 }
 
 TEST(ValueTables, ColorValues) {
@@ -286,7 +287,7 @@ TEST(ValueTables, ColorValues) {
   };
   for (const Case& c : cases) {
     const int32_t at = FindNameStrided(c.name, c.table);
-    ASSERT_GE(at, 0) << std::u16string_view(c.name).size();
+    ASSERT_GE(at, 0) << WideStringView(c.name).size();
     EXPECT_EQ(c.table[at].color, c.color) << at;
   }
   EXPECT_EQ(FindNameStrided(WTEXT("darkBlue"), kPresetColors), -1);
@@ -312,22 +313,26 @@ TEST(ValueTables, BuiltinStyleNumbersEachOnce) {
 TEST(ValueTables, ColorSchemeMappingWordsAreThemeColors) {
   for (size_t i = 0; i < kColorSchemeMappingNameCount; ++i) {
     const size_t theme = i < 6 ? i : i + 2;
-    EXPECT_EQ(std::u16string_view(kColorSchemeMappingNames[i]), kThemeColorNames[theme]) << i;
+    EXPECT_EQ(WideStringView(kColorSchemeMappingNames[i]), kThemeColorNames[theme]) << i;
   }
 }
 
 TEST(ValueTables, PictureExtensions) {
   struct Case {
     const WCHAR* extension;
-    const char16_t* replacement;
-    const char16_t* contentType;
+    const WCHAR* replacement;
+    const WCHAR* contentType;
   };
   const Case cases[] = {
-      {WTEXT("bmp"), nullptr, u"image/x-bmp"}, {WTEXT("emf"), nullptr, u"image/x-emf"},
-      {WTEXT("gif"), nullptr, u"image/gif"},   {WTEXT("jpeg"), u"jpg", u"image/jpeg"},
-      {WTEXT("jpg"), nullptr, u"image/jpeg"},  {WTEXT("png"), nullptr, u"image/png"},
-      {WTEXT("tif"), nullptr, u"image/tiff"},  {WTEXT("tiff"), u"tif", u"image/tiff"},
-      {WTEXT("wmf"), nullptr, u"image/x-wmf"},
+      {WTEXT("bmp"), nullptr, WTEXT("image/x-bmp")},
+      {WTEXT("emf"), nullptr, WTEXT("image/x-emf")},
+      {WTEXT("gif"), nullptr, WTEXT("image/gif")},
+      {WTEXT("jpeg"), WTEXT("jpg"), WTEXT("image/jpeg")},
+      {WTEXT("jpg"), nullptr, WTEXT("image/jpeg")},
+      {WTEXT("png"), nullptr, WTEXT("image/png")},
+      {WTEXT("tif"), nullptr, WTEXT("image/tiff")},
+      {WTEXT("tiff"), WTEXT("tif"), WTEXT("image/tiff")},
+      {WTEXT("wmf"), nullptr, WTEXT("image/x-wmf")},
   };
   for (const Case& c : cases) {
     const int32_t at = FindNameStrided(c.extension, kPictureExtensions);
@@ -337,11 +342,11 @@ TEST(ValueTables, PictureExtensions) {
       EXPECT_EQ(record.replacement, nullptr) << at;
     } else {
       ASSERT_NE(record.replacement, nullptr) << at;
-      EXPECT_EQ(std::u16string_view(record.replacement), c.replacement) << at;
+      EXPECT_EQ(WideStringView(record.replacement), c.replacement) << at;
     }
     ASSERT_GE(record.contentType, 0);
     ASSERT_LT(record.contentType, static_cast<ContentTypeId>(kContentTypeCount));
-    EXPECT_EQ(std::u16string_view(kContentTypeNames[record.contentType]), c.contentType) << at;
+    EXPECT_EQ(WideStringView(kContentTypeNames[record.contentType]), c.contentType) << at;
   }
 }
 

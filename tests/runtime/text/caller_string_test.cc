@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/text/wide_string.h"
+
 namespace {
 
 // Two pages, the second one not readable.
@@ -56,9 +58,9 @@ TEST_F(GuardedPages, SafeWideStringLengthStopsAtUnreadableMemory) {
 }
 
 TEST(SafeWideStringLength, CrossesReadablePages) {
-  std::u16string text(10000, u'x');
+  WideString text(10000, WTEXT('x'));
   EXPECT_EQ(SafeWideStringLength(text.c_str()), 10000);
-  EXPECT_EQ(SafeWideStringLength(u""), 0);
+  EXPECT_EQ(SafeWideStringLength(WTEXT("")), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Narrow(const char16_t* text) {
+std::string Narrow(const WCHAR* text) {
   std::string narrow;
   for (; text != nullptr && *text != 0; ++text) narrow.push_back(static_cast<char>(*text));
   return narrow;
@@ -14,31 +14,31 @@ std::string Narrow(const char16_t* text) {
 
 TEST(ParseInt32, SaturatesOrWrapsAsAsked) {
   const struct {
-    const char16_t* text;
+    const WCHAR* text;
     int32_t saturated;
     int32_t unsaturated;
   } cases[] = {
-      {u"  -12abc", -12, -12},
-      {u"\t+7", 7, 7},
-      {u"- 5", 0, 0},
-      {u"+", 0, 0},
-      {u"-", 0, 0},
-      {u"x12", 0, 0},
-      {u"", 0, 0},
-      {u"   ", 0, 0},
+      {WTEXT("  -12abc"), -12, -12},
+      {WTEXT("\t+7"), 7, 7},
+      {WTEXT("- 5"), 0, 0},
+      {WTEXT("+"), 0, 0},
+      {WTEXT("-"), 0, 0},
+      {WTEXT("x12"), 0, 0},
+      {WTEXT(""), 0, 0},
+      {WTEXT("   "), 0, 0},
       {nullptr, 0, 0},
-      {u"0042", 42, 42},
-      {u"2147483647", 2147483647, 2147483647},
-      {u"2147483648", 2147483647, INT32_MIN},
-      {u"-2147483648", INT32_MIN, INT32_MIN},
-      {u"-2147483649", INT32_MIN, 2147483647},
-      {u"3000000000", 2147483647, -1294967296},
-      {u"4294967295", 2147483647, -1},
-      {u"-4294967295", INT32_MIN, 1},
-      {u"4294967296", 2147483647, -1},
-      {u"-4294967296", INT32_MIN, -1},
-      {u"99999999999999999999", 2147483647, -1},
-      {u"429496729x", 429496729, 429496729},
+      {WTEXT("0042"), 42, 42},
+      {WTEXT("2147483647"), 2147483647, 2147483647},
+      {WTEXT("2147483648"), 2147483647, INT32_MIN},
+      {WTEXT("-2147483648"), INT32_MIN, INT32_MIN},
+      {WTEXT("-2147483649"), INT32_MIN, 2147483647},
+      {WTEXT("3000000000"), 2147483647, -1294967296},
+      {WTEXT("4294967295"), 2147483647, -1},
+      {WTEXT("-4294967295"), INT32_MIN, 1},
+      {WTEXT("4294967296"), 2147483647, -1},
+      {WTEXT("-4294967296"), INT32_MIN, -1},
+      {WTEXT("99999999999999999999"), 2147483647, -1},
+      {WTEXT("429496729x"), 429496729, 429496729},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseInt32(c.text, true), c.saturated) << Narrow(c.text);
@@ -49,20 +49,20 @@ TEST(ParseInt32, SaturatesOrWrapsAsAsked) {
 
 TEST(ParseInt64, SaturatesOrWrapsAsAsked) {
   const struct {
-    const char16_t* text;
+    const WCHAR* text;
     int64_t saturated;
     int64_t unsaturated;
   } cases[] = {
-      {u" -914400emu", -914400, -914400},
-      {u"+", 0, 0},
-      {u"9223372036854775807", INT64_MAX, INT64_MAX},
-      {u"9223372036854775808", INT64_MAX, INT64_MIN},
-      {u"-9223372036854775808", INT64_MIN, INT64_MIN},
-      {u"-9223372036854775809", INT64_MIN, INT64_MAX},
-      {u"18446744073709551615", INT64_MAX, -1},
-      {u"18446744073709551616", INT64_MAX, -1},
-      {u"-18446744073709551616", INT64_MIN, -1},
-      {u"4294967296", 4294967296, 4294967296},
+      {WTEXT(" -914400emu"), -914400, -914400},
+      {WTEXT("+"), 0, 0},
+      {WTEXT("9223372036854775807"), INT64_MAX, INT64_MAX},
+      {WTEXT("9223372036854775808"), INT64_MAX, INT64_MIN},
+      {WTEXT("-9223372036854775808"), INT64_MIN, INT64_MIN},
+      {WTEXT("-9223372036854775809"), INT64_MIN, INT64_MAX},
+      {WTEXT("18446744073709551615"), INT64_MAX, -1},
+      {WTEXT("18446744073709551616"), INT64_MAX, -1},
+      {WTEXT("-18446744073709551616"), INT64_MIN, -1},
+      {WTEXT("4294967296"), 4294967296, 4294967296},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseInt64(c.text, true), c.saturated) << Narrow(c.text);
@@ -88,12 +88,12 @@ TEST(FormatInteger, WritesDigitsSignAndTerminator) {
       {12, 37, false, ""},
   };
   for (const auto& c : cases) {
-    char16_t buffer[40];
-    for (char16_t& unit : buffer) unit = u'#';
+    WCHAR buffer[40];
+    for (WCHAR& unit : buffer) unit = WTEXT('#');
     FormatInteger(c.value, buffer, c.base, c.negative);
     EXPECT_EQ(Narrow(buffer), c.text) << c.value << " base " << c.base;
-    const size_t length = std::char_traits<char16_t>::length(buffer);
-    EXPECT_EQ(buffer[length + 1], u'#') << "wrote past the terminator";
+    const size_t length = std::char_traits<WCHAR>::length(buffer);
+    EXPECT_EQ(buffer[length + 1], WTEXT('#')) << "wrote past the terminator";
   }
 }
 

@@ -14,24 +14,24 @@ TEST(ToUpperChar, AsciiDirectlyOthersThroughTheSystem) {
   ASSERT_TRUE(DllMain(reinterpret_cast<HINSTANCE>(&g_module), DLL_PROCESS_ATTACH, nullptr));
   ASSERT_TRUE(IsNtPlatform());
   const struct {
-    char16_t unit;
-    char16_t upper;
+    WCHAR unit;
+    WCHAR upper;
   } cases[] = {
-      {u'a', u'A'},
-      {u'z', u'Z'},
-      {u'A', u'A'},
-      {u'`', u'`'},
-      {u'{', u'{'},
-      {u'0', u'0'},
+      {WTEXT('a'), WTEXT('A')},
+      {WTEXT('z'), WTEXT('Z')},
+      {WTEXT('A'), WTEXT('A')},
+      {WTEXT('`'), WTEXT('`')},
+      {WTEXT('{'), WTEXT('{')},
+      {WTEXT('0'), WTEXT('0')},
       {0, 0},
-      {u'\u00E9', u'\u00C9'},
-      {u'\u00FF', u'\u0178'},
-      {u'\u00B5', u'\u039C'},
-      {u'\u00DF', u'\u00DF'},
-      {u'\u0450', u'\u0400'},
-      {u'\uFF41', u'\uFF21'},
-      {u'\u00C9', u'\u00C9'},
-      {static_cast<char16_t>(0xD800), static_cast<char16_t>(0xD800)},
+      {WTEXT('\u00E9'), WTEXT('\u00C9')},
+      {WTEXT('\u00FF'), WTEXT('\u0178')},
+      {WTEXT('\u00B5'), WTEXT('\u039C')},
+      {WTEXT('\u00DF'), WTEXT('\u00DF')},
+      {WTEXT('\u0450'), WTEXT('\u0400')},
+      {WTEXT('\uFF41'), WTEXT('\uFF21')},
+      {WTEXT('\u00C9'), WTEXT('\u00C9')},
+      {static_cast<WCHAR>(0xD800), static_cast<WCHAR>(0xD800)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(ToUpperChar(c.unit)), static_cast<int>(c.upper))
@@ -44,16 +44,16 @@ TEST(ToUpperChar, AsciiDirectlyOthersThroughTheSystem) {
 
 TEST(ToUpperChar, ThroughTheCodePageOnlyWhenBothCasesAreInIt) {
   const struct {
-    char16_t unit;
-    char16_t upper;
+    WCHAR unit;
+    WCHAR upper;
   } cases[] = {
-      {u'\u00E9', u'\u00C9'},  // both Latin-1
-      {u'\u00FF', u'\u0178'},  // 0xFF becomes 0x9F
-      {u'\u0161', u'\u0160'},  // 0x9A becomes 0x8A
-      {u'\u00B5', u'\u00B5'},  // its upper case is not in the code page
-      {u'\u0450', u'\u0450'},  // not in the code page
-      {u'\u20AC', u'\u20AC'},  // no case
-      {u'\u00DF', u'\u00DF'},
+      {WTEXT('\u00E9'), WTEXT('\u00C9')},  // both Latin-1
+      {WTEXT('\u00FF'), WTEXT('\u0178')},  // 0xFF becomes 0x9F
+      {WTEXT('\u0161'), WTEXT('\u0160')},  // 0x9A becomes 0x8A
+      {WTEXT('\u00B5'), WTEXT('\u00B5')},  // its upper case is not in the code page
+      {WTEXT('\u0450'), WTEXT('\u0450')},  // not in the code page
+      {WTEXT('\u20AC'), WTEXT('\u20AC')},  // no case
+      {WTEXT('\u00DF'), WTEXT('\u00DF')},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(ToUpperCharThroughCodePage(c.unit)), static_cast<int>(c.upper))
