@@ -27,6 +27,10 @@ import zipfile
 
 # The time a Windows import may take.
 WINDOWS_TIMEOUT = 90
+# A document with an XML part larger than this is not imported under Wine:
+# its SAX reader would take longer than WINDOWS_TIMEOUT (see wine-sax-slow);
+# the Linux import must still succeed.
+WINE_SLOW_PART_BYTES = 1_500_000
 
 # Differences between the two builds that the system explains. Each entry:
 # the name used in the report, and why the two builds legitimately differ.
@@ -39,7 +43,8 @@ WINE_DIFFERENCES = {
     'wine-sax-slow': (
         "Wine 8's SAX reader takes minutes on very large parts (profiled: nearly all the "
         "time inside msxml3.dll) where the Linux build takes under a second; the Windows "
-        f"import is given {WINDOWS_TIMEOUT} seconds, the Linux one must succeed."),
+        f"import is given {WINDOWS_TIMEOUT} seconds, and a document with an XML part over "
+        f"{WINE_SLOW_PART_BYTES} bytes is not run there; the Linux one must succeed."),
     'wine-external-entity': (
         "Wine's SAX reader ends the parse at a reference to an external entity declared "
         "in the internal DTD subset; the stand-in skips it, as a reader that never loads "
@@ -148,6 +153,17 @@ def declares_external_entity(document):
     return False
 
 
+def largest_xml_part(document):
+    """The uncompressed size of the package's largest XML part, 0 when it is
+    no ZIP archive that Python can read."""
+    try:
+        with zipfile.ZipFile(document) as package:
+            return max((info.file_size for info in package.infolist()
+                        if info.filename.endswith('.xml')), default=0)
+    except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
+        return 0
+
+
 def compare(builds, document, work):
     """(name, outcome, detail, input): outcome 'equal', a WINE_DIFFERENCES key,
     or 'DIFFERENT'; input is the package the Windows build imported with 0
@@ -156,6 +172,10 @@ def compare(builds, document, work):
     stem = os.path.join(work, name.replace('/', '_'))
     linux_image, windows_image = stem + '.linux', stem + '.windows'
     linux_code, _ = builds.linux('import', document, linux_image)
+    largest = largest_xml_part(document)
+    if largest > WINE_SLOW_PART_BYTES:
+        return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT',
+                f'Linux {linux_code}, an XML part of {largest} bytes', None)
     windows_code, windows_error = builds.windows('import', document, windows_image)
     if windows_code == 'timeout':
         return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT', f'Linux {linux_code}',
