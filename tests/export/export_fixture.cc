@@ -7,6 +7,7 @@
 
 #include "com.h"
 #include "runtime/library_entry.h"
+#include "support/wine.h"
 #include "support/zip_fixture.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -63,7 +64,7 @@ std::map<std::string, std::string> PackageEntries(const Bytes& package) {
     SAFEARRAY* array = nullptr;
     if (stored.Extract(&array) != ZipResult::Ok || array == nullptr) return {};
     const Bytes bytes = TakeArrayBytes(array);
-    entries[name] = std::string(bytes.begin(), bytes.end());
+    entries[name] = WithoutRepeatedDeclarations(std::string(bytes.begin(), bytes.end()));
   }
   return entries;
 }
@@ -130,7 +131,7 @@ std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write) {
     GlobalUnlock(memory);
   }
   stream->Release();
-  text = Compact(text);
+  text = Compact(WithoutRepeatedDeclarations(text));
   const size_t open = text.find('>', text.find("<w:document")) + 1;
   const size_t close = text.rfind("</w:document>");
   if (close == std::string::npos) return {};  // no children: a self-closed element
