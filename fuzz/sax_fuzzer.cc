@@ -11,7 +11,6 @@
 #include "com.h"
 #include "com_classes.h"
 #include "msxml.h"
-#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (bytes != nullptr) SafeArrayDestroy(bytes);
 
-  WideString units(size / 2, WTEXT('\0'));
+  std::basic_string<WCHAR> units(size / 2, WTEXT('\0'));
   for (size_t i = 0; i < units.size(); ++i)
     units[i] = static_cast<WCHAR>(data[2 * i] | (data[2 * i + 1] << 8));
   BSTR text = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
