@@ -196,13 +196,13 @@ void CFImport::ConvertFieldToHostData(int32_t id, WideStringView text) {
   }
   data.push_back(0);
 
-  TaggedRecordSpec& spec = m_fieldState.recordSpec;
-  spec = TaggedRecordSpec{};
-  spec.id = m_fieldState.openField;
-  spec.kind = kHostTagFieldCode;
-  spec.dataSize = static_cast<uint32_t>(data.size() * sizeof(WCHAR));
-  spec.data = data.data();
-  m_builder->AddTaggedRecord(spec);
+  TaggedRecordSpec& record = m_fieldState.recordSpec;
+  record = TaggedRecordSpec{};
+  record.id = m_fieldState.openField;
+  record.kind = kHostTagFieldCode;
+  record.dataSize = static_cast<uint32_t>(data.size() * sizeof(WCHAR));
+  record.data = data.data();
+  m_builder->AddTaggedRecord(record);
 }
 
 bool CFImport::ConvertHyperlinkField(WideStringView text) {

@@ -23,10 +23,10 @@ class FieldDataProbe : public FieldProbe {
   FieldState& fieldState() { return m_fieldState; }
 
   void AddRecord(int32_t id, int32_t kind) {
-    TaggedRecordSpec spec;
-    spec.id = id;
-    spec.kind = kind;
-    m_builder->AddTaggedRecord(spec);
+    TaggedRecordSpec record;
+    record.id = id;
+    record.kind = kind;
+    m_builder->AddTaggedRecord(record);
   }
   std::vector<uint16_t> RecordIds() const {
     std::vector<uint16_t> ids;
