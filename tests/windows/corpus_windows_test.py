@@ -190,7 +190,15 @@ def compare(builds, document, work):
     padded = stem + '.padded.docx'
     if padded_copy(document, padded):
         padded_linux_code, _ = builds.linux('import', padded, linux_image)
-        padded_windows_code, _ = builds.windows('import', padded, windows_image)
+        padded_windows_code, padded_error = builds.windows('import', padded, windows_image)
+        if padded_windows_code not in (0, padded_linux_code, 'timeout'):
+            # Only the line feeds differ from the run above, which reached the
+            # converter: a run that fails otherwise is tried once more.
+            with builds.lock:
+                builds.retries += 1
+            padded_windows_code, padded_error = builds.windows('import', padded, windows_image)
+        detail += (f'; with line feeds: Linux {padded_linux_code}, Windows {padded_windows_code} '
+                   f'{padded_error.strip()[-200:]}')
         if padded_linux_code == 0 and padded_windows_code != 0 and declares_external_entity(
                 document):
             return name, 'wine-external-entity', detail, None
@@ -294,7 +302,7 @@ def main():
         print(f'{len(documents)} documents: ' +
               ', '.join(f'{count} {outcome}' for outcome, count in sorted(counts.items())) +
               f'; {len(packages)} round trips read again; '
-              f'{builds.retries} Windows runs retried after a timeout')
+              f'{builds.retries} Windows runs retried')
         for outcome in counts:
             if outcome in WINE_DIFFERENCES:
                 print(f'  {outcome}: {WINE_DIFFERENCES[outcome]}')
