@@ -310,6 +310,9 @@ TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
   EXPECT_EQ(Join(probe.log), "w:document");
   EXPECT_NE(probe.xmlState().parseFlags & DispatchStopped, 0u);
   EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
+  // Some readers report the handler's stop to the error handler as well.
+  probe.fatalError(nullptr, WTEXT("stopped by the handler"), E_FAIL);
+  EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
 
   DispatchProbe no_root;
   EXPECT_EQ(CodeOf([&] { no_root.ParseText(Root("w:document", ""), nullptr); }), 0);
