@@ -54,7 +54,7 @@ void CFImport::OnBookmarkStart() {
   while (NextAttribute()) {
     const AttributeCursor& a = m_xmlState.attributes;
     if (a.attributeId == kAttributeLowerId) {
-      has_id = true;
+      has_id = !a.value.empty();
       id = ParseInt32(a.value.c_str(), true);
     } else if (a.attributeId == kAttributeName) {
       name = a.value;
