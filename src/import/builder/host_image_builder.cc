@@ -164,17 +164,27 @@ void HostImageBuilder::DropFont(uint16_t index) {
 
 void HostImageBuilder::DropEmptyCharFormats() {
   // One pass: a kept run of length 0 absorbs the zero-length runs right
-  // behind it, keeping the tagged one when it carries no tag itself.
+  // behind it, keeping the tagged one when it carries no tag itself. A
+  // bookmark's run right behind a kept bookmark's run stays too: two
+  // bookmarks at one position keep their records.
   std::vector<CharFormatRun> removed;
   size_t kept = 0;
-  bool absorbing = false;  // the last kept run is empty and takes empty followers
+  bool absorbing = false;       // the last kept run is empty and takes empty followers
+  bool after_bookmark = false;  // the run before is an empty bookmark run that stays
+  const auto is_bookmark = [](const CharFormatRun& run) {
+    return run.length == 0 && run.tag != 0 && run.tagKind == kHostTagBookmark;
+  };
   for (size_t i = 0; i < m_charFormats.size(); ++i) {
     const CharFormatRun run = m_charFormats[i];
-    if (absorbing && run.length == 0) {
+    const bool bookmark = is_bookmark(run);
+    const bool keep_bookmark = after_bookmark && bookmark;
+    after_bookmark = false;
+    if (absorbing && run.length == 0 && !keep_bookmark) {
       CharFormatRun& p = m_charFormats[kept - 1];
       if (p.tag == 0 && run.tag != 0) {
         removed.push_back(p);
         p = run;
+        after_bookmark = bookmark;
       } else {
         removed.push_back(run);
       }
@@ -182,6 +192,7 @@ void HostImageBuilder::DropEmptyCharFormats() {
     }
     m_charFormats[kept++] = run;
     absorbing = run.length == 0;
+    after_bookmark = bookmark;
   }
   if (removed.empty()) return;
   m_charFormats.resize(kept);

@@ -81,7 +81,8 @@ class HostImageBuilder {
   void DropParagraphFormat(uint16_t index);
   void DropFont(uint16_t index);
   // Of each sequence of adjacent zero-length runs one remains, preferring a
-  // tagged one; fonts and tagged records that only removed runs used go.
+  // tagged one, and with it the bookmark runs right behind a remaining
+  // bookmark run; fonts and tagged records that only removed runs used go.
   void DropEmptyCharFormats();
   // Remove every format (font) that no paragraph (run) refers to and number
   // the others 1, 2, ... in their stored order.
