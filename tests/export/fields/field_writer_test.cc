@@ -213,4 +213,116 @@ TEST(FieldWriter, DataThatIsNotWhatItsKindNeedsWritesNothing) {
       P(T("a") + T("res") + T("z")));
 }
 
+std::string BookmarkStart(int id, const std::string& name) {
+  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
+}
+std::string BookmarkEnd(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
+
+TEST(FieldWriter, BookmarksShareTheirIdWithTheirEndAndCountUp) {
+  const uint8_t bookmark = kHostTagBookmark;
+  const std::string body =
+      BodyOf({BuildBlock(TaggedBlock({{{WTEXT("a")},
+                                       {WTEXT("one"), 1, bookmark},
+                                       {WTEXT("b")},
+                                       {WTEXT(""), 2, bookmark},
+                                       {WTEXT("two"), 3, bookmark}}},
+                                     {Record(1, bookmark, WideString(WTEXT("one\0"), 4)),
+                                      Record(2, bookmark, WideString(WTEXT("empty\0"), 6)),
+                                      Record(3, bookmark, WideString(WTEXT("two\0"), 4))}))});
+  EXPECT_EQ(body, P(T("a") + BookmarkStart(0, "one") + T("one") + BookmarkEnd(0) + T("b") +
+                    BookmarkStart(1, "empty") + BookmarkEnd(1) + BookmarkStart(2, "two") +
+                    T("two") + BookmarkEnd(2)));
+}
+
+TEST(FieldWriter, FieldsAndBookmarksSpanningParagraphsAreWrittenOnce) {
+  const uint8_t code = kHostTagFieldCode;
+  const uint8_t bookmark = kHostTagBookmark;
+  const TestTagged field = Record(1, code, WideString(WTEXT("REF\0x\0\0"), 7));
+  const TestTagged mark = Record(2, bookmark, WideString(WTEXT("bm\0"), 3));
+  // A field from the first paragraph into the second, a bookmark over the
+  // third to fifth.
+  const std::string body =
+      BodyOf({BuildBlock(TaggedBlock({{{WTEXT("a")}, {WTEXT("r1"), 1, code}},
+                                      {{WTEXT("r2"), 1, code}, {WTEXT("b")}},
+                                      {{WTEXT("c")}, {WTEXT("m1"), 2, bookmark}},
+                                      {{WTEXT("m2"), 2, bookmark}},
+                                      {{WTEXT("m3"), 2, bookmark}, {WTEXT("d")}}},
+                                     {field, mark}))});
+  EXPECT_EQ(body, P(T("a") + kBegin + Instr("REF x") + kSeparate + T("r1")) +
+                      P(T("r2") + kEnd + T("b")) + P(T("c") + BookmarkStart(0, "bm") + T("m1")) +
+                      P(T("m2")) + P(T("m3") + BookmarkEnd(0) + T("d")));
+
+  // A field whose text ends with its paragraph ends there.
+  EXPECT_EQ(BodyOf({BuildBlock(
+                TaggedBlock({{{WTEXT("a")}, {WTEXT("r"), 1, code}}, {{WTEXT("z")}}}, {field}))}),
+            P(T("a") + kBegin + Instr("REF x") + kSeparate + T("r") + kEnd) + P(T("z")));
+
+  // A field whose text goes on in the next block; each block carries its
+  // record, and the first block's closing paragraph is not written.
+  const std::string blocks =
+      BodyOf({BuildBlock(TaggedBlock({{{WTEXT("a")}, {WTEXT("r1"), 1, code}}, {{WTEXT("closing")}}},
+                                     {field})),
+              BuildBlock(TaggedBlock({{{WTEXT("r2"), 1, code}, {WTEXT("z")}}}, {field}))});
+  EXPECT_EQ(blocks,
+            P(T("a") + kBegin + Instr("REF x") + kSeparate + T("r1")) + P(T("r2") + kEnd + T("z")));
+}
+
+// The begin mark of a form field holding `ff_data`.
+std::string FormBegin(const std::string& ff_data) {
+  return R("<w:fldChar w:fldCharType=\"begin\"><w:ffData>" + ff_data + "</w:ffData></w:fldChar>");
+}
+
+TEST(FormFieldWriter, FragmentsBecomeFfDataInTheSchemaOrder) {
+  const WideString name = WTEXT("w:name w:val=\"F1\"");
+  const std::string common = "<w:name w:val=\"F1\"/><w:enabled/><w:calcOnExit w:val=\"0\"/>";
+  struct FormCase {
+    const char* name;
+    WideString data;  // the items after the field name, each ended by "|"
+    std::string ffData;
+  };
+  const std::vector<FormCase> cases = {
+      {"FORMTEXT date",
+       name + WTEXT("|w:default w:val=\"d\"|w:format w:val=\"yyyy\"|") +
+           WTEXT("w:maxLength w:val=\"10\"|w:type w:val=\"date\"|"),
+       common + "<w:textInput><w:type w:val=\"date\"/><w:default w:val=\"d\"/>"
+                "<w:maxLength w:val=\"10\"/><w:format w:val=\"yyyy\"/></w:textInput>"},
+      {"FORMTEXT regular", name + WTEXT("|w:type w:val=\"regular\"|"), common + "<w:textInput/>"},
+      {"FORMTEXT disabled, calculated on exit, odd name",
+       WTEXT("w:name w:val=\"a&quot;b&amp;c\"|w:enabled w:val=\"false\"|w:calcOnExit w:val=\"1\"|"),
+       "<w:name w:val=\"a&quot;b&amp;c\"/><w:enabled w:val=\"0\"/><w:calcOnExit/><w:textInput/>"},
+      {"FORMCHECKBOX automatic size, unchecked",
+       name + WTEXT("|w:checked w:val=\"false\"|w:sizeAuto w:val=\"true\"|"),
+       common + "<w:checkBox><w:sizeAuto/><w:default w:val=\"0\"/><w:checked w:val=\"0\"/>"
+                "</w:checkBox>"},
+      {"FORMCHECKBOX size 20, checked by default",
+       name + WTEXT("|w:default w:val=\"true\"|w:checked w:val=\"true\"|w:size w:val=\"20\"|") +
+           WTEXT("w:sizeAuto w:val=\"false\"|"),
+       common + "<w:checkBox><w:size w:val=\"20\"/><w:default w:val=\"1\"/><w:checked/>"
+                "</w:checkBox>"},
+      {"FORMCHECKBOX without a result", name + WTEXT("|"),
+       common + "<w:checkBox><w:sizeAuto/><w:default w:val=\"0\"/></w:checkBox>"},
+      {"FORMDROPDOWN three entries",
+       name + WTEXT("|w:listEntry w:val=\"a\"|") +
+           WTEXT("w:listEntry w:val=\"b\"|w:listEntry w:val=\"c\"|") +
+           WTEXT("w:default w:val=\"0\"|w:result w:val=\"1\"|"),
+       common + "<w:ddList><w:result w:val=\"1\"/><w:listEntry w:val=\"a\"/>"
+                "<w:listEntry w:val=\"b\"/><w:listEntry w:val=\"c\"/></w:ddList>"},
+      {"FORMDROPDOWN default 2, no result", name + WTEXT("|w:default w:val=\"2\"|"),
+       common + "<w:ddList><w:default w:val=\"2\"/></w:ddList>"},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string field = std::string(c.name).substr(0, std::string(c.name).find(' '));
+    WideString data(field.begin(), field.end());
+    data += WTEXT('|') + c.data + WTEXT('|');
+    for (WCHAR& unit : data) {
+      if (unit == WTEXT('|')) unit = WTEXT('\0');
+    }
+    const std::string end =
+        field == "FORMTEXT" ? kSeparate + T("res") + kEnd : kEnd;  // lists skip their result
+    EXPECT_EQ(OneField(kHostTagFieldCode, Record(1, kHostTagFieldCode, data)),
+              P(T("a") + FormBegin(c.ffData) + Instr(field) + end + T("z")));
+  }
+}
+
 }  // namespace
