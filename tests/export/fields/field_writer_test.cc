@@ -325,4 +325,34 @@ TEST(FormFieldWriter, FragmentsBecomeFfDataInTheSchemaOrder) {
   }
 }
 
+// A record length that passes its block is refused with the block (1, as
+// the block reader refuses every length that lies); one that stays inside
+// the block only shifts what the later records are read from, and nothing
+// is read outside the block.
+TEST(FieldWriter, RecordLengthsThatOverrunTheirBlockEndTheExport) {
+  struct Damage {
+    const char* name;
+    uint32_t dataSize;
+    bool paraStyles;  // a section after the records for a shifted record to read
+    int code;
+  };
+  const std::vector<Damage> cases = {
+      {"all ones", 0xFFFFFFFFu, false, 1},
+      {"one past the block", 0x10000u, false, 1},
+      {"two bytes short of the next record", 2, false, 1},
+      {"shifted into the next section", 8, true, 0},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock block = TaggedBlock({{{WTEXT("a")}, {WTEXT("res"), 1, kHostTagFieldCode}}},
+                                  {Record(1, kHostTagFieldCode, WideString(WTEXT("REF\0x\0\0"), 7)),
+                                   Record(2, kHostTagBookmark, WideString(WTEXT("b\0"), 2))});
+    block.tagged[0].dataSize = c.dataSize;
+    block.paraStyles = c.paraStyles;
+    int code = -1;
+    BodyOf({BuildBlock(block)}, &code);
+    EXPECT_EQ(code, c.code);
+  }
+}
+
 }  // namespace
