@@ -315,7 +315,6 @@ void CFExport::WriteNamedField(XmlWriterNode* node, const ExportFieldRecord& rec
 
 bool CFExport::WriteFormField(XmlWriterNode* node, std::span<const WCHAR> units) {
   if (node == nullptr || units.size() <= 1 || units[0] == WTEXT('\0')) return false;
-  m_story.fieldOpen = true;
   XmlWriterNode* fld_char = WriteFldChar(node, FldCharType::kBegin);
   WriteFfData(fld_char, units);
   const bool written = WriteInstrText(node, kFieldNames[static_cast<size_t>(m_fields.fieldId)]);
