@@ -234,6 +234,30 @@ TEST(FieldWriter, BookmarksShareTheirIdWithTheirEndAndCountUp) {
                     T("two") + BookmarkEnd(2)));
 }
 
+TEST(FieldWriter, BookmarkIdsCountAcrossTheStoriesOfAnExport) {
+  const uint8_t bookmark = kHostTagBookmark;
+  const auto marked = [&](const WideString& name) {
+    return BuildBlock(TaggedBlock({{{WTEXT("x"), 1, bookmark}}},
+                                  {Record(1, bookmark, name + WideString(1, WTEXT('\0')))}));
+  };
+  TestSection section;
+  section.blocks[0] = marked(WTEXT("head"));
+  section.blocks[2] = marked(WTEXT("foot"));
+  const ExportOutcome outcome =
+      ExportToBlock(BuildImage(StoryImage({marked(WTEXT("body"))}, {BuildSection(section)})));
+  ASSERT_EQ(outcome.code, 0);
+  // Headers and footers are written before the body.
+  EXPECT_NE(Compact(EntryText(outcome.package, "word/header0001.xml"))
+                .find(BookmarkStart(0, "head") + T("x") + BookmarkEnd(0)),
+            std::string::npos);
+  EXPECT_NE(Compact(EntryText(outcome.package, "word/footer0001.xml"))
+                .find(BookmarkStart(1, "foot") + T("x") + BookmarkEnd(1)),
+            std::string::npos);
+  EXPECT_NE(Compact(EntryText(outcome.package, "word/document.xml"))
+                .find(BookmarkStart(2, "body") + T("x") + BookmarkEnd(2)),
+            std::string::npos);
+}
+
 TEST(FieldWriter, FieldsAndBookmarksSpanningParagraphsAreWrittenOnce) {
   const uint8_t code = kHostTagFieldCode;
   const uint8_t bookmark = kHostTagBookmark;
