@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/fields/field_state.h"
 #include "export/fonts/font_entry.h"
 #include "export/fonts/font_state.h"
 #include "export/formatting/formatting_state.h"
@@ -197,10 +198,10 @@ class CFExport {
 
   // Writes, under `story`, the story whose blocks the current walk
   // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
-  // runs with their properties, breaks, list numbering and, in the main
-  // body, section properties. Objects, anchors, tables and fields are not
-  // written as such: their text is written as plain paragraphs and their
-  // anchors are dropped.
+  // runs with their properties, breaks, list numbering, fields and
+  // bookmarks and, in the main body, section properties. Objects, anchors
+  // and tables are not written as such: their text is written as plain
+  // paragraphs and their anchors are dropped.
   // Throws CFError 2 for a paragraph, run or span that does not fit its
   // block, 9 for a section break beyond the resolved sections.
   void WriteStory(XmlWriterNode* story);
@@ -370,6 +371,70 @@ class CFExport {
   // their own before the stories are written.
   void CollectObjects();
 
+  // ==== fields/ ===============================================================
+
+  // ---- Fields and bookmarks (fields/field_writer.cc) ------------------------
+
+  // The bookmark counter this export draws ids from (its parent's when
+  // nested).
+  int32_t& BookmarkCounter();
+  // Forgets the tag of the story written last: no record current, no field
+  // or bookmark open.
+  void ResetFieldsForStory();
+  // Takes the addresses of the current block's tagged records, in order.
+  // Throws CFError 2 for a record that does not fit the block's records.
+  void CollectFieldRecords();
+  // At a run boundary: when the current run's tag differs from the current
+  // record, ends that record's field or bookmark under `node` and starts
+  // the new one's.
+  void SwitchFieldTag(XmlWriterNode* node);
+  // True when the current record's text goes on past the paragraph whose
+  // mark ends before `at`: in the next paragraph of the block, or in the
+  // next block.
+  bool FieldTagContinues(const StoryPosition& at);
+  // At the end of a paragraph: ends the current record's field or bookmark
+  // under `node` unless its text continues (FieldTagContinues), so that a
+  // field or bookmark spanning paragraphs is written once.
+  void EndFieldAtParagraphEnd(XmlWriterNode* node, const StoryPosition& at);
+  // Writes under `node` the start of the first record with the current id
+  // and kind; nothing for other kinds or no such record.
+  void WriteFieldStart(XmlWriterNode* node);
+  // Ends the current record: w:bookmarkEnd for a bookmark whose start was
+  // written, the end mark of an open field; clears both field flags.
+  void WriteFieldEnd(XmlWriterNode* node);
+  // A run with a w:fldChar of `type`: begin opens the field, end requires
+  // and closes it (null without an open field). The w:fldChar, or null for
+  // a null node.
+  XmlWriterNode* WriteFldChar(XmlWriterNode* node, FldCharType type);
+  // The separate mark, only while a field is open.
+  void WriteFldCharSeparate(XmlWriterNode* node);
+  // A run with w:instrText " " + `instruction` + " "; false, writing
+  // nothing, for an empty instruction or a null node.
+  bool WriteInstrText(XmlWriterNode* node, WideStringView instruction);
+  // WriteInstrText; throws CFError 9 when it writes nothing.
+  void WriteInstruction(XmlWriterNode* node, WideStringView instruction);
+  // The writers of one record kind each: bookmark, hyperlink (LinkTarget,
+  // LinkBookmark), PageNumber, Field (a stored instruction) and FieldCode.
+  // Data that is not what its kind needs writes nothing.
+  void WriteBookmarkStart(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteHyperlinkField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WritePageField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteGenericField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteNamedField(XmlWriterNode* node, const ExportFieldRecord& record);
+  // The begin mark with w:ffData of the form field whose FieldCode data is
+  // `units`, its instruction and, for a text input, the separate mark;
+  // check boxes and lists skip their result text. False when the data is
+  // empty or the instruction could not be written.
+  bool WriteFormField(XmlWriterNode* node, std::span<const WCHAR> units);
+
+  // ---- Form fields (fields/form_field_writer.cc) ----------------------------
+
+  // Adds under `fld_char` the w:ffData of the form field m_fields.fieldId
+  // read from the FieldCode data `units` (the field-name item first). False,
+  // writing nothing, for a null node or fewer than two units. Throws
+  // CFError 9 for a field id that is no form field.
+  bool WriteFfData(XmlWriterNode* fld_char, std::span<const WCHAR> units);
+
   // The state, one struct per concern folder.
 
   // COM for the thread, initialised first and uninitialised last.
@@ -385,6 +450,7 @@ class CFExport {
   ExportStyleState m_styles;
   ExportFormattingState m_formatting;
   ExportListState m_lists;
+  ExportFieldState m_fields;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_

@@ -79,11 +79,13 @@ void CFExport::WriteStory(XmlWriterNode* story) {
   const bool main_body = m_story.mode == StoryMode::kMain;
   SectionSpanCursor spans;
   ResetListCounters();
+  ResetFieldsForStory();
 
   while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
     AdvanceStoryBlock(HostImageView::kCollectNames);
     MapHostFonts();
+    CollectFieldRecords();
     const HostImageView& block = m_image.block;
     const bool more_blocks = m_image.remainingBlocks != 0;
 
@@ -191,6 +193,7 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
     }
   }
   WriteTextRun(paragraph, pending);
+  EndFieldAtParagraphEnd(first_paragraph, at);
   // The paragraph mark's run properties go before the section properties.
   WriteRunProperties(properties);
   if (section_properties != nullptr) WriteSectPr(section_properties, spans.breaks());
@@ -257,14 +260,13 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
       WriteTextRun(paragraph, pending);
       SelectCharFormat(next_run++);
       run_boundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
-      if (m_formatting.charFormat.tagId != m_story.fieldRecordId) {
-        m_story.fieldTagKind = m_formatting.charFormat.tagKind;
-        m_story.fieldRecordId = m_formatting.charFormat.tagId;
-      }
+      SwitchFieldTag(paragraph);
     }
     const WCHAR unit = text[position - 1];
     ++position;
     if (position > last) break;
+    // The result text of a check box or list is not written.
+    if (m_story.fieldResultSkipped) continue;
     if (unit == host_unit::kObjectAnchor) {
       WriteTextRun(paragraph, pending);
     } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
