@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hostimage/form_field_data.h"
 #include "hostimage/host_block_records.h"
+#include "runtime/tables/form_field_data.h"
 
 // The w:fldCharType of a field mark.
 enum class FldCharType : uint8_t { kBegin = 0, kEnd = 1, kSeparate = 2 };

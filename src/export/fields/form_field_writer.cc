@@ -3,10 +3,11 @@
 #include <span>
 
 #include "export/cf_export.h"
-#include "hostimage/form_field_data.h"
 #include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/field_tables.h"
+#include "runtime/tables/form_field_data.h"
+#include "runtime/tables/value_tables.h"
 #include "runtime/text/wide_string.h"
 
 namespace {
@@ -31,17 +32,17 @@ void AddOnOff(XmlWriterNode* parent, ElementId element, bool on) {
 bool CFExport::WriteFfData(XmlWriterNode* fld_char, std::span<const WCHAR> units) {
   if (fld_char == nullptr || units.size() <= 1) return false;
   FormFieldData& data = m_fields.formField;
-  data.Parse(m_fields.fieldId, units);
+  data.Parse(m_fields.fieldId, units.data(), units.data() + units.size());
   XmlWriterNode* ff = fld_char->AddChild(kElementFfData, W());
   AddValue(ff, kElementName, data.name);
-  AddOnOff(ff, kElementEnabled, data.Has(FormFieldFlag::kEnabled));
-  AddOnOff(ff, kElementCalcOnExit, data.Has(FormFieldFlag::kCalcOnExit));
+  AddOnOff(ff, kElementEnabled, (data.flags & kFormFieldEnabled) != 0);
+  AddOnOff(ff, kElementCalcOnExit, (data.flags & kFormFieldCalcOnExit) != 0);
   // The children of each kind in the order of the schema's sequence.
   switch (m_fields.fieldId) {
     case kFieldFormText: {
       XmlWriterNode* input = ff->AddChild(kElementTextInput, W());
-      if (data.textType > 0 && static_cast<size_t>(data.textType) < kTextInputTypeNames.size())
-        AddValue(input, kElementType, kTextInputTypeNames[static_cast<size_t>(data.textType)]);
+      if (data.textType > 0 && static_cast<size_t>(data.textType) < kTextInputKindCount)
+        AddValue(input, kElementType, kTextInputKindNames[static_cast<size_t>(data.textType)]);
       if (!data.defaultText.empty()) AddValue(input, kElementLowerDefault, data.defaultText);
       if (data.maxLength != 0) AddIntValue(input, kElementMaxLength, data.maxLength);
       if (!data.format.empty()) AddValue(input, kElementFormat, data.format);
@@ -50,7 +51,7 @@ bool CFExport::WriteFfData(XmlWriterNode* fld_char, std::span<const WCHAR> units
     case kFieldFormCheckBox: {
       XmlWriterNode* box = ff->AddChild(kElementCheckBox, W());
       // The size is automatic or given, one of the two.
-      if (data.Has(FormFieldFlag::kSizeAuto)) {
+      if ((data.flags & kFormFieldSizeAuto) != 0) {
         box->AddChild(kElementSizeAuto, W());
       } else {
         AddIntValue(box, kElementSize, data.size);

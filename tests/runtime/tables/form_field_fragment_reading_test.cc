@@ -1,6 +1,6 @@
 // Reading form-field fragments back into FormFieldData: entities, case,
 // booleans, integers and where the reading stops.
-#include "hostimage/form_field_data.h"
+#include "runtime/tables/form_field_data.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ FormFieldData Read(int32_t field_id, WideString fragment) {
   }
   std::vector<WCHAR> units(fragment.begin(), fragment.end());
   FormFieldData data;
-  data.Parse(field_id, units);
+  data.Parse(field_id, units.data(), units.data() + units.size());
   return data;
 }
 
@@ -34,9 +34,9 @@ struct ParseCase {
   std::function<bool(const FormFieldData&)> holds;
 };
 
-TEST(FormFieldData, FragmentsAreReadTolerantly) {
-  const uint32_t enabled = static_cast<uint32_t>(FormFieldFlag::kEnabled);
-  const uint32_t size_auto = static_cast<uint32_t>(FormFieldFlag::kSizeAuto);
+TEST(FormFieldFragmentReading, FragmentsAreReadTolerantly) {
+  const uint32_t enabled = kFormFieldEnabled;
+  const uint32_t size_auto = kFormFieldSizeAuto;
   const std::vector<ParseCase> cases = {
       {"entities", kFieldFormText, WTEXT("w:name w:val=\"a&quot;b&amp;c&#65;&foo;\"|"),
        [](const FormFieldData& d) { return d.name == WTEXT("a\"b&cA&foo;"); }},
@@ -61,8 +61,8 @@ TEST(FormFieldData, FragmentsAreReadTolerantly) {
       {"help text as AutoText", kFieldFormText,
        WTEXT("w:helpText w:type=\"autotext\" w:val=\"h\"|w:statusText w:val=\"s\"|"),
        [](const FormFieldData& d) {
-         return d.helpText == WTEXT("h") && !d.Has(FormFieldFlag::kHelpTextLiteral) &&
-                d.Has(FormFieldFlag::kStatusTextLiteral);
+         return d.helpText == WTEXT("h") && (d.flags & kFormFieldHelpLiteral) == 0 &&
+                (d.flags & kFormFieldStatusLiteral) != 0;
        }},
       {"check box without sizeAuto", kFieldFormCheckBox, WTEXT("w:checked|"),
        [=](const FormFieldData& d) { return (d.flags & size_auto) != 0 && d.result == 1; }},
@@ -99,7 +99,7 @@ TEST(FormFieldData, FragmentsAreReadTolerantly) {
   }
 }
 
-TEST(FormFieldData, ResetForFieldGivesEachKindItsDefaults) {
+TEST(FormFieldFragmentReading, ResetForFieldGivesEachKindItsDefaults) {
   FormFieldData data;
   data.ResetForField(kFieldFormText);
   EXPECT_EQ(data.kind, FormFieldKind::kTextInput);
