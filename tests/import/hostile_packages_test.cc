@@ -181,18 +181,18 @@ Bytes MegabyteAttributes() {
 
 std::string StyleId(int i) { return "s" + std::to_string(i); }
 
-// Paragraph styles, each based on the one before it, with a property of its
-// own, and a paragraph in the last.
-Bytes StyleChain() {
+// `links` paragraph styles, each based on the one before it, with a
+// property of its own, and a paragraph in the last.
+Bytes StyleChain(int links) {
   std::string styles = "<w:styles xmlns:w=\"" + kW + "\">";
-  for (int i = 0; i < kChainLinks; ++i) {
+  for (int i = 0; i < links; ++i) {
     styles += "<w:style w:type=\"paragraph\" w:styleId=\"" + StyleId(i) + "\"><w:name w:val=\"" +
               StyleId(i) + "\"/>";
     if (i > 0) styles += "<w:basedOn w:val=\"" + StyleId(i - 1) + "\"/>";
     styles += "<w:rPr><w:sz w:val=\"" + std::to_string(20 + i % 50) + "\"/></w:rPr></w:style>";
   }
   styles += "</w:styles>";
-  return WithPart("<w:p><w:pPr><w:pStyle w:val=\"" + StyleId(kChainLinks - 1) +
+  return WithPart("<w:p><w:pPr><w:pStyle w:val=\"" + StyleId(links - 1) +
                       "\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>",
                   "word/styles.xml", package_text::kStylesType, styles);
 }
@@ -380,7 +380,9 @@ TEST(HostilePackagesTest, EachGivesItsCodeWithinBoundedTimeAndMemory) {
       {"elements nested 10,000 deep", DeepElements, {0, 2}},
       {"a billion laughs", BillionLaughs, {2}},
       {"attributes of a mebibyte", MegabyteAttributes, {0}},
-      {"a style chain of 100,000 links", StyleChain, {3}},
+      {"a style chain of 100,000 links", [] { return StyleChain(kChainLinks); }, {3}},
+      // Far below the bound on inherited tokens.
+      {"a style chain of 1,000 links", [] { return StyleChain(1'000); }, {0}},
       {"a numbering chain of 100,000 links", NumberingChain, {0}},
       {"tables nested 1,000 deep", [] { return NestedTables(1'000); }, {0, 2}},
       // Shallow enough for the reader: the table code itself meets the
