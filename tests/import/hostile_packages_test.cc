@@ -386,8 +386,8 @@ TEST(HostilePackagesTest, EachGivesItsCodeWithinBoundedTimeAndMemory) {
       {"a numbering chain of 100,000 links", NumberingChain, {0}},
       {"tables nested 1,000 deep", [] { return NestedTables(1'000); }, {0, 2}},
       // Shallow enough for the reader: the table code itself meets the
-      // nesting.
-      {"tables nested 80 deep", [] { return NestedTables(80); }, {0, 2}},
+      // nesting (9: a nested row that cannot be narrowed to its cell).
+      {"tables nested 80 deep", [] { return NestedTables(80); }, {0, 2, 9}},
       {"100,000 sections", ManySections, {2}},
       {"70,000 runs in one paragraph", ManyRunsInOneParagraph, {0}},
       {"70,000 paragraphs of two runs", ManyRunsAndParagraphs, {0}},
