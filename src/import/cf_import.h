@@ -431,7 +431,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   uint32_t ResolveBasedOn(uint32_t style_index, WideStringView value);
   // Merges the base chain of style `style_index` into its pPr and rPr lists
   // and defined masks, each base once, without recursion; the base that
-  // would close a cycle is dropped. False when a cycle was cut.
+  // would close a cycle is dropped. False when a cycle was cut. Throws
+  // CFError 3 when the styles' inherited tokens pass kMaxInheritedStyleTokens.
   bool ResolveStyleChain(uint32_t style_index);
   // The 1-based index of the first style with exactly this styleId or name;
   // 0 when none.

@@ -139,7 +139,27 @@ void HostImageBuilder::AddCharFormat(CharFormatRun& run) {
 }
 
 uint16_t HostImageBuilder::FindOrAddFont(const FontRecord& font) {
-  return FindOrAppend(m_fonts, font);
+  // A story may hold thousands of fonts: they are found through the index,
+  // rebuilt when m_fonts changed behind it. The records are distinct, as
+  // only this adds them, so the index names the first equal one.
+  if (m_indexedFontCount != m_fonts.size() || m_indexedFonts != m_fonts.data()) {
+    m_fontIndex.clear();
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+      m_fontIndex.emplace(m_fonts[i], static_cast<uint16_t>(i + 1));
+  }
+  uint16_t index = 0;
+  const auto found = m_fontIndex.find(font);
+  if (found != m_fontIndex.end()) {
+    index = found->second;
+  } else {
+    if (m_fonts.size() >= kMaxIndex) ThrowCFError(FilterError::Internal);
+    m_fonts.push_back(font);
+    index = static_cast<uint16_t>(m_fonts.size());
+    m_fontIndex.emplace(font, index);
+  }
+  m_indexedFontCount = m_fonts.size();
+  m_indexedFonts = m_fonts.data();
+  return index;
 }
 
 void HostImageBuilder::MergeFieldRuns() {
