@@ -394,7 +394,9 @@ TEST(HostilePackagesTest, EachGivesItsCodeWithinBoundedTimeAndMemory) {
       {"70,000 empty paragraphs", ManyEmptyParagraphs, {0}},
       {"70,000 fonts", ManyFonts, {9}},
       {"70,000 styles", ManyStyles, {2}},
-      {"70,000 links and fields", ManyTaggedRecords, {0}},
+      // Record ids are 16-bit within a story: past 65535 records the
+      // renumbering refuses the story.
+      {"70,000 links and fields", ManyTaggedRecords, {9}},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
