@@ -98,9 +98,10 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     }
   }
   {
+    // Without a base "off" is written too: a reader takes widow control
+    // as on where nothing says otherwise.
     const bool on = (p.flags & kParaWidowControlBits) != 0;
-    if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on) &&
-        (on || b != nullptr)) {
+    if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on)) {
       ppr->AddChild(kElementWidowControl, w)
           ->SetAttribute(kAttributeVal, w, on ? WTEXT("on") : WTEXT("off"));
     }
