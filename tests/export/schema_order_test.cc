@@ -1,7 +1,7 @@
 // Exported parts follow the schema's sequences: a document whose
 // paragraphs, runs, styles and lists use every property the writers know,
 // with a section break that gets a paragraph of its own.
-#include "export/schema_order.h"
+#include "support/schema_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/schema_order.h"
+#include "support/schema_order.h"
 
 #include <map>
 #include <string_view>

@@ -1,7 +1,7 @@
 // A check of exported WordprocessingML against the schema's sequences of
 // the elements the property, style and numbering writers fill.
-#ifndef ZR_TESTS_EXPORT_SCHEMA_ORDER_H_
-#define ZR_TESTS_EXPORT_SCHEMA_ORDER_H_
+#ifndef ZR_TESTS_SUPPORT_SCHEMA_ORDER_H_
+#define ZR_TESTS_SUPPORT_SCHEMA_ORDER_H_
 
 #include <string>
 #include <vector>
@@ -14,4 +14,4 @@
 // must follow, or comes twice. Empty when the part follows the sequences.
 std::vector<std::string> SchemaOrderFaults(const std::string& xml);
 
-#endif  // ZR_TESTS_EXPORT_SCHEMA_ORDER_H_
+#endif  // ZR_TESTS_SUPPORT_SCHEMA_ORDER_H_

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "export/export_fixture.h"
-#include "export/schema_order.h"
 #include "export/tables/table_fixture.h"
+#include "support/schema_order.h"
 
 namespace {
 
