@@ -198,12 +198,7 @@ std::filesystem::path CorpusPath(const char* name) {
 
 TEST(FormattingCorpusTest, EveryImageIsWellFormedAndItsFormatsAreCounted) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t imported = 0;
   std::printf("%-70s %8s %8s %6s\n", "document", "charfmt", "parafmt", "styles");

@@ -86,12 +86,7 @@ ListFacts ImportListFacts(const std::filesystem::path& path) {
 
 TEST(NumberingCorpusTest, ListBytesAreWellFormedAndCounted) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t with_lists = 0;
   std::printf("%-70s %8s %8s %6s\n", "document", "numbered", "bullets", "texts");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -56,8 +57,8 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "a run names no character style in the package (no w:rStyle): its properties are written "
      "in full"},
     {"run.font.charset",
-     "the font table gives one character set per face: a face used with several keeps the "
-     "first"},
+     "the font table gives one character set per face, the first the export met (the "
+     "start-up fonts Arial, Times New Roman and Symbol have 0)"},
     {"style.font.charset", "as run.font.charset"},
     {"run.font.pitchAndFamily",
      "the font table gives one family and pitch per face: a face used with several keeps the "
@@ -71,8 +72,11 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "import reads as its own"},
     {"style.list.bulletSize", "as list.bulletSize"},
     // Open: seen, not yet explained by a value the package cannot carry.
-    {"paragraph.tabs", "open: default tab stops appear where the first image had none"},
-    {"style.paragraph.tabs", "open: a heading style gains a tab stop"},
+    {"paragraph.tabs",
+     "open: the stops of some paragraphs change (default stops appear, or one goes)"},
+    {"style.paragraph.tabs",
+     "a list level is written with a tab stop at its label's indent, which the second import "
+     "gives the styles that use the level"},
     {"list.number", "open: the number of a list level"},
     {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
     {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
@@ -388,14 +392,12 @@ std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryF
 
 TEST(RoundTripCorpusTest, TheSecondImageKeepsTheFirstsFormatsStylesListsAndTables) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t round_trips = 0, equal = 0;
+  // ZRDOX_ROUND_TRIP_VERBOSE=1 prints each known difference met, with an
+  // example.
+  const bool verbose = std::getenv("ZRDOX_ROUND_TRIP_VERBOSE") != nullptr;
   std::map<std::string, size_t> known_counts;
   for (const std::filesystem::path& path : documents) {
     const std::string name = std::filesystem::relative(path, CorpusDir()).generic_string();
@@ -427,6 +429,7 @@ TEST(RoundTripCorpusTest, TheSecondImageKeepsTheFirstsFormatsStylesListsAndTable
       const char* known = KnownDifference(field);
       if (known != nullptr) {
         known_here.insert(known);
+        if (verbose) std::printf("  %s: %s: %s\n", name.c_str(), field.c_str(), example.c_str());
         continue;
       }
       same = false;

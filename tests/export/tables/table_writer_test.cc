@@ -176,6 +176,23 @@ TEST(WriteTable, ASectionEndingInsideARecordBreaksBetweenItsRows) {
                              "</w:pPr></w:p>" + head + row_c + "</w:tbl>" + P("d") + kSectPr);
 }
 
+TEST(WriteTable, ARightTabAtTheTextEdgeStandsAtTheCellsInnerWidth) {
+  // The cell is 2000 wide with margins of 108 and 92; after the table the
+  // text width is the page's, 12240 less 1800 on either side.
+  TestBlock block = TableBlock(2);
+  block.formats[0].tabs = {TestTab{5, 0x7FFF}};
+  block.cellProps = {TestCellProps{.margins = {108, 0, 92, 0}}};
+  block.tables = {Table(1, {Cell(0, 0, 0, 2000)})};
+  const std::string body = Export(block);
+  const std::string tab = "<w:tabs><w:tab w:val=\"right\" w:pos=\"";
+  EXPECT_NE(body.find(tab + "1800\"/></w:tabs></w:pPr><w:r><w:t xml:space=\"preserve\">a"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(tab + "8640\"/></w:tabs></w:pPr><w:r><w:t xml:space=\"preserve\">b"),
+            std::string::npos)
+      << body;
+}
+
 TEST(WriteTable, ACellEndingWhereNoCellBeganEndsTheExport) {
   // The second cell starts at paragraph 0's mark, where no paragraph
   // begins, and ends at paragraph 1's.
