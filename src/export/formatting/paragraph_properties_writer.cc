@@ -69,8 +69,8 @@ int32_t CFExport::TextWidth() const {
   const HostSectionView& section = m_sections.current;
   int64_t width = int64_t{section.pageWidth} - section.marginLeft - int64_t{section.marginRight};
   // Inside a table cell: the cell's width less its margins.
-  if (m_tables.cellOpen && m_tables.cell != nullptr) {
-    const TableCellLayout& cell = *m_tables.cell;
+  if (m_tables.openCell != nullptr) {
+    const TableCellLayout& cell = *m_tables.openCell;
     width = int64_t{cell.m_cell.width} - cell.m_props.margin(HostCellSide::kLeft) -
             cell.m_props.margin(HostCellSide::kRight);
   }

@@ -26,8 +26,9 @@ struct ExportTableState {
   std::vector<int32_t> countStack;
   // The next cell to open or the open cell; null after a layout's last.
   TableCellLayout* cell = nullptr;
-  // A cell is open.
-  bool cellOpen = false;
+  // The innermost open cell, whose width and margins the paragraphs in it
+  // use; null while none is open.
+  const TableCellLayout* openCell = nullptr;
 
   // Forgets the walk (not the layouts), for a new block.
   void ResetWalk() {
@@ -38,7 +39,7 @@ struct ExportTableState {
     indexStack.clear();
     countStack.clear();
     cell = nullptr;
-    cellOpen = false;
+    openCell = nullptr;
   }
 };
 

@@ -130,7 +130,7 @@ void CFExport::OpenTableCell(XmlWriterNode*& node) {
   const std::vector<TableCellLayout>& row = table.m_rows[r];
   const HostCellProps& p = cell.m_props;
   const WCHAR* w = W();
-  m_tables.cellOpen = true;
+  m_tables.openCell = &cell;
   if (c == 0) {
     table.m_rowElement = table.m_tableElement->AddChild(kElementTr, w);
     XmlWriterNode* properties = table.m_rowElement->AddChild(kElementTrPr, w);
@@ -220,7 +220,7 @@ void CFExport::AdvanceTableCell(XmlWriterNode*& node, uint32_t position) {
       if (table.m_cellElement == nullptr) ThrowCFError(FilterError::InvalidContent);
       table.m_cellElement = nullptr;
       node = table.m_rowElement;
-      m_tables.cellOpen = false;
+      m_tables.openCell = nullptr;
       if (++table.m_cellCursor >= table.m_numColumns) {
         table.m_cellCursor = 0;
         node = table.m_tableElement;
@@ -258,7 +258,7 @@ void CFExport::AdvanceTableCell(XmlWriterNode*& node, uint32_t position) {
           parent->m_parent != nullptr ? parent->m_parent->CurrentCell() : nullptr;
       if (parent->m_parent != nullptr && holder == nullptr) ThrowCFError(FilterError::Internal);
       m_tables.list = holder != nullptr ? &holder->m_nested : &m_tables.layouts;
-      m_tables.cellOpen = true;
+      m_tables.openCell = parent->m_cellElement != nullptr ? m_tables.cell : nullptr;
     }
     m_tables.table = parent;
     if (!m_tables.indexStack.empty()) {

@@ -193,6 +193,23 @@ TEST(WriteTable, ARightTabAtTheTextEdgeStandsAtTheCellsInnerWidth) {
       << body;
 }
 
+TEST(WriteTable, ARightTabAtTheTextEdgeTakesTheCellItStandsIn) {
+  // An outer cell of 3000 holds paragraph 0 and then a table whose one
+  // cell of 1000 holds paragraph 1.
+  TestBlock block = TableBlock(3);
+  block.formats[0].tabs = {TestTab{5, 0x7FFF}};
+  block.tables = {Table(1, {Cell(0, 1, 0, 3000)})};
+  block.nestedTables = std::vector<TestTable>{Table(1, {Cell(1, 1, 0, 1000)})};
+  const std::string body = Export(block);
+  const std::string tab = "<w:tabs><w:tab w:val=\"right\" w:pos=\"";
+  for (const auto& [width, letter] : {std::pair{"3000", "a"}, {"1000", "b"}}) {
+    EXPECT_NE(
+        body.find(tab + width + "\"/></w:tabs></w:pPr><w:r><w:t xml:space=\"preserve\">" + letter),
+        std::string::npos)
+        << letter << ": " << body;
+  }
+}
+
 TEST(WriteTable, ACellEndingWhereNoCellBeganEndsTheExport) {
   // The second cell starts at paragraph 0's mark, where no paragraph
   // begins, and ends at paragraph 1's.
