@@ -33,7 +33,7 @@
 #include "import/sections/section_state.h"
 #include "import/story/story_state.h"
 #include "import/styles/style_state.h"
-#include "import/tables/table_state.h"
+#include "import/tables/table_import_state.h"
 #include "import/xml/sax_content_handler_impl.h"
 #include "import/xml/sax_error_handler_impl.h"
 #include "import/xml/xml_state.h"
@@ -44,6 +44,11 @@
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
+  // The table tree reads and sets the import's current properties, styles
+  // and text width as its tables, rows and cells start and end.
+  friend class TableBuilder;
+  friend class TableState;
+
  public:
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
@@ -1074,7 +1079,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   StoryState m_storyState;
   SectionState m_sectionState;
   FieldState m_fieldState;
-  TableState m_tableState;
+  TableImportState m_tableState;
   DrawingState m_drawingState;
   BuilderState m_builderState;
 

@@ -33,6 +33,7 @@
 #include "import/graphics/object_anchor.h"
 #include "import/graphics/picture_record.h"
 #include "import/tables/cell_props_key.h"
+#include "import/tables/table_builder.h"
 #include "runtime/text/wide_string.h"
 #include "win32.h"
 
@@ -178,6 +179,9 @@ class HostImageBuilder {
   std::vector<TableRowRecord> m_tableRows;
   std::vector<TableCellRecord> m_tableCells;  // the cells of all rows, row after row
   std::vector<CellPropsKey> m_cellProps;
+  // The table tree of the story; its builder is this one, its owner the
+  // import that sets it.
+  TableBuilder m_tables;
   RecordBuffer m_kindZeroRecords;  // tagged records of kind 0
   RecordBuffer m_taggedRecords;    // tagged records of every other kind
   // Where the most recently finished nested table ended; kept by Reset.
