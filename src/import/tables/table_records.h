@@ -6,6 +6,7 @@
 #ifndef ZR_IMPORT_TABLES_TABLE_RECORDS_H_
 #define ZR_IMPORT_TABLES_TABLE_RECORDS_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,34 @@ enum CellVerticalAlignment : int32_t {
   kCellAlignCenter = 2,
   kCellAlignTop = 3,
 };
+
+// w:trPr/w:trHeight w:hRule: positions in kRowHeightRuleNames.
+enum RowHeightRule : int32_t {
+  kHeightAtLeast = 0,
+  kHeightAuto = 1,
+  kHeightExact = 2,
+};
+
+// A row height as the table records hold it: positive at least, negative
+// exact, 0 auto (within int32).
+constexpr int32_t RowHeight(int32_t rule, int32_t value) {
+  if (rule == kHeightAuto) return 0;
+  if (rule != kHeightExact) return value;
+  return static_cast<int32_t>(
+      std::max<int64_t>(-int64_t{value}, std::numeric_limits<int32_t>::min() + int64_t{1}));
+}
+
+// w:hMerge and w:vMerge w:val: positions in kCellMergeNames.
+enum CellMerge : int32_t {
+  kMergeContinue = 0,
+  kMergeRestart = 1,
+};
+
+// The merge flag a merge value gives: `restart` or `proceed`, 0 for a value
+// that is neither.
+constexpr uint32_t CellMergeBit(int32_t value, uint32_t restart, uint32_t proceed) {
+  return value == kMergeRestart ? restart : value == kMergeContinue ? proceed : 0;
+}
 
 // The condition bits of a table, row or cell (w:cnfStyle order): the mask
 // bit of each table-style condition.

@@ -147,6 +147,9 @@ class TableState {
   TableCell* m_currentCell = nullptr;
   int32_t m_rowCount = 0;   // rows begun; the 1-based number of the current row
   int32_t m_cellCount = 0;  // cells begun in the current row
+  // Cells begun in the whole table: the 1-based ordinal of the current
+  // cell in the outline's cell paragraph numbers.
+  int32_t m_cellOrdinal = 0;
   // The table style, null when none or not a table style.
   const StyleRecord* m_style = nullptr;
   CFImport* m_owner;

@@ -1,0 +1,85 @@
+// TableProbe: an import whose story builder holds a table tree the test
+// drives: directly through the tree's operations, or by parsing table
+// elements (a w:tbl, or a property element of the open table) into it.
+#ifndef ZR_TESTS_IMPORT_TABLES_TABLE_PROBE_H_
+#define ZR_TESTS_IMPORT_TABLES_TABLE_PROBE_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "import/import_probe.h"
+#include "import/tables/table_builder.h"
+#include "import/tables/table_state.h"
+
+inline const std::string kWordNs =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+class TableProbe : public ImportProbe {
+ public:
+  TableProbe() {
+    CreateCaptureObjects();
+    m_xmlState.partPhase = PartPhase::SecondPass;
+  }
+
+  TableBuilder& tables() { return m_builder->m_tables; }
+  HostImageBuilder& builder() { return *m_builder; }
+  TableState& root() { return *m_builder->m_tables.m_root; }
+  TableState& current() { return *m_builder->m_tables.m_current; }
+  FormattingState& formatting() { return m_formattingState; }
+  TableImportState& tableImport() { return m_tableState; }
+
+  // Opens a table with one row and one cell at the current text position,
+  // so that what is parsed next lands in (or under) that cell.
+  void OpenOuterCell() {
+    const uint32_t position = static_cast<uint32_t>(m_builder->TextLength());
+    tables().BeginTable(position);
+    current().BeginRow(position);
+    current().BeginCell(position);
+  }
+
+  // Parses `xml` (one element, namespace added): a w:tbl as a table of the
+  // tree, a property element for the current table.
+  void Read(const std::string& element, const std::string& attributes,
+            const std::string& children) {
+    ParseText("<w:" + element + kWordNs + attributes + ">" + children + "</w:" + element + ">",
+              AsHandler(&TableProbe::OnRoot));
+  }
+
+  // Adds a table style with the given fields and returns its index.
+  uint32_t AddTableStyle(const WideString& id, StyleRecord style) {
+    style.styleId = id;
+    style.type = StyleType::Table;
+    m_styleState.styles.push_back(std::move(style));
+    const uint32_t index = static_cast<uint32_t>(m_styleState.styles.size());
+    m_styleState.styleIds.emplace(id, index);
+    return index;
+  }
+
+  using CFImport::IsLastParagraphOfCell;
+
+ private:
+  void OnRoot() {
+    switch (m_xmlState.context->elementId) {
+      case kElementTbl:
+        OnTblStart();
+        return;
+      case kElementTblPr:
+        PushStartHandler(&TableProbe::OnTblPrChild);
+        return;
+      case kElementTblPrEx:
+        PushStartHandler(&TableProbe::OnTblPrExChild);
+        return;
+      case kElementTrPr:
+        PushStartHandler(&TableProbe::OnTrPrChild);
+        return;
+      case kElementTcPr:
+        PushStartHandler(&TableProbe::OnTcPrChild);
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+#endif  // ZR_TESTS_IMPORT_TABLES_TABLE_PROBE_H_
