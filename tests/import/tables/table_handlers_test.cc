@@ -182,4 +182,17 @@ TEST(TableHandlersTest, TheLastParagraphOfACellIsKnownFromTheOutline) {
   EXPECT_TRUE(probe.IsLastParagraphOfCell());
 }
 
+TEST(TableHandlersTest, ACellEndsWithItsNestedTableWhenOnlyAnEmptyParagraphFollows) {
+  for (const bool text_after : {false, true}) {
+    SCOPED_TRACE(text_after ? "text after the nested table" : "an empty paragraph after it");
+    TableProbe probe;
+    const TableState& table =
+        ParsedTable(probe, Tr(Tc(Tbl(Tr(Tc(P("n")))) + (text_after ? P("t") : "<w:p/>"))));
+    const TableState& nested = *table.m_nested.at(0);
+    const TableCell& cell = table.m_rows[0].cells[0];
+    EXPECT_EQ(cell.end, nested.m_end + (text_after ? 2u : 0u));
+    EXPECT_EQ(probe.builder().TextLength(), static_cast<int32_t>(cell.end));
+  }
+}
+
 }  // namespace
