@@ -285,11 +285,14 @@ void TableState::FinishRow() {
     }
     const int64_t covered =
         SumWidths(m_grid, static_cast<size_t>(column), static_cast<size_t>(end));
+    // The cell widens its last column to its width; the grid is then
+    // fitted to the table width, widened or not.
+    int32_t excess = 0;
     if (width > covered) {
-      const auto excess = static_cast<int32_t>(width - covered);
+      excess = static_cast<int32_t>(width - covered);
       m_grid[static_cast<size_t>(end - 1)].width += excess;
-      FitGridToTableWidth(excess);
     }
+    FitGridToTableWidth(excess);
     column = end;
   }
   if (m_tableProps.width == 0) m_tableProps.width = m_gridTotal;
