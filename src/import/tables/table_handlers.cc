@@ -143,5 +143,7 @@ void CFImport::OnTcEnd() {
   CurrentTable().EndCell(Position(*m_builder));
 }
 
-// Stand-in for the builder's range deletion: the mark stays in the text.
-void CFImport::DropNestedTableEndMark(int32_t) {}
+void CFImport::DropNestedTableEndMark(int32_t position) {
+  const auto unit = static_cast<uint32_t>(position);
+  m_builder->DeleteRange(unit, unit);
+}

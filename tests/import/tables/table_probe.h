@@ -20,6 +20,10 @@ class TableProbe : public ImportProbe {
   TableProbe() {
     CreateCaptureObjects();
     m_xmlState.partPhase = PartPhase::SecondPass;
+    // One font for the text of the cells.
+    FontTableEntry font;
+    font.SetFaceName(WTEXT("Plain"));
+    m_fontState.fonts.push_back(font);
   }
 
   TableBuilder& tables() { return m_builder->m_tables; }
