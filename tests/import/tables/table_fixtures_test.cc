@@ -169,9 +169,11 @@ TEST(TableFixtures, HorizontalMerges) {
 TEST(TableFixtures, VerticalMerges) {
   const std::string grid = Grid({1000, 2000, 3000});
   const std::string top = Tr(Tc("a", kRestart) + Tc("b") + Tc("c"));
+  // The merged column keeps its top cell; the ordinary columns next to
+  // each other become one column holding a nested table of their cells.
   const std::string rebuilt =
-      "a/@0+1000#1 | b/b'/@1000+2000#1 | c/c'/@3000+3000#1\n"
-      ".b/@0+2000#1\n.b'/@0+2000#1\n.c/@0+3000#1\n.c'/@0+3000#1\n";
+      "a/@0+1000#1 | b/c/b'/c'/@1000+5000#2\n"
+      ".b/@0+2000#1 | c/@2000+3000#1\n.b'/@0+2000#1 | c'/@2000+3000#1\n";
   const std::string below = Tc("a'", kContinue) + Tc("b'") + Tc("c'");
   auto indented = [](int twips) { return "<w:tblPrEx>" + Width("tblInd", twips) + "</w:tblPrEx>"; };
   RunFixtures({
@@ -192,12 +194,19 @@ TEST(TableFixtures, VerticalMerges) {
       {"two merged columns side by side",
        grid + Tr(Tc("a", kRestart) + Tc("b", kRestart) + Tc("c")) +
            Tr(Tc("a'", kContinue) + Tc("b'", kContinue) + Tc("c'")),
-       "a/@0+1000#1 | b/@1000+2000#1 | c/c'/@3000+3000#1\n.c/@0+3000#1\n.c'/@0+3000#1\n"},
+       "a/@0+1000#1 | b/@1000+2000#1 | c/c'/@3000+3000#2\n.c/@0+3000#1\n.c'/@0+3000#1\n"},
+      {"ordinary columns on both sides of a merged one",
+       grid + Tr(Tc("b") + Tc("a", kRestart) + Tc("c")) +
+           Tr(Tc("b'") + Tc("a'", kContinue) + Tc("c'")),
+       "b/b'/@0+1000#1 | a/@1000+2000#2 | c/c'/@3000+3000#1\n"
+       ".b/@0+1000#2\n.b'/@0+1000#2\n.c/@0+3000#2\n.c'/@0+3000#2\n"},
   });
   // The text is laid out column after column, the continuing cell's gone.
   FixtureProbe probe(9000);
-  probe.Read("tbl", "", grid + top + Tr(below));
-  EXPECT_EQ(probe.builder().m_text, WideString(WTEXT("a\nb\nb'\nc\nc'\n")));
+  probe.Read("tbl", "",
+             grid + Tr(Tc("b") + Tc("a", kRestart) + Tc("c")) +
+                 Tr(Tc("b'") + Tc("a'", kContinue) + Tc("c'")));
+  EXPECT_EQ(probe.builder().m_text, WideString(WTEXT("b\nb'\na\nc\nc'\n")));
 }
 
 TEST(TableFixtures, TheMergedTopCellTakesTheBottomBorderOfTheLastCell) {
@@ -233,11 +242,14 @@ TEST(TableFixtures, NestedTables) {
       {"a nested table nested in row 2 comes between rows 2 and 3",
        Grid({4000}) + Tr(Tc("r")) + Tr(TcWithTable(Grid({1000, 1000}) + xy)) + Tr(Tc("z")),
        "r/@0+4000#1\nx/y/@0+4000#1\n.x/@0+1000#1 | y/@1000+1000#1\nz/@0+4000#1\n"},
+      // The holding cell's margins (108 each side) leave 1784 twips.
       {"scaled into its cell", Grid({2000}) + Tr(TcWithTable(Grid({3000, 3000}) + xy)),
-       "x/y/@0+2000#1\n.x/@0+1000#1 | y/@1000+1000#1\n"},
+       "x/y/@0+2000#1\n.x/@0+892#1 | y/@892+892#1\n"},
+      // Its indent leaves no room to scale: the margins go, then each cell
+      // gives up (3000 - 1784) / 5 + 1.
       {"narrowed when its indent leaves no room", Grid({2000}) + Tr(TcWithTable(indented_five)),
        "1/2/3/4/5/@0+2000#1\n"
-       ".1/@0+399#1 | 2/@399+399#1 | 3/@798+399#1 | 4/@1197+399#1 | 5/@1596+399#1\n"},
+       ".1/@0+356#2 | 2/@356+356#2 | 3/@712+356#2 | 4/@1068+356#2 | 5/@1424+356#2\n"},
   });
   // Cells whose borders leave nothing to give up cannot be narrowed.
   FixtureProbe probe(9000);
