@@ -195,6 +195,15 @@ TEST(TableFixtures, VerticalMerges) {
        grid + Tr(Tc("a", kRestart) + Tc("b", kRestart) + Tc("c")) +
            Tr(Tc("a'", kContinue) + Tc("b'", kContinue) + Tc("c'")),
        "a/@0+1000#1 | b/@1000+2000#1 | c/c'/@3000+3000#2\n.c/@0+3000#1\n.c'/@0+3000#1\n"},
+      {"a nested table in an ordinary column moves under the new row and cell",
+       Grid({1000, 2000}) + Tr(Tc("a", kRestart) + TcWithTable(Grid({1000}) + Tr(Tc("x")))) +
+           Tr(Tc("a'", kContinue) + Tc("b'")),
+       "a/@0+1000#1 | x/b'/@1000+2000#2\n.x/@0+2000#1\n..x/@0+1000#1\n.b'/@0+2000#1\n"},
+      {"continuations before any run are passed over",
+       Grid({1000, 1000}) + Tr(Tc("a") + Tc("b")) + Tr(Tc("c", kContinue) + Tc("d")) +
+           Tr(Tc("e", kContinue) + Tc("f")),
+       "a/@0+1000#1 | b/@1000+1000#1\nc/@0+1000#1 | d/@1000+1000#1\ne/@0+1000#1 | "
+       "f/@1000+1000#1\n"},
       {"ordinary columns on both sides of a merged one",
        grid + Tr(Tc("b") + Tc("a", kRestart) + Tc("c")) +
            Tr(Tc("b'") + Tc("a'", kContinue) + Tc("c'")),
