@@ -121,7 +121,8 @@ class HostImageBuilder {
   // Removes positions a..b from the text, the paragraphs (the range must
   // start a paragraph and hold only whole ones), the runs (cut at the range,
   // equal neighbours rejoined; fonts and tagged records only removed runs
-  // used go with them), the pictures and the object anchors. CFError 9 for a
+  // used go with them), the pictures and the object anchors, and tells the
+  // table tree (m_tables.OnTextRangeDeleted). CFError 9 for a
   // range that is not 1 <= a <= b <= text length or does not lie on
   // paragraph boundaries.
   void DeleteRange(uint32_t a, uint32_t b);

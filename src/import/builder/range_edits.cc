@@ -159,6 +159,7 @@ void HostImageBuilder::DeleteRange(uint32_t range_first, uint32_t range_last) {
   DeletePositions(m_pictures, a, b, PictureAnchor);
   DeletePositions(m_anchors, a, b, AnchorPosition);
   m_text.erase(static_cast<size_t>(a - 1), static_cast<size_t>(gone));
+  m_tables.OnTextRangeDeleted(range_first, range_last);
 }
 
 void HostImageBuilder::MoveRange(uint32_t range_first, uint32_t range_last, uint32_t target) {

@@ -104,6 +104,28 @@ struct TableConditionMask {
   static constexpr uint32_t kWholeTable = TableConditionBit(TableCondition::WholeTable);
 };
 
+// One step of the order in which conditional formats are layered.
+struct TableConditionStep {
+  TableCondition condition;
+  uint32_t bit;  // its TableConditionMask bit
+};
+// The layering order of the conditional formats: a later one overrides an
+// earlier one. Walking it for a mask visits the steps whose bit the mask has.
+inline constexpr std::array<TableConditionStep, 12> kTableConditionOrder = {{
+    {TableCondition::Band1Vert, TableConditionMask::kBand1Vert},
+    {TableCondition::Band2Vert, TableConditionMask::kBand2Vert},
+    {TableCondition::Band1Horz, TableConditionMask::kBand1Horz},
+    {TableCondition::Band2Horz, TableConditionMask::kBand2Horz},
+    {TableCondition::FirstCol, TableConditionMask::kFirstCol},
+    {TableCondition::LastCol, TableConditionMask::kLastCol},
+    {TableCondition::FirstRow, TableConditionMask::kFirstRow},
+    {TableCondition::LastRow, TableConditionMask::kLastRow},
+    {TableCondition::NwCell, TableConditionMask::kNwCell},
+    {TableCondition::NeCell, TableConditionMask::kNeCell},
+    {TableCondition::SwCell, TableConditionMask::kSwCell},
+    {TableCondition::SeCell, TableConditionMask::kSeCell},
+}};
+
 // w:tblLook bits (TableProperties::look).
 enum TableLookFlags : uint32_t {
   kLookFirstRow = 0x20,

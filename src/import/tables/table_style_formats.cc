@@ -16,24 +16,14 @@ namespace {
 
 namespace key = property_key;
 
-// The order in which conditional formats are layered, a later one
-// overriding an earlier one.
-constexpr std::array<TableCondition, 12> kTableConditionOrder = {
-    TableCondition::Band1Vert, TableCondition::Band2Vert, TableCondition::Band1Horz,
-    TableCondition::Band2Horz, TableCondition::FirstCol,  TableCondition::LastCol,
-    TableCondition::FirstRow,  TableCondition::LastRow,   TableCondition::NwCell,
-    TableCondition::NeCell,    TableCondition::SwCell,    TableCondition::SeCell,
-};
-
 // Calls `apply` for each condition of `mask`, in layering order.
 template <typename Apply>
 void WalkConditionOrder(uint32_t mask, Apply apply) {
-  for (TableCondition condition : kTableConditionOrder) {
+  for (const TableConditionStep& step : kTableConditionOrder) {
     if (mask == 0) return;
-    const uint32_t bit = TableConditionBit(condition);
-    if ((mask & bit) == 0) continue;
-    apply(condition, bit);
-    mask &= ~bit;
+    if ((mask & step.bit) == 0) continue;
+    apply(step.condition, step.bit);
+    mask &= ~step.bit;
   }
 }
 

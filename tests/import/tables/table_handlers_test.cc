@@ -43,9 +43,10 @@ TEST(TableHandlersTest, WrappersAroundRowsAndCellsAreTransparent) {
                  Tr(Tc(P("d"))) + "</w:customXml><w:sdt><w:sdtContent>" + Tr(Tc(P("e"))) +
                  "</w:sdtContent></w:sdt>" + Tr(""));
   EXPECT_EQ(Shape(table), (std::vector<size_t>{3, 1, 1, 0}));
-  // A gridCol without w:w adds nothing; a negative width counts as 0.
-  EXPECT_EQ(table.m_grid, (std::vector<GridColumn>{{100, 100, 0}, {0, 0, 0}}));
-  EXPECT_EQ(table.m_gridTotal, 100);
+  // A gridCol without w:w adds nothing; a negative width counts as 0. Row
+  // completion adds a default column for the first row's third cell.
+  EXPECT_EQ(table.m_grid, (std::vector<GridColumn>{{100, 100, 0}, {0, 0, 0}, {0, 283, 0}}));
+  EXPECT_EQ(table.m_gridTotal, 383);
   // Cells cover their paragraphs' text: "a" and its mark.
   const TableCell& a = table.m_rows[0].cells[0];
   EXPECT_EQ(a.end - a.start, 1u);
@@ -138,7 +139,8 @@ TEST(TableHandlersTest, BordersAndMarginsChangeOnlyTheSidesGiven) {
   EXPECT_EQ(cell.mergeFlags, kVMergeContinue | kHMergeStart);
   EXPECT_EQ(cell.vAlign, kCellAlignCenter);
   EXPECT_EQ(cell.widthSpec, WidthSpec{});
-  EXPECT_EQ(table.m_rows[0].cells[0].flags & kCellMergeFlags, kVMergeContinue | kHMergeStart);
+  // A cell of the first row continues no vertical merge.
+  EXPECT_EQ(table.m_rows[0].cells[0].flags & kCellMergeFlags, kHMergeStart);
 }
 
 TEST(TableHandlersTest, RowHeightsByRule) {

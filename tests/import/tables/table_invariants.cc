@@ -1,6 +1,8 @@
 #include "import/tables/table_invariants.h"
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace table_test {
 
@@ -59,6 +61,108 @@ std::string CheckBuilderInvariants(const HostImageBuilder& builder) {
                  [](const PictureRecord& p) { return p.anchorPosition; });
   CheckPositions(out, "anchor", builder.m_anchors, length,
                  [](const ObjectAnchor& a) { return a.position; });
+  return out.str();
+}
+
+std::string CheckTableTree(const TableState& root, int64_t text_length) {
+  std::ostringstream out;
+  std::vector<std::pair<const TableState*, std::string>> pending{{&root, "root"}};
+  while (!pending.empty()) {
+    auto [table, name] = pending.back();
+    pending.pop_back();
+    const bool finished = table->m_end != 0;
+    if (finished && table->m_end > text_length) out << name << " ends past the text; ";
+    for (size_t r = 0; r < table->m_rows.size(); ++r) {
+      const std::vector<TableCell>& cells = table->m_rows[r].cells;
+      int64_t previous_end = 0;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        const TableCell& cell = cells[c];
+        if (cell.end == 0) continue;  // still open
+        const std::string where = name + " cell " + std::to_string(r) + "/" + std::to_string(c);
+        if (cell.start < 1 || int64_t{cell.end} + 1 < cell.start || cell.end > text_length) {
+          out << where << " at " << cell.start << ".." << cell.end << " outside the text; ";
+        }
+        if (cell.start < table->m_start || (finished && cell.end > table->m_end)) {
+          out << where << " outside its table " << table->m_start << ".." << table->m_end << "; ";
+        }
+        if (cell.start <= previous_end) out << where << " before the cell to its left; ";
+        previous_end = cell.end;
+      }
+    }
+    uint32_t previous_start = 0;
+    for (size_t i = 0; i < table->m_nested.size(); ++i) {
+      const TableState* nested = table->m_nested[i];
+      const std::string child = name + "." + std::to_string(i);
+      if (nested->m_start < previous_start) out << child << " out of start order; ";
+      previous_start = nested->m_start;
+      if (nested->m_parent != table) out << child << " names another parent; ";
+      const TableCell* holder = nullptr;
+      if (nested->m_parentRow < table->m_rows.size()) {
+        const std::vector<TableCell>& cells = table->m_rows[nested->m_parentRow].cells;
+        if (nested->m_parentCell < cells.size()) holder = &cells[nested->m_parentCell];
+      }
+      if (holder == nullptr) {
+        out << child << " names no cell of its parent; ";
+      } else if (nested->m_start < holder->start ||
+                 (holder->end != 0 && nested->m_end > holder->end)) {
+        out << child << " at " << nested->m_start << ".." << nested->m_end << " outside its cell "
+            << holder->start << ".." << holder->end << "; ";
+      }
+      pending.emplace_back(nested, child);
+    }
+  }
+  return out.str();
+}
+
+std::string CheckTableRecords(const HostImageBuilder& builder) {
+  std::ostringstream out;
+  const std::vector<TableRowRecord>& rows = builder.m_tableRows;
+  const std::vector<TableCellRecord>& cells = builder.m_tableCells;
+  const int64_t length = builder.TextLength();
+  int64_t next_cell = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TableRowRecord& row = rows[i];
+    if (row.firstCell != next_cell)
+      out << "row " << i << " starts at cell " << row.firstCell << "; ";
+    if (row.cellCount <= 0) out << "row " << i << " has no cells; ";
+    next_cell = int64_t{row.firstCell} + row.cellCount;
+    if (row.groupEnd < next_cell || row.groupEnd > static_cast<int64_t>(cells.size())) {
+      out << "row " << i << " has group end " << row.groupEnd << "; ";
+    }
+  }
+  if (next_cell != static_cast<int64_t>(cells.size())) out << "cells without a row; ";
+  if (!out.str().empty()) return out.str();
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const TableCellRecord& cell = cells[k];
+    if (cell.first < 1 || int64_t{cell.last} + 1 < cell.first || cell.last > length) {
+      out << "cell " << k << " at " << cell.first << ".." << cell.last << " outside the text; ";
+    }
+    if (cell.props == 0 || cell.props > builder.m_cellProps.size()) {
+      out << "cell " << k << " names format " << cell.props << "; ";
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TableRowRecord& row = rows[i];
+    for (int32_t k = row.firstCell + 1; k < row.firstCell + row.cellCount; ++k) {
+      if (cells[k].first <= cells[k - 1].last) out << "row " << i << " cells out of order; ";
+    }
+    // The rows directly inside the row's group: each inside one of its
+    // cells, in text order.
+    int32_t previous_first = 0;
+    for (size_t j = i + 1; j < rows.size() && rows[j].firstCell < row.groupEnd;) {
+      const TableCellRecord& first = cells[rows[j].firstCell];
+      const TableCellRecord& last = cells[rows[j].firstCell + rows[j].cellCount - 1];
+      bool held = false;
+      for (int32_t k = row.firstCell; k < row.firstCell + row.cellCount; ++k) {
+        held = held || (first.first >= cells[k].first && last.last <= cells[k].last);
+      }
+      if (!held) out << "row " << j << " lies in no cell of row " << i << "; ";
+      if (first.first <= previous_first) out << "row " << j << " out of text order; ";
+      previous_first = first.first;
+      const int32_t group_end = rows[j].groupEnd;
+      while (j < rows.size() && rows[j].firstCell < group_end) ++j;
+    }
+  }
   return out.str();
 }
 

@@ -187,10 +187,12 @@ TEST(TableTreeTest, OnlyTheOutermostEndTableFinishesTheTree) {
   tables.EndTable(5);
   EXPECT_EQ(tables.m_current, middle);
   EXPECT_EQ(inner->m_end, 5u);
+  middle->EndCell(5);
   tables.EndTable(6);
   EXPECT_EQ(tables.m_current, &probe.root());
   EXPECT_EQ(tables.m_depth, 1);
-  EXPECT_EQ(tables.m_keys.size(), 1u);
+  EXPECT_TRUE(probe.builder().m_tableRows.empty());
+  probe.root().EndCell(6);
   tables.EndTable(7);
   EXPECT_EQ(tables.m_root, nullptr);
   EXPECT_EQ(tables.m_depth, 0);
