@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "import/tables/table_invariants.h"
 #include "import/tables/table_probe.h"
 #include "runtime/names/name_search.h"
 #include "runtime/tables/value_tables.h"
@@ -22,6 +23,7 @@ std::string Tbl(const std::string& content) { return "<w:tbl>" + content + "</w:
 TableState& ParsedTable(TableProbe& probe, const std::string& children) {
   probe.OpenOuterCell();
   probe.Read("tbl", "", children);
+  EXPECT_EQ(table_test::CheckTableTree(probe.root(), probe.builder().TextLength()), "");
   return *probe.root().m_nested.at(0);
 }
 
