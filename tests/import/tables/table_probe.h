@@ -50,6 +50,17 @@ class TableProbe : public ImportProbe {
               AsHandler(&TableProbe::OnRoot));
   }
 
+  // Reads a w:tbl in both passes, as a story is read: the first records its
+  // outline, which the second adopts.
+  void ReadTable(const std::string& children) {
+    m_tableState.Reset();
+    m_xmlState.partPhase = PartPhase::FirstPass;
+    ParseText("<w:tbl" + kWordNs + ">" + children + "</w:tbl>",
+              AsHandler(&TableProbe::OnFirstPassRoot));
+    m_xmlState.partPhase = PartPhase::SecondPass;
+    Read("tbl", "", children);
+  }
+
   // Adds a table style with the given fields and returns its index.
   uint32_t AddTableStyle(const WideString& id, StyleRecord style) {
     style.styleId = id;
@@ -63,6 +74,10 @@ class TableProbe : public ImportProbe {
   using CFImport::IsLastParagraphOfCell;
 
  private:
+  void OnFirstPassRoot() {
+    if (m_xmlState.context->elementId == kElementTbl) OnFirstPassTblStart();
+  }
+
   void OnRoot() {
     switch (m_xmlState.context->elementId) {
       case kElementTbl:

@@ -60,6 +60,8 @@ StyleRecord StyleWithCellConditions(std::initializer_list<TableCondition> condit
 TEST(TableStyleFormatsTest, CellsBandAndStyledColumnsLeaveTheBanding) {
   const StyleRecord first_col = StyleWithCellConditions({TableCondition::FirstCol});
   const StyleRecord last_col = StyleWithCellConditions({TableCondition::LastCol});
+  const StyleRecord both_cols =
+      StyleWithCellConditions({TableCondition::FirstCol, TableCondition::LastCol});
   struct Case {
     const char* name;
     int cells;
@@ -92,15 +94,22 @@ TEST(TableStyleFormatsTest, CellsBandAndStyledColumnsLeaveTheBanding) {
       {"styled last column", 2, kLookLastColumn, 1, &last_col, {M::kBand1Vert, M::kLastCol}},
       {"noVBand", 3, kLookNoVBand, 1, nullptr, {0, 0, 0}},
       // A one-row table with first and last row looks: the corners.
-      {"four corners from a styled first column",
+      {"a single styled first-column cell takes both left corners",
        1,
        kLookFirstRow | kLookLastRow | kLookFirstColumn | kLookNoHBand,
        1,
        &first_col,
        {rows | M::kFirstCol | M::kNwCell | M::kSwCell}},
-      {"corners on both sides",
+      {"the four corners of a one-row table",
        2,
-       kLookFirstRow | kLookFirstColumn | kLookLastColumn | kLookNoHBand,
+       kLookFirstRow | kLookLastRow | kLookFirstColumn | kLookLastColumn,
+       1,
+       &both_cols,
+       {rows | M::kFirstCol | M::kNwCell | M::kSwCell,
+        rows | M::kLastCol | M::kNeCell | M::kSeCell}},
+      {"corners only for a styled column",
+       2,
+       kLookFirstRow | kLookFirstColumn | kLookLastColumn,
        1,
        &last_col,
        {M::kFirstRow | M::kFirstCol | M::kBand1Vert, M::kFirstRow | M::kLastCol | M::kNeCell}},
