@@ -239,7 +239,8 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
     }
     column->m_end = position - 1;
     combined_cell.end = position - 1;
-    rebuild.columns.erase(rebuild.columns.begin());
+    // Each table passes to t before it leaves G, so that a failure leaves
+    // it to one owner.
     if (boundaries[i].kind == kColumnMergeContinue) {
       // The merged column's table only carried its cell's nested tables.
       for (TableState* table : column->m_nested) {
@@ -251,10 +252,12 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
                     column->m_nested.end());
       at += column->m_nested.size();
       column->m_nested.clear();
+      rebuild.columns.erase(rebuild.columns.begin());
       delete column;
     } else {
       nested.insert(nested.begin() + static_cast<ptrdiff_t>(at), column);
       ++at;
+      rebuild.columns.erase(rebuild.columns.begin());
     }
   }
 }
