@@ -62,12 +62,12 @@ bool MoveTakenInto(std::vector<TableState*>& taken, const TableCell& cell, Table
   return moved;
 }
 
-// The first cell of `row` whose left edge is `left`; null when none is.
-TableCell* CellAtEdge(TableRow& row, int64_t left) {
-  for (TableCell& cell : row.cells) {
-    if (cell.left == left) return &cell;
-  }
-  return nullptr;
+// The index of the first cell of `row` whose left edge is `left`; the cell
+// count when none is.
+size_t CellAtEdge(const TableRow& row, int64_t left) {
+  size_t index = 0;
+  while (index < row.cells.size() && row.cells[index].left != left) ++index;
+  return index;
 }
 
 // Rebuilds the run of rows first..last of `t` as one row, unless lining up
@@ -89,6 +89,9 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
   // Merged columns keep their top cell; the continuing cells' text goes.
   // Each deletion closes the row up by the cell's width.
   int64_t merged_width = 0;
+  // The first row's cells that a column has taken: with cells of no width
+  // several may share an edge, and each goes to one column only.
+  std::vector<bool> first_row_taken(t.m_rows[first].cells.size(), false);
   for (size_t i = 0; i < boundaries.size(); ++i) {
     const ColumnBoundary& boundary = boundaries[i];
     TableCell& combined_cell = combined.cells[i];
@@ -96,17 +99,19 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
       const int64_t target = int64_t{boundary.left} - merged_width;
       merged_width += boundary.width;
       for (size_t r = first + 1; r <= last; ++r) {
-        const TableCell* continuing = CellAtEdge(t.m_rows[r], target);
-        if (continuing == nullptr) continue;
+        const size_t continuing = CellAtEdge(t.m_rows[r], target);
+        if (continuing == t.m_rows[r].cells.size()) continue;
+        const TableCell& cell = t.m_rows[r].cells[continuing];
         const size_t rows_before = t.m_rows.size();
-        t.m_builder->DeleteRange(continuing->start, continuing->end);
+        t.m_builder->DeleteRange(cell.start, cell.end);
         const size_t removed = rows_before - t.m_rows.size();
         last -= removed;
         r -= removed;
       }
-      const TableCell* top = CellAtEdge(t.m_rows[first], boundary.left);
-      if (top == nullptr) ThrowCFError(FilterError::Internal);
-      combined_cell = *top;
+      const size_t top = CellAtEdge(t.m_rows[first], boundary.left);
+      if (top == t.m_rows[first].cells.size()) ThrowCFError(FilterError::Internal);
+      first_row_taken.at(top) = true;
+      combined_cell = t.m_rows[first].cells[top];
       combined_cell.flags &= ~static_cast<uint32_t>(kVMergeStart | kVMergeContinue | kHoldsNested);
       combined.flags |= combined_cell.flags;
     } else {
@@ -136,6 +141,9 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
 
   // G: one table per column.
   merged_width = 0;
+  std::vector<std::vector<bool>> taken;
+  for (size_t r = first; r <= last; ++r) taken.emplace_back(t.m_rows[r].cells.size(), false);
+  taken[0] = first_row_taken;
   const auto first_index = static_cast<uint32_t>(first);
   for (size_t i = 0; i < boundaries.size(); ++i) {
     const ColumnBoundary& boundary = boundaries[i];
@@ -165,9 +173,12 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
         right -= merged_width;
       }
       TableRow* column_row = nullptr;
-      for (TableCell& cell : t.m_rows[r].cells) {
+      std::vector<TableCell>& cells = t.m_rows[r].cells;
+      for (size_t k = 0; k < cells.size(); ++k) {
+        TableCell& cell = cells[k];
         if (cell.left >= right) break;
-        if (cell.left < left) continue;
+        if (cell.left < left || taken[r - first].at(k)) continue;
+        taken[r - first][k] = true;
         if (column_row == nullptr) {
           column->m_rows.emplace_back();
           column_row = &column->m_rows.back();
@@ -228,7 +239,8 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
     }
     column->m_end = position - 1;
     combined_cell.end = position - 1;
-    rebuild.columns.erase(rebuild.columns.begin());
+    // Each table passes to t before it leaves G, so that a failure leaves
+    // it to one owner.
     if (boundaries[i].kind == kColumnMergeContinue) {
       // The merged column's table only carried its cell's nested tables.
       for (TableState* table : column->m_nested) {
@@ -240,10 +252,12 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
                     column->m_nested.end());
       at += column->m_nested.size();
       column->m_nested.clear();
+      rebuild.columns.erase(rebuild.columns.begin());
       delete column;
     } else {
       nested.insert(nested.begin() + static_cast<ptrdiff_t>(at), column);
       ++at;
+      rebuild.columns.erase(rebuild.columns.begin());
     }
   }
 }

@@ -1,11 +1,9 @@
 // Keeping the table tree in step with deletions from the builder's text.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "import/tables/table_builder.h"
 #include "import/tables/table_state.h"
-#include "import/tables/table_tree_depth.h"
 
 namespace {
 
@@ -122,12 +120,11 @@ void TableState::RemoveTextRange(uint32_t first, uint32_t last) {
     bool changed;
   };
   std::vector<Visit> visits;
-  std::vector<std::pair<TableState*, int32_t>> pending{{this, 0}};
+  std::vector<TableState*> pending{this};
   while (!pending.empty()) {
-    auto [table, depth] = pending.back();
+    TableState* table = pending.back();
     pending.pop_back();
     if (table->m_end != 0 && table->m_end < first) continue;
-    CheckTableTreeDepth(depth);
     bool changed = false;
     std::vector<TableState*>& nested = table->m_nested;
     for (size_t i = 0; i < nested.size();) {
@@ -138,7 +135,7 @@ void TableState::RemoveTextRange(uint32_t first, uint32_t last) {
         changed = true;
         continue;
       }
-      pending.emplace_back(inner, depth + 1);
+      pending.push_back(inner);
       ++i;
     }
     visits.push_back(Visit{table, changed});

@@ -141,6 +141,14 @@ TEST(TableFixtures, GridsAndTableWidths) {
   });
 }
 
+TEST(TableFixtures, ASpanPastTheMostGridColumnsFails) {
+  FixtureProbe probe(9000);
+  EXPECT_EQ(CodeOf([&] {
+              probe.Read("tbl", "", Grid({1000}) + Tr(Tc("a", "<w:gridSpan w:val=\"70000\"/>")));
+            }),
+            9);
+}
+
 TEST(TableFixtures, HorizontalMerges) {
   RunFixtures({
       {"three cells become one",
