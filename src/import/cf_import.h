@@ -33,7 +33,7 @@
 #include "import/sections/section_state.h"
 #include "import/story/story_state.h"
 #include "import/styles/style_state.h"
-#include "import/tables/table_state.h"
+#include "import/tables/table_import_state.h"
 #include "import/xml/sax_content_handler_impl.h"
 #include "import/xml/sax_error_handler_impl.h"
 #include "import/xml/xml_state.h"
@@ -44,6 +44,11 @@
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
+  // The table tree reads and sets the import's current properties, styles
+  // and text width as its tables, rows and cells start and end.
+  friend class TableBuilder;
+  friend class TableState;
+
  public:
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
@@ -1044,18 +1049,101 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   size_t ResolveLinkTarget(WideString& text, uint32_t options);
 
   // ==== tables/ ====
-  // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
-  // Whether the paragraph is in a table cell, and whether it is its cell's
-  // last (stand-ins: false).
+  // ---- Table elements (tables/table_handlers.cc) ------------------------------------------------
+  // Whether the story's builder has an open table, and whether the current
+  // paragraph is the last the first pass saw in the current cell.
   bool InsideTable() const;
   bool IsLastParagraphOfCell() const;
-  // w:tbl in the second pass: its w:tr, their w:tc (also inside w:sdt and
-  // w:customXml), and a cell's children but w:tcPr and w:altChunk as block
-  // content; other children are skipped.
+  // The table whose elements are being read; CFError 9 when none is open.
+  TableState& CurrentTable();
+  // w:tbl (from block content): the table builder begins a table at the
+  // current text position; its children go to OnTblChild.
   void OnTblStart();
-  void OnPlainTableChild();
-  void OnPlainRowChild();
-  void OnPlainCellChild();
+  // Children of w:tbl: w:tblGrid, w:tblPr, the rest as table-level content.
+  void OnTblChild();
+  // Children of w:tblGrid: a w:gridCol with w:w (a negative width read as
+  // 0) appends a grid column.
+  void OnTblGridChild();
+  // Table-level content (children of w:tbl and of row-level w:customXml and
+  // w:sdt): the wrappers are transparent, w:tr begins a row, the rest goes
+  // to HandleRunLevelElement.
+  void OnTblContentChild();
+  // w:tr: the current table begins a row; its children go to OnTrChild.
+  void OnTrStart();
+  // Children of w:tr: w:tblPrEx, w:trPr, the rest as row-level content.
+  void OnTrChild();
+  // Row-level content (children of w:tr and of cell-level w:customXml and
+  // w:sdt): the wrappers are transparent, w:tc begins a cell, the rest goes
+  // to HandleRunLevelElement.
+  void OnTrContentChild();
+  // w:tc: the current table begins a cell; its children go to OnTcChild.
+  void OnTcStart();
+  // Children of w:tc: w:tcPr, w:altChunk (dropped), the rest block content.
+  void OnTcChild();
+  // The ends of w:tbl, w:tr and w:tc at the current text position. A cell
+  // whose nested table is followed only by one unit (the mark of its empty
+  // paragraph) loses that unit, so that it ends with the nested table.
+  void OnTblEnd();
+  void OnTrEnd();
+  void OnTcEnd();
+  // Removes the unit at `position` that follows a nested table.
+  void DropNestedTableEndMark(int32_t position);
+
+  // ---- Table properties (tables/table_property_handlers.cc) -------------------------------------
+  // The attributes w:type and w:w into `width`: {dxa, 0} first; a type not
+  // listed gives {dxa, 0}; w:w saturating.
+  void ReadWidth(WidthSpec& width);
+  // A margin side or indent: its width when dxa, else 0.
+  int32_t ReadMarginSide();
+  // The normalised `width` becomes the table's, resolved against its text
+  // width.
+  void SetTableWidth(const WidthSpec& width);
+  // The current attribute's first four characters as hexadecimal; 0 when
+  // they are not.
+  uint32_t ReadTableLook();
+  // w:tblLook into the table's look, and (w:tblPrEx) into the row's.
+  void SetTableLook();
+  void SetRowTableLook();
+  // w:tblLayout w:type: fixed or not, for the table and (w:tblPrEx) the row.
+  void SetTableLayout();
+  void SetRowTableLayout();
+  bool TableLayoutIsFixed() const;
+  // w:jc of w:trPr and w:tblPrEx: the row's jc (-1 not listed).
+  void SetRowTableJc();
+  // w:hMerge and w:vMerge w:val into the cell's merge flags; w:vAlign w:val
+  // into its vAlign (-1 not listed).
+  void SetCellHMerge();
+  void SetCellVMerge();
+  void SetCellVAlign();
+  // A border (margin) element: the scratch sides start unset (at `start`);
+  // the sides go to OnPBdrChild (OnMarginSideChild) and `end` copies them.
+  void BeginTableBorders(ElementHandler end);
+  void BeginTableMargins(const MarginSet& start, ElementHandler end);
+  // Children of w:tblPr, w:tblPrEx, w:trPr and w:tcPr of the current table.
+  void OnTblPrChild();
+  void OnTblPrExChild();
+  void OnTrPrChild();
+  void OnTcPrChild();
+  // w:left, w:top, w:right, w:bottom of a margin element into the scratch
+  // margins.
+  void OnMarginSideChild();
+  // The given scratch border sides into the table's, the row's or the
+  // cell's own borders.
+  void OnTblBordersEnd();
+  void OnRowTblBordersEnd();
+  void OnTcBordersEnd();
+  // The scratch margins into the table's, the row's or the cell's margins.
+  void OnTblCellMarEnd();
+  void OnRowTblCellMarEnd();
+  void OnTcMarEnd();
+
+  // ---- Table style formats (tables/table_style_formats.cc) --------------------------------------
+  // The current paragraph and run properties from the table style's
+  // compiled ones, then its wholeTable paragraph and (toggled) run streams.
+  void ApplyTableStyleDefaults(const StyleRecord& style);
+  // The current table style's conditional paragraph and (toggled) run
+  // streams for the cell mask.
+  void ApplyTableStyleConditionalProps();
 
   // ==== graphics/ ====
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
@@ -1125,7 +1213,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   StoryState m_storyState;
   SectionState m_sectionState;
   FieldState m_fieldState;
-  TableState m_tableState;
+  TableImportState m_tableState;
   DrawingState m_drawingState;
   BuilderState m_builderState;
 

@@ -64,9 +64,12 @@ uint16_t& FontOf(CharFormatRun& run) { return run.font; }
 
 }  // namespace
 
-HostImageBuilder::HostImageBuilder(HostImageBuilderOwner* owner) : m_owner(owner) {}
+HostImageBuilder::HostImageBuilder(HostImageBuilderOwner* owner) : m_owner(owner) {
+  m_tables.m_builder = this;
+}
 
 void HostImageBuilder::Reserve() {
+  m_tables.Reset();
   m_paragraphs.reserve(1000);
   m_paragraphFormats.reserve(20);
   m_charFormats.reserve(500);
@@ -79,6 +82,7 @@ void HostImageBuilder::Reserve() {
 }
 
 void HostImageBuilder::Reset() {
+  m_tables.Reset();
   m_text.clear();
   m_paragraphs.clear();
   m_paragraphFormats.clear();
