@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ole_storage_support.h"
+#include "support/ole_storage_support.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ole_storage_support.h"
+#include "support/ole_storage_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ole_storage_support.h"
+#include "support/ole_storage_support.h"
 
 #include <cstdio>
 #include <cstring>

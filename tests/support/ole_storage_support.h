@@ -1,8 +1,8 @@
 // Helpers of the storage tests: compound files written from and read into a
 // plain map of stream paths, storages on memory, and the metafile
 // presentation saved and loaded through a data cache.
-#ifndef ZR_TESTS_PLATFORM_OLE_STORAGE_SUPPORT_H_
-#define ZR_TESTS_PLATFORM_OLE_STORAGE_SUPPORT_H_
+#ifndef ZR_TESTS_SUPPORT_OLE_STORAGE_SUPPORT_H_
+#define ZR_TESTS_SUPPORT_OLE_STORAGE_SUPPORT_H_
 
 #include <cstdint>
 #include <map>
@@ -49,4 +49,4 @@ HRESULT SaveMetafilePresentation(IStorage* storage, const std::vector<uint8_t>& 
 HRESULT LoadMetafilePresentation(IStorage* storage, std::vector<uint8_t>* metafile, LONG* width,
                                  LONG* height);
 
-#endif  // ZR_TESTS_PLATFORM_OLE_STORAGE_SUPPORT_H_
+#endif  // ZR_TESTS_SUPPORT_OLE_STORAGE_SUPPORT_H_
