@@ -83,7 +83,8 @@ HMETAFILE MakePreviewMetafile(const ZipPackage& package, PictureRecord& picture)
   std::span<const uint8_t> bytes = part.bytes();
   if (type == kContentTypeImagePng) return ConvertPngToWmf(bytes.data(), bytes.size(), picture);
   if (type == kContentTypeImageXEmf) return ConvertEmfToWmf(bytes.data(), bytes.size(), picture);
-  if (bytes.size() >= PictureRecord::kPlaceableHeaderSize && GetU32(bytes.data()) == kPlaceableKey) {
+  if (bytes.size() >= PictureRecord::kPlaceableHeaderSize &&
+      GetU32(bytes.data()) == kPlaceableKey) {
     bytes = bytes.subspan(PictureRecord::kPlaceableHeaderSize);
   }
   if (bytes.size() > UINT32_MAX) return nullptr;
@@ -112,7 +113,8 @@ Rebuild RebuildStorage(std::span<const uint8_t> embedding, MetafileHolder& metaf
   GlobalUnlock(copy.block);
 
   ComPtr<ILockBytes> lock_bytes;
-  if (FAILED(CreateILockBytesOnHGlobal(copy.block, FALSE, lock_bytes.Receive()))) return Rebuild::kFailed;
+  if (FAILED(CreateILockBytesOnHGlobal(copy.block, FALSE, lock_bytes.Receive())))
+    return Rebuild::kFailed;
   ComPtr<IStorage> storage;
   if (FAILED(StgOpenStorageOnILockBytes(lock_bytes.get(), nullptr,
                                         STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
@@ -227,8 +229,9 @@ HMETAFILE ConvertEmfToWmf(const uint8_t* bytes, size_t size, PictureRecord& pict
     return nullptr;
   }
   auto clamp = [](int64_t value) {
-    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN
-                                                                                   : value);
+    return static_cast<int32_t>(value > INT32_MAX   ? INT32_MAX
+                                : value < INT32_MIN ? INT32_MIN
+                                                    : value);
   };
   picture.bounds = {header.rclBounds.left, header.rclBounds.top,
                     clamp(int64_t{header.rclBounds.right} + 1),
