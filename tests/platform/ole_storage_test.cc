@@ -192,7 +192,12 @@ TEST(CompoundStorage, DamagedFilesFailCleanly) {
     HandMadeFile file;
     c.damage(file);
     StorageTree read;
-    EXPECT_EQ(ReadStorage(file.bytes, &read, nullptr), c.expected) << c.what;
+    const HRESULT result = ReadStorage(file.bytes, &read, nullptr);
+    EXPECT_TRUE(FAILED(result)) << c.what;
+#ifndef _WIN32
+    // The codes the stand-in gives; the system's may differ.
+    EXPECT_EQ(result, c.expected) << c.what;
+#endif
   }
 }
 
