@@ -44,7 +44,7 @@ HRESULT WritePath(IStorage* storage, const std::string& path, const std::vector<
       storage->CreateStream(Wide(path).c_str(), kElementMode | STGM_CREATE, 0, 0, &stream);
   if (FAILED(result)) return result;
   ULONG written = 0;
-  result = stream->Write(data.data(), static_cast<ULONG>(data.size()), &written);
+  if (!data.empty()) result = stream->Write(data.data(), static_cast<ULONG>(data.size()), &written);
   stream->Release();
   return result;
 }
@@ -73,8 +73,10 @@ HRESULT ReadInto(IStorage* storage, const std::string& prefix, StorageTree* tree
         std::vector<uint8_t>& data = (*tree)[path];
         data.resize(static_cast<size_t>(stat.cbSize.QuadPart));
         ULONG read = 0;
-        result = stream->Read(data.data(), static_cast<ULONG>(data.size()), &read);
-        if (SUCCEEDED(result) && read != data.size()) result = E_FAIL;
+        if (!data.empty()) {
+          result = stream->Read(data.data(), static_cast<ULONG>(data.size()), &read);
+          if (SUCCEEDED(result) && read != data.size()) result = E_FAIL;
+        }
         stream->Release();
       }
     }

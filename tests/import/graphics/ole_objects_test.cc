@@ -172,8 +172,6 @@ TEST(BuildOleObjectData, OtherPreviewsLeaveTheEmbeddingUnchanged) {
     const char* name;
     PictureRecord picture;
   } cases[] = {
-      {"EMF (no conversion to WMF here)",
-       Preview(WTEXT("/word/media/image4.emf"), kContentTypeImageXEmf, 128)},
       {"GIF", Preview(WTEXT("/word/media/image5.gif"), kContentTypeImageGif, 8)},
       {"no preview bytes", Preview(WTEXT("/word/media/image1.wmf"), kContentTypeImageXWmf, 0)},
       {"missing preview part", Preview(WTEXT("/word/media/none.png"), kContentTypeImagePng, 10)},
@@ -188,6 +186,24 @@ TEST(BuildOleObjectData, OtherPreviewsLeaveTheEmbeddingUnchanged) {
         fixture.embedding.size() + 58);
     EXPECT_EQ(picture.kind, PictureRecord::kRebuiltObject);
     EXPECT_EQ(HeldData(picture), fixture.embedding);
+  }
+}
+
+TEST(BuildOleObjectData, AnEmfPreviewIsCachedOnlyWhereTheSystemConvertsIt) {
+  ObjectPackage fixture;
+  PictureRecord picture = Preview(WTEXT("/word/media/image4.emf"), kContentTypeImageXEmf, 128);
+  const Bytes emf = SmallEmf();
+  PictureRecord probe;
+  HMETAFILE converted = ConvertEmfToWmf(emf.data(), emf.size(), probe);
+  if (converted != nullptr) DeleteMetaFile(converted);
+  ASSERT_NE(BuildOleObjectData(fixture.package, WTEXT("/word/embeddings/oleObject1.bin"), picture),
+            0u);
+  StorageTree rebuilt;
+  ASSERT_EQ(ReadStorage(HeldData(picture), &rebuilt, nullptr), S_OK);
+  if (converted == nullptr) {
+    EXPECT_EQ(HeldData(picture), fixture.embedding);
+  } else {
+    EXPECT_EQ(rebuilt.count(kPresentation), 1u);
   }
 }
 
@@ -244,10 +260,14 @@ TEST(WriteOleObjectData, TheRecordWrapsTheStorageWithItsHeadAndPixelSize) {
   EXPECT_EQ(HostOleStorageSize(record), storage);
 }
 
-TEST(ConvertEmfToWmf, ReadsTheHeadersBoundsAndUnitsAndFailsWithoutAConversion) {
+TEST(ConvertEmfToWmf, ReadsTheHeadersBoundsAndUnits) {
   const Bytes emf = SmallEmf();
   PictureRecord picture;
-  EXPECT_EQ(ConvertEmfToWmf(emf.data(), emf.size(), picture), nullptr);
+  HMETAFILE converted = ConvertEmfToWmf(emf.data(), emf.size(), picture);
+#ifndef _WIN32
+  EXPECT_EQ(converted, nullptr);  // the stand-in has no conversion
+#endif
+  if (converted != nullptr) DeleteMetaFile(converted);
   EXPECT_EQ(picture.bounds, (std::array<int32_t, 4>{0, 0, 100, 50}));
   // 100 units over a frame of 26.45 mm: 960 per ten inches; 50 over 13.22 mm.
   EXPECT_EQ(picture.unitsPerTenInches, (std::array<int32_t, 2>{960, 961}));
@@ -255,7 +275,8 @@ TEST(ConvertEmfToWmf, ReadsTheHeadersBoundsAndUnitsAndFailsWithoutAConversion) {
   Bytes no_frame = emf;
   PutLe32(no_frame, 32, 0);
   PutLe32(no_frame, 36, 0);
-  ConvertEmfToWmf(no_frame.data(), no_frame.size(), picture);
+  converted = ConvertEmfToWmf(no_frame.data(), no_frame.size(), picture);
+  if (converted != nullptr) DeleteMetaFile(converted);
   // From the device: 1920 pixels over 508 mm, 1080 over 285 mm.
   EXPECT_EQ(picture.unitsPerTenInches, (std::array<int32_t, 2>{960, 963}));
 
