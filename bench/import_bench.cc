@@ -12,7 +12,7 @@
 // profiling a host's import of it.
 //
 // The corpus folder is the first argument that is not a benchmark flag, or
-// ZR_CORPUS_DIR, or ../shared/corpus beside the source tree.
+// ZRDOX_CORPUS, or ../shared/corpus beside the source tree.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -288,8 +288,8 @@ int main(int argc, char** argv) {
       folder = argv[i];
     }
   }
-  if (folder.empty() && std::getenv("ZR_CORPUS_DIR") != nullptr)
-    folder = std::getenv("ZR_CORPUS_DIR");
+  if (folder.empty() && std::getenv("ZRDOX_CORPUS") != nullptr)
+    folder = std::getenv("ZRDOX_CORPUS");
   if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
   LoadDocuments(folder);
   AddDenseDocument(folder, dense_path);

@@ -1,22 +1,27 @@
 // Code-page conversion between UTF-16 and UTF-8 or Windows-1252 (the ANSI
-// code page here). Each conversion is one pass over the input with no
+// code page here), and the system's other pages (kernel/system_code_pages).
+// A conversion of UTF-8 or 1252 is one pass over the input with no
 // allocation; a size query runs the same pass without storing.
 #include <climits>
 #include <cstring>
 
+#include "kernel/system_code_pages.h"
 #include "kernel/windows_1252.h"
 #include "win32.h"
 
 namespace {
 
 constexpr UINT kWindows1252 = 1252;
+constexpr UINT kOemCodePage = 437;
 constexpr DWORD kMultiByteFlags1252 = 0x1 | 0x2 | 0x4 | MB_ERR_INVALID_CHARS;  // all of them
 constexpr char16_t kReplacement = 0xFFFD;
 
-// The code page a caller means, or 0 when it is not one of ours.
+// The code page a caller means, or 0 when the system has no such page.
 UINT ResolveCodePage(UINT code_page) {
   if (code_page == CP_ACP || code_page == kWindows1252) return kWindows1252;
   if (code_page == CP_UTF8) return CP_UTF8;
+  if (code_page == CP_OEMCP) code_page = kOemCodePage;
+  if (zr::platform::HasSystemCodePage(code_page)) return code_page;
   return 0;
 }
 
@@ -220,9 +225,9 @@ int Fail(DWORD error) {
 
 ZR_PLATFORM_API UINT GetACP(void) { return kWindows1252; }
 
-// The pages converted here: 1252 and UTF-8.
 ZR_PLATFORM_API BOOL IsValidCodePage(UINT code_page) {
-  return code_page == kWindows1252 || code_page == CP_UTF8 ? TRUE : FALSE;
+  return code_page != CP_ACP && code_page != CP_OEMCP && ResolveCodePage(code_page) != 0 ? TRUE
+                                                                                         : FALSE;
 }
 
 ZR_PLATFORM_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length,
@@ -251,8 +256,16 @@ ZR_PLATFORM_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wid
   if ((flags & WC_ERR_INVALID_CHARS) != 0) return Fail(ERROR_INVALID_FLAGS);
   const char substitute = default_char != nullptr ? default_char[0] : '?';
   bool used = false;
-  const Pass pass = room == 0 ? Encode1252Text<false>(wide, length, nullptr, 0, substitute, &used)
-                              : Encode1252Text<true>(wide, length, bytes, room, substitute, &used);
+  Pass pass;
+  if (page != kWindows1252) {
+    const zr::platform::CodePagePass other =
+        zr::platform::EncodeSystemPage(page, wide, length, bytes, room, substitute, &used);
+    pass = Pass{other.count, other.error};
+  } else if (room == 0) {
+    pass = Encode1252Text<false>(wide, length, nullptr, 0, substitute, &used);
+  } else {
+    pass = Encode1252Text<true>(wide, length, bytes, room, substitute, &used);
+  }
   if (used_default != nullptr) *used_default = used ? TRUE : FALSE;
   return Finish(pass);
 }
@@ -276,6 +289,11 @@ ZR_PLATFORM_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR byte
                             : DecodeUtf8<true>(in, length, wide, room, strict));
   }
   if ((flags & ~kMultiByteFlags1252) != 0) return Fail(ERROR_INVALID_FLAGS);
+  if (page != kWindows1252) {
+    const zr::platform::CodePagePass other = zr::platform::DecodeSystemPage(
+        page, in, length, wide, room, (flags & MB_ERR_INVALID_CHARS) != 0);
+    return Finish(Pass{other.count, other.error});
+  }
   return Finish(room == 0 ? Decode1252<false>(in, length, nullptr, 0)
                           : Decode1252<true>(in, length, wide, room));
 }

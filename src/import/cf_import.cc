@@ -56,6 +56,7 @@ CFImport::~CFImport() {
 void CFImport::Run() {
   OpenDocument();
   ReadDocumentProperties();
+  ComputeBaseLocation();
   ReadMainDocument(PartPhase::FirstPass);
   ReadFontTable();
   ReadTheme();

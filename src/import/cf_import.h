@@ -431,7 +431,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   uint32_t ResolveBasedOn(uint32_t style_index, WideStringView value);
   // Merges the base chain of style `style_index` into its pPr and rPr lists
   // and defined masks, each base once, without recursion; the base that
-  // would close a cycle is dropped. False when a cycle was cut.
+  // would close a cycle is dropped. False when a cycle was cut. Throws
+  // CFError 3 when the styles' inherited tokens pass kMaxInheritedStyleTokens.
   bool ResolveStyleChain(uint32_t style_index);
   // The 1-based index of the first style with exactly this styleId or name;
   // 0 when none.
@@ -828,7 +829,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // For block, paragraph, table and row children their handler does not
   // take: tracked changes go to HandleTrackedChange; permissions and
   // proofing marks are consumed (Consumed set, subtree skipped); anything
-  // else is passed on (PassedOn).
+  // else is passed on (PassedOn) to HandleRangeMarkup.
   void HandleRunLevelElement();
 
   // ---- Story passes (story/story_passes.cc) -----------------------------------------------------
@@ -927,8 +928,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFldSimpleStart();
   void OnFldSimpleChild();
   void OnFldSimpleEnd();
-  // w:hyperlink: its children are read as paragraph content.
-  void OnHyperlinkStart();
   // Opens a field of `kind` at the builder's text length; false when its
   // result is suppressed (it is nested in a suppressed result).
   bool PushField(FieldPart kind);
@@ -981,15 +980,67 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The canonical spelling of a "\*" switch word, or `word` as it is.
   static void NormalizeFormatSwitch(WideString& word);
 
+  // ---- Bookmarks and range markup (fields/bookmarks.cc) -----------------------------------------
+  // For elements HandleRunLevelElement passes on (and table content):
+  // w:bookmarkStart and w:bookmarkEnd go to their handlers; they and the
+  // range markers of comments, custom XML and moves are consumed. Any
+  // other element is left as it is.
+  void HandleRangeMarkup();
+  // w:bookmarkStart: a bookmark with an id and a name not yet used is
+  // listed; unless a host field is open or the name is hidden, it gets a
+  // Bookmark record on an empty run of its own.
+  void OnBookmarkStart();
+  // w:bookmarkEnd: the bookmark with its w:id is closed.
+  void OnBookmarkEnd();
+  // At a story's end: the bookmarks still open are closed and their
+  // records removed.
+  void CloseOpenBookmarks();
+
   // ---- Form fields (fields/form_fields.cc) ------------------------------------------------------
-  // Appends the form-field fragment of the current form field to the field
-  // data (a stand-in: no items).
-  void WriteFormFieldFragment();
+  // The children of a w:fldChar begin: w:ffData resets the form-field data
+  // and is read into it; anything else is skipped.
+  void OnFldCharChild();
+  // The children of w:ffData, w:checkBox, w:ddList and w:textInput.
+  void OnFfDataChild();
+  void OnCheckBoxChild();
+  void OnDdListChild();
+  void OnTextInputChild();
+  // The val attribute into `target`; false, the target unchanged, without
+  // val.
+  bool ReadFormFieldVal(WideString* target);
+  // w:helpText or w:statusText: with a known w:type (absent: text) and a
+  // non-empty val, `text` takes the value and `literal_flag` tells whether
+  // it is text (set) or an AutoText name (cleared).
+  void ReadFormFieldNote(WideString* text, uint32_t literal_flag);
+  // Appends the form-field fragment of field `id` (FORMTEXT, FORMCHECKBOX
+  // or FORMDROPDOWN) to the field data; a bookmark of the field's name is
+  // removed first.
+  void WriteFormFieldFragment(int32_t id);
+
+  // ---- Hyperlinks (fields/hyperlinks.cc) --------------------------------------------------------
+  // w:hyperlink: a field on the stack whose link record (or FieldCode
+  // record) the runs of its text carry; its children are paragraph content
+  // (skipped inside a suppressed result).
+  void OnHyperlinkStart();
+  // Reads the attributes of the w:hyperlink of `field` and makes its
+  // record, when it has a usable target.
+  void MakeHyperlinkRecord(FieldRecord& field);
+  // Closes the hyperlink and the complex fields left open inside it.
+  void OnHyperlinkEnd();
 
   // ---- Link targets (fields/link_targets.cc) ----------------------------------------------------
-  // Resolves a link target in place against the document's base location;
-  // returns its length, 0 when it cannot be used (a stand-in: the target
-  // is kept as written).
+  // Takes the base location from the host's document location, else the
+  // HyperlinkBase property, else the folder of the host's third location,
+  // and stores it in the document record (as a local path for drive and UNC
+  // paths and file: URLs on them). Also parses the host's first location.
+  // REQUIRES: the document properties have been read.
+  void ComputeBaseLocation();
+  // Resolves a link target in place (LinkTargetOptions in `options`):
+  // relative references are merged with the base location, absolute ones
+  // re-rooted into the first location when there is one (unless their last
+  // segment could leave it), file: URLs on drives and UNC paths become
+  // local paths. Returns the length, 0 (the text emptied) when the target
+  // cannot be used.
   size_t ResolveLinkTarget(WideString& text, uint32_t options);
 
   // ==== tables/ ====

@@ -39,7 +39,9 @@ TEST(CodePages, AnsiPageAndValidPages) {
   const struct {
     UINT page;
     BOOL valid;
-  } cases[] = {{1252, TRUE}, {CP_UTF8, TRUE}, {CP_ACP, FALSE}, {437, FALSE}, {1250, FALSE}};
+  } cases[] = {{1252, TRUE}, {CP_UTF8, TRUE}, {CP_ACP, FALSE}, {CP_OEMCP, FALSE}, {437, TRUE},
+               {1250, TRUE}, {1253, TRUE},    {874, TRUE},     {932, TRUE},       {936, TRUE},
+               {949, TRUE},  {950, TRUE},     {1361, TRUE},    {10000, TRUE},     {12345, FALSE}};
   for (const auto& c : cases) EXPECT_EQ(IsValidCodePage(c.page), c.valid) << c.page;
 }
 
@@ -83,6 +85,40 @@ TEST(WideCharToMultiByte, ConvertsToUtf8And1252) {
   EXPECT_TRUE(used);
 }
 
+TEST(CodePages, SystemPagesConvertBothWays) {
+  const struct {
+    UINT page;
+    WideString wide;
+    std::string bytes;
+  } cases[] = {
+      {1250, WTEXT("\u0160\u0142"), "\x8A\xB3"},
+      {1251, WTEXT("\u0416a"),
+       "\xC6"
+       "a"},
+      {1253, WTEXT("\u0394"), "\xC4"},
+      {874, WTEXT("\u0E01"), "\xA1"},
+      {932, WTEXT("\u3042\\"), "\x82\xA0\\"},
+      {936, WTEXT("\u5B8B\u4F53"), "\xCB\xCE\xCC\xE5"},
+      {949, WTEXT("\uD55C"), "\xC7\xD1"},
+      {950, WTEXT("\u4E2D"), "\xA4\xA4"},
+      {437, WTEXT("\u00E9"), "\x82"},
+      {10000, WTEXT("\u00E9"), "\x8E"},
+  };
+  for (const auto& c : cases) {
+    BOOL used = TRUE;
+    EXPECT_EQ(ToBytes(c.page, c.wide, 0, nullptr, &used), c.bytes) << c.page;
+    EXPECT_EQ(used, FALSE) << c.page;
+    EXPECT_EQ(ToWide(c.page, c.bytes), c.wide) << c.page;
+  }
+  // A character the page lacks becomes the default character.
+  BOOL used = FALSE;
+  EXPECT_EQ(ToBytes(1253, WTEXT("a\u0416\U0001F600b"), 0, "#", &used), "a##b");
+  EXPECT_EQ(used, TRUE);
+  // A lead byte without its trail byte is replaced, or refused when strict.
+  EXPECT_EQ(ToWide(936, "a\xCB"), WTEXT("a?"));
+  EXPECT_EQ(ToWide(936, "a\xCB", MB_ERR_INVALID_CHARS), WTEXT("<error>"));
+}
+
 TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
   char bytes[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WTEXT("\u00E4"), -1, nullptr, 0, nullptr, nullptr), 3);
@@ -113,8 +149,8 @@ TEST(WideCharToMultiByte, TerminatorSizeQueryAndErrors) {
       {CP_UTF8, 0, WTEXT("a"), 0, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
       {CP_UTF8, 0, WTEXT("a"), -2, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
       {CP_UTF8, 0, WTEXT("a"), 1, -1, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {437, 0, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
-      {CP_OEMCP, 0, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {12345, 0, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+      {936, 0, WTEXT("a\u5B8B"), 2, 2, nullptr, nullptr, ERROR_INSUFFICIENT_BUFFER},
       {CP_UTF8, WC_NO_BEST_FIT_CHARS, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
       {1252, WC_ERR_INVALID_CHARS, WTEXT("a"), 1, 8, nullptr, nullptr, ERROR_INVALID_FLAGS},
   };

@@ -50,11 +50,11 @@ WINE_DIFFERENCES = {
         "in the internal DTD subset; the stand-in skips it, as a reader that never loads "
         "external entities does. Checked: a part declares an external entity, and the "
         "Linux import succeeds."),
-    'system-code-pages': (
-        "The system has the code pages of every Windows character set (IsValidCodePage), "
-        "the stand-in only 1252 and UTF-8, so text in other scripts gets fonts of its "
-        "character set on Windows and not on Linux. Checked: both builds give the same "
-        "result code, and the document's text holds characters outside Windows-1252."),
+    'system-best-fit': (
+        "Converting to the ANSI code page, the system maps a character the page lacks to a "
+        "similar one (best fit: a full-width M becomes M), the stand-in to '?', so a face "
+        "name outside Windows-1252 reaches the font records differently. Checked: both builds "
+        "give the same result code, and the document names a font outside Windows-1252."),
 }
 
 
@@ -118,9 +118,9 @@ def padded_copy(document, target):
         return False
 
 
-def has_text_outside_1252(document):
-    """True when a run text of the package holds a character that Windows-1252
-    cannot encode."""
+def names_a_font_outside_1252(document):
+    """True when the package names a font (in its font table or a run's
+    fonts) whose name Windows-1252 cannot encode."""
     try:
         with zipfile.ZipFile(document) as package:
             for info in package.infolist():
@@ -129,9 +129,11 @@ def has_text_outside_1252(document):
                 with package.open(info) as part:
                     part._expected_crc = None
                     xml = part.read().decode('utf-8', 'replace')
-                for text in re.findall(r'<w:t(?:\s[^>]*)?>([^<]*)</w:t>', xml):
+                for name in re.findall(
+                        r'<w:(?:font|rFonts)\s[^>]*?w:(?:name|ascii|hAnsi|eastAsia|cs)="([^"]*)"',
+                        xml):
                     try:
-                        html.unescape(text).encode('cp1252')
+                        html.unescape(name).encode('cp1252')
                     except UnicodeEncodeError:
                         return True
     except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
@@ -208,10 +210,10 @@ def compare(builds, document, work):
             if padded_linux_code != 0 or read(linux_image) == read(windows_image):
                 return (name, 'wine-sax-last-byte', detail,
                         padded if padded_linux_code == 0 else None)
-            if has_text_outside_1252(document):
-                return name, 'system-code-pages', detail, padded
-    elif same_code and has_text_outside_1252(document):
-        return name, 'system-code-pages', detail, document
+            if names_a_font_outside_1252(document):
+                return name, 'system-best-fit', detail, padded
+    elif same_code and names_a_font_outside_1252(document):
+        return name, 'system-best-fit', detail, document
     return name, 'DIFFERENT', detail, None
 
 

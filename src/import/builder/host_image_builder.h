@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hostimage/host_block_plan.h"
@@ -81,7 +82,8 @@ class HostImageBuilder {
   void DropParagraphFormat(uint16_t index);
   void DropFont(uint16_t index);
   // Of each sequence of adjacent zero-length runs one remains, preferring a
-  // tagged one; fonts and tagged records that only removed runs used go.
+  // tagged one, and with it the bookmark runs right behind a remaining
+  // bookmark run; fonts and tagged records that only removed runs used go.
   void DropEmptyCharFormats();
   // Remove every format (font) that no paragraph (run) refers to and number
   // the others 1, 2, ... in their stored order.
@@ -154,6 +156,8 @@ class HostImageBuilder {
   std::vector<ParagraphRecord> m_paragraphs;
   std::vector<ParagraphFormatRecord> m_paragraphFormats;
   std::vector<CharFormatRun> m_charFormats;
+  // Changed only by FindOrAddFont, or by operations that change its size or
+  // its buffer (erasing, clearing, replacing): the index below relies on it.
   std::vector<FontRecord> m_fonts;
   std::vector<PictureRecord> m_pictures;  // one per anchor character 1, in text order
   std::vector<ObjectAnchor> m_anchors;
@@ -170,6 +174,12 @@ class HostImageBuilder {
   int32_t m_lastRunEnd = 0;
 
  private:
+  // The 1-based index of each font of m_fonts, for FindOrAddFont; it holds
+  // while m_fonts has the size and buffer noted beside it.
+  std::unordered_map<FontRecord, uint16_t, FontRecordHash> m_fontIndex;
+  size_t m_indexedFontCount = 0;
+  const FontRecord* m_indexedFonts = nullptr;
+
   // After `removed` runs were taken out: their fonts are dropped when no
   // run uses them any more, and the tagged records of their tags when no
   // remaining run carries them.

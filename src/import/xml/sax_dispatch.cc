@@ -16,8 +16,10 @@ HRESULT CFImport::endDocument() {
   return S_OK;
 }
 
+// A reader may report the failure a handler of ours returned to stop it as a
+// fatal error too; that echo of a deliberate stop is no error in the XML.
 HRESULT CFImport::fatalError(ISAXLocator*, const WCHAR*, HRESULT) {
-  m_xmlState.parseFlags |= Aborted;
+  if ((m_xmlState.parseFlags & DispatchStopped) == 0) m_xmlState.parseFlags |= Aborted;
   return S_OK;
 }
 

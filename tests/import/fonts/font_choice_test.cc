@@ -159,10 +159,10 @@ TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
     UINT codePage;
     uint32_t bit;
   };
-  // The stand-in system has 1252 only: a translated page it lacks falls
-  // back to the system's; Macintosh keeps code page 2 with bit -1.
+  // Greek gets its own page; a character set the system cannot translate
+  // falls back to the system's page; Macintosh gets 10000 with bit -1.
   const std::vector<Case> cases = {
-      {2, 1252, 0x1}, {161, 1252, 0x1}, {77, 2, 0xFFFFFFFFu}, {99, 1252, 0x1}};
+      {2, 1252, 0x1}, {161, 1253, 0x8}, {77, 10000, 0xFFFFFFFFu}, {99, 1252, 0x1}};
   for (const Case& c : cases) {
     FontChoice choice;
     choice.charset = c.charset;
@@ -173,13 +173,13 @@ TEST_F(FontChoiceTest, CharsetCodePagesAreCachedAndFallBackToTheSystemPage) {
   ASSERT_EQ(m_probe.fontState().charsetCache.size(), 4u);
   EXPECT_EQ(m_probe.fontState().charsetCache.front().charset, 2);  // symbol at the front
   EXPECT_EQ(m_probe.fontState().charsetCache.back().charset, 99);
-  EXPECT_EQ(m_probe.fontState().macCodePage, 2u);
+  EXPECT_EQ(m_probe.fontState().macCodePage, 10000u);
   // A cached entry answers without asking again.
-  m_probe.fontState().charsetCache[1].codePage = 1253;
+  m_probe.fontState().charsetCache[1].codePage = 1250;
   FontChoice choice;
   choice.charset = 161;
   m_probe.ChooseCodePageForCharset(choice);
-  EXPECT_EQ(choice.codePage, 1253u);
+  EXPECT_EQ(choice.codePage, 1250u);
   EXPECT_EQ(m_probe.fontState().charsetCache.size(), 4u);
 }
 

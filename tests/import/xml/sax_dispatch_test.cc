@@ -281,7 +281,7 @@ TEST(DispatchTest, InsertionsAreReadDeletionsDroppedAndWrappersSeenThrough) {
   EXPECT_EQ(probe.text, WTEXT("acde"));
   EXPECT_EQ(Join(probe.log),
             "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
-            "consumed w:permStart passed w:bookmarkStart");
+            "consumed w:permStart consumed w:bookmarkStart passed w:bookmarkStart");
 }
 
 TEST(DispatchTest, NestedWrappersForwardToTheirOwnHandlers) {
@@ -309,6 +309,9 @@ TEST(DispatchTest, MissingStartHandlerStopsTheParseWithoutError) {
                   AsHandler(&DispatchProbe::OnRootWithoutChildHandler));
   EXPECT_EQ(Join(probe.log), "w:document");
   EXPECT_NE(probe.xmlState().parseFlags & DispatchStopped, 0u);
+  EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
+  // Some readers report the handler's stop to the error handler as well.
+  probe.fatalError(nullptr, WTEXT("stopped by the handler"), E_FAIL);
   EXPECT_EQ(probe.xmlState().parseFlags & Aborted, 0u);
 
   DispatchProbe no_root;
