@@ -25,6 +25,7 @@ struct DeviceContext {
   SIZE window_extent{1, 1};
   int stretch_mode = BLACKONWHITE;
   HGDIOBJ font = nullptr;                // the selected font; null: the stock font
+  HGDIOBJ palette = nullptr;             // the selected palette; null: the stock palette
   MetafileRecorder* recorder = nullptr;  // owned; metafile contexts only
   DeviceContext* next = nullptr;         // the list of live contexts
 };

@@ -9,6 +9,7 @@
 
 #include "gdi.h"
 #include "gdi/device_context.h"
+#include "gdi/palette.h"
 #include "testing_user_gdi.h"
 
 struct ZrFont {
@@ -167,6 +168,7 @@ ZR_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 ZR_PLATFORM_API BOOL DeleteObject(HGDIOBJ object) {
   if (object == nullptr) return FALSE;
+  if (zr::platform::IsPalette(object)) return zr::platform::DeletePalette(object);
   ZrFont* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_fonts_mutex);

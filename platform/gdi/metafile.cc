@@ -9,6 +9,7 @@
 #include "gdi.h"
 #include "gdi/device_context.h"
 #include "gdi/metafile_recorder.h"
+#include "kernel/allocation_control.h"
 #include "testing_user_gdi.h"
 
 namespace {
@@ -32,6 +33,35 @@ Metafile* FindMetafile(HMETAFILE handle) {
     if (reinterpret_cast<HMETAFILE>(metafile) == handle) return metafile;
   }
   return nullptr;
+}
+
+// Header fields of a Windows metafile that SetMetaFileBitsEx accepts.
+constexpr uint16_t kMemoryMetafile = 1;
+constexpr uint16_t kDiskMetafile = 2;
+constexpr uint16_t kHeaderWords = 9;
+constexpr uint16_t kVersion1 = 0x100;
+constexpr uint16_t kVersion3 = 0x300;
+
+uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+uint32_t Get32(const uint8_t* at) {
+  return static_cast<uint32_t>(Get16(at)) | static_cast<uint32_t>(Get16(at + 2)) << 16;
+}
+
+// A live metafile owning `bytes` (malloc storage, freed here on failure).
+HMETAFILE AdoptMetafile(uint8_t* bytes, size_t size) {
+  void* memory = std::malloc(sizeof(Metafile));
+  if (memory == nullptr) {
+    std::free(bytes);
+    return nullptr;
+  }
+  auto* metafile = new (memory) Metafile;
+  metafile->bytes = bytes;
+  metafile->size = size;
+  std::lock_guard<std::mutex> lock(g_metafiles_mutex);
+  metafile->next = g_metafiles;
+  g_metafiles = metafile;
+  ++g_metafile_count;
+  return reinterpret_cast<HMETAFILE>(metafile);
 }
 
 HDC NewMetafileContext() {
@@ -61,19 +91,25 @@ ZR_PLATFORM_API HMETAFILE CloseMetaFile(HDC dc) {
   zr::platform::FreeDeviceContext(context);
   if (!finished) return nullptr;
 
-  void* memory = std::malloc(sizeof(Metafile));
-  if (memory == nullptr) {
-    std::free(bytes);
+  return AdoptMetafile(bytes, size);
+}
+
+ZR_PLATFORM_API HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
+  if (data == nullptr || size < zr::platform::kMetaHeaderBytes) return nullptr;
+  const uint16_t type = Get16(data);
+  const uint16_t header_words = Get16(data + 2);
+  const uint16_t version = Get16(data + 4);
+  const uint64_t bytes = 2 * uint64_t{Get32(data + 6)};
+  if ((type != kMemoryMetafile && type != kDiskMetafile) || header_words != kHeaderWords ||
+      (version != kVersion1 && version != kVersion3) || bytes < zr::platform::kMetaHeaderBytes ||
+      bytes > size) {
     return nullptr;
   }
-  auto* metafile = new (memory) Metafile;
-  metafile->bytes = bytes;
-  metafile->size = size;
-  std::lock_guard<std::mutex> lock(g_metafiles_mutex);
-  metafile->next = g_metafiles;
-  g_metafiles = metafile;
-  ++g_metafile_count;
-  return reinterpret_cast<HMETAFILE>(metafile);
+  if (!zr::platform::ConsumeAllocation(static_cast<SIZE_T>(bytes))) return nullptr;
+  auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, data, static_cast<size_t>(bytes));
+  return AdoptMetafile(copy, static_cast<size_t>(bytes));
 }
 
 ZR_PLATFORM_API UINT GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID buffer) {

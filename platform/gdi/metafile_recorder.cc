@@ -95,7 +95,7 @@ bool MetafileRecorder::Finish(uint8_t** bytes, size_t* size) {
     StoreWord(data_ + 2, 9);       // header words
     StoreWord(data_ + 4, 0x0300);  // version
     StoreDword(data_ + 6, static_cast<uint32_t>(size_ / 2));
-    StoreWord(data_ + 10, 0);  // objects
+    StoreWord(data_ + 10, objects_);
     StoreDword(data_ + 12, largest_record_words_);
     StoreWord(data_ + 16, 0);  // parameters
     *bytes = data_;
@@ -107,7 +107,14 @@ bool MetafileRecorder::Finish(uint8_t** bytes, size_t* size) {
   size_ = 0;
   capacity_ = 0;
   largest_record_words_ = 0;
+  objects_ = 0;
   return ok;
+}
+
+bool MetafileRecorder::TakeObjectSlot(uint16_t* slot) {
+  if (objects_ == UINT16_MAX) return false;
+  *slot = objects_++;
+  return true;
 }
 
 MetafileRecorder* NewMetafileRecorder() {

@@ -16,6 +16,10 @@ inline constexpr uint16_t kMetaSetStretchBltMode = 0x0107;
 inline constexpr uint16_t kMetaSetWindowOrg = 0x020B;
 inline constexpr uint16_t kMetaSetWindowExt = 0x020C;
 inline constexpr uint16_t kMetaStretchDib = 0x0F43;
+inline constexpr uint16_t kMetaRealizePalette = 0x0035;
+inline constexpr uint16_t kMetaCreatePalette = 0x00F7;
+inline constexpr uint16_t kMetaDeleteObject = 0x01F0;
+inline constexpr uint16_t kMetaSelectPalette = 0x0234;
 
 // Sizes in bytes of the header and of a record's size and function fields.
 inline constexpr size_t kMetaHeaderBytes = 18;
@@ -37,6 +41,9 @@ class __attribute__((visibility("hidden"))) MetafileRecorder {
   // (malloc storage, the caller frees them). False when memory runs out; the
   // recorder is empty afterwards either way.
   bool Finish(uint8_t** bytes, size_t* size);
+  // Takes the next slot of the metafile's object table (counted in the
+  // header); false when the table is full.
+  bool TakeObjectSlot(uint16_t* slot);
 
  private:
   // Makes room for `bytes` more (and the header, before the first record),
@@ -49,6 +56,7 @@ class __attribute__((visibility("hidden"))) MetafileRecorder {
   size_t size_ = 0;
   size_t capacity_ = 0;
   uint32_t largest_record_words_ = 0;
+  uint16_t objects_ = 0;
 };
 
 // A recorder on malloc storage; null when memory runs out.

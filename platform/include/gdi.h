@@ -102,6 +102,108 @@ ZR_PLATFORM_API HMETAFILE CloseMetaFile(HDC dc);
 // count. 0 for an unknown handle or a buffer that is too small.
 ZR_PLATFORM_API UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer);
 ZR_PLATFORM_API BOOL DeleteMetaFile(HMETAFILE metafile);
+// A metafile holding a copy of `size` bytes of Windows metafile records
+// (header first, no placeable header). Null when the header is not that of
+// a Windows metafile (type 1 or 2, 9 header words, version 0x100 or 0x300),
+// its stated size in words passes `size`, or memory runs out.
+ZR_PLATFORM_API HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+
+#define MM_TEXT 1
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+// A Windows metafile with its mapping mode and extents (for MM_ISOTROPIC and
+// MM_ANISOTROPIC in 0.01 mm), as a movable block hands it over.
+struct METAFILEPICT {
+  LONG mm;
+  LONG xExt;
+  LONG yExt;
+  HMETAFILE hMF;
+};
+
+// ---- Enhanced metafiles --------------------------------------------------
+typedef struct ZrEnhMetafile* HENHMETAFILE;
+
+struct RECTL {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+typedef SIZE SIZEL;
+
+#define EMR_HEADER 1u
+#define ENHMETA_SIGNATURE 0x464D4520u
+
+// The header record of an enhanced metafile, 108 bytes in its longest form.
+struct ENHMETAHEADER {
+  DWORD iType;
+  DWORD nSize;
+  RECTL rclBounds;  // device units, inclusive
+  RECTL rclFrame;   // 0.01 mm
+  DWORD dSignature;
+  DWORD nVersion;
+  DWORD nBytes;
+  DWORD nRecords;
+  WORD nHandles;
+  WORD sReserved;
+  DWORD nDescription;
+  DWORD offDescription;
+  DWORD nPalEntries;
+  SIZEL szlDevice;       // pixels
+  SIZEL szlMillimeters;  // millimetres
+  DWORD cbPixelFormat;
+  DWORD offPixelFormat;
+  DWORD bOpenGL;
+  SIZEL szlMicrometers;
+};
+
+// An enhanced metafile holding a copy of `size` bytes. Null unless the bytes
+// begin with a header record (type EMR_HEADER, the signature, a record size
+// of at least 88 bytes within the data) whose stated total lies within
+// `size`.
+ZR_PLATFORM_API HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+// Copies the metafile's header record, cut to `size` bytes, into `header`
+// and returns the bytes copied; a null `header` asks for the record's size.
+// 0 for an unknown handle.
+ZR_PLATFORM_API UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
+ZR_PLATFORM_API BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+// The conversion into Windows metafile records, which the stand-in does not
+// make: 0 always.
+ZR_PLATFORM_API UINT GetWinMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer,
+                                        INT map_mode, HDC reference);
+
+// ---- Palettes ------------------------------------------------------------
+// A logical palette; recorded into a metafile context (create, select,
+// realise, delete records) as it is used there.
+typedef struct ZrPalette* HPALETTE;
+
+#define DEFAULT_PALETTE 15
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;  // 0x300
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+// A palette of the 1 to 1024 entries of `palette`; null otherwise or when
+// memory runs out.
+ZR_PLATFORM_API HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Selects `palette` (or the stock DEFAULT_PALETTE) into a context and returns
+// the palette selected before (the stock one at first); null for an unknown
+// context or palette, or when a metafile context cannot record it.
+ZR_PLATFORM_API HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL force_background);
+// The entries mapped into the system palette: 0 here, where there is no
+// system palette; GDI_ERROR for an unknown context or a failed recording.
+ZR_PLATFORM_API UINT RealizePalette(HDC dc);
+#define GDI_ERROR 0xFFFFFFFFu
 
 // ---- Fonts ---------------------------------------------------------------
 // Logical fonts without a font service: a requested face is granted as asked,
@@ -175,12 +277,15 @@ struct CHARSETINFO {
 // A font for the logical font; the face is read up to its NUL within
 // LF_FACESIZE bytes. Null for a null argument or when memory runs out.
 ZR_PLATFORM_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+// The stock object of `index`: DEFAULT_PALETTE only; null otherwise.
+ZR_PLATFORM_API HGDIOBJ GetStockObject(int index);
 // Selects a font into a live device context and returns the font selected
 // before (the stock font at first); null for an unknown context or object.
 ZR_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Frees a font; a context that still has it selected falls back to the
-// stock font. TRUE, doing nothing, for the stock font; FALSE for an unknown
-// object.
+// Frees a font or palette; a context that still has it selected falls back
+// to the stock object, and a metafile context that recorded a palette
+// records its deletion. TRUE, doing nothing, for a stock object; FALSE for
+// an unknown object.
 ZR_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
 // The face of the context's font, NUL-terminated, cut to `count` - 1 bytes;
 // returns the bytes copied with the NUL. With a null `face`, the bytes the

@@ -180,6 +180,7 @@ ZR_PLATFORM_API SIZE_T VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* i
 #define GMEM_DISCARDED 0x4000u
 #define GMEM_LOCKCOUNT 0x00FFu
 #define GMEM_INVALID_HANDLE 0x8000u
+#define GMEM_SHARE 0x2000u  // accepted; no meaning here
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
@@ -210,6 +211,11 @@ ZR_PLATFORM_API HGLOBAL GlobalHandle(LPCVOID pointer);
 // on success.
 ZR_PLATFORM_API HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 ZR_PLATFORM_API HLOCAL LocalFree(HLOCAL block);
+
+// ---- Arithmetic ----------------------------------------------------------
+// number x numerator / denominator on a 64-bit intermediate, rounded half
+// away from zero; -1 when the denominator is 0 or the result does not fit.
+ZR_PLATFORM_API int MulDiv(int number, int numerator, int denominator);
 
 // ---- Interlocked counters ------------------------------------------------
 // Return the new value.

@@ -1,4 +1,5 @@
 // Release of storage media handed over by data objects.
+#include "gdi.h"
 #include "ole.h"
 
 ZR_PLATFORM_API void ReleaseStgMedium(STGMEDIUM* medium) {
@@ -15,6 +16,18 @@ ZR_PLATFORM_API void ReleaseStgMedium(STGMEDIUM* medium) {
     case TYMED_ISTORAGE:
       // Every storage is an IUnknown at the start of its object.
       if (medium->pstg != nullptr) reinterpret_cast<IUnknown*>(medium->pstg)->Release();
+      break;
+    case TYMED_MFPICT:
+      if (medium->pUnkForRelease == nullptr && medium->hMetaFilePict != nullptr) {
+        if (GlobalSize(medium->hMetaFilePict) >= sizeof(METAFILEPICT)) {
+          auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium->hMetaFilePict));
+          if (picture != nullptr) {
+            DeleteMetaFile(picture->hMF);
+            GlobalUnlock(medium->hMetaFilePict);
+          }
+        }
+        GlobalFree(medium->hMetaFilePict);
+      }
       break;
     case TYMED_FILE:
       if (medium->pUnkForRelease == nullptr) CoTaskMemFree(medium->lpszFileName);

@@ -184,7 +184,8 @@ class CFExport {
   uint32_t AssignUniqueObjectName(WideStringView name);
   // The name with `id`, and true; empty and false for an id not in the pool.
   bool GetObjectName(uint32_t id, WideString& name) const;
-  // The storage size inside the host's own OLE object record `data`, or 0.
+  // The storage size inside an OLE object record `data` in either of its
+  // layouts (HostOleStorageSize) of the host's class, or 0.
   uint32_t FindObjItemStorage(const uint8_t* data, uint32_t size);
   // The block of `slot` that section `section` shows, with its limit.
   void ResolveSlot(uint32_t section, uint32_t slot, const uint8_t*& block, const uint8_t*& limit);

@@ -517,11 +517,11 @@ bool CFExport::GetObjectName(uint32_t id, WideString& name) const {
 }
 
 uint32_t CFExport::FindObjItemStorage(const uint8_t* data, uint32_t size) {
-  if (data == nullptr || size <= HostOleRecordHead::kSize) return 0;
-  const uint32_t storage = GetU32(data + HostOleRecordHead::kStorageSizeOffset);
-  // The record's own size and the storage must agree with the data; a
+  if (data == nullptr) return 0;
+  // The record's sizes must agree with the data in one of its layouts; a
   // record that does not answers 0 and leaves the cached class test alone.
-  if (uint64_t{GetU32(data)} + 4 != size || storage > size - HostOleRecordHead::kSize) return 0;
+  const uint32_t storage = HostOleStorageSize({data, size});
+  if (storage == 0) return 0;
   if (m_image.oleRecordDecided) {
     return m_image.oleRecordRecognised ? storage : 0;
   }

@@ -1,0 +1,122 @@
+// The embedded objects of the corpus rebuilt for the host: with a WMF or PNG
+// preview of their document, each storage opens in Python's olefile with
+// its original streams and the presentation stream; with an EMF preview
+// (which the stand-in does not convert) the storage stays as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/graphics/ole_objects.h"
+#include "runtime/names/name_tables.h"
+#include "support/ole_storage_support.h"
+#include "support/run_command.h"
+#include "support/test_paths.h"
+#include "support/zip_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Embeddings rebuilt per document, enough to meet each kind of object.
+constexpr int kObjectsPerDocument = 3;
+
+std::string Python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+std::string Listing(const StorageTree& tree) {
+  std::ostringstream out;
+  for (const auto& [path, data] : tree)
+    out << path << '\t' << data.size() << '\t' << Crc32Of(data) << '\n';
+  return out.str();
+}
+
+WideString WideName(const std::string& name) { return WideString(name.begin(), name.end()); }
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::string tail(suffix);
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
+  if (RunCommand(Python() + " -c 'import olefile'").status != 0) {
+    GTEST_SKIP() << "python3-olefile is not installed";
+  }
+  TempDir dir;
+  int rebuilt = 0;
+  int unchanged = 0;
+  int rebuilt_from_png = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
+    if (entry.path().extension() != ".docx" || entry.path().parent_path().filename() == "broken") {
+      continue;
+    }
+    const Bytes bytes = ReadFileBytes(entry.path());
+    ZipPackage package;
+    if (!package.Open(bytes)) continue;
+    std::vector<std::string> embeddings;
+    std::string previews[3];  // WMF, PNG, EMF
+    for (const auto& [name, part] : package.parts()) {
+      if (name.rfind("word/embeddings/", 0) == 0 && EndsWith(name, ".bin"))
+        embeddings.push_back(name);
+      if (name.rfind("word/media/", 0) != 0) continue;
+      if (EndsWith(name, ".wmf") && previews[0].empty()) previews[0] = name;
+      if (EndsWith(name, ".png") && previews[1].empty()) previews[1] = name;
+      if (EndsWith(name, ".emf") && previews[2].empty()) previews[2] = name;
+    }
+    const ContentTypeId types[3] = {kContentTypeImageXWmf, kContentTypeImagePng,
+                                    kContentTypeImageXEmf};
+    for (size_t e = 0; e < embeddings.size() && e < kObjectsPerDocument; ++e) {
+      Part part;
+      ASSERT_TRUE(package.GetPartUtf8(embeddings[e], &part));
+      SAFEARRAY* array = nullptr;
+      ASSERT_EQ(part.Extract(&array), ZipResult::Ok);
+      const Bytes original = TakeArrayBytes(array);
+      StorageTree original_tree;
+      if (FAILED(ReadStorage(original, &original_tree, nullptr))) continue;  // not a storage
+      for (int kind = 0; kind < 3; ++kind) {
+        if (previews[kind].empty()) continue;
+        SCOPED_TRACE(entry.path().string() + " " + embeddings[e] + " " + previews[kind]);
+        PictureRecord picture;
+        picture.partName = WideName("/" + previews[kind]);
+        picture.contentType = types[kind];
+        picture.size = 1;
+        picture.width = 2880;
+        picture.height = 1440;
+        const uint32_t measured =
+            BuildOleObjectData(package, WideName("/" + embeddings[e]), picture);
+        ASSERT_NE(measured, 0u);
+        ASSERT_EQ(measured, picture.size + 58);
+        const Bytes storage(picture.data.data, picture.data.data + picture.size);
+        StorageTree tree;
+        ASSERT_EQ(ReadStorage(storage, &tree, nullptr), S_OK);
+        if (storage == original) {
+          ++unchanged;
+          continue;
+        }
+        EXPECT_NE(kind, 2) << "an EMF preview is not converted here";
+        ASSERT_EQ(tree.count("\x02OlePres000"), 1u);
+        StorageTree without = tree;
+        without.erase("\x02OlePres000");
+        EXPECT_EQ(without, original_tree);
+        WriteFileBytes(dir.path() / "rebuilt.bin", storage);
+        const CommandResult listed =
+            RunCommand(Python() + " " + SourceDir() + "/tests/platform/ole_list.py '" +
+                       (dir.path() / "rebuilt.bin").string() + "'");
+        ASSERT_EQ(listed.status, 0) << listed.output;
+        EXPECT_EQ(listed.output, Listing(tree));
+        ++rebuilt;
+        if (kind == 1) ++rebuilt_from_png;
+      }
+    }
+  }
+  RecordProperty("rebuilt", rebuilt);
+  RecordProperty("unchanged", unchanged);
+  EXPECT_GT(rebuilt, 0);
+  EXPECT_GT(unchanged, 0);
+  EXPECT_GT(rebuilt_from_png, 0);
+}
+
+}  // namespace
