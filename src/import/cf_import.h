@@ -1007,6 +1007,86 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnPlainCellChild();
 
   // ==== graphics/ ====
+  // ---- Drawing objects (graphics/drawing_objects.cc) --------------------------------------------
+  // Appends a new object (a group when `group`) and makes it current: a
+  // member of the current object when there is one, else top level. Its
+  // story, section and anchor text position are the current ones.
+  void OpenDrawingObject(bool group);
+  // Skip flag on the current object when its name carries the ignore
+  // marker. CFError 9 for a name id beyond the document's name pool.
+  void MarkIgnoredShape();
+  // The current object's end-of-attributes bookkeeping: ignore marker,
+  // inline detection, wrap distances without wrapping, fill colour.
+  void FinishShapeAttributes();
+  // Appends the current object's ObjectAnchor to the builder's anchors.
+  void RecordObjectAnchor();
+  // The number of the current object's parent; 0 at top level.
+  int32_t ParentObjectNumber();
+  // Makes object `number` (0: none) current.
+  void EnterDrawingObject(int32_t number);
+
+  // ---- Picture location (graphics/picture_location.cc) ------------------------------------------
+  // The current attribute as an image relationship of TargetMode
+  // `accepted_mode` (kTargetModeOther: either), applied to the current
+  // picture: its part name and content type, or its link path. Returns the
+  // TargetMode applied, kTargetModeOther when none was.
+  int32_t ApplyPictureRelationship(int32_t accepted_mode);
+  // The current picture's link path: the missing marker sets kMissing,
+  // any other path clears it and is resolved as a link target.
+  void SetPictureLinkPath();
+  // Children of a blip fill: a:blip's r:embed (internal) and r:link
+  // (external).
+  void OnBlipFillChild();
+  // The current attribute as a VML picture reference; true when it located
+  // a picture (an image part, or a link path).
+  bool ResolveVmlPictureRel();
+  // Checks the current picture's part in the package: embedded (size set,
+  // link path emptied), else linked, else missing. A metafile part's bytes
+  // decide its type and give its placeable header.
+  void CheckPicturePart();
+
+  // ---- DrawingML handlers (graphics/drawingml_handlers.cc) --------------------------------------
+  // w:drawing: a wp:inline becomes an inline picture, a wp:anchor (not in a
+  // text box's story) an anchored object with its picture and anchor.
+  void OnDrawingStart();
+  void OnDrawingChild();
+  // The children both wp:anchor and wp:inline take: a:graphic,
+  // wp:cNvGraphicFramePr, wp:docPr and wp:effectExtent. False for others.
+  bool HandleCommonDrawingChild();
+  void OnAnchorChild();
+  void OnAnchorEnd();
+  void OnInlineChild();
+  void OnInlineEnd();
+  // The wrap distances of a wrap element: left and right with `sides`, top
+  // and bottom with `top_bottom`.
+  void ReadWrapDistances(DrawingObject& object, bool sides, bool top_bottom);
+  void OnGraphicChild();
+  void OnGraphicDataChild();
+  void OnPicChild();
+  void OnNvPicPrChild();
+  void OnCNvPicPrChild();
+  void OnCNvGraphicFramePrChild();
+  // wp:docPr and pic:cNvPr: hidden, and the name of a wp:docPr.
+  void ReadDocPr();
+  void OnDocPrChild();
+  void ReadExtent();
+  void ReadEffectExtent();
+  void OnWrapSquareChild();
+  void OnWrapTopAndBottomChild();
+  void OnPositionHChild();
+  void OnPositionVChild();
+  void OnPositionHAlignEnd();
+  void OnPositionHOffsetEnd();
+  void OnPositionVAlignEnd();
+  void OnPositionVOffsetEnd();
+  // The graphic-frame locks of the drawing into `picture`'s flags.
+  void TakeDrawingLocks(PictureRecord& picture) const;
+  // Zeroes the per-drawing geometry: extents, name id and drawing flags.
+  void ClearDrawingGeometry();
+  // The end of every drawing: picture reset, hyperlink emptied, geometry
+  // zeroed.
+  void EndDrawing();
+
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
   // Places the anchored objects of `block` into its bytes.
   void PlaceBlockAnchors(StreamBlock& block);
@@ -1080,9 +1160,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // The document builder, reading the builder, section and story state
   // through its owner: declared after them.
-  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags, &m_builderState.featureMask,
-                                    &m_sectionState.sectionSpans, &m_storyState.storyMode,
-                                    &m_builderState.documentNames};
+  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags,    &m_builderState.featureMask,
+                                    &m_sectionState.sectionSpans,  &m_storyState.storyMode,
+                                    &m_builderState.documentNames, &m_packageState};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
 };
