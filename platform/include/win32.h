@@ -286,6 +286,11 @@ ZR_PLATFORM_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wid
 ZR_PLATFORM_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int byte_length,
                                         LPWSTR wide, int wide_size);
 
+// ---- Arithmetic ----------------------------------------------------------
+// number x numerator / denominator in 64 bits, rounded half away from zero;
+// -1 for a zero denominator or a result outside the int range.
+ZR_PLATFORM_API int MulDiv(int number, int numerator, int denominator);
+
 // ---- Version -------------------------------------------------------------
 #define VER_PLATFORM_WIN32_NT 2u
 

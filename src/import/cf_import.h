@@ -1087,6 +1087,59 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // zeroed.
   void EndDrawing();
 
+  // ---- VML attributes (graphics/vml_attributes.cc) ----------------------------------------------
+  // A VML length of the current attribute in twips, with the vertical or
+  // horizontal screen resolution and `default_unit` (ParseMeasure).
+  int32_t VmlLength(const WCHAR* text, bool vertical, int32_t default_unit) const;
+  // The readers of the current attribute, each applied to the current
+  // object; true when the attribute is theirs.
+  bool ParseVmlCommonAttribute();
+  bool ParseVmlShapeAttribute();
+  bool ParseFillAttribute();
+  // coordsize (`size`) or coordorigin: up to two integers.
+  void ParseCoordPair(bool size);
+  // The style attribute: "name: value" pairs separated by ";".
+  void ParseShapeStyle();
+  void ApplyStyleProperty(DrawingObject& object, int32_t property, const WideString& value);
+  // The inset attribute of v:textbox: up to four lengths.
+  void ParseTextboxInset();
+
+  // ---- VML handlers (graphics/vml_handlers.cc) --------------------------------------------------
+  // w:pict (main and header or footer stories only) and w:object (every
+  // story): their children, and at their end the inline conversion.
+  void OnPictStart();
+  void OnObjectStart();
+  void BeginPictContent();
+  void OnPictChild();
+  void OnPictEnd();
+  void OnGroupChild();
+  // The attributes of a shape, rectangle, shape type or image; the type
+  // reference only with `accept_type`.
+  void ReadShapeAttributes(bool accept_type);
+  // Ignore marker, then the box from the style's width and height (kept in
+  // right and bottom until now); a box without both gets kSkip. True when
+  // the object is skipped.
+  bool CloseShapeBox(DrawingObject& object);
+  void OnShapeStart(VmlShapeKind kind);
+  void OnShapeEnd();
+  void OnShapeChild();
+  void OnGroupStart();
+  void OnGroupEnd();
+  void OnShapetypeStart();
+  void OnShapetypeEnd();
+  // The type attribute: merges the first template of that name.
+  void ApplyShapeTypeRef();
+  // A top-level text box (`top_level`) or the text box of the current shape.
+  void OnTextboxStart(bool top_level);
+  void OnTextboxChild();
+  // v:fill of `object`: its colour, whether it fills, and a picture r:id.
+  void OnFillStart(DrawingObject& object);
+  // Appends the current picture to the anchored pictures as the picture of
+  // `object`; the current picture is reset.
+  void AttachCurrentPicture(DrawingObject& object);
+  void OnImagedataStart();
+  void OnImageStart();
+
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
   // Places the anchored objects of `block` into its bytes.
   void PlaceBlockAnchors(StreamBlock& block);

@@ -283,6 +283,8 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     // in upper case.
     WideString text;
     for (const WideString& block : read.mainTexts) text += block;
+    // Object characters stand for pictures and objects, not for text.
+    std::erase(text, WTEXT('\x0001'));
     for (WCHAR& c : text) c = ToUpperChar(c);
     uint8_t reader_slot[8] = {0xE6, 0x05};
     MainPartReader reader(input, reader_slot);

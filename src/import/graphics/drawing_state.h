@@ -28,6 +28,9 @@ struct DrawingScratch {
   bool sizeLocked = false;      // a:graphicFrameLocks noResize
 };
 
+// What a v:shape or v:rect opens.
+enum class VmlShapeKind { kRectangle, kTopLevelShape, kMemberShape };
+
 // The list lengths at the start of a w:pict or w:object.
 struct PictSnapshot {
   size_t anchors = 0;  // the builder's

@@ -187,9 +187,13 @@ void CFImport::OnRChild() {
     case kElementDrawing:
       OnDrawingStart();
       return;
+    case kElementPict:
+      OnPictStart();
+      return;
+    case kElementObject:
+      OnObjectStart();
+      return;
     default:
-      // Objects go to their own handlers; without one their subtrees are
-      // skipped.
       return;
   }
   if (single != 0) AppendText(&single, 1);
