@@ -1141,8 +1141,32 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnImageStart();
 
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
-  // Places the anchored objects of `block` into its bytes.
-  void PlaceBlockAnchors(StreamBlock& block);
+  // The drawing object `number` (1-based); CFError 9 when there is none.
+  DrawingObject& DrawingObjectAt(int32_t number);
+  // Places the anchored objects of `block` into its bytes and empties its
+  // anchor list.
+  void PlaceAnchoredObjects(StreamBlock& block);
+  // The absolute positions of the objects the block's anchors name; skip
+  // and stacked flags on the anchors.
+  void ComputeAnchorPositions(StreamBlock& block);
+  // A framed text frame's box grows by half its border on every side.
+  void WidenFramedBox(DrawingObject& object);
+  // Moves object `number` (a group with its members) down by `delta`.
+  void ShiftObject(int32_t number, int64_t delta);
+  // The absolute positions of the members of group `group_number`, their
+  // bounds grown into `bounds` (left, top, right, bottom) and the first
+  // member with content or a picture into `*first` (0 none).
+  void PositionGroupChildren(int32_t group_number, int32_t* first, std::array<int64_t, 4>& bounds);
+  void ShiftGroupChildren(int32_t group_number, int64_t delta);
+  // Outputs the members of group `group_number`; returns how many.
+  int32_t OutputObjectGroup(int32_t group_number, StreamBlock& block);
+  // The id in the block's name list of document name `name_id` (0 none),
+  // added to the list when new.
+  uint16_t InternBlockName(StreamBlock& block, int32_t name_id);
+  // Appends the anchored record of a picture or text frame; false when
+  // nothing was output.
+  bool OutputPictureObject(DrawingObject& object, StreamBlock& block);
+  bool OutputTextFrameObject(DrawingObject& object, StreamBlock& block);
 
   // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
   // Reads as stories of their own, in story mode `story_mode` (a text frame's), the
