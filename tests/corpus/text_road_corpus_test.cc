@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_image_view.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/tables/windows1252_table.h"
@@ -233,6 +234,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
   size_t documented = 0, imported = 0, parsed = 0, with_sections = 0, text_kept = 0;
   size_t with_headers = 0;
   std::vector<std::string> text_missing;
+  std::vector<std::string> object_lines;
   for (const std::filesystem::path& path : documents) {
     const std::string name = std::filesystem::relative(path, CorpusDir()).generic_string();
     SCOPED_TRACE(name);
@@ -258,14 +260,28 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     HGLOBAL image = nullptr;
     std::memcpy(&image, slot, sizeof image);
     ReadImage read;
+    size_t pictures = 0, anchored = 0;
     const int32_t parse_code = [&] {
       try {
-        read = ReadHostImage(static_cast<const uint8_t*>(GlobalLock(image)), GlobalSize(image));
+        const auto* bytes = static_cast<const uint8_t*>(GlobalLock(image));
+        read = ReadHostImage(bytes, GlobalSize(image));
+        // The objects of the main story: inline pictures and anchored records.
+        for (const uint8_t* block : read.mainBlocks) {
+          HostImageView view;
+          view.Init();
+          view.Parse(HostBlockBytes(block, bytes + GlobalSize(image)), 0);
+          pictures += view.counts.inlineObjectCount;
+          anchored += view.anchoredObjectCount;
+          view.Reset();
+        }
       } catch (const CFError& error) {
         return error.Code();
       }
       return 0;
     }();
+    if (pictures + anchored != 0)
+      object_lines.push_back(name + ": " + std::to_string(pictures) + " inline, " +
+                             std::to_string(anchored) + " anchored");
     GlobalUnlock(image);
     GlobalFree(image);
     EXPECT_EQ(parse_code, 0);
@@ -314,6 +330,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
       "paragraph text in order\n",
       documents.size(), documented, imported, parsed, with_sections, with_headers, text_kept);
   for (const std::string& name : text_missing) std::printf("  text missing: %s\n", name.c_str());
+  for (const std::string& line : object_lines) std::printf("  objects: %s\n", line.c_str());
 }
 
 // The command-line host over every document, the package handed over in
