@@ -1167,6 +1167,17 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // nothing was output.
   bool OutputPictureObject(DrawingObject& object, StreamBlock& block);
   bool OutputTextFrameObject(DrawingObject& object, StreamBlock& block);
+  // The anchored head of `object` as placed, with its box and data size.
+  HostAnchoredObjectHead AnchoredHead(const DrawingObject& object, int32_t width, int32_t height,
+                                      uint16_t name_id, uint32_t data_size) const;
+
+  // ---- Text-frame sizing (graphics/text_frame_sizing.cc) ----------------------------------------
+  // Grows `object` so that its interior holds its content, as the host
+  // window measures the content block `content` (null: no measure).
+  void GrowTextFrameToHostMinimum(DrawingObject& object, HGLOBAL content);
+  // The host window's measure of `content` in twips; false when there is
+  // no window or block, or the host does not handle the message.
+  bool AskHostForFrameExtent(HGLOBAL content, int64_t* width, int64_t* height);
 
   // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
   // Reads as stories of their own, in story mode `story_mode` (a text frame's), the

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_types.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/tables/windows1252_table.h"
@@ -260,7 +262,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     HGLOBAL image = nullptr;
     std::memcpy(&image, slot, sizeof image);
     ReadImage read;
-    size_t pictures = 0, anchored = 0;
+    size_t pictures = 0, anchored = 0, frames = 0;
     const int32_t parse_code = [&] {
       try {
         const auto* bytes = static_cast<const uint8_t*>(GlobalLock(image));
@@ -272,6 +274,17 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
           view.Parse(HostBlockBytes(block, bytes + GlobalSize(image)), 0);
           pictures += view.counts.inlineObjectCount;
           anchored += view.anchoredObjectCount;
+          // A text frame's content is an image of its own, read back too.
+          const uint8_t* object = view.anchoredObjects;
+          for (uint16_t k = 0; k < view.anchoredObjectCount; ++k) {
+            const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(object);
+            const uint8_t* data = object + HostAnchoredObjectHead::kSize;
+            if (head.type == static_cast<uint16_t>(HostObjectType::TextFrame)) {
+              ++frames;
+              ReadHostImage(data, head.dataSize);
+            }
+            object = data + head.dataSize;
+          }
           view.Reset();
         }
       } catch (const CFError& error) {
@@ -281,7 +294,8 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     }();
     if (pictures + anchored != 0)
       object_lines.push_back(name + ": " + std::to_string(pictures) + " inline, " +
-                             std::to_string(anchored) + " anchored");
+                             std::to_string(anchored) + " anchored, " + std::to_string(frames) +
+                             " text frames");
     GlobalUnlock(image);
     GlobalFree(image);
     EXPECT_EQ(parse_code, 0);

@@ -3,15 +3,20 @@
 // paragraph indents and the stacking of objects anchored at one paragraph,
 // then the host records of pictures and of groups' members.
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "hostimage/block_editors.h"
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_image_header.h"
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
 #include "import/cf_import.h"
 #include "import/graphics/picture_objects.h"
 #include "runtime/filter_error.h"
+#include "runtime/memory/global_block.h"
 #include "runtime/memory/little_endian.h"
 
 namespace {
@@ -364,5 +369,100 @@ bool CFImport::OutputPictureObject(DrawingObject& object, StreamBlock& block) {
   return true;
 }
 
-// Stand-in for the output of text frames: a frame is not output.
-bool CFImport::OutputTextFrameObject(DrawingObject&, StreamBlock&) { return false; }
+bool CFImport::OutputTextFrameObject(DrawingObject& object, StreamBlock& block) {
+  std::vector<StreamBlock>& frames = m_drawingState.textFrameBlocks;
+  const int64_t first = object.frameContent;
+  const int64_t count = std::max(object.frameBlockCount, 1);
+  if (first < 1 || first + count - 1 > static_cast<int64_t>(frames.size()))
+    ThrowCFError(FilterError::Internal);
+  const size_t begin = static_cast<size_t>(first) - 1;
+  const size_t end = begin + static_cast<size_t>(count);
+  if (frames[begin].m_bytes.empty()) return false;
+  const uint16_t name_id = InternBlockName(block, object.nameId);
+  if (object.nameId != 0) object.flags |= DrawingObject::kNameReinterned;
+
+  // The content: header, blocks, u32 0, frame record, 2 zero bytes.
+  const HostDocumentRecord& record = m_builderState.documentRecord;
+  uint64_t content_size = uint64_t{HostImageHeader::kSize} + 4 + record.FrameRecordSize() + 2;
+  for (size_t i = begin; i < end; ++i) content_size += frames[i].m_bytes.size();
+  if (content_size > UINT32_MAX - HostAnchoredObjectHead::kSize || count > UINT16_MAX)
+    ThrowCFError(FilterError::Internal);
+  GlobalBlock content;
+  content.Allocate(static_cast<SIZE_T>(content_size), GMEM_MOVEABLE | GMEM_ZEROINIT);
+  auto* p = static_cast<uint8_t*>(content.Lock());
+  if (p == nullptr) throw std::bad_alloc();
+  HostImageHeader header;
+  header.version = m_builderState.hostVersion;
+  header.blockCount = static_cast<uint16_t>(count);
+  header.Write(p);
+  uint8_t* out = p + HostImageHeader::kSize;
+  for (size_t i = begin; i < end; ++i) {
+    const RecordBuffer& bytes = frames[i].m_bytes;
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
+  }
+  out += 4;
+  uint8_t* frame_head = out + 4;  // behind the record's size
+  record.WriteFrameRecord(out);
+  PutU16(frame_head + 12, ClampU16(object.marginLeft));
+  PutU16(frame_head + 14, ClampU16(object.marginTop));
+  PutU16(frame_head + 16, ClampU16(object.marginRight));
+  PutU16(frame_head + 18, ClampU16(object.marginBottom));
+  PutU32(frame_head + 20, object.fillColor);
+  if ((object.flags & DrawingObject::kFramed) != 0)
+    PutU16(frame_head + 34, ClampU16(object.borderWidth));
+  content.Unlock();
+
+  GrowTextFrameToHostMinimum(object, content.handle());
+  const auto* bytes = static_cast<const uint8_t*>(content.Lock());
+  if (bytes == nullptr) throw std::bad_alloc();
+  const auto data_size = static_cast<uint32_t>(content_size);
+  const int32_t width = Clamp32(int64_t{object.right} - object.left);
+  const int32_t height = Clamp32(int64_t{object.bottom} - object.top);
+  bool output = false;
+  if ((object.flags & DrawingObject::kInline) != 0 && object.level <= 1) {
+    object.flags |= DrawingObject::kInlineFrame;
+    uint8_t* at = InsertInlineObjectInBlock(
+        block.m_bytes.bytes, HostInlineObjectHead::kSize + data_size,
+        static_cast<uint32_t>(std::max(object.anchorPosition, 0)), {}, name_id);
+    HostInlineObjectHead head;
+    head.type = static_cast<uint16_t>(HostObjectType::TextFrame);
+    head.scaleX = head.scaleY = kPlacementScale;
+    head.width = ClampU16(width);
+    head.height = ClampU16(height);
+    head.dataSize = data_size;
+    head.Write(at);
+    std::memcpy(at + HostInlineObjectHead::kSize, bytes, data_size);
+  } else if (uint8_t* at = AddAnchoredObjectToBlock(block.m_bytes.bytes,
+                                                    HostAnchoredObjectHead::kSize + data_size)) {
+    HostAnchoredObjectHead head = AnchoredHead(object, width, height, name_id, data_size);
+    head.type = static_cast<uint16_t>(HostObjectType::TextFrame);
+    head.Write(at);
+    std::memcpy(at + HostAnchoredObjectHead::kSize, bytes, data_size);
+    output = true;
+  }
+  content.Unlock();
+  content.Release();
+  if ((object.flags & DrawingObject::kKeepContentBlock) == 0) frames[begin].m_bytes.Clear();
+  return output;
+}
+
+HostAnchoredObjectHead CFImport::AnchoredHead(const DrawingObject& object, int32_t width,
+                                              int32_t height, uint16_t name_id,
+                                              uint32_t data_size) const {
+  HostAnchoredObjectHead head;
+  head.anchoring =
+      (object.flags & DrawingObject::kWrapTopAndBottom) != 0 ? kWrapAboveBelow : kWrapAround;
+  head.position = ClampU16(object.anchorPosition);
+  head.x = Clamp32(int64_t{object.absoluteX} - object.wrapLeft);
+  head.y = Clamp32(int64_t{object.absoluteY} - object.wrapTop);
+  head.width = width;
+  head.height = height;
+  head.scaleX = head.scaleY = kPlacementScale;
+  head.flags = static_cast<uint16_t>(object.hostAlignment);
+  head.wrapDistances = {ClampU16(object.wrapLeft), ClampU16(object.wrapTop),
+                        ClampU16(object.wrapRight), ClampU16(object.wrapBottom)};
+  head.nameId = name_id;
+  head.dataSize = data_size;
+  return head;
+}
