@@ -52,14 +52,24 @@ void CFImport::PlaceAnchoredObjects(StreamBlock& block) {
   // The anchors are taken out first: output edits the block's bytes only.
   const std::vector<ObjectAnchor> anchors = std::move(block.m_anchors);
   block.m_anchors.clear();
-  for (const ObjectAnchor& anchor : anchors) {
+  for (size_t i = 0; i < anchors.size(); ++i) {
+    const ObjectAnchor& anchor = anchors[i];
     if ((anchor.flags & ObjectAnchor::kSkip) != 0) continue;
     DrawingObject& object = DrawingObjectAt(anchor.object);
     if (!names) object.nameId = 0;
     if ((object.flags & DrawingObject::kGroup) != 0) {
       OutputObjectGroup(anchor.object, block);
     } else if (object.frameContent != 0) {
+      const bool was_inline = (object.flags & DrawingObject::kInlineFrame) != 0;
       OutputTextFrameObject(object, block);
+      if (was_inline || (object.flags & DrawingObject::kInlineFrame) == 0) continue;
+      // The frame's anchor character moves the objects anchored after it.
+      const int32_t inserted = object.anchorPosition;
+      for (size_t k = i + 1; k < anchors.size(); ++k) {
+        if (anchors[k].object == 0) continue;
+        DrawingObject& later = DrawingObjectAt(anchors[k].object);
+        if (later.anchorPosition >= inserted) ++later.anchorPosition;
+      }
     } else if (object.picture != 0) {
       OutputPictureObject(object, block);
     }
