@@ -5,7 +5,9 @@
 //
 // Input: a synthetic host image of a long main story (many blocks of
 // paragraphs with several runs, tabs and breaks) and two sections with a
-// header and a footer.
+// header and a footer; with the argument 1, a fifth of the paragraphs stand
+// in tables of one row of two cells (one record per row, as the import
+// writes them).
 //
 // The floor runs first; BM_Export then also reports `ratio`: its mean time
 // per export over the floor's mean time per pass (when the floor has run).
@@ -29,7 +31,7 @@
 
 namespace {
 
-TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
+TestBlock StoryBlock(int block_number, bool with_spans, int sections, bool tables) {
   TestBlock block;
   block.paraStyles = true;
   TestFont bold;
@@ -64,6 +66,19 @@ TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
     block.paragraphs.push_back(TestParagraph{.first = first, .last = last, .style = 1});
     if (p + 1 < 250) block.text += WTEXT('\r');
   }
+  if (tables) {
+    block.cellProps = {
+        TestCellProps{.borderWidths = {15, 15, 15, 15}, .margins = {108, 0, 108, 0}}};
+    for (size_t p = 0; p + 1 < block.paragraphs.size(); p += 10) {
+      const TestParagraph& left = block.paragraphs[p];
+      const TestParagraph& right = block.paragraphs[p + 1];
+      block.tables.push_back(
+          TestTable{.rows = 1,
+                    .cells = 2,
+                    .cellRecords = {TestCell{left.first, left.last, 0, 4000, 1},
+                                    TestCell{right.first, right.last, 4000, 4000, 1}}});
+    }
+  }
   if (with_spans) {
     const auto end = static_cast<uint16_t>(block.text.size() + 1);
     block.spans = std::vector<TestSpan>{{static_cast<uint16_t>(sections), 1, end}};
@@ -71,11 +86,11 @@ TestBlock StoryBlock(int block_number, bool with_spans, int sections) {
   return block;
 }
 
-Bytes SyntheticImage() {
+Bytes SyntheticImage(bool tables) {
   TestImage image;
   const int blocks = 60;
   for (int b = 0; b < blocks; ++b) {
-    image.blocks.push_back(BuildBlock(StoryBlock(b, true, b < blocks / 2 ? 1 : 2)));
+    image.blocks.push_back(BuildBlock(StoryBlock(b, true, b < blocks / 2 ? 1 : 2, tables)));
   }
   TestDocumentRecord record;
   TestStyle normal;
@@ -94,9 +109,11 @@ Bytes SyntheticImage() {
   return BuildImage(image);
 }
 
-const Bytes& Image() {
-  static const Bytes image = SyntheticImage();
-  return image;
+// The image without tables (0) or with them (1).
+const Bytes& Image(int64_t variant) {
+  static const Bytes plain = SyntheticImage(false);
+  static const Bytes tables = SyntheticImage(true);
+  return variant == 0 ? plain : tables;
 }
 
 HGLOBAL BlockOf(const Bytes& bytes) {
@@ -107,8 +124,8 @@ HGLOBAL BlockOf(const Bytes& bytes) {
 }
 
 // The XML entries of one exported package, inflated.
-std::map<std::string, std::string> ExportedParts() {
-  HGLOBAL input = BlockOf(Image());
+std::map<std::string, std::string> ExportedParts(int64_t variant) {
+  HGLOBAL input = BlockOf(Image(variant));
   HGLOBAL output = nullptr;
   int32_t size = 0;
   std::map<std::string, std::string> parts;
@@ -150,8 +167,8 @@ size_t Deflate(const xmlChar* bytes, int length, std::vector<uint8_t>& out) {
 
 // The XML parts of the exported package as trees.
 struct FloorTrees {
-  FloorTrees() {
-    for (const auto& [name, text] : ExportedParts()) {
+  explicit FloorTrees(int64_t variant) {
+    for (const auto& [name, text] : ExportedParts(variant)) {
       if (name.size() < 4 ||
           (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
         continue;
@@ -182,8 +199,9 @@ size_t FloorPass(const FloorTrees& trees, std::vector<uint8_t>& out) {
   return total;
 }
 
-// The floor's mean time per pass in its last run; 0 before it has run.
-double g_floor_ms = 0;
+// The floor's mean time per pass in its last run, per image; 0 before it
+// has run.
+double g_floor_ms[2] = {0, 0};
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -192,18 +210,18 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 void BM_ExportFloor(benchmark::State& state) {
   // The same parts as trees, built before timing.
-  const FloorTrees trees;
+  const FloorTrees trees(state.range(0));
   std::vector<uint8_t> out;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(FloorPass(trees, out));
-  g_floor_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
+  g_floor_ms[state.range(0)] = MillisecondsSince(start) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(Image().size()));
+                          static_cast<int64_t>(Image(state.range(0)).size()));
 }
-BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Export(benchmark::State& state) {
-  const Bytes& image = Image();
+  const Bytes& image = Image(state.range(0));
   HGLOBAL input = BlockOf(image);
   int64_t package_bytes = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -219,12 +237,13 @@ void BM_Export(benchmark::State& state) {
   }
   const double export_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
   GlobalFree(input);
-  if (g_floor_ms > 0) state.counters["ratio"] = export_ms / g_floor_ms;
+  const double floor_ms = g_floor_ms[state.range(0)];
+  if (floor_ms > 0) state.counters["ratio"] = export_ms / floor_ms;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(image.size()));
   state.counters["package_bytes"] = static_cast<double>(package_bytes);
 }
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

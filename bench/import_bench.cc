@@ -6,6 +6,11 @@
 // block made once per run, outside the timed loop, as the floor reads the
 // same bytes in memory.
 //
+// Generated tables, each at two sizes, so that the time per cell shows how
+// the import grows: a table of 10,000 (and 5,000) rows of 10 cells, and one
+// of 200 (and 100) rows of 10 cells in which every column merges each pair
+// of rows vertically.
+//
 // Beside them "dense": a text-dense package of about 1 MB of document.xml in
 // long plain paragraphs, built at start-up from the corpus documents' text
 // (each paragraph one run); --write_dense=FILE also writes it to FILE, for
@@ -42,6 +47,8 @@ struct Document {
   // Seconds per iteration of the floor's fastest run so far; 0 before it
   // ran.
   double floorSeconds = 0;
+  // The table cells of a generated table document; 0 for the others.
+  size_t cells = 0;
 };
 
 std::vector<Document> g_documents;
@@ -174,6 +181,43 @@ int16_t ImportOnce(HGLOBAL input) {
   return code;
 }
 
+// ---- Generated tables ----
+
+// A document of one table of `rows` rows of `columns` cells, each holding a
+// short paragraph; with `merged`, every column merges each pair of rows.
+Document TableDocument(const std::string& name, int rows, int columns, bool merged) {
+  std::string body = "<w:tbl><w:tblGrid>";
+  for (int c = 0; c < columns; ++c) body += "<w:gridCol w:w=\"900\"/>";
+  body += "</w:tblGrid>";
+  for (int r = 0; r < rows; ++r) {
+    body += "<w:tr>";
+    const char* merge = r % 2 == 0 ? "<w:tcPr><w:vMerge w:val=\"restart\"/></w:tcPr>"
+                                   : "<w:tcPr><w:vMerge/></w:tcPr>";
+    for (int c = 0; c < columns; ++c) {
+      body += std::string("<w:tc>") + (merged ? merge : "") + "<w:p><w:r><w:t>r" +
+              std::to_string(r) + "c" + std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+    }
+    body += "</w:tr>";
+  }
+  body += "</w:tbl><w:p/>";
+  Document document{name, PackageBuilder::MinimalDocument(body).Build()};
+  document.cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  return document;
+}
+
+// Adds the generated table documents that import with result 0.
+void AddTableDocuments() {
+  for (Document document : {TableDocument("table/5000x10", 5000, 10, false),
+                            TableDocument("table/10000x10", 10000, 10, false),
+                            TableDocument("vmerge/100x10", 100, 10, true),
+                            TableDocument("vmerge/200x10", 200, 10, true)}) {
+    HGLOBAL input = InputBlock(document);
+    const int16_t code = ImportOnce(input);
+    GlobalFree(input);
+    if (code == 0) g_documents.push_back(std::move(document));
+  }
+}
+
 void LoadDocuments(const std::string& folder) {
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -241,6 +285,9 @@ void BM_Import(benchmark::State& state, Document* document) {
   GlobalFree(input);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document->bytes.size()));
   if (document->floorSeconds > 0) state.counters["x_floor"] = seconds / document->floorSeconds;
+  if (document->cells != 0) {
+    state.counters["us_per_cell"] = seconds * 1e6 / static_cast<double>(document->cells);
+  }
 }
 
 void BM_Floor(benchmark::State& state, Document* document) {
@@ -293,6 +340,7 @@ int main(int argc, char** argv) {
   if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
   LoadDocuments(folder);
   AddDenseDocument(folder, dense_path);
+  AddTableDocuments();
   // Each floor runs before its import, which reports its time as a ratio.
   for (Document& document : g_documents) {
     benchmark::RegisterBenchmark(("Floor/" + document.name).c_str(), BM_Floor, &document)

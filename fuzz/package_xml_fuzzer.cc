@@ -11,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/import_as_host.h"
 #include "fuzz/package_repack.h"
-#include "win32.h"
-#include "zrdox/zrdox.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
@@ -31,20 +30,7 @@ bool IsXmlPart(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (input == nullptr) return 0;
-  std::memcpy(GlobalLock(input), data, size);
-  GlobalUnlock(input);
-  uint8_t slot[import_result_slot::kSize] = {};
-  slot[import_result_slot::kHostVersion] = kHighestHostVersion & 0xFF;
-  slot[import_result_slot::kHostVersion + 1] = kHighestHostVersion >> 8;
-  if (ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0) == 0) {
-    HGLOBAL image = nullptr;
-    std::memcpy(&image, slot + import_result_slot::kResultHandle, sizeof image);
-    GlobalFree(image);
-  }
-  GlobalFree(input);
+  fuzz_import::ImportAsHost(data, size);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "com.h"
 #include "com_classes.h"
 #include "msxml.h"
+#include "ole.h"
 
 namespace {
 
@@ -127,6 +128,13 @@ void Parse(const VARIANT& source) {
 }
 
 }  // namespace
+
+// The readers are COM objects: the harness's thread enters COM once, for
+// the whole run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CoInitialize(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VARIANT source;

@@ -117,6 +117,49 @@ std::string BlockTextUtf8(HGLOBAL block) {
   return out;
 }
 
+// UTF-8 text as UTF-16 units (through the system's conversion), with its
+// terminating NUL; false for text that is not UTF-8.
+bool Utf8ToWide(const char* text, std::vector<WCHAR>* out) {
+  const int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (count <= 0) return false;
+  out->assign(static_cast<size_t>(count), 0);
+  return MultiByteToWideChar(CP_UTF8, 0, text, -1, out->data(), count) == count;
+}
+
+// Puts the address `pointer` at `at` (pointer fields are unaligned).
+void PutPointer(uint8_t* at, const void* pointer) { std::memcpy(at, &pointer, sizeof pointer); }
+
+// What the host declares through the parameter block on import: its flags,
+// its list of enabled fields and the three location strings (empty vectors
+// for none).
+struct HostImportOptions {
+  uint32_t flags = 0;
+  // NUL-separated names ending with an empty one; empty: no list.
+  std::vector<WCHAR> fieldList;
+  std::vector<WCHAR> firstLocation;
+  std::vector<WCHAR> documentLocation;
+  std::vector<WCHAR> thirdLocation;
+
+  bool Used() const {
+    return flags != 0 || !firstLocation.empty() || !documentLocation.empty() ||
+           !thirdLocation.empty();
+  }
+};
+
+// The field list of "--fields PAGE,DATE,...": each comma-separated name
+// followed by a NUL, and a NUL that ends the list.
+bool FieldListOf(const char* names, std::vector<WCHAR>* out) {
+  std::vector<WCHAR> wide;
+  if (!Utf8ToWide(names, &wide)) return false;
+  out->clear();
+  for (size_t i = 0; i + 1 < wide.size(); ++i) {
+    out->push_back(wide[i] == WCHAR(',') ? WCHAR(0) : wide[i]);
+  }
+  out->push_back(0);
+  out->push_back(0);
+  return true;
+}
+
 // How the package reaches the converter on import.
 enum class Via { kBlock, kFile, kMemory };
 
@@ -206,20 +249,44 @@ int ExportImage(const ConverterLibrary& library, HGLOBAL input, const char* out_
   return result;
 }
 
-// zrhost import [--via block|file|memory] [--host-version N] [--title] IN OUT:
+// zrhost import [--via block|file|memory] [--host-version N] [--title]
+// [--host-fields] [--hyperlink-fields] [--fields NAME,...]
+// [--first-location L] [--document-location L] [--third-location L] IN OUT:
 // the package in the file IN imported into a host image, written to OUT
 // ("-" for standard output). The package is handed over as a movable block
 // (default), as an open file handle or as plain memory; --title asks for
-// the document title through the parameter block.
+// the document title through the parameter block. The other options fill
+// the parameter block as a host would: host field support, HYPERLINK
+// instructions as link records, the host's enabled fields (which imply
+// host field support) and the location strings.
 int Import(const ConverterLibrary& library, int argc, char** argv) {
   Via via = Via::kBlock;
   long host_version = kHighestHostVersion;
   bool title = false;
+  HostImportOptions host;
   int at = 2;
   while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
+    const bool has_value = at + 1 < argc;
+    std::vector<WCHAR>* location = nullptr;
+    if (std::strcmp(argv[at], "--first-location") == 0) location = &host.firstLocation;
+    if (std::strcmp(argv[at], "--document-location") == 0) location = &host.documentLocation;
+    if (std::strcmp(argv[at], "--third-location") == 0) location = &host.thirdLocation;
     if (std::strcmp(argv[at], "--title") == 0) {
       title = true;
       at += 1;
+    } else if (std::strcmp(argv[at], "--host-fields") == 0) {
+      host.flags |= FilterFlagFieldList;
+      at += 1;
+    } else if (std::strcmp(argv[at], "--hyperlink-fields") == 0) {
+      host.flags |= FilterFlagHyperlinkFields;
+      at += 1;
+    } else if (std::strcmp(argv[at], "--fields") == 0 && has_value) {
+      if (!FieldListOf(argv[at + 1], &host.fieldList)) return kUsageError;
+      host.flags |= FilterFlagFieldList;
+      at += 2;
+    } else if (location != nullptr && has_value) {
+      if (!Utf8ToWide(argv[at + 1], location)) return kUsageError;
+      at += 2;
     } else if (std::strcmp(argv[at], "--via") == 0 && at + 1 < argc) {
       const char* v = argv[at + 1];
       if (std::strcmp(v, "block") == 0) {
@@ -247,15 +314,23 @@ int Import(const ConverterLibrary& library, int argc, char** argv) {
   const char* in_path = argv[at];
   const char* out_path = argv[at + 1];
 
-  // The parameter block, used only for the title exchange.
+  // The parameter block, used for the title exchange and what the host
+  // declares.
   std::vector<uint8_t> params(filter_params::kSize, 0);
   Put16(params.data() + filter_params::kHostVersion, static_cast<uint16_t>(host_version));
-  Put32(params.data() + filter_params::kFlags, FilterFlagTitle);
+  Put32(params.data() + filter_params::kFlags, (title ? FilterFlagTitle : 0u) | host.flags);
   Put32(params.data() + filter_params::kBackground,
         static_cast<uint32_t>(filter_params::kNoBackground));
+  const auto put_text = [&params](size_t offset, const std::vector<WCHAR>& text) {
+    if (!text.empty()) PutPointer(params.data() + offset, text.data());
+  };
+  put_text(filter_params::kFieldList, host.fieldList);
+  put_text(filter_params::kFirstLocation, host.firstLocation);
+  put_text(filter_params::kDocumentLocation, host.documentLocation);
+  put_text(filter_params::kThirdLocation, host.thirdLocation);
   HGLOBAL image = nullptr;
-  int result =
-      ImportImage(library, in_path, via, host_version, title ? params.data() : nullptr, &image);
+  int result = ImportImage(library, in_path, via, host_version,
+                           title || host.Used() ? params.data() : nullptr, &image);
   if (result != 0) return result;
 
   const size_t size = GlobalSize(image);
@@ -333,21 +408,28 @@ int RoundTrip(const ConverterLibrary& library, int argc, char** argv) {
 }
 
 void Usage() {
-  std::fprintf(
-      stderr,
-      "usage: zrhost info\n"
-      "       zrhost import [--via block|file|memory] [--host-version N] [--title] IN.docx OUT\n"
-      "       zrhost export [--to block] IN OUT.docx\n"
-      "       zrhost roundtrip IN.docx OUT.docx\n"
-      "  info    print the filter information the converter reports\n"
-      "  import  import the package IN.docx into a host image written to OUT (\"-\" for\n"
-      "          standard output), handing the package over as a movable block, a file\n"
-      "          handle or plain memory; --title reports the document title\n"
-      "  export  export the host image in the file IN into the package OUT.docx\n"
-      "          (\"-\" for standard output); the converter writes the file itself,\n"
-      "          or with --to block hands the package back in a memory block\n"
-      "  roundtrip  import the package IN.docx into a host image and export that image\n"
-      "          into the package OUT.docx (\"-\" for standard output)\n");
+  std::fprintf(stderr,
+               "usage: zrhost info\n"
+               "       zrhost import [--via block|file|memory] [--host-version N] [--title]\n"
+               "                     [--host-fields] [--hyperlink-fields] [--fields NAME,...]\n"
+               "                     [--first-location L] [--document-location L]\n"
+               "                     [--third-location L] IN.docx OUT\n"
+               "       zrhost export [--to block] IN OUT.docx\n"
+               "       zrhost roundtrip IN.docx OUT.docx\n"
+               "  info    print the filter information the converter reports\n"
+               "  import  import the package IN.docx into a host image written to OUT (\"-\" for\n"
+               "          standard output), handing the package over as a movable block, a file\n"
+               "          handle or plain memory; --title reports the document title;\n"
+               "          --host-fields declares host field support, --hyperlink-fields\n"
+               "          HYPERLINK instructions as link records, --fields the fields the\n"
+               "          host takes (with host field support), and the locations the\n"
+               "          folder for absolute links, the document's own location and a\n"
+               "          further location whose folder is the last base for links\n"
+               "  export  export the host image in the file IN into the package OUT.docx\n"
+               "          (\"-\" for standard output); the converter writes the file itself,\n"
+               "          or with --to block hands the package back in a memory block\n"
+               "  roundtrip  import the package IN.docx into a host image and export that image\n"
+               "          into the package OUT.docx (\"-\" for standard output)\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and tests the release and
-# asan presets, then the Windows run: the windows preset (zrdox.dll, zrhost.exe
-# and the test programs built with mingw-w64) with its tests under wine64 in a
-# Wine prefix made for this run. Exits non-zero when anything fails.
+# asan presets and the tsan preset (the conversions on several threads), then
+# the Windows run: the windows preset (zrdox.dll, zrhost.exe and the test
+# programs built with mingw-w64) with its tests under wine64 in a Wine prefix
+# made for this run, then the fuzzing harnesses for a short time each. Exits
+# non-zero when anything fails.
 #   ZRDOX_SKIP_WINDOWS=1 scripts/test.sh   the Linux presets only
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +19,7 @@ else
 fi
 
 status=0
-for preset in release asan; do
+for preset in release asan tsan; do
   echo "== $preset"
   if ! cmake --preset "$preset" >/dev/null; then status=1; continue; fi
   if ! cmake --build --preset "$preset"; then status=1; continue; fi

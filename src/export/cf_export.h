@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/fields/field_state.h"
 #include "export/fonts/font_entry.h"
 #include "export/fonts/font_state.h"
 #include "export/formatting/formatting_state.h"
@@ -33,6 +34,7 @@
 #include "export/story/section_span_cursor.h"
 #include "export/story/story_state.h"
 #include "export/styles/style_state.h"
+#include "export/tables/table_state.h"
 #include "export/xml/xml_state.h"
 #include "export/xml/xml_writer_node.h"
 #include "runtime/com/com_apartment.h"
@@ -197,10 +199,10 @@ class CFExport {
 
   // Writes, under `story`, the story whose blocks the current walk
   // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
-  // runs with their properties, breaks, list numbering and, in the main
-  // body, section properties. Objects, anchors, tables and fields are not
-  // written as such: their text is written as plain paragraphs and their
-  // anchors are dropped.
+  // runs with their properties, breaks, list numbering, fields and
+  // bookmarks, tables (nested ones included) and, in the main body, section
+  // properties. Objects and anchors are not written as such: their text is
+  // written as plain paragraphs and their anchors are dropped.
   // Throws CFError 2 for a paragraph, run or span that does not fit its
   // block, 9 for a section break beyond the resolved sections.
   void WriteStory(XmlWriterNode* story);
@@ -209,17 +211,22 @@ class CFExport {
   // starts. Throws CFError 2 for a format that does not exist or a last
   // position before `position` or past the text.
   HostParaRecord SelectParagraph(uint32_t record, uint32_t position);
-  // Writes paragraph record `record` of the current block under `container`
-  // (a child of `story`), with its text from `at` on, and the section
-  // properties of a break that `spans` says ends in it. `pending` is the
-  // text still to be written as a run.
-  void WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
-                      const SectionSpanCursor& spans, StoryPosition& at, WideString& pending);
+  // Writes paragraph record `record` of the current block under
+  // `container` (`story`, or the table cell the table writer opens and
+  // leaves in it), with its text from `at` on, and the section properties
+  // of a break that `spans` says ends in it. `pending` is the text still to
+  // be written as a run. A paragraph in which a table starts is cut there:
+  // true when it was, and `at` stands at the table's start, from which the
+  // caller writes it again with `after_split` (no list label).
+  bool WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, uint32_t record,
+                      const SectionSpanCursor& spans, StoryPosition& at, WideString& pending,
+                      bool after_split);
   // Writes under `paragraph` the runs and breaks of the current block's
-  // text from `at` up to the paragraph mark at `last`, selecting each
-  // character run as its text begins.
-  void WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
-                          WideString& pending);
+  // text from `at` up to the paragraph mark at `last` (for a `cut`
+  // paragraph, the table's first unit), selecting each character run as
+  // its text begins and closing the table cells that end on the way.
+  void WriteParagraphText(XmlWriterNode* paragraph, XmlWriterNode*& container, uint32_t last,
+                          bool cut, StoryPosition& at, WideString& pending);
   // Adds under `parent` a w:r with a w:t (xml:space "preserve") holding
   // `pending`, and empties it. False, writing nothing, when `parent` is
   // null; true without a run when `pending` is empty. `*run`, when given,
@@ -332,8 +339,9 @@ class CFExport {
   // paragraph style); children in the schema's order. False, writing
   // nothing, for a null `ppr`.
   bool WritePPr(XmlWriterNode* ppr, const StyleEntry* base);
-  // The width a right tab at the text edge stands at: the page width less
-  // its margins, 0 when negative.
+  // The width a right tab at the text edge stands at: inside an open table
+  // cell the cell's width less its margins, elsewhere the page width less
+  // its margins; 0 when negative.
   int32_t TextWidth() const;
 
   // ==== numbering/ ============================================================
@@ -362,6 +370,69 @@ class CFExport {
   void WriteLvl(XmlWriterNode* parent, const ListLevel& level, const LevelTexts& texts,
                 const ExportList& list);
 
+  // ==== tables/ ===============================================================
+
+  // ---- Table layout (tables/table_layout_builder.cc) ------------------------
+
+  // Lists the `count` table records at `first` (`size` bytes, as the block
+  // parser measured them) into `records`. Throws CFError 2 for a record
+  // passing `size`, 9 for a record without cells.
+  static void CollectTableRecords(const uint8_t* first, uint32_t count, uint32_t size,
+                                  std::vector<TableRecordInfo>& records);
+  // Builds into `out` (emptied first) the layouts of the current block's
+  // table records that lie within [first, last]: top-level ones from the
+  // main records (a null `parent`), cut at the section breaks of `spans`
+  // that fall inside them, whose ends are moved to the row ends; with a
+  // parent (the layout whose cell covers [first, last]), those nested in
+  // it. Calls itself for every cell. Throws CFError 2 for a cell whose
+  // property index is outside 1..count or a nesting deeper than
+  // kMaxTableNesting.
+  void BuildTableLayout(uint32_t first, uint32_t last, std::vector<HostSectionSpan>* spans,
+                        TableLayoutList& out, TableLayout* parent);
+  // Appends to `out` the layouts of `record`: one, or one per piece when
+  // `split` names section breaks inside it.
+  void BuildRecordLayouts(const TableRecordInfo& record, TableSplit& split, TableLayoutList& out,
+                          TableLayout* parent);
+  // Moves the break of `split` to `row_end`, the end of the row holding it,
+  // and takes the next break from the following spans.
+  static void MoveSectionBreak(TableSplit& split, uint32_t row_end);
+  // Fills the layout's bounds and its cells' spans and gaps. False only
+  // without a layout or host record.
+  static bool BuildTableGrid(TableLayout* layout);
+  // Fills the layout's table borders and margins from its cells. Throws
+  // CFError 9 for a layout without rows or cells.
+  static void SetTableMargins(TableLayout* layout);
+  // Destroys every layout of the list and empties it.
+  static void FreeTableLayouts(TableLayoutList& layouts);
+
+  // ---- Table writer (tables/table_writer.cc) --------------------------------
+
+  // Builds the current block's table layouts (cut at the breaks of
+  // `spans`, null outside the main body) and sets the walk at the first.
+  void StartBlockTables(std::vector<HostSectionSpan>* spans);
+  // The first position of the layout the walk waits for or writes; 0 none.
+  uint32_t NextTableStart() const;
+  // Opens, under `node`, the w:tbl, w:tr and w:tc elements (nested tables
+  // included) that begin at `position`, the first of the paragraph about
+  // to be written, and makes `node` the innermost. Nothing for a null node
+  // or no pending layout. Throws CFError 2 for a cell that opens outside
+  // its row or table.
+  void WriteTable(XmlWriterNode*& node, uint32_t position);
+  // Closes the cells, rows and tables that end at `position`, the last of
+  // the paragraph just written, climbing out of nested levels; `node`
+  // becomes the element that holds what follows. Throws CFError 2 for a
+  // cell or table that ends without having begun, 9 for a walk that loses
+  // its list.
+  void AdvanceTableCell(XmlWriterNode*& node, uint32_t position);
+  // Adds the w:gridCol elements of the current layout under `grid`.
+  bool WriteTblGrid(XmlWriterNode* grid);
+  // The largest row height among the cells of `row`; 0 without cells.
+  static int16_t MaxRowHeight(const std::vector<TableCellLayout>& row);
+  // The w:tbl of the current layout with its w:tblPr and w:tblGrid.
+  void OpenTableElement(XmlWriterNode*& node);
+  // The current cell's w:tc (and, for a row's first cell, its w:tr).
+  void OpenTableCell(XmlWriterNode*& node);
+
   // ==== graphics/ =============================================================
 
   // ---- Objects (graphics/object_collector.cc) -------------------------------
@@ -369,6 +440,70 @@ class CFExport {
   // Gathers the pictures and embedded objects of every story into parts of
   // their own before the stories are written.
   void CollectObjects();
+
+  // ==== fields/ ===============================================================
+
+  // ---- Fields and bookmarks (fields/field_writer.cc) ------------------------
+
+  // The bookmark counter this export draws ids from (its parent's when
+  // nested).
+  int32_t& BookmarkCounter();
+  // Forgets the tag of the story written last: no record current, no field
+  // or bookmark open.
+  void ResetFieldsForStory();
+  // Takes the addresses of the current block's tagged records, in order.
+  // Throws CFError 2 for a record that does not fit the block's records.
+  void CollectFieldRecords();
+  // At a run boundary: when the current run's tag differs from the current
+  // record, ends that record's field or bookmark under `node` and starts
+  // the new one's.
+  void SwitchFieldTag(XmlWriterNode* node);
+  // True when the current record's text goes on past the paragraph whose
+  // mark ends before `at`: in the next paragraph of the block, or in the
+  // next block.
+  bool FieldTagContinues(const StoryPosition& at);
+  // At the end of a paragraph: ends the current record's field or bookmark
+  // under `node` unless its text continues (FieldTagContinues), so that a
+  // field or bookmark spanning paragraphs is written once.
+  void EndFieldAtParagraphEnd(XmlWriterNode* node, const StoryPosition& at);
+  // Writes under `node` the start of the first record with the current id
+  // and kind; nothing for other kinds or no such record.
+  void WriteFieldStart(XmlWriterNode* node);
+  // Ends the current record: w:bookmarkEnd for a bookmark whose start was
+  // written, the end mark of an open field; clears both field flags.
+  void WriteFieldEnd(XmlWriterNode* node);
+  // A run with a w:fldChar of `type`: begin opens the field, end requires
+  // and closes it (null without an open field). The w:fldChar, or null for
+  // a null node.
+  XmlWriterNode* WriteFldChar(XmlWriterNode* node, FldCharType type);
+  // The separate mark, only while a field is open.
+  void WriteFldCharSeparate(XmlWriterNode* node);
+  // A run with w:instrText " " + `instruction` + " "; false, writing
+  // nothing, for an empty instruction or a null node.
+  bool WriteInstrText(XmlWriterNode* node, WideStringView instruction);
+  // WriteInstrText; throws CFError 9 when it writes nothing.
+  void WriteInstruction(XmlWriterNode* node, WideStringView instruction);
+  // The writers of one record kind each: bookmark, hyperlink (LinkTarget,
+  // LinkBookmark), PageNumber, Field (a stored instruction) and FieldCode.
+  // Data that is not what its kind needs writes nothing.
+  void WriteBookmarkStart(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteHyperlinkField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WritePageField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteGenericField(XmlWriterNode* node, const ExportFieldRecord& record);
+  void WriteNamedField(XmlWriterNode* node, const ExportFieldRecord& record);
+  // The begin mark with w:ffData of the form field whose FieldCode data is
+  // `units`, its instruction and, for a text input, the separate mark;
+  // check boxes and lists skip their result text. False when the data is
+  // empty or the instruction could not be written.
+  bool WriteFormField(XmlWriterNode* node, std::span<const WCHAR> units);
+
+  // ---- Form fields (fields/form_field_writer.cc) ----------------------------
+
+  // Adds under `fld_char` the w:ffData of the form field m_fields.fieldId
+  // read from the FieldCode data `units` (the field-name item first). False,
+  // writing nothing, for a null node or fewer than two units. Throws
+  // CFError 9 for a field id that is no form field.
+  bool WriteFfData(XmlWriterNode* fld_char, std::span<const WCHAR> units);
 
   // The state, one struct per concern folder.
 
@@ -385,6 +520,8 @@ class CFExport {
   ExportStyleState m_styles;
   ExportFormattingState m_formatting;
   ExportListState m_lists;
+  ExportFieldState m_fields;
+  ExportTableState m_tables;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_

@@ -7,6 +7,7 @@
 #define ZR_HOSTIMAGE_HOST_BLOCK_RECORDS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "hostimage/host_block_layout.h"
@@ -498,6 +499,12 @@ struct HostTableCell {
   friend constexpr bool operator==(const HostTableCell&, const HostTableCell&) = default;
 };
 
+// The sides of HostCellProps' border widths and margins, by index.
+enum class HostCellSide : size_t { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+
+// Row flags of HostCellProps.
+inline constexpr uint8_t kHostRowCannotSplit = 0x02;
+
 // Cell properties, 28 bytes: the 24-byte cell property key and 4 zero bytes.
 struct HostCellProps {
   static constexpr uint32_t kSize = kHostCellPropsSize;
@@ -528,6 +535,8 @@ struct HostCellProps {
     PutI16(p + 22, rowHeight);
     PutU32(p + 24, 0);
   }
+  int16_t border(HostCellSide side) const { return borderWidths[static_cast<size_t>(side)]; }
+  int16_t margin(HostCellSide side) const { return margins[static_cast<size_t>(side)]; }
   friend constexpr bool operator==(const HostCellProps&, const HostCellProps&) = default;
 };
 

@@ -36,6 +36,7 @@ CFImport::CFImport(HGLOBAL input_block, HANDLE file, const void* input_address, 
   m_xmlState.contexts.resize(kInitialStackDepth);
   m_xmlState.frames.resize(kInitialStackDepth);
   m_xmlState.context = &m_xmlState.contexts[0];
+  m_builder->m_tables.m_owner = this;
 }
 
 CFImport::~CFImport() {
@@ -56,6 +57,7 @@ CFImport::~CFImport() {
 void CFImport::Run() {
   OpenDocument();
   ReadDocumentProperties();
+  ComputeBaseLocation();
   ReadMainDocument(PartPhase::FirstPass);
   ReadFontTable();
   ReadTheme();

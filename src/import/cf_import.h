@@ -33,7 +33,7 @@
 #include "import/sections/section_state.h"
 #include "import/story/story_state.h"
 #include "import/styles/style_state.h"
-#include "import/tables/table_state.h"
+#include "import/tables/table_import_state.h"
 #include "import/xml/sax_content_handler_impl.h"
 #include "import/xml/sax_error_handler_impl.h"
 #include "import/xml/xml_state.h"
@@ -44,6 +44,11 @@
 #include "win32.h"
 
 class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
+  // The table tree reads and sets the import's current properties, styles
+  // and text width as its tables, rows and cells start and end.
+  friend class TableBuilder;
+  friend class TableState;
+
  public:
   static constexpr int32_t kInitialTabInterval = 720;
   static constexpr size_t kInitialFontCapacity = 10;
@@ -431,7 +436,8 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   uint32_t ResolveBasedOn(uint32_t style_index, WideStringView value);
   // Merges the base chain of style `style_index` into its pPr and rPr lists
   // and defined masks, each base once, without recursion; the base that
-  // would close a cycle is dropped. False when a cycle was cut.
+  // would close a cycle is dropped. False when a cycle was cut. Throws
+  // CFError 3 when the styles' inherited tokens pass kMaxInheritedStyleTokens.
   bool ResolveStyleChain(uint32_t style_index);
   // The 1-based index of the first style with exactly this styleId or name;
   // 0 when none.
@@ -828,7 +834,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // For block, paragraph, table and row children their handler does not
   // take: tracked changes go to HandleTrackedChange; permissions and
   // proofing marks are consumed (Consumed set, subtree skipped); anything
-  // else is passed on (PassedOn).
+  // else is passed on (PassedOn) to HandleRangeMarkup.
   void HandleRunLevelElement();
 
   // ---- Story passes (story/story_passes.cc) -----------------------------------------------------
@@ -927,8 +933,6 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnFldSimpleStart();
   void OnFldSimpleChild();
   void OnFldSimpleEnd();
-  // w:hyperlink: its children are read as paragraph content.
-  void OnHyperlinkStart();
   // Opens a field of `kind` at the builder's text length; false when its
   // result is suppressed (it is nested in a suppressed result).
   bool PushField(FieldPart kind);
@@ -981,30 +985,165 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The canonical spelling of a "\*" switch word, or `word` as it is.
   static void NormalizeFormatSwitch(WideString& word);
 
+  // ---- Bookmarks and range markup (fields/bookmarks.cc) -----------------------------------------
+  // For elements HandleRunLevelElement passes on (and table content):
+  // w:bookmarkStart and w:bookmarkEnd go to their handlers; they and the
+  // range markers of comments, custom XML and moves are consumed. Any
+  // other element is left as it is.
+  void HandleRangeMarkup();
+  // w:bookmarkStart: a bookmark with an id and a name not yet used is
+  // listed; unless a host field is open or the name is hidden, it gets a
+  // Bookmark record on an empty run of its own.
+  void OnBookmarkStart();
+  // w:bookmarkEnd: the bookmark with its w:id is closed.
+  void OnBookmarkEnd();
+  // At a story's end: the bookmarks still open are closed and their
+  // records removed.
+  void CloseOpenBookmarks();
+
   // ---- Form fields (fields/form_fields.cc) ------------------------------------------------------
-  // Appends the form-field fragment of the current form field to the field
-  // data (a stand-in: no items).
-  void WriteFormFieldFragment();
+  // The children of a w:fldChar begin: w:ffData resets the form-field data
+  // and is read into it; anything else is skipped.
+  void OnFldCharChild();
+  // The children of w:ffData, w:checkBox, w:ddList and w:textInput.
+  void OnFfDataChild();
+  void OnCheckBoxChild();
+  void OnDdListChild();
+  void OnTextInputChild();
+  // The val attribute into `target`; false, the target unchanged, without
+  // val.
+  bool ReadFormFieldVal(WideString* target);
+  // w:helpText or w:statusText: with a known w:type (absent: text) and a
+  // non-empty val, `text` takes the value and `literal_flag` tells whether
+  // it is text (set) or an AutoText name (cleared).
+  void ReadFormFieldNote(WideString* text, uint32_t literal_flag);
+  // Appends the form-field fragment of field `id` (FORMTEXT, FORMCHECKBOX
+  // or FORMDROPDOWN) to the field data; a bookmark of the field's name is
+  // removed first.
+  void WriteFormFieldFragment(int32_t id);
+
+  // ---- Hyperlinks (fields/hyperlinks.cc) --------------------------------------------------------
+  // w:hyperlink: a field on the stack whose link record (or FieldCode
+  // record) the runs of its text carry; its children are paragraph content
+  // (skipped inside a suppressed result).
+  void OnHyperlinkStart();
+  // Reads the attributes of the w:hyperlink of `field` and makes its
+  // record, when it has a usable target.
+  void MakeHyperlinkRecord(FieldRecord& field);
+  // Closes the hyperlink and the complex fields left open inside it.
+  void OnHyperlinkEnd();
 
   // ---- Link targets (fields/link_targets.cc) ----------------------------------------------------
-  // Resolves a link target in place against the document's base location;
-  // returns its length, 0 when it cannot be used (a stand-in: the target
-  // is kept as written).
+  // Takes the base location from the host's document location, else the
+  // HyperlinkBase property, else the folder of the host's third location,
+  // and stores it in the document record (as a local path for drive and UNC
+  // paths and file: URLs on them). Also parses the host's first location.
+  // REQUIRES: the document properties have been read.
+  void ComputeBaseLocation();
+  // Resolves a link target in place (LinkTargetOptions in `options`):
+  // relative references are merged with the base location, absolute ones
+  // re-rooted into the first location when there is one (unless their last
+  // segment could leave it), file: URLs on drives and UNC paths become
+  // local paths. Returns the length, 0 (the text emptied) when the target
+  // cannot be used.
   size_t ResolveLinkTarget(WideString& text, uint32_t options);
 
   // ==== tables/ ====
-  // ---- Tables (tables/table_handlers.cc) --------------------------------------------------------
-  // Whether the paragraph is in a table cell, and whether it is its cell's
-  // last (stand-ins: false).
+  // ---- Table elements (tables/table_handlers.cc) ------------------------------------------------
+  // Whether the story's builder has an open table, and whether the current
+  // paragraph is the last the first pass saw in the current cell.
   bool InsideTable() const;
   bool IsLastParagraphOfCell() const;
-  // w:tbl in the second pass: its w:tr, their w:tc (also inside w:sdt and
-  // w:customXml), and a cell's children but w:tcPr and w:altChunk as block
-  // content; other children are skipped.
+  // The table whose elements are being read; CFError 9 when none is open.
+  TableState& CurrentTable();
+  // w:tbl (from block content): the table builder begins a table at the
+  // current text position; its children go to OnTblChild.
   void OnTblStart();
-  void OnPlainTableChild();
-  void OnPlainRowChild();
-  void OnPlainCellChild();
+  // Children of w:tbl: w:tblGrid, w:tblPr, the rest as table-level content.
+  void OnTblChild();
+  // Children of w:tblGrid: a w:gridCol with w:w (a negative width read as
+  // 0) appends a grid column.
+  void OnTblGridChild();
+  // Table-level content (children of w:tbl and of row-level w:customXml and
+  // w:sdt): the wrappers are transparent, w:tr begins a row, the rest goes
+  // to HandleRunLevelElement.
+  void OnTblContentChild();
+  // w:tr: the current table begins a row; its children go to OnTrChild.
+  void OnTrStart();
+  // Children of w:tr: w:tblPrEx, w:trPr, the rest as row-level content.
+  void OnTrChild();
+  // Row-level content (children of w:tr and of cell-level w:customXml and
+  // w:sdt): the wrappers are transparent, w:tc begins a cell, the rest goes
+  // to HandleRunLevelElement.
+  void OnTrContentChild();
+  // w:tc: the current table begins a cell; its children go to OnTcChild.
+  void OnTcStart();
+  // Children of w:tc: w:tcPr, w:altChunk (dropped), the rest block content.
+  void OnTcChild();
+  // The ends of w:tbl, w:tr and w:tc at the current text position. A cell
+  // whose nested table is followed only by one unit (the mark of its empty
+  // paragraph) loses that unit, so that it ends with the nested table.
+  void OnTblEnd();
+  void OnTrEnd();
+  void OnTcEnd();
+  // Removes the unit at `position` that follows a nested table.
+  void DropNestedTableEndMark(int32_t position);
+
+  // ---- Table properties (tables/table_property_handlers.cc) -------------------------------------
+  // The attributes w:type and w:w into `width`: {dxa, 0} first; a type not
+  // listed gives {dxa, 0}; w:w saturating.
+  void ReadWidth(WidthSpec& width);
+  // A margin side or indent: its width when dxa, else 0.
+  int32_t ReadMarginSide();
+  // The normalised `width` becomes the table's, resolved against its text
+  // width.
+  void SetTableWidth(const WidthSpec& width);
+  // The current attribute's first four characters as hexadecimal; 0 when
+  // they are not.
+  uint32_t ReadTableLook();
+  // w:tblLook into the table's look, and (w:tblPrEx) into the row's.
+  void SetTableLook();
+  void SetRowTableLook();
+  // w:tblLayout w:type: fixed or not, for the table and (w:tblPrEx) the row.
+  void SetTableLayout();
+  void SetRowTableLayout();
+  bool TableLayoutIsFixed() const;
+  // w:jc of w:trPr and w:tblPrEx: the row's jc (-1 not listed).
+  void SetRowTableJc();
+  // w:hMerge and w:vMerge w:val into the cell's merge flags; w:vAlign w:val
+  // into its vAlign (-1 not listed).
+  void SetCellHMerge();
+  void SetCellVMerge();
+  void SetCellVAlign();
+  // A border (margin) element: the scratch sides start unset (at `start`);
+  // the sides go to OnPBdrChild (OnMarginSideChild) and `end` copies them.
+  void BeginTableBorders(ElementHandler end);
+  void BeginTableMargins(const MarginSet& start, ElementHandler end);
+  // Children of w:tblPr, w:tblPrEx, w:trPr and w:tcPr of the current table.
+  void OnTblPrChild();
+  void OnTblPrExChild();
+  void OnTrPrChild();
+  void OnTcPrChild();
+  // w:left, w:top, w:right, w:bottom of a margin element into the scratch
+  // margins.
+  void OnMarginSideChild();
+  // The given scratch border sides into the table's, the row's or the
+  // cell's own borders.
+  void OnTblBordersEnd();
+  void OnRowTblBordersEnd();
+  void OnTcBordersEnd();
+  // The scratch margins into the table's, the row's or the cell's margins.
+  void OnTblCellMarEnd();
+  void OnRowTblCellMarEnd();
+  void OnTcMarEnd();
+
+  // ---- Table style formats (tables/table_style_formats.cc) --------------------------------------
+  // The current paragraph and run properties from the table style's
+  // compiled ones, then its wholeTable paragraph and (toggled) run streams.
+  void ApplyTableStyleDefaults(const StyleRecord& style);
+  // The current table style's conditional paragraph and (toggled) run
+  // streams for the cell mask.
+  void ApplyTableStyleConditionalProps();
 
   // ==== graphics/ ====
   // ---- Drawing objects (graphics/drawing_objects.cc) --------------------------------------------
@@ -1242,7 +1381,7 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   StoryState m_storyState;
   SectionState m_sectionState;
   FieldState m_fieldState;
-  TableState m_tableState;
+  TableImportState m_tableState;
   DrawingState m_drawingState;
   BuilderState m_builderState;
 

@@ -21,6 +21,7 @@
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/text/wide_string.h"
+#include "support/host_image_walk.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
 #include "zrdox/zrdox.h"
@@ -45,12 +46,6 @@ struct ParagraphFacts {
   std::vector<RunFacts> runs;
 };
 
-// One record of the host style sheet.
-struct SheetStyle {
-  HostStyleFormat format;
-  WideString name;
-};
-
 // What the tests read of an image.
 struct ImageFacts {
   int16_t code = -1;
@@ -70,164 +65,87 @@ WideString Face(const WCHAR* units, size_t count) {
   return face;
 }
 
-// Reads the main story's blocks and the style sheet of `image`; records a
-// problem instead of reading past what the image declares.
-void ReadFacts(const std::vector<uint8_t>& image, ImageFacts& facts) {
-  const uint8_t* data = image.data();
-  const uint8_t* limit = data + image.size();
-  if (image.size() < 8) {
-    facts.problem = "shorter than its head";
-    return;
+// Reads the paragraphs, runs and formats of one main-story block.
+void ReadBlock(const HostImageView& view, std::set<std::string>& char_formats,
+               std::set<std::string>& paragraph_formats, ImageFacts& facts) {
+  if (!facts.problem.empty()) return;
+  facts.blockFlags |= view.counts.flags;
+  const HostBlockCounts& counts = view.counts;
+  std::vector<ParagraphFacts> block_paragraphs;
+  for (uint32_t i = 0; i < counts.paragraphCount; ++i) {
+    const HostParaRecord record = HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);
+    ParagraphFacts paragraph;
+    if (record.format < 1 || record.format > counts.paragraphFormatCount || record.first < 1 ||
+        record.last < record.first) {
+      facts.problem = "paragraph record out of range";
+      return;
+    }
+    const uint8_t* format =
+        view.paragraphFormats + HostParagraphFormat::kSize * (record.format - 1u);
+    paragraph.format = HostParagraphFormat::Read(format);
+    paragraph.first = record.first;
+    if (view.paraStyles != nullptr)
+      paragraph.style = GetU16(view.paraStyles + kHostStyleRefSize * i);
+    const uint32_t end = std::min<uint32_t>(record.last, view.textLength + 1u);
+    if (record.first <= end)
+      paragraph.text.assign(view.text + record.first - 1, end - record.first);
+    block_paragraphs.push_back(paragraph);
   }
-  const uint16_t block_count = GetU16(data + 2);
-  const uint32_t first = GetU32(data + 4);
-  if (first > image.size()) {
-    facts.problem = "first block outside the image";
-    return;
+  for (uint32_t i = 0; i < counts.paragraphFormatCount; ++i) {
+    const uint8_t* format = view.paragraphFormats + HostParagraphFormat::kSize * i;
+    paragraph_formats.insert(std::string(format, format + HostParagraphFormat::kSize));
   }
-  const uint8_t* p = data + first;
-  std::set<std::string> char_formats;
-  std::set<std::string> paragraph_formats;
-  for (uint16_t b = 0; b < block_count; ++b) {
-    HostImageView view;
-    view.Init();
-    view.Parse(HostBlockBytes(p, limit), 0);
-    facts.blockFlags |= view.counts.flags;
-    const HostBlockCounts& counts = view.counts;
-    std::vector<ParagraphFacts> block_paragraphs;
-    for (uint32_t i = 0; i < counts.paragraphCount; ++i) {
+  for (uint32_t i = 0; i < counts.charFormatCount; ++i) {
+    const uint8_t* bytes = view.charFormats + HostCharFormat::kSize * i;
+    RunFacts run;
+    run.format = HostCharFormat::Read(bytes);
+    if (run.format.font < 1 || run.format.font > counts.fontCount) {
+      facts.problem = "character format names no font";
+      return;
+    }
+    const uint8_t* font = view.fonts + HostFontRecord::kSize * (run.format.font - 1u);
+    run.font = HostFontAttributes::Read(font);
+    std::string key(font, font + HostFontRecord::kSize);
+    if (view.fontNames != nullptr) {
+      const HostFontNameExt name =
+          HostFontNameExt::Read(view.fontNames + HostFontNameExt::kSize * (run.format.font - 1u));
+      run.face = Face(name.face.data(), name.face.size());
+      key += std::string(reinterpret_cast<const char*>(run.face.data()), run.face.size() * 2);
+    }
+    if (view.charStyles != nullptr) run.style = GetU16(view.charStyles + kHostStyleRefSize * i);
+    key.append(reinterpret_cast<const char*>(bytes + 6), HostCharFormat::kSize - 6);
+    key.append(reinterpret_cast<const char*>(&run.style), sizeof run.style);
+    char_formats.insert(key);
+    if (run.format.first >= 1 && run.format.first - 1u + run.format.length <= view.textLength + 1u)
+      run.text.assign(view.text + run.format.first - 1, run.format.length);
+    // The run goes to every paragraph it overlaps.
+    const uint32_t run_end = uint32_t{run.format.first} + run.format.length;
+    for (size_t k = 0; k < block_paragraphs.size(); ++k) {
       const HostParaRecord record =
-          HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * i);
-      ParagraphFacts paragraph;
-      if (record.format < 1 || record.format > counts.paragraphFormatCount || record.first < 1 ||
-          record.last < record.first) {
-        facts.problem = "paragraph record out of range";
-        return;
-      }
-      const uint8_t* format =
-          view.paragraphFormats + HostParagraphFormat::kSize * (record.format - 1u);
-      paragraph.format = HostParagraphFormat::Read(format);
-      paragraph.first = record.first;
-      if (view.paraStyles != nullptr)
-        paragraph.style = GetU16(view.paraStyles + kHostStyleRefSize * i);
-      const uint32_t end = std::min<uint32_t>(record.last, view.textLength + 1u);
-      if (record.first <= end)
-        paragraph.text.assign(view.text + record.first - 1, end - record.first);
-      block_paragraphs.push_back(paragraph);
+          HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * k);
+      if (run.format.first <= record.last && run_end > record.first)
+        block_paragraphs[k].runs.push_back(run);
     }
-    for (uint32_t i = 0; i < counts.paragraphFormatCount; ++i) {
-      const uint8_t* format = view.paragraphFormats + HostParagraphFormat::kSize * i;
-      paragraph_formats.insert(std::string(format, format + HostParagraphFormat::kSize));
-    }
-    for (uint32_t i = 0; i < counts.charFormatCount; ++i) {
-      const uint8_t* bytes = view.charFormats + HostCharFormat::kSize * i;
-      RunFacts run;
-      run.format = HostCharFormat::Read(bytes);
-      if (run.format.font < 1 || run.format.font > counts.fontCount) {
-        facts.problem = "character format names no font";
-        return;
-      }
-      const uint8_t* font = view.fonts + HostFontRecord::kSize * (run.format.font - 1u);
-      run.font = HostFontAttributes::Read(font);
-      std::string key(font, font + HostFontRecord::kSize);
-      if (view.fontNames != nullptr) {
-        const HostFontNameExt name =
-            HostFontNameExt::Read(view.fontNames + HostFontNameExt::kSize * (run.format.font - 1u));
-        run.face = Face(name.face.data(), name.face.size());
-        key += std::string(reinterpret_cast<const char*>(run.face.data()), run.face.size() * 2);
-      }
-      if (view.charStyles != nullptr) run.style = GetU16(view.charStyles + kHostStyleRefSize * i);
-      key.append(reinterpret_cast<const char*>(bytes + 6), HostCharFormat::kSize - 6);
-      key.append(reinterpret_cast<const char*>(&run.style), sizeof run.style);
-      char_formats.insert(key);
-      if (run.format.first >= 1 &&
-          run.format.first - 1u + run.format.length <= view.textLength + 1u)
-        run.text.assign(view.text + run.format.first - 1, run.format.length);
-      // The run goes to every paragraph it overlaps.
-      const uint32_t run_end = uint32_t{run.format.first} + run.format.length;
-      for (size_t k = 0; k < block_paragraphs.size(); ++k) {
-        const HostParaRecord record =
-            HostParaRecord::Read(view.paragraphs + HostParaRecord::kSize * k);
-        if (run.format.first <= record.last && run_end > record.first)
-          block_paragraphs[k].runs.push_back(run);
-      }
-    }
-    facts.paragraphs.insert(facts.paragraphs.end(), block_paragraphs.begin(),
-                            block_paragraphs.end());
-    p = view.nextBlock;
-    view.Reset();
   }
-  facts.distinctCharFormats = char_formats.size();
-  facts.distinctParagraphFormats = paragraph_formats.size();
-
-  // The document record: u32 0 behind the blocks, then its size N and N
-  // bytes: the head, the title, the location, the style records and the
-  // string list.
-  if (limit - p < 8) {
-    facts.problem = "no document record";
-    return;
-  }
-  const uint32_t size = GetU32(p + 4);
-  const uint8_t* record = p + 8;
-  if (size == 0) return;
-  if (size < HostDocumentHead::kSize || static_cast<size_t>(limit - record) < size) {
-    facts.problem = "document record outside the image";
-    return;
-  }
-  const HostDocumentHead head = HostDocumentHead::Read(record);
-  const uint64_t fixed = uint64_t{HostDocumentHead::kSize} + head.titleSize + head.locationSize;
-  if (fixed + head.stringListSize > size) {
-    facts.problem = "document record parts exceed it";
-    return;
-  }
-  const uint8_t* style = record + fixed;
-  const uint8_t* styles_end = record + size - head.stringListSize;
-  for (uint16_t i = 0; i < head.styleCount; ++i) {
-    if (styles_end - style < static_cast<ptrdiff_t>(HostStyleFormat::kFixedSize)) {
-      facts.problem = "style record outside the sheet";
-      return;
-    }
-    SheetStyle sheet;
-    sheet.format = HostStyleFormat::Read(style);
-    const uint32_t name_size = sheet.format.nameSize;
-    if (sheet.format.recordSize != HostStyleFormat::kFixedSize + name_size || name_size < 2 ||
-        name_size % 2 != 0 ||
-        styles_end - style < static_cast<ptrdiff_t>(sheet.format.recordSize) ||
-        GetU16(style + sheet.format.recordSize - 2) != 0) {
-      facts.problem = "style record misdescribes its name";
-      return;
-    }
-    for (uint32_t at = HostStyleFormat::kNameOffset; at + 2 < sheet.format.recordSize; at += 2)
-      sheet.name.push_back(GetWchar(style + at));
-    facts.styles.push_back(sheet);
-    style += sheet.format.recordSize;
-  }
-  if (style != styles_end) facts.problem = "style records do not fill the sheet";
+  facts.paragraphs.insert(facts.paragraphs.end(), block_paragraphs.begin(), block_paragraphs.end());
 }
 
-// Imports the document at `path` for host version 1510.
+// Imports the document at `path` for host version 1510 and reads the main
+// story's blocks and the style sheet of its image.
 ImageFacts ImportFacts(const std::filesystem::path& path) {
   ImageFacts facts;
-  const Bytes bytes = ReadFileBytes(path);
-  HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (input == nullptr) return facts;
-  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(input)));
-  GlobalUnlock(input);
-  uint8_t slot[8] = {0xE6, 0x05};
-  facts.code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0);
-  GlobalFree(input);
+  const ImportedImage image = ImportToImage(ReadFileBytes(path));
+  facts.code = image.code;
   if (facts.code != 0) return facts;
-  HGLOBAL image = nullptr;
-  std::memcpy(&image, slot, sizeof image);
-  const auto* data = static_cast<const uint8_t*>(GlobalLock(image));
-  const std::vector<uint8_t> copy(data, data + GlobalSize(image));
-  GlobalUnlock(image);
-  GlobalFree(image);
-  try {
-    ReadFacts(copy, facts);
-  } catch (const CFError& error) {
-    facts.problem = "block does not parse: " + std::to_string(error.Code());
-  }
+  std::set<std::string> char_formats;
+  std::set<std::string> paragraph_formats;
+  HostImageWalk walk(image.bytes);
+  std::string problem = walk.Blocks(
+      [&](const HostImageView& view) { ReadBlock(view, char_formats, paragraph_formats, facts); });
+  if (problem.empty() && facts.problem.empty()) problem = walk.Styles(facts.styles);
+  if (facts.problem.empty()) facts.problem = problem;
+  facts.distinctCharFormats = char_formats.size();
+  facts.distinctParagraphFormats = paragraph_formats.size();
   return facts;
 }
 
@@ -280,12 +198,7 @@ std::filesystem::path CorpusPath(const char* name) {
 
 TEST(FormattingCorpusTest, EveryImageIsWellFormedAndItsFormatsAreCounted) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t imported = 0;
   std::printf("%-70s %8s %8s %6s\n", "document", "charfmt", "parafmt", "styles");

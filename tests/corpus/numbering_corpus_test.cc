@@ -20,6 +20,7 @@
 #include "hostimage/host_section_entries.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
+#include "support/host_image_walk.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
 #include "zrdox/zrdox.h"
@@ -72,50 +73,20 @@ void CheckBlock(const HostImageView& view, ListFacts& facts) {
 
 ListFacts ImportListFacts(const std::filesystem::path& path) {
   ListFacts facts;
-  const Bytes bytes = ReadFileBytes(path);
-  HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (input == nullptr) return facts;
-  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(input)));
-  GlobalUnlock(input);
-  uint8_t slot[8] = {0xE6, 0x05};  // host version 1510
-  facts.code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0);
-  GlobalFree(input);
+  const ImportedImage image = ImportToImage(ReadFileBytes(path));
+  facts.code = image.code;
   if (facts.code != 0) return facts;
-  HGLOBAL image = nullptr;
-  std::memcpy(&image, slot, sizeof image);
-  const auto* data = static_cast<const uint8_t*>(GlobalLock(image));
-  const std::vector<uint8_t> copy(data, data + GlobalSize(image));
-  GlobalUnlock(image);
-  GlobalFree(image);
-  if (copy.size() < 8 || GetU32(copy.data() + 4) > copy.size()) {
-    facts.problem = "no first block";
-    return facts;
-  }
-  const uint8_t* p = copy.data() + GetU32(copy.data() + 4);
-  const uint8_t* limit = copy.data() + copy.size();
-  try {
-    for (uint16_t b = 0; b < GetU16(copy.data() + 2) && facts.problem.empty(); ++b) {
-      HostImageView view;
-      view.Init();
-      view.Parse(HostBlockBytes(p, limit), 0);
-      CheckBlock(view, facts);
-      p = view.nextBlock;
-      view.Reset();
-    }
-  } catch (const CFError& error) {
-    facts.problem = "block does not parse: " + std::to_string(error.Code());
-  }
+  HostImageWalk walk(image.bytes);
+  const std::string problem = walk.Blocks([&](const HostImageView& view) {
+    if (facts.problem.empty()) CheckBlock(view, facts);
+  });
+  if (facts.problem.empty()) facts.problem = problem;
   return facts;
 }
 
 TEST(NumberingCorpusTest, ListBytesAreWellFormedAndCounted) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t with_lists = 0;
   std::printf("%-70s %8s %8s %6s\n", "document", "numbered", "bullets", "texts");

@@ -137,3 +137,33 @@ std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write) {
   if (close == std::string::npos) return {};  // no children: a self-closed element
   return text.substr(open, close - open);
 }
+
+std::string Body(const TestImage& image, int* code) {
+  const ExportOutcome outcome = ExportToBlock(BuildImage(image));
+  if (code != nullptr) *code = outcome.code;
+  if (outcome.code != 0) return {};
+  const std::string document = Compact(EntryText(outcome.package, "word/document.xml"));
+  const size_t start = document.find("<w:body>");
+  const size_t end = document.find("</w:body>");
+  if (start == std::string::npos || end == std::string::npos) return document;
+  return document.substr(start + 8, end - start - 8);
+}
+
+TestBlock Paragraphs(const std::vector<WideString>& texts, std::vector<uint16_t> styles) {
+  TestBlock block = SimpleBlock(WTEXT(""));
+  block.formats[0].tabs.clear();  // as its style: no paragraph properties
+  block.text.clear();
+  block.paragraphs.clear();
+  block.paraStyles = true;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    TestParagraph paragraph;
+    paragraph.first = static_cast<uint16_t>(block.text.size() + 1);
+    block.text += texts[k];
+    paragraph.last = static_cast<uint16_t>(block.text.size() + 1);
+    paragraph.style = k < styles.size() ? styles[k] : 1;
+    block.paragraphs.push_back(paragraph);
+    if (k + 1 < texts.size()) block.text += WTEXT('\r');
+  }
+  block.runs[0].length = static_cast<uint16_t>(block.text.size() + 1);
+  return block;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "export/cf_export.h"
 #include "support/host_image_writer.h"
@@ -36,6 +37,7 @@ class ExportProbe : public CFExport {
   using CFExport::RegisterListLevel;
   using CFExport::ResetListCounters;
   using CFExport::ResolveSectionBreaks;
+  using CFExport::StartBlockTables;
   using CFExport::WriteLvl;
   using CFExport::WritePPr;
   using CFExport::WriteRPr;
@@ -48,6 +50,7 @@ class ExportProbe : public CFExport {
   ExportStyleState& styles() { return m_styles; }
   ExportFormattingState& formatting() { return m_formatting; }
   ExportListState& lists() { return m_lists; }
+  ExportTableState& tables() { return m_tables; }
 };
 
 // A new movable block holding `bytes` (none for an empty vector), unlocked.
@@ -91,5 +94,15 @@ std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write);
 // document record with one paragraph style "Normal" whose font is the
 // default TestFont's.
 TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections = {});
+
+// A block of paragraphs, each ended by a mark, in one run of font 1, each
+// paragraph with its ParaStyles entry `styles[k]` (1 when not given), its
+// format without tab stops (as its style: no paragraph properties).
+TestBlock Paragraphs(const std::vector<WideString>& texts, std::vector<uint16_t> styles = {});
+
+// The children of w:body in the document exported from `image`, without
+// indentation; empty when the export fails (`*code`, when given, receives
+// the result).
+std::string Body(const TestImage& image, int* code = nullptr);
 
 #endif  // ZR_TESTS_EXPORT_EXPORT_FIXTURE_H_

@@ -1,7 +1,7 @@
 // Exported parts follow the schema's sequences: a document whose
 // paragraphs, runs, styles and lists use every property the writers know,
 // with a section break that gets a paragraph of its own.
-#include "export/schema_order.h"
+#include "support/schema_order.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,16 @@ TEST(SchemaOrder, TheCheckerFindsChildrenOutOfOrderUnknownOrTwice) {
             (std::vector<std::string>{"w:b after w:sz in w:rPr", "w:x in w:rPr"}));
   EXPECT_EQ(SchemaOrderFaults("<w:lvl><w:start/><w:start/></w:lvl>"),
             std::vector<std::string>{"w:start after w:start in w:lvl"});
+  // A row's properties are a choice: any order, each once.
+  EXPECT_TRUE(SchemaOrderFaults("<w:tr><w:trPr><w:trHeight/><w:cantSplit/><w:gridBefore/>"
+                                "</w:trPr><w:tc/><w:tc/></w:tr>")
+                  .empty());
+  EXPECT_EQ(SchemaOrderFaults("<w:trPr><w:cantSplit/><w:cantSplit/></w:trPr>"),
+            std::vector<std::string>{"w:cantSplit twice in w:trPr"});
+  EXPECT_EQ(SchemaOrderFaults("<w:tcPr><w:shd/><w:tcBorders/></w:tcPr>"
+                              "<w:tblPr><w:tblInd/><w:jc/></w:tblPr>"),
+            (std::vector<std::string>{"w:tcBorders after w:shd in w:tcPr",
+                                      "w:jc after w:tblInd in w:tblPr"}));
 }
 
 TEST(SchemaOrder, EveryWrittenPropertyStandsWhereTheSchemaPutsIt) {

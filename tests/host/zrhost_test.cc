@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/host_image_writer.h"
+#include "support/package_builder.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
 
@@ -201,6 +202,58 @@ TEST(Zrhost, ImportFailuresGiveTheResultCodeAndItsName) {
                                  sample.Out("not.docx") + " " + sample.Out("x.img"));
   EXPECT_EQ(old.status, 10);
   CommandResult usage = RunCommand(BuildDir() + "/zrhost import --via pipe a b");
+  EXPECT_EQ(usage.status, 64);
+}
+
+// Whether the image holds `text` as UTF-16 units (ASCII text only).
+bool ImageHolds(const std::string& image, const std::string& text) {
+  std::string units;
+  for (const char c : text) {
+    units += c;
+    units += '\0';
+  }
+  return image.find(units) != std::string::npos;
+}
+
+// The options that fill the parameter block as a host would: without them
+// the image is the one of no parameters at all.
+TEST(Zrhost, ImportOptionsDeclareWhatTheHostTakes) {
+  const std::string hyperlink_type = std::string(package_text::kRelationshipTypeBase) + "hyperlink";
+  PackageBuilder builder = PackageBuilder::MinimalDocument(
+      "<w:p><w:fldSimple w:instr=\"DATE\"><w:r><w:t>d</w:t></w:r></w:fldSimple>"
+      "<w:hyperlink r:id=\"x\"><w:r><w:t>l</w:t></w:r></w:hyperlink></w:p>");
+  builder.Set("word/_rels/document.xml.rels",
+              RelationshipsXml({{"x", hyperlink_type, "page.htm", "External"}}));
+  const Bytes bytes = builder.Build();
+  ImageFile package(bytes);
+  const auto import = [&package](const std::string& options, const std::string& out) {
+    CommandResult run = RunCommand(BuildDir() + "/zrhost import " + options + " " + package.path +
+                                   " " + package.Out(out));
+    EXPECT_EQ(run.status, 0) << options << ": " << run.output;
+    return ReadText(package.Out(out));
+  };
+  const std::string plain = import("", "plain.img");
+  EXPECT_FALSE(ImageHolds(plain, "DATE"));
+  EXPECT_TRUE(ImageHolds(plain, "page.htm"));
+  EXPECT_EQ(import("--hyperlink-fields", "links.img"), plain);
+
+  EXPECT_TRUE(ImageHolds(import("--host-fields", "fields.img"), "DATE"));
+  // A list without DATE: no field record; one naming it (which implies
+  // host field support): the record.
+  EXPECT_FALSE(ImageHolds(import("--fields PAGE,TIME", "time.img"), "DATE"));
+  const std::string listed = import("--fields PAGE,DATE,HYPERLINK", "listed.img");
+  EXPECT_TRUE(ImageHolds(listed, "DATE"));
+  EXPECT_TRUE(ImageHolds(listed, "HYPERLINK"));
+
+  const std::string located =
+      import("--document-location http://b/dir/ --first-location D:\\\\out\\\\", "located.img");
+  EXPECT_TRUE(ImageHolds(located, "http://b/dir/page.htm"));
+  EXPECT_TRUE(ImageHolds(located, "http://b/dir/"));
+  // The folder of the third location, a file, as a local path.
+  EXPECT_TRUE(
+      ImageHolds(import("--third-location C:/in/doc.docx", "third.img"), "C:\\in\\page.htm"));
+
+  CommandResult usage = RunCommand(BuildDir() + "/zrhost import --fields");
   EXPECT_EQ(usage.status, 64);
 }
 

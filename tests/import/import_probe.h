@@ -108,8 +108,8 @@ class ImportProbe : private ResultSlotHolder, public CFImport {
   const StoryState& storyState() const { return m_storyState; }
   SectionState& sectionState() { return m_sectionState; }
   const SectionState& sectionState() const { return m_sectionState; }
-  TableState& tableState() { return m_tableState; }
-  const TableState& tableState() const { return m_tableState; }
+  TableImportState& tableState() { return m_tableState; }
+  const TableImportState& tableState() const { return m_tableState; }
   DrawingState& drawingState() { return m_drawingState; }
   const DrawingState& drawingState() const { return m_drawingState; }
   BuilderState& builderState() { return m_builderState; }

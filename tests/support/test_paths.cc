@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -46,4 +47,14 @@ bool CorpusPresent() {
   if (Environment("ZRDOX_REQUIRE_CORPUS") == "1")
     ADD_FAILURE() << CorpusAbsentMessage() << " (ZRDOX_REQUIRE_CORPUS=1 requires it)";
   return false;
+}
+
+std::vector<std::filesystem::path> CorpusDocxPaths() {
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".docx")
+      documents.push_back(entry.path());
+  }
+  std::sort(documents.begin(), documents.end());
+  return documents;
 }

@@ -3,7 +3,9 @@
 #ifndef ZR_TESTS_SUPPORT_TEST_PATHS_H_
 #define ZR_TESTS_SUPPORT_TEST_PATHS_H_
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 const std::string& BuildDir();
 const std::string& SourceDir();
@@ -19,6 +21,9 @@ const std::string& CorpusDir();
 // failure carrying CorpusAbsentMessage() is recorded first, so that the
 // test fails instead of being skipped.
 bool CorpusPresent();
+
+// Every .docx file below CorpusDir(), sorted.
+std::vector<std::filesystem::path> CorpusDocxPaths();
 
 // Why a corpus test did not run: the folder looked for and how to supply it.
 std::string CorpusAbsentMessage();

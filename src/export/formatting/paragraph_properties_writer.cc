@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "export/cf_export.h"
+#include "export/formatting/border_size.h"
 #include "hostimage/host_format_kinds.h"
 #include "runtime/names/name_tables.h"
 
@@ -13,8 +14,6 @@ constexpr uint16_t kAlignmentBits = 0xC000;
 constexpr uint16_t kBorderSides =
     kHostBorderLeft | kHostBorderRight | kHostBorderTop | kHostBorderBottom;
 constexpr uint16_t kLineSpacingValueBits = 0x7FFF;
-// The widest border w:sz (eighths of a point).
-constexpr int32_t kMaxBorderSize = 96;
 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 
@@ -68,8 +67,13 @@ int32_t PercentLine(int32_t percent) { return (percent * 240 + 50) / 100; }
 
 int32_t CFExport::TextWidth() const {
   const HostSectionView& section = m_sections.current;
-  const int64_t width =
-      int64_t{section.pageWidth} - section.marginLeft - int64_t{section.marginRight};
+  int64_t width = int64_t{section.pageWidth} - section.marginLeft - int64_t{section.marginRight};
+  // Inside a table cell: the cell's width less its margins.
+  if (m_tables.openCell != nullptr) {
+    const TableCellLayout& cell = *m_tables.openCell;
+    width = int64_t{cell.m_cell.width} - cell.m_props.margin(HostCellSide::kLeft) -
+            cell.m_props.margin(HostCellSide::kRight);
+  }
   return static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
 }
 
@@ -94,9 +98,10 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     }
   }
   {
+    // Without a base "off" is written too: a reader takes widow control
+    // as on where nothing says otherwise.
     const bool on = (p.flags & kParaWidowControlBits) != 0;
-    if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on) &&
-        (on || b != nullptr)) {
+    if (!(b != nullptr && ((b->flags & kParaWidowControlBits) != 0) == on)) {
       ppr->AddChild(kElementWidowControl, w)
           ->SetAttribute(kAttributeVal, w, on ? WTEXT("on") : WTEXT("off"));
     }
@@ -120,7 +125,7 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
         (p.borderFlags & kHostBorderDouble) != 0 && (p.borderFlags & kHostBorderSingle) == 0
             ? WTEXT("double")
             : WTEXT("single");
-    const int32_t size = std::min<int32_t>(int32_t{p.borderWidth} * 2 / 5, kMaxBorderSize);
+    const int32_t size = BorderEighths(p.borderWidth);
     const int32_t space = Points(p.borderDistance);
     XmlWriterNode* borders = ppr->AddChild(kElementPBdr, w);
     const auto line_element = [&](ElementId element) {

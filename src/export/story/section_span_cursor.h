@@ -25,6 +25,9 @@ class SectionSpanCursor {
   // current; breaks() has counted it.
   bool Advance(uint32_t position);
 
+  // The spans of the block, which the table layout moves to the ends of
+  // table rows.
+  std::vector<HostSectionSpan>& spans() { return m_spans; }
   // The section (1-based) of the span taken last.
   uint16_t section() const { return m_lastSection; }
   // The last position of the span taken last; 0 when the section does not

@@ -1,6 +1,7 @@
 // The story writer: one story of the image (the main body, a header or
 // footer, a text frame's content) as WordprocessingML paragraphs, runs,
 // breaks and, in the main body, section properties.
+#include <algorithm>
 #include <vector>
 
 #include "export/cf_export.h"
@@ -79,11 +80,13 @@ void CFExport::WriteStory(XmlWriterNode* story) {
   const bool main_body = m_story.mode == StoryMode::kMain;
   SectionSpanCursor spans;
   ResetListCounters();
+  ResetFieldsForStory();
 
   while (m_image.remainingBlocks != 0) {
     XmlWriterNode* container = story;
     AdvanceStoryBlock(HostImageView::kCollectNames);
     MapHostFonts();
+    CollectFieldRecords();
     const HostImageView& block = m_image.block;
     const bool more_blocks = m_image.remainingBlocks != 0;
 
@@ -98,19 +101,24 @@ void CFExport::WriteStory(XmlWriterNode* story) {
     }
     spans.StartBlock(main_body ? &block : nullptr, more_blocks, closing_first,
                      m_image.lookAheadValid ? &m_image.nextBlock : nullptr);
+    StartBlockTables(main_body ? &spans.spans() : nullptr);
 
     StoryPosition at;
     for (uint32_t record = 0; record < paragraph_count; ++record) {
-      // The span starting here may begin a section break.
-      if (spans.Advance(at.position)) {
-        m_sections.current = m_sections.parsed.at(uint32_t{spans.section()} - 1);
-        if (spans.breaks() > m_sections.resolvedCount) ThrowCFError(FilterError::Internal);
-      }
-      WriteParagraph(story, container, record, spans, at, pending);
+      // A paragraph cut at the start of a table is written again from there.
+      bool after_split = false;
+      do {
+        // The span starting here may begin a section break.
+        if (spans.Advance(at.position)) {
+          m_sections.current = m_sections.parsed.at(uint32_t{spans.section()} - 1);
+          if (spans.breaks() > m_sections.resolvedCount) ThrowCFError(FilterError::Internal);
+        }
+        after_split = WriteParagraph(story, container, record, spans, at, pending, after_split);
+      } while (after_split);
     }
 
     if (main_body && m_image.remainingBlocks == 0 && m_sections.resolvedCount != 0) {
-      WriteSectPr(container, m_sections.resolvedCount);
+      WriteSectPr(story, m_sections.resolvedCount);
     }
     m_fonts.hostFontMap.clear();
   }
@@ -150,14 +158,32 @@ HostParaRecord CFExport::SelectParagraph(uint32_t record, uint32_t position) {
   return para;
 }
 
-void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, uint32_t record,
+bool CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, uint32_t record,
                               const SectionSpanCursor& spans, StoryPosition& at,
-                              WideString& pending) {
+                              WideString& pending, bool after_split) {
   pending.clear();
   const HostParaRecord para = SelectParagraph(record, at.position);
+  // A table starting inside the paragraph cuts it there; otherwise the
+  // table elements beginning here are opened.
+  uint32_t last = para.last;
+  const uint32_t table_start = NextTableStart();
+  const bool split =
+      table_start > para.first && table_start <= para.last && table_start != at.position;
+  if (split) {
+    last = table_start;
+  } else {
+    WriteTable(container, at.position);
+  }
+  // The part of a paragraph that follows a table start has no label.
+  if (after_split) {
+    m_formatting.paraNumbering.list.kind = static_cast<uint16_t>(HostListKind::kNone);
+    m_formatting.paraFormat.firstLineIndent =
+        std::max<int16_t>(m_formatting.paraFormat.firstLineIndent, 0);
+  }
   if (m_formatting.paraNumbering.list.kind >= static_cast<uint16_t>(HostListKind::kBullet))
     RegisterParagraphList(at);
   const WCHAR* w = W();
+  XmlWriterNode* const paragraph_container = container;
   XmlWriterNode* paragraph = container->AddChild(kElementP, w);
   XmlWriterNode* const first_paragraph = paragraph;
   XmlWriterNode* properties = paragraph->AddChild(kElementPPr, w);
@@ -168,15 +194,15 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
     WritePPr(properties, nullptr);
   }
 
-  WriteParagraphText(paragraph, para.last, at, pending);
+  WriteParagraphText(paragraph, container, last, split, at, pending);
 
   // End of the paragraph. A section that is not the document's last ends
   // here: its properties go into this paragraph's w:pPr, or into one of
   // their own when nothing is pending at the end.
   XmlWriterNode* section_properties = nullptr;
-  if (spans.span_end() != 0 && spans.span_end() == para.last &&
+  if (spans.span_end() != 0 && spans.span_end() == last &&
       spans.breaks() < m_sections.resolvedCount) {
-    if (container != story) {
+    if (paragraph_container != story) {
       // Inside a table: a paragraph after the table takes them.
       section_properties = story->AddChild(kElementP, w)->AddChild(kElementPPr, w);
     } else if (pending.empty()) {
@@ -191,6 +217,7 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
     }
   }
   WriteTextRun(paragraph, pending);
+  EndFieldAtParagraphEnd(first_paragraph, at);
   // The paragraph mark's run properties go before the section properties.
   WriteRunProperties(properties);
   if (section_properties != nullptr) WriteSectPr(section_properties, spans.breaks());
@@ -200,6 +227,8 @@ void CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode* container, ui
   // while it is fresh.
   first_paragraph->CommitChildren();
   if (paragraph != first_paragraph) paragraph->CommitChildren();
+  if (split) at.position = last;
+  return split;
 }
 
 void CFExport::RegisterParagraphList(const StoryPosition& at) {
@@ -235,8 +264,8 @@ void CFExport::RegisterParagraphList(const StoryPosition& at) {
   RegisterListLevel();
 }
 
-void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, StoryPosition& at,
-                                  WideString& pending) {
+void CFExport::WriteParagraphText(XmlWriterNode* paragraph, XmlWriterNode*& container,
+                                  uint32_t last, bool cut, StoryPosition& at, WideString& pending) {
   const HostImageView& block = m_image.block;
   const WCHAR* const text = block.text;
   const uint32_t run_count = block.counts.charFormatCount;
@@ -249,7 +278,8 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
   uint32_t run_boundary = at.runBoundary;
   // The characters, up to the paragraph mark, which is not written.
   for (;;) {
-    while (run_boundary != 0 && position == run_boundary) {
+    // A cut paragraph leaves the run at the table's start to the table.
+    while (run_boundary != 0 && position == run_boundary && !(cut && position == last)) {
       if (next_run >= run_count) {
         run_boundary = 0;
         break;
@@ -257,14 +287,15 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, uint32_t last, Story
       WriteTextRun(paragraph, pending);
       SelectCharFormat(next_run++);
       run_boundary = uint32_t{m_formatting.charFormat.first} + m_formatting.charFormat.length;
-      if (m_formatting.charFormat.tagId != m_story.fieldRecordId) {
-        m_story.fieldTagKind = m_formatting.charFormat.tagKind;
-        m_story.fieldRecordId = m_formatting.charFormat.tagId;
-      }
+      SwitchFieldTag(paragraph);
     }
+    if (m_tables.table != nullptr && !(cut && position == last))
+      AdvanceTableCell(container, position);
     const WCHAR unit = text[position - 1];
     ++position;
     if (position > last) break;
+    // The result text of a check box or list is not written.
+    if (m_story.fieldResultSkipped) continue;
     if (unit == host_unit::kObjectAnchor) {
       WriteTextRun(paragraph, pending);
     } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {

@@ -8,10 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "hostimage/host_block_records.h"
 #include "runtime/filter_error.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 // One closed paragraph: first and last position (the last is its mark 10,
@@ -79,6 +82,18 @@ struct FontRecord {
   std::array<WCHAR, kFaceUnits> face{};
 
   friend bool operator==(const FontRecord&, const FontRecord&) = default;
+};
+
+// Hashes a FontRecord over the bytes of its attributes and its face.
+struct FontRecordHash {
+  size_t operator()(const FontRecord& font) const {
+    char bytes[HostFontRecord::kFaceOffset] = {};
+    font.attributes.Write(reinterpret_cast<uint8_t*>(bytes));
+    const size_t attributes = std::hash<std::string_view>{}(std::string_view(bytes, sizeof bytes));
+    const size_t face =
+        std::hash<WideStringView>{}(WideStringView(font.face.data(), font.face.size()));
+    return face ^ (attributes << 1);
+  }
 };
 
 // One table row: always one row of cellCount cells from cell firstCell

@@ -64,9 +64,12 @@ uint16_t& FontOf(CharFormatRun& run) { return run.font; }
 
 }  // namespace
 
-HostImageBuilder::HostImageBuilder(HostImageBuilderOwner* owner) : m_owner(owner) {}
+HostImageBuilder::HostImageBuilder(HostImageBuilderOwner* owner) : m_owner(owner) {
+  m_tables.m_builder = this;
+}
 
 void HostImageBuilder::Reserve() {
+  m_tables.Reset();
   m_paragraphs.reserve(1000);
   m_paragraphFormats.reserve(20);
   m_charFormats.reserve(500);
@@ -79,6 +82,7 @@ void HostImageBuilder::Reserve() {
 }
 
 void HostImageBuilder::Reset() {
+  m_tables.Reset();
   m_text.clear();
   m_paragraphs.clear();
   m_paragraphFormats.clear();
@@ -139,7 +143,27 @@ void HostImageBuilder::AddCharFormat(CharFormatRun& run) {
 }
 
 uint16_t HostImageBuilder::FindOrAddFont(const FontRecord& font) {
-  return FindOrAppend(m_fonts, font);
+  // A story may hold thousands of fonts: they are found through the index,
+  // rebuilt when m_fonts changed behind it. The records are distinct, as
+  // only this adds them, so the index names the first equal one.
+  if (m_indexedFontCount != m_fonts.size() || m_indexedFonts != m_fonts.data()) {
+    m_fontIndex.clear();
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+      m_fontIndex.emplace(m_fonts[i], static_cast<uint16_t>(i + 1));
+  }
+  uint16_t index = 0;
+  const auto found = m_fontIndex.find(font);
+  if (found != m_fontIndex.end()) {
+    index = found->second;
+  } else {
+    if (m_fonts.size() >= kMaxIndex) ThrowCFError(FilterError::Internal);
+    m_fonts.push_back(font);
+    index = static_cast<uint16_t>(m_fonts.size());
+    m_fontIndex.emplace(font, index);
+  }
+  m_indexedFontCount = m_fonts.size();
+  m_indexedFonts = m_fonts.data();
+  return index;
 }
 
 void HostImageBuilder::MergeFieldRuns() {
@@ -164,17 +188,27 @@ void HostImageBuilder::DropFont(uint16_t index) {
 
 void HostImageBuilder::DropEmptyCharFormats() {
   // One pass: a kept run of length 0 absorbs the zero-length runs right
-  // behind it, keeping the tagged one when it carries no tag itself.
+  // behind it, keeping the tagged one when it carries no tag itself. A
+  // bookmark's run right behind a kept bookmark's run stays too: two
+  // bookmarks at one position keep their records.
   std::vector<CharFormatRun> removed;
   size_t kept = 0;
-  bool absorbing = false;  // the last kept run is empty and takes empty followers
+  bool absorbing = false;       // the last kept run is empty and takes empty followers
+  bool after_bookmark = false;  // the run before is an empty bookmark run that stays
+  const auto is_bookmark = [](const CharFormatRun& run) {
+    return run.length == 0 && run.tag != 0 && run.tagKind == kHostTagBookmark;
+  };
   for (size_t i = 0; i < m_charFormats.size(); ++i) {
     const CharFormatRun run = m_charFormats[i];
-    if (absorbing && run.length == 0) {
+    const bool bookmark = is_bookmark(run);
+    const bool keep_bookmark = after_bookmark && bookmark;
+    after_bookmark = false;
+    if (absorbing && run.length == 0 && !keep_bookmark) {
       CharFormatRun& p = m_charFormats[kept - 1];
       if (p.tag == 0 && run.tag != 0) {
         removed.push_back(p);
         p = run;
+        after_bookmark = bookmark;
       } else {
         removed.push_back(run);
       }
@@ -182,6 +216,7 @@ void HostImageBuilder::DropEmptyCharFormats() {
     }
     m_charFormats[kept++] = run;
     absorbing = run.length == 0;
+    after_bookmark = bookmark;
   }
   if (removed.empty()) return;
   m_charFormats.resize(kept);

@@ -15,13 +15,14 @@
 //
 // The operations are defined in the files of their concern:
 // host_image_builder.cc (collection), tagged_records.cc, block_writer.cc and
-// story_splitting.cc.
+// story_splitting.cc and range_edits.cc.
 #ifndef ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_
 #define ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hostimage/host_block_plan.h"
@@ -33,6 +34,7 @@
 #include "import/graphics/object_anchor.h"
 #include "import/graphics/picture_record.h"
 #include "import/tables/cell_props_key.h"
+#include "import/tables/table_builder.h"
 #include "runtime/text/wide_string.h"
 #include "win32.h"
 
@@ -81,7 +83,8 @@ class HostImageBuilder {
   void DropParagraphFormat(uint16_t index);
   void DropFont(uint16_t index);
   // Of each sequence of adjacent zero-length runs one remains, preferring a
-  // tagged one; fonts and tagged records that only removed runs used go.
+  // tagged one, and with it the bookmark runs right behind a remaining
+  // bookmark run; fonts and tagged records that only removed runs used go.
   void DropEmptyCharFormats();
   // Remove every format (font) that no paragraph (run) refers to and number
   // the others 1, 2, ... in their stored order.
@@ -115,6 +118,25 @@ class HostImageBuilder {
   // them. Both buffers end up in that order. Returns the id after the last
   // one given. CFError 9 when the ids would pass 65535.
   uint32_t RenumberTaggedRecords(uint32_t a);
+
+  // ---- Range deletion and move (range_edits.cc) ------------------------------
+  // Removes positions a..b from the text, the paragraphs (the range must
+  // start a paragraph and hold only whole ones), the runs (cut at the range,
+  // equal neighbours rejoined; fonts and tagged records only removed runs
+  // used go with them), the pictures and the object anchors, and tells the
+  // table tree (m_tables.OnTextRangeDeleted). CFError 9 for a
+  // range that is not 1 <= a <= b <= text length or does not lie on
+  // paragraph boundaries.
+  void DeleteRange(uint32_t a, uint32_t b);
+  // Moves positions a..b back so that they begin at c (c <= a), with their
+  // paragraphs, runs, pictures and anchors; the tagged records are put into
+  // their new order of use. A run that c falls into is split, and the parts
+  // of runs the range cuts lose their tag where they leave their record.
+  // CFError 9 for a range as for DeleteRange, a c after a, a paragraph ending
+  // at b that does not start at a or after it, a c that is not a paragraph
+  // start of the remaining text while whole paragraphs move, or runs that end
+  // before b.
+  void MoveRange(uint32_t a, uint32_t b, uint32_t c);
 
   // ---- Writing (block_writer.cc) --------------------------------------------
   // Serialises the builder as one block appended to `blocks`, consumes the
@@ -154,12 +176,17 @@ class HostImageBuilder {
   std::vector<ParagraphRecord> m_paragraphs;
   std::vector<ParagraphFormatRecord> m_paragraphFormats;
   std::vector<CharFormatRun> m_charFormats;
+  // Changed only by FindOrAddFont, or by operations that change its size or
+  // its buffer (erasing, clearing, replacing): the index below relies on it.
   std::vector<FontRecord> m_fonts;
   std::vector<PictureRecord> m_pictures;  // one per anchor character 1, in text order
   std::vector<ObjectAnchor> m_anchors;
   std::vector<TableRowRecord> m_tableRows;
   std::vector<TableCellRecord> m_tableCells;  // the cells of all rows, row after row
   std::vector<CellPropsKey> m_cellProps;
+  // The table tree of the story; its builder is this one, its owner the
+  // import that sets it.
+  TableBuilder m_tables;
   RecordBuffer m_kindZeroRecords;  // tagged records of kind 0
   RecordBuffer m_taggedRecords;    // tagged records of every other kind
   // Where the most recently finished nested table ended; kept by Reset.
@@ -170,10 +197,18 @@ class HostImageBuilder {
   int32_t m_lastRunEnd = 0;
 
  private:
+  // The 1-based index of each font of m_fonts, for FindOrAddFont; it holds
+  // while m_fonts has the size and buffer noted beside it.
+  std::unordered_map<FontRecord, uint16_t, FontRecordHash> m_fontIndex;
+  size_t m_indexedFontCount = 0;
+  const FontRecord* m_indexedFonts = nullptr;
+
   // After `removed` runs were taken out: their fonts are dropped when no
   // run uses them any more, and the tagged records of their tags when no
   // remaining run carries them.
   void ReleaseRemovedRuns(const std::vector<CharFormatRun>& removed);
+  // The run step of MoveRange (at least two runs).
+  void MoveRuns(int32_t a, int32_t b, int32_t c);
 };
 
 #endif  // ZR_IMPORT_BUILDER_HOST_IMAGE_BUILDER_H_

@@ -102,7 +102,7 @@ void CFImport::ConvertFieldToHostData(int32_t id, WideStringView text) {
   }
   data.push_back(0);
   if (id == kFieldFormText || id == kFieldFormCheckBox || id == kFieldFormDropDown) {
-    WriteFormFieldFragment();
+    WriteFormFieldFragment(id);
   } else {
     // The pending switch (0 none) and, for a format switch still without a
     // token, the data length where it began (0 none).

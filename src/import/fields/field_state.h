@@ -1,7 +1,8 @@
 // FieldState: what CFImport keeps of fields: the stack of open fields, the
 // current host field whose number the character runs carry, the numbering
-// of tagged records, the host's enabled field kinds and the records of a
-// field carried from one written block into the next.
+// of tagged records, the host's enabled field kinds, the records of a
+// field carried from one written block into the next, the form-field data,
+// the document's bookmarks and the parsed base locations of link targets.
 #ifndef ZR_IMPORT_FIELDS_FIELD_STATE_H_
 #define ZR_IMPORT_FIELDS_FIELD_STATE_H_
 
@@ -9,12 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "import/builder/record_buffer.h"
 #include "import/builder/tagged_records.h"
 #include "runtime/tables/field_tables.h"
+#include "runtime/tables/form_field_data.h"
 #include "runtime/text/wide_string.h"
+#include "runtime/uri.h"
 
 // Which part of a field is being read: the instruction of a complex field,
 // or the result (of a complex field, a simple field or a hyperlink).
@@ -47,8 +52,29 @@ struct FieldRecord {
   // Opened by a w:fldChar begin: only such a field is closed by a w:fldChar
   // end.
   bool complex = false;
+  // Opened by a w:hyperlink: closed only by its end.
+  bool hyperlink = false;
 
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+};
+
+// Options of CFImport::ResolveLinkTarget.
+enum LinkTargetOptions : uint32_t {
+  // A linked file: query and fragment are cut off.
+  kLinkOptionLinkedFile = kUriOptionMark,
+  // The %-escapes of a drive path are decoded.
+  kLinkOptionDecodeDrivePath = 0x40,
+};
+
+// One accepted w:bookmarkStart of the document.
+struct BookmarkRecord {
+  WideString name;
+  int32_t id = 0;
+  // Its w:bookmarkEnd came, or its story ended.
+  bool closed = false;
+  // The number of its Bookmark record; 0 when none was made or it was
+  // removed.
+  int32_t recordNumber = 0;
 };
 
 struct FieldState {
@@ -83,6 +109,20 @@ struct FieldState {
   // The data of the FieldCode record being built, and the record to add.
   WideString fieldData;
   TaggedRecordSpec recordSpec;
+  // The w:ffData of the last form field begun.
+  FormFieldData formField;
+  // Every bookmark accepted so far, of every story: ids and names are unique
+  // in the document.
+  std::vector<BookmarkRecord> bookmarks;
+  // The position in `bookmarks` of each id, and the names taken.
+  std::unordered_map<int32_t, size_t> bookmarkById;
+  std::unordered_set<WideString> bookmarkNames;
+  // The bookmarks before this position are closed: their stories ended.
+  size_t firstOpenBookmark = 0;
+  // The first location (the folder absolute link targets are re-rooted
+  // into) and the base location, as ComputeBaseLocation parsed them.
+  UriComponents firstLocationParts;
+  UriComponents baseParts;
 
   // The innermost open field; null at depth 0.
   FieldRecord* Current() { return depth == 0 ? nullptr : &stack[depth - 1]; }

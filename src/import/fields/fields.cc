@@ -103,12 +103,14 @@ void CFImport::OnFldCharStart() {
   FieldRecord* field = m_fieldState.Current();
   switch (type) {
     case kFieldCharBegin:
-      // The form-field data of w:ffData is not read: the children are
-      // skipped.
       if (PushField(FieldPart::kInstruction)) {
         m_fieldState.Current()->flags |= kFieldInstructionPending;
       }
       m_fieldState.Current()->complex = true;
+      // Every field starts without form-field data: only its own w:ffData
+      // gives it some.
+      m_fieldState.formField.Reset();
+      PushStartHandler(&CFImport::OnFldCharChild);
       return;
     case kFieldCharSeparate:
       if (field == nullptr || field->kind != FieldPart::kInstruction) return;
@@ -180,8 +182,6 @@ void CFImport::OnFldSimpleEnd() {
   }
 }
 
-void CFImport::OnHyperlinkStart() { PushStartHandler(&CFImport::OnParagraphContent); }
-
 bool CFImport::PushField(FieldPart kind) {
   FieldState& s = m_fieldState;
   const FieldRecord* outer = s.Current();
@@ -194,6 +194,7 @@ bool CFImport::PushField(FieldPart kind) {
   field.textPosition = m_builder->TextLength();
   field.instruction.clear();
   field.complex = false;
+  field.hyperlink = false;
   if (outer != nullptr) {
     if ((outer_flags & kFieldResultSuppressed) != 0) {
       field.flags |= kFieldResultSuppressed;

@@ -18,15 +18,16 @@ int32_t CFImport::AppendFont(FontTableEntry entry) {
   entry.UpdateHasSignature();
   if (entry.hasSignature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
   m_fontState.fonts.push_back(entry);
+  m_fontState.NoteLastFace();
   return static_cast<int32_t>(m_fontState.fonts.size() - 1);
 }
 
 int32_t CFImport::FindOrAddFont(WideStringView name) {
   // Stored faces hold at most 31 units, so a longer name is compared cut to
   // that: the same long name finds the entry it added.
-  for (size_t i = 0; i < m_fontState.fonts.size(); ++i) {
-    if (m_fontState.fonts[i].FaceEquals(name)) return static_cast<int32_t>(i);
-  }
+  const WideStringView cut = name.substr(0, std::min(name.size(), FontTableEntry::kMaxFaceLength));
+  const auto found = m_fontState.firstOfFace.find(WideString(cut));
+  if (found != m_fontState.firstOfFace.end()) return found->second;
   FontTableEntry entry;
   entry.SetFaceName(name);
   return AppendFont(entry);
@@ -61,5 +62,6 @@ int32_t CFImport::FindOrAddFontPreferCharset(const WCHAR* face, size_t count) {
   wanted.UpdateHasSignature();
   if (wanted.hasSignature == 0) wanted.MatchWithGdi(m_fontState.ansiCodePage);
   m_fontState.fonts.push_back(wanted);
+  m_fontState.NoteLastFace();
   return static_cast<int32_t>(m_fontState.fonts.size());
 }

@@ -4,15 +4,20 @@
 #define ZR_IMPORT_FONTS_FONT_STATE_H_
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "import/fonts/font_choice.h"
 #include "import/fonts/font_table_entry.h"
+#include "runtime/text/wide_string.h"
 #include "win32.h"
 
 struct FontState {
   // The font registry; run fonts are 0-based indexes into it.
   std::vector<FontTableEntry> fonts;
+  // The index of the first registry entry of each face, so that a lookup by
+  // name does not walk the registry.
+  std::unordered_map<WideString, int32_t> firstOfFace;
   // The system ANSI code page and its code-page bit.
   UINT ansiCodePage = 0;
   uint32_t systemCodePageBit = 0;
@@ -29,6 +34,11 @@ struct FontState {
   FontChoice fontChoice;
   // The record being read or assembled before it is registered.
   FontTableEntry currentFont;
+
+  // Notes the face of the last registry entry, once complete.
+  void NoteLastFace() {
+    firstOfFace.emplace(WideString(fonts.back().Face()), static_cast<int32_t>(fonts.size() - 1));
+  }
 
   // For a new story: the next character counts as a change of font.
   void Reset() { fontChoice = FontChoice::Cleared(); }

@@ -106,4 +106,5 @@ void CFImport::OnFontEnd() {
   NormalizeFontEntry(entry);
   entry.UpdateHasSignature();
   if (entry.hasSignature == 0) entry.MatchWithGdi(m_fontState.ansiCodePage);
+  m_fontState.NoteLastFace();
 }

@@ -66,9 +66,12 @@ void CFImport::SetCurrentProperties(const ParagraphProperties& paragraph,
   m_formattingState.currentRun = run;
 }
 
-// Stand-in for a table's style defaults at the start of a cell: no table
-// carries a table style.
-bool CFImport::LoadTableStyleDefaults() { return false; }
+bool CFImport::LoadTableStyleDefaults() {
+  const TableState* table = m_builder->m_tables.m_current;
+  if (table == nullptr || table->m_tableProps.styleIndex == 0) return false;
+  SetCurrentProperties(table->m_cellParagraph, table->m_cellRun);
+  return true;
+}
 
 uint32_t CFImport::GetParagraphStyleIndex() const {
   const uint32_t style = m_formattingState.currentParagraph.style;

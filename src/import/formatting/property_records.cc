@@ -13,23 +13,6 @@
 
 namespace {
 
-// Reads a stream front to back; a read past the end is an internal failure
-// (streams written by the capture always hold a value after each key and
-// close every group).
-class TokenReader {
- public:
-  explicit TokenReader(const PropertyTokenStream& stream) : m_stream(stream) {}
-  bool AtEnd() const { return m_next >= m_stream.size(); }
-  int32_t Next() {
-    if (AtEnd()) ThrowCFError(FilterError::Internal);
-    return m_stream[m_next++];
-  }
-
- private:
-  const PropertyTokenStream& m_stream;
-  size_t m_next = 0;
-};
-
 // `value` when it lies in [0, count), else `fallback`.
 int32_t IndexOr(int32_t value, int32_t count, int32_t fallback) {
   return value >= 0 && value < count ? value : fallback;
@@ -46,8 +29,36 @@ void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
   }
 }
 
-// The members of a shading group up to its kPropertyGroupEnd into
-// `shading`; false when an unlisted member ends the replay.
+// The position in a paragraph's border set of a border group's side key;
+// -1 for the sides a paragraph has not (insideH, insideV).
+int32_t ParagraphBorderSide(int32_t side) {
+  namespace key = property_key;
+  switch (side) {
+    case key::kSideTop:
+      return kSideTop;
+    case key::kSideLeft:
+      return kSideLeft;
+    case key::kSideBottom:
+      return kSideBottom;
+    case key::kSideRight:
+      return kSideRight;
+    case key::kSideBetween:
+      return kSideBetween;
+    case key::kSideBar:
+      return kSideBar;
+    default:
+      return -1;
+  }
+}
+
+// The first-line indent of a hanging indent: minus `hanging`, within int32.
+int32_t NegatedHanging(int32_t hanging) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(-int64_t{hanging}, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
 bool ReadShadingGroup(TokenReader& reader, Shading& shading) {
   namespace key = property_key;
   for (;;) {
@@ -87,36 +98,6 @@ bool ReadShadingGroup(TokenReader& reader, Shading& shading) {
     }
   }
 }
-
-// The position in a paragraph's border set of a border group's side key;
-// -1 for the sides a paragraph has not (insideH, insideV).
-int32_t ParagraphBorderSide(int32_t side) {
-  namespace key = property_key;
-  switch (side) {
-    case key::kSideTop:
-      return kSideTop;
-    case key::kSideLeft:
-      return kSideLeft;
-    case key::kSideBottom:
-      return kSideBottom;
-    case key::kSideRight:
-      return kSideRight;
-    case key::kSideBetween:
-      return kSideBetween;
-    case key::kSideBar:
-      return kSideBar;
-    default:
-      return -1;
-  }
-}
-
-// The first-line indent of a hanging indent: minus `hanging`, within int32.
-int32_t NegatedHanging(int32_t hanging) {
-  return static_cast<int32_t>(
-      std::min<int64_t>(-int64_t{hanging}, std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 void ParagraphProperties::ApplyTokens(const PropertyTokenStream& stream) {
   namespace key = property_key;

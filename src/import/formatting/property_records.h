@@ -176,6 +176,10 @@ struct Shading {
   friend bool operator==(const Shading&, const Shading&) = default;
 };
 
+// The members of a shading group up to its kPropertyGroupEnd into
+// `shading`; false when an unlisted member ends the replay.
+bool ReadShadingGroup(TokenReader& reader, Shading& shading);
+
 // One tab stop of a paragraph.
 struct TabStop {
   int32_t kind = kTabNone;  // TabKind

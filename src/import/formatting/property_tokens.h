@@ -21,12 +21,30 @@
 #include <limits>
 #include <vector>
 
+#include "runtime/filter_error.h"
 #include "runtime/names/name_tables.h"
 
 using PropertyTokenStream = std::vector<int32_t>;
 
 // Closes the innermost open group; never a key or an attribute.
 inline constexpr int32_t kPropertyGroupEnd = -1;
+
+// Reads a stream front to back; a read past the end is an internal failure
+// (streams written by the capture always hold a value after each key and
+// close every group).
+class TokenReader {
+ public:
+  explicit TokenReader(const PropertyTokenStream& stream) : m_stream(stream) {}
+  bool AtEnd() const { return m_next >= m_stream.size(); }
+  int32_t Next() {
+    if (AtEnd()) ThrowCFError(FilterError::Internal);
+    return m_stream[m_next++];
+  }
+
+ private:
+  const PropertyTokenStream& m_stream;
+  size_t m_next = 0;
+};
 
 namespace property_key {
 

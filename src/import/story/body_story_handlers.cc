@@ -332,6 +332,7 @@ int32_t CFImport::NextSection(bool at_story_end) {
 
 void CFImport::OnStoryEnd() {
   AbandonOpenFields();
+  CloseOpenBookmarks();
   if (!m_storyState.storyEnded) {
     m_formattingState.hostParagraphFormat.list = HostListBytes{};
     m_formattingState.hostParagraphFormat.format.borderFlags = 0;

@@ -48,6 +48,6 @@ void CFImport::HandleRunLevelElement() {
         break;
     }
   }
-  // The range markup (bookmarks, comments and the like) is skipped.
   m_xmlState.parseFlags |= PassedOn;
+  HandleRangeMarkup();
 }

@@ -22,6 +22,12 @@ struct StyleIdHash {
   size_t operator()(WideStringView id) const { return std::hash<WideStringView>{}(id); }
 };
 
+// The most property tokens the styles may take from their bases in all: each
+// style carries its base chain's lists, which grow with the square of a
+// chain's length; a style sheet passing this is refused as out of memory
+// (64 MiB of tokens, far above any real style sheet's).
+inline constexpr uint64_t kMaxInheritedStyleTokens = uint64_t{1} << 24;
+
 struct StyleState {
   // 0-based registry indexes of the theme fonts, by ThemeFontSlot.
   std::array<int32_t, kThemeFontSlotCount> themeFonts{};
@@ -37,6 +43,8 @@ struct StyleState {
   uint32_t currentStyle = 0;
   // The w:style elements read from the styles part.
   uint32_t stylesRead = 0;
+  // The tokens the styles have taken from their bases so far.
+  uint64_t inheritedTokens = 0;
   // 1-based style indexes, 0 when absent: the last paragraph style with
   // w:default on, the last paragraph style of built-in id 0 and the last
   // character style of built-in id 65.

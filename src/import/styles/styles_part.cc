@@ -369,7 +369,13 @@ bool CFImport::ResolveStyleChain(uint32_t style_index) {
   // From the root downwards, each style takes its base's merged lists.
   for (size_t k = path.size(); k-- > 0;) {
     StyleRecord& style = styles[path[k] - 1];
-    if (style.base != 0) style.InheritFrom(styles[style.base - 1]);
+    if (style.base != 0) {
+      const StyleRecord& base = styles[style.base - 1];
+      m_styleState.inheritedTokens += base.pPrList.size() + base.rPrList.size();
+      if (m_styleState.inheritedTokens > kMaxInheritedStyleTokens)
+        ThrowCFError(FilterError::OutOfMemory);
+      style.InheritFrom(base);
+    }
     style.merged = true;
     style.chainMark = false;
   }

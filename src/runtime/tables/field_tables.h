@@ -16,6 +16,8 @@
 // the converter treats specially:
 inline constexpr int32_t kFieldUnknown = 0;
 inline constexpr int32_t kFieldRef = 3;
+inline constexpr int32_t kFieldIndexEntry = 4;            // XE
+inline constexpr int32_t kFieldTableOfContentsEntry = 9;  // TC
 inline constexpr int32_t kFieldPage = 33;
 inline constexpr int32_t kFieldFormula = 34;
 inline constexpr int32_t kFieldSymbol = 57;
@@ -26,6 +28,7 @@ inline constexpr int32_t kFieldFormCheckBox = 71;
 inline constexpr int32_t kFieldPrivate = 77;
 inline constexpr int32_t kFieldFormDropDown = 83;
 inline constexpr int32_t kFieldHyperlink = 88;
+inline constexpr int32_t kFieldShape = 95;
 
 // The field name of each id, upper case; null for the ids 0, 1, 2 and 76,
 // which have none.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "export/export_fixture.h"
-#include "export/schema_order.h"
 #include "runtime/text/wide_string.h"
+#include "support/schema_order.h"
 
 namespace {
 

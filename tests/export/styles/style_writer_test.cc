@@ -83,6 +83,7 @@ TEST(WriteStyles, OneStyleIsTheDefaultBasedOnNothingAndFollowedByItself) {
                 "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults><w:latentStyles/>"
                 "<w:style w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\">"
                 "<w:name w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr>"
+                "<w:widowControl w:val=\"off\"/>"
                 "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
                 "<w:ind w:left=\"0\" w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"left\"/>"
                 "</w:pPr><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "

@@ -281,7 +281,7 @@ TEST(DispatchTest, InsertionsAreReadDeletionsDroppedAndWrappersSeenThrough) {
   EXPECT_EQ(probe.text, WTEXT("acde"));
   EXPECT_EQ(Join(probe.log),
             "consumed w:del consumed w:ins consumed w:moveFrom consumed w:proofErr "
-            "consumed w:permStart passed w:bookmarkStart");
+            "consumed w:permStart consumed w:bookmarkStart passed w:bookmarkStart");
 }
 
 TEST(DispatchTest, NestedWrappersForwardToTheirOwnHandlers) {

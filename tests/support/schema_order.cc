@@ -1,4 +1,4 @@
-#include "export/schema_order.h"
+#include "support/schema_order.h"
 
 #include <map>
 #include <string_view>
@@ -106,6 +106,26 @@ const std::map<std::string, std::vector<std::string>>& Sequences() {
         "w:lvl"}},
       {"w:num", {"w:abstractNumId", "w:lvlOverride"}},
       {"w:pBdr", {"w:top", "w:left", "w:bottom", "w:right", "w:between", "w:bar"}},
+      {"w:tbl", {"w:tblPr", "w:tblGrid", "w:tr"}},
+      {"w:tblPr",
+       {"w:tblStyle", "w:tblpPr", "w:tblOverlap", "w:bidiVisual", "w:tblStyleRowBandSize",
+        "w:tblStyleColBandSize", "w:tblW", "w:jc", "w:tblCellSpacing", "w:tblInd", "w:tblBorders",
+        "w:shd", "w:tblLayout", "w:tblCellMar", "w:tblLook", "w:tblCaption", "w:tblDescription",
+        "w:tblPrChange"}},
+      {"w:tblBorders", {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}},
+      {"w:tblCellMar", {"w:top", "w:left", "w:bottom", "w:right"}},
+      {"w:tr", {"w:tblPrEx", "w:trPr", "w:tc"}},
+      {"w:trPr",
+       {"w:cnfStyle", "w:divId", "w:gridBefore", "w:gridAfter", "w:wBefore", "w:wAfter",
+        "w:cantSplit", "w:trHeight", "w:tblHeader", "w:tblCellSpacing", "w:jc", "w:hidden", "w:ins",
+        "w:del", "w:trPrChange"}},
+      {"w:tcPr",
+       {"w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders", "w:shd",
+        "w:noWrap", "w:tcMar", "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark",
+        "w:headers", "w:cellIns", "w:cellDel", "w:cellMerge", "w:tcPrChange"}},
+      {"w:tcBorders",
+       {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV", "w:tl2br", "w:tr2bl"}},
+      {"w:tcMar", {"w:top", "w:left", "w:bottom", "w:right"}},
       {"w:numPr", {"w:ilvl", "w:numId"}},
   };
   return sequences;
@@ -113,13 +133,19 @@ const std::map<std::string, std::vector<std::string>>& Sequences() {
 
 // Children that may repeat.
 bool Repeats(const std::string& child) {
-  return child == "w:lvl" || child == "w:lvlOverride" || child == "w:tblStylePr";
+  return child == "w:lvl" || child == "w:lvlOverride" || child == "w:tblStylePr" ||
+         child == "w:tr" || child == "w:tc";
 }
+
+// Parents whose leading children are a choice, in any order, each once:
+// the names of their sequence up to (not including) the returned one.
+size_t ChoiceLength(const std::string& parent) { return parent == "w:trPr" ? 12 : 0; }
 
 struct Open {
   std::string name;
   size_t position = 0;  // in the parent's sequence of the last child seen
   std::string last;
+  std::string seen;  // the children of a leading choice met so far
 };
 
 }  // namespace
@@ -144,8 +170,15 @@ std::vector<std::string> SchemaOrderFaults(const std::string& xml) {
         const std::vector<std::string>& order = sequence->second;
         size_t position = 0;
         while (position < order.size() && order[position] != name) ++position;
+        const size_t choice = ChoiceLength(parent.name);
         if (position == order.size()) {
           faults.push_back(name + " in " + parent.name);
+        } else if (position < choice && parent.position < choice) {
+          // Any order within the choice; twice is still a fault.
+          if (parent.seen.find(name) != std::string::npos)
+            faults.push_back(name + " twice in " + parent.name);
+          parent.seen += name + " ";
+          parent.last = name;
         } else if (position < parent.position ||
                    (position == parent.position && parent.last == name && !Repeats(name))) {
           faults.push_back(name + " after " + parent.last + " in " + parent.name);
@@ -155,7 +188,7 @@ std::vector<std::string> SchemaOrderFaults(const std::string& xml) {
         }
       }
     }
-    if (xml[end - 1] != '/') stack.push_back(Open{name, 0, {}});
+    if (xml[end - 1] != '/') stack.push_back(Open{name, 0, {}, {}});
   }
   return faults;
 }
