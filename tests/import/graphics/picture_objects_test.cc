@@ -132,8 +132,8 @@ TEST(PictureObjects, LinkedAndMissingPictures) {
   // Linked: the external target is the path.
   ExpectLinked(
       ImportInline("r:link=\"rId8\"",
-                   {Relationship("rId8", "image", "file:///c:/pics/a.png", "External")}, {}),
-      "file:///c:/pics/a.png");
+                   {Relationship("rId8", "image", "http://example.com/a.png", "External")}, {}),
+      "http://example.com/a.png");
   // Embedded and linked with the part present: embedded, the link dropped.
   const ObjectBytes both =
       ImportInline("r:embed=\"rId7\" r:link=\"rId8\"",
