@@ -138,6 +138,8 @@ ZR_PLATFORM_API BOOL IsWindow(HWND window);
 // The procedure's result; 0 (nothing called) for a handle that names no
 // window.
 ZR_PLATFORM_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The same for messages that carry no text.
+ZR_PLATFORM_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // ---- Upper-casing --------------------------------------------------------
 // Simple (one-to-one) Unicode upper-case mapping, the same in every locale:

@@ -60,3 +60,7 @@ ZR_PLATFORM_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, L
   }
   return procedure(window, message, wparam, lparam);
 }
+
+ZR_PLATFORM_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return SendMessageW(window, message, wparam, lparam);
+}

@@ -1146,9 +1146,177 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void ApplyTableStyleConditionalProps();
 
   // ==== graphics/ ====
+  // ---- Drawing objects (graphics/drawing_objects.cc) --------------------------------------------
+  // Appends a new object (a group when `group`) and makes it current: a
+  // member of the current object when there is one, else top level. Its
+  // story, section and anchor text position are the current ones.
+  void OpenDrawingObject(bool group);
+  // Skip flag on the current object when its name carries the ignore
+  // marker. CFError 9 for a name id beyond the document's name pool.
+  void MarkIgnoredShape();
+  // The current object's end-of-attributes bookkeeping: ignore marker,
+  // inline detection, wrap distances without wrapping, fill colour.
+  void FinishShapeAttributes();
+  // Appends the current object's ObjectAnchor to the builder's anchors.
+  void RecordObjectAnchor();
+  // The number of the current object's parent; 0 at top level.
+  int32_t ParentObjectNumber();
+  // Makes object `number` (0: none) current.
+  void EnterDrawingObject(int32_t number);
+
+  // ---- Picture location (graphics/picture_location.cc) ------------------------------------------
+  // The current attribute as an image relationship of TargetMode
+  // `accepted_mode` (kTargetModeOther: either), applied to the current
+  // picture: its part name and content type, or its link path. Returns the
+  // TargetMode applied, kTargetModeOther when none was.
+  int32_t ApplyPictureRelationship(int32_t accepted_mode);
+  // The current picture's link path: the missing marker sets kMissing,
+  // any other path clears it and is resolved as a link target.
+  void SetPictureLinkPath();
+  // Children of a blip fill: a:blip's r:embed (internal) and r:link
+  // (external).
+  void OnBlipFillChild();
+  // The current attribute as a VML picture reference; true when it located
+  // a picture (an image part, or a link path).
+  bool ResolveVmlPictureRel();
+  // Checks the current picture's part in the package: embedded (size set,
+  // link path emptied), else linked, else missing. A metafile part's bytes
+  // decide its type and give its placeable header.
+  void CheckPicturePart();
+
+  // ---- DrawingML handlers (graphics/drawingml_handlers.cc) --------------------------------------
+  // w:drawing: a wp:inline becomes an inline picture, a wp:anchor (not in a
+  // text box's story) an anchored object with its picture and anchor.
+  void OnDrawingStart();
+  void OnDrawingChild();
+  // The children both wp:anchor and wp:inline take: a:graphic,
+  // wp:cNvGraphicFramePr, wp:docPr and wp:effectExtent. False for others.
+  bool HandleCommonDrawingChild();
+  void OnAnchorChild();
+  void OnAnchorEnd();
+  void OnInlineChild();
+  void OnInlineEnd();
+  // The wrap distances of a wrap element: left and right with `sides`, top
+  // and bottom with `top_bottom`.
+  void ReadWrapDistances(DrawingObject& object, bool sides, bool top_bottom);
+  void OnGraphicChild();
+  void OnGraphicDataChild();
+  void OnPicChild();
+  void OnNvPicPrChild();
+  void OnCNvPicPrChild();
+  void OnCNvGraphicFramePrChild();
+  // wp:docPr and pic:cNvPr: hidden, and the name of a wp:docPr.
+  void ReadDocPr();
+  void OnDocPrChild();
+  void ReadExtent();
+  void ReadEffectExtent();
+  void OnWrapSquareChild();
+  void OnWrapTopAndBottomChild();
+  void OnPositionHChild();
+  void OnPositionVChild();
+  void OnPositionHAlignEnd();
+  void OnPositionHOffsetEnd();
+  void OnPositionVAlignEnd();
+  void OnPositionVOffsetEnd();
+  // The graphic-frame locks of the drawing into `picture`'s flags.
+  void TakeDrawingLocks(PictureRecord& picture) const;
+  // Zeroes the per-drawing geometry: extents, name id and drawing flags.
+  void ClearDrawingGeometry();
+  // The end of every drawing: picture reset, hyperlink emptied, geometry
+  // zeroed.
+  void EndDrawing();
+
+  // ---- VML attributes (graphics/vml_attributes.cc) ----------------------------------------------
+  // A VML length of the current attribute in twips, with the vertical or
+  // horizontal screen resolution and `default_unit` (ParseMeasure).
+  int32_t VmlLength(const WCHAR* text, bool vertical, int32_t default_unit) const;
+  // The readers of the current attribute, each applied to the current
+  // object; true when the attribute is theirs.
+  bool ParseVmlCommonAttribute();
+  bool ParseVmlShapeAttribute();
+  bool ParseFillAttribute();
+  // coordsize (`size`) or coordorigin: up to two integers.
+  void ParseCoordPair(bool size);
+  // The style attribute: "name: value" pairs separated by ";".
+  void ParseShapeStyle();
+  void ApplyStyleProperty(DrawingObject& object, int32_t property, const WideString& value);
+  // The inset attribute of v:textbox: up to four lengths.
+  void ParseTextboxInset();
+
+  // ---- VML handlers (graphics/vml_handlers.cc) --------------------------------------------------
+  // w:pict (main and header or footer stories only) and w:object (every
+  // story): their children, and at their end the inline conversion.
+  void OnPictStart();
+  void OnObjectStart();
+  void BeginPictContent();
+  void OnPictChild();
+  void OnPictEnd();
+  void OnGroupChild();
+  // The attributes of a shape, rectangle, shape type or image; the type
+  // reference only with `accept_type`.
+  void ReadShapeAttributes(bool accept_type);
+  // Ignore marker, then the box from the style's width and height (kept in
+  // right and bottom until now); a box without both gets kSkip. True when
+  // the object is skipped.
+  bool CloseShapeBox(DrawingObject& object);
+  void OnShapeStart(VmlShapeKind kind);
+  void OnShapeEnd();
+  void OnShapeChild();
+  void OnGroupStart();
+  void OnGroupEnd();
+  void OnShapetypeStart();
+  void OnShapetypeEnd();
+  // The type attribute: merges the first template of that name.
+  void ApplyShapeTypeRef();
+  // A top-level text box (`top_level`) or the text box of the current shape.
+  void OnTextboxStart(bool top_level);
+  void OnTextboxChild();
+  // v:fill of `object`: its colour, whether it fills, and a picture r:id.
+  void OnFillStart(DrawingObject& object);
+  // Appends the current picture to the anchored pictures as the picture of
+  // `object`; the current picture is reset.
+  void AttachCurrentPicture(DrawingObject& object);
+  void OnImagedataStart();
+  void OnImageStart();
+
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
-  // Places the anchored objects of `block` into its bytes.
-  void PlaceBlockAnchors(StreamBlock& block);
+  // The drawing object `number` (1-based); CFError 9 when there is none.
+  DrawingObject& DrawingObjectAt(int32_t number);
+  // Places the anchored objects of `block` into its bytes and empties its
+  // anchor list.
+  void PlaceAnchoredObjects(StreamBlock& block);
+  // The absolute positions of the objects the block's anchors name; skip
+  // and stacked flags on the anchors.
+  void ComputeAnchorPositions(StreamBlock& block);
+  // A framed text frame's box grows by half its border on every side.
+  void WidenFramedBox(DrawingObject& object);
+  // Moves object `number` (a group with its members) down by `delta`.
+  void ShiftObject(int32_t number, int64_t delta);
+  // The absolute positions of the members of group `group_number`, their
+  // bounds grown into `bounds` (left, top, right, bottom) and the first
+  // member with content or a picture into `*first` (0 none).
+  void PositionGroupChildren(int32_t group_number, int32_t* first, std::array<int64_t, 4>& bounds);
+  void ShiftGroupChildren(int32_t group_number, int64_t delta);
+  // Outputs the members of group `group_number`; returns how many.
+  int32_t OutputObjectGroup(int32_t group_number, StreamBlock& block);
+  // The id in the block's name list of document name `name_id` (0 none),
+  // added to the list when new.
+  uint16_t InternBlockName(StreamBlock& block, int32_t name_id);
+  // Appends the anchored record of a picture or text frame; false when
+  // nothing was output.
+  bool OutputPictureObject(DrawingObject& object, StreamBlock& block);
+  bool OutputTextFrameObject(DrawingObject& object, StreamBlock& block);
+  // The anchored head of `object` as placed, with its box and data size.
+  HostAnchoredObjectHead AnchoredHead(const DrawingObject& object, int32_t width, int32_t height,
+                                      uint16_t name_id, uint32_t data_size) const;
+
+  // ---- Text-frame sizing (graphics/text_frame_sizing.cc) ----------------------------------------
+  // Grows `object` so that its interior holds its content, as the host
+  // window measures the content block `content` (null: no measure).
+  void GrowTextFrameToHostMinimum(DrawingObject& object, HGLOBAL content);
+  // The host window's measure of `content` in twips; false when there is
+  // no window or block, or the host does not handle the message.
+  bool AskHostForFrameExtent(HGLOBAL content, int64_t* width, int64_t* height);
 
   // ---- Text-box stories (graphics/text_box_stories.cc) ------------------------------------------
   // Reads as stories of their own, in story mode `story_mode` (a text frame's), the
@@ -1219,9 +1387,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // The document builder, reading the builder, section and story state
   // through its owner: declared after them.
-  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags, &m_builderState.featureMask,
-                                    &m_sectionState.sectionSpans, &m_storyState.storyMode,
-                                    &m_builderState.documentNames};
+  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags,    &m_builderState.featureMask,
+                                    &m_sectionState.sectionSpans,  &m_storyState.storyMode,
+                                    &m_builderState.documentNames, &m_packageState};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
 };

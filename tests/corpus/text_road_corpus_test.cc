@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_object_types.h"
 #include "import/cf_import.h"
 #include "runtime/filter_error.h"
 #include "runtime/tables/windows1252_table.h"
@@ -233,6 +236,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
   size_t documented = 0, imported = 0, parsed = 0, with_sections = 0, text_kept = 0;
   size_t with_headers = 0;
   std::vector<std::string> text_missing;
+  std::vector<std::string> object_lines;
   for (const std::filesystem::path& path : documents) {
     const std::string name = std::filesystem::relative(path, CorpusDir()).generic_string();
     SCOPED_TRACE(name);
@@ -258,14 +262,40 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     HGLOBAL image = nullptr;
     std::memcpy(&image, slot, sizeof image);
     ReadImage read;
+    size_t pictures = 0, anchored = 0, frames = 0;
     const int32_t parse_code = [&] {
       try {
-        read = ReadHostImage(static_cast<const uint8_t*>(GlobalLock(image)), GlobalSize(image));
+        const auto* bytes = static_cast<const uint8_t*>(GlobalLock(image));
+        read = ReadHostImage(bytes, GlobalSize(image));
+        // The objects of the main story: inline pictures and anchored records.
+        for (const uint8_t* block : read.mainBlocks) {
+          HostImageView view;
+          view.Init();
+          view.Parse(HostBlockBytes(block, bytes + GlobalSize(image)), 0);
+          pictures += view.counts.inlineObjectCount;
+          anchored += view.anchoredObjectCount;
+          // A text frame's content is an image of its own, read back too.
+          const uint8_t* object = view.anchoredObjects;
+          for (uint16_t k = 0; k < view.anchoredObjectCount; ++k) {
+            const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(object);
+            const uint8_t* data = object + HostAnchoredObjectHead::kSize;
+            if (head.type == static_cast<uint16_t>(HostObjectType::TextFrame)) {
+              ++frames;
+              ReadHostImage(data, head.dataSize);
+            }
+            object = data + head.dataSize;
+          }
+          view.Reset();
+        }
       } catch (const CFError& error) {
         return error.Code();
       }
       return 0;
     }();
+    if (pictures + anchored != 0)
+      object_lines.push_back(name + ": " + std::to_string(pictures) + " inline, " +
+                             std::to_string(anchored) + " anchored, " + std::to_string(frames) +
+                             " text frames");
     GlobalUnlock(image);
     GlobalFree(image);
     EXPECT_EQ(parse_code, 0);
@@ -283,6 +313,8 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
     // in upper case.
     WideString text;
     for (const WideString& block : read.mainTexts) text += block;
+    // Object characters stand for pictures and objects, not for text.
+    std::erase(text, WTEXT('\x0001'));
     for (WCHAR& c : text) c = ToUpperChar(c);
     uint8_t reader_slot[8] = {0xE6, 0x05};
     MainPartReader reader(input, reader_slot);
@@ -312,6 +344,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
       "paragraph text in order\n",
       documents.size(), documented, imported, parsed, with_sections, with_headers, text_kept);
   for (const std::string& name : text_missing) std::printf("  text missing: %s\n", name.c_str());
+  for (const std::string& line : object_lines) std::printf("  objects: %s\n", line.c_str());
 }
 
 // The command-line host over every document, the package handed over in

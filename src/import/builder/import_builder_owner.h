@@ -1,6 +1,7 @@
 // ImportBuilderOwner: what the document builder asks of the import, read
 // from the import's own state: its block flags, host features, the main
-// story's section spans and the document's name pool.
+// story's section spans, the document's name pool and the package that
+// holds the pictures.
 #ifndef ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_
 #define ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_
 
@@ -10,18 +11,20 @@
 
 #include "hostimage/story_mode.h"
 #include "import/builder/host_image_builder_owner.h"
+#include "import/package/package_state.h"
 
 class ImportBuilderOwner final : public HostImageBuilderOwner {
  public:
   // Every pointer names a member of the import, which outlives this object.
   ImportBuilderOwner(const uint16_t* block_flags, const uint32_t* feature_mask,
                      std::vector<SectionSpan>* spans, const StoryMode* story_mode,
-                     const StringPool* names)
+                     const StringPool* names, PackageState* package)
       : m_blockFlags(block_flags),
         m_featureMask(feature_mask),
         m_spans(spans),
         m_storyMode(story_mode),
-        m_names(names) {}
+        m_names(names),
+        m_package(package) {}
   ImportBuilderOwner(const ImportBuilderOwner&) = delete;
   ImportBuilderOwner& operator=(const ImportBuilderOwner&) = delete;
 
@@ -44,6 +47,7 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   std::vector<SectionSpan>* m_spans;
   const StoryMode* m_storyMode;
   const StringPool* m_names;
+  PackageState* m_package;
 };
 
 #endif  // ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_

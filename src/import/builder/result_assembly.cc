@@ -57,7 +57,7 @@ uint64_t CFImport::MeasureSections() {
     }
     for (std::vector<StreamBlock>& list : section.blocks) {
       if (list.empty()) continue;
-      PlaceBlockAnchors(list.front());
+      PlaceAnchoredObjects(list.front());
       size += list.front().m_bytes.size();
     }
     if ((section.flags & kSectionTitlePage) != 0) {
@@ -139,7 +139,7 @@ void CFImport::BuildResult() {
   ClearBuilderScratch();
   uint64_t main_size = HostImageHeader::kSize;
   for (StreamBlock& block : m_builderState.mainBlocks) {
-    PlaceBlockAnchors(block);
+    PlaceAnchoredObjects(block);
     main_size += block.m_bytes.size();
   }
   const uint64_t record_size = m_builderState.documentRecord.size();

@@ -28,9 +28,43 @@ struct DrawingObject {
     kKeepContentBlock = 0x2000,
     kInlineFrame = 0x4000,
     kNameReinterned = 0x8000,
+    kNameStripped = 0x10000,     // the object-id prefix was taken off the name
+    kOleAttribute = 0x20000,     // VML ole attribute true
     kCapturedContent = 0x40000,  // taken over from a shape-type template
-    kExplicitWrap = 0x400000,    // taken over from a shape-type template
+    kSimplePosition = 0x80000,
+    kNested = 0x100000,         // inside a group, or inside another object than the frame read
+    kTopLevelShape = 0x200000,  // top-level v:shape of a w:pict or w:object
+    kExplicitWrap = 0x400000,   // a w10:wrap was given; taken over from a shape-type template
   };
+  // Shape types the import gives.
+  static constexpr int32_t kShapeRectangle = 1;
+  static constexpr int32_t kShapePictureFrame = 75;
+  static constexpr int32_t kShapeTextBox = 202;
+  static constexpr int32_t kShapeTypeLast = 202;
+  static constexpr uint32_t kNoFill = 0x80000000;
+  // Position codes of the alignment and reference fields.
+  enum Alignment : int32_t {
+    kAlignOffset = 0,  // the offset is used
+    kAlignStart = 1,   // left, top
+    kAlignCenter = 2,
+    kAlignEnd = 3,  // right, bottom
+    kAlignInside = 4,
+    kAlignOutside = 5,
+  };
+  enum HorizontalReference : int32_t {
+    kHorizontalMargin = 0,
+    kHorizontalPage = 1,
+    kHorizontalColumn = 2,
+    kHorizontalCharacter = 3,
+  };
+  enum VerticalReference : int32_t {
+    kVerticalMargin = 0,
+    kVerticalPage = 1,
+    kVerticalParagraph = 2,
+    kVerticalLine = 3,
+  };
+  // The kind of an object that holds a picture.
+  static constexpr int32_t kKindPicture = 1;
   static constexpr uint32_t kDefaultFlags = kFramed | kFilled;
   static constexpr uint32_t kTemplateFlags = kCapturedContent | kExplicitWrap;
 
@@ -112,5 +146,14 @@ struct DrawingObject {
   // absolute position. Merging a record with itself does nothing.
   void MergeShapeType(const DrawingObject& shape_type_template);
 };
+
+// Sets `flag` in `flags` when `on`, else clears it.
+inline void SetFlagBit(uint32_t& flags, uint32_t flag, bool on) {
+  if (on) {
+    flags |= flag;
+  } else {
+    flags &= ~flag;
+  }
+}
 
 #endif  // ZR_IMPORT_GRAPHICS_DRAWING_OBJECT_H_

@@ -13,6 +13,9 @@
 #include "runtime/memory/shared_buffer.h"
 #include "runtime/text/wide_string.h"
 
+// The link path of a picture whose bytes cannot be found.
+inline constexpr WideStringView kMissingPictureMarker = WTEXT("Unknown Format");
+
 struct PictureRecord {
   enum Flags : uint32_t {
     kPositionLocked = 0x8,

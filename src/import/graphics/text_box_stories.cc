@@ -9,6 +9,9 @@
 #include "runtime/filter_error.h"
 
 DrawingObject* CFImport::CurrentDrawingObject() {
+  const int32_t shape_type = m_drawingState.currentShapeType;
+  if (shape_type > 0 && static_cast<size_t>(shape_type) <= m_drawingState.shapeTypes.size())
+    return &m_drawingState.shapeTypes[static_cast<size_t>(shape_type) - 1];
   const int32_t number = m_drawingState.drawingObjectNumber;
   if (number < 1 || static_cast<size_t>(number) > m_drawingState.drawingObjects.size())
     return nullptr;

@@ -184,9 +184,16 @@ void CFImport::OnRChild() {
     case kElementRPr:
       PushHandlers(&CFImport::OnRPrChild, &CFImport::OnRunPropertiesEnd);
       return;
+    case kElementDrawing:
+      OnDrawingStart();
+      return;
+    case kElementPict:
+      OnPictStart();
+      return;
+    case kElementObject:
+      OnObjectStart();
+      return;
     default:
-      // Drawings and objects go to their own handlers; without one their
-      // subtrees are skipped.
       return;
   }
   if (single != 0) AppendText(&single, 1);

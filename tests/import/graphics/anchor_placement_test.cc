@@ -1,0 +1,151 @@
+// Placement of anchored pictures: absolute positions by reference and
+// alignment, stacking at one paragraph, and the anchored record written into
+// the block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "import/graphics/drawing_probe.h"
+#include "runtime/memory/little_endian.h"
+
+namespace {
+
+using drawing_text::PictureGraphic;
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "0123456789";
+
+class PlacementProbe : public DrawingProbe {
+ public:
+  using CFImport::PlaceAnchoredObjects;
+  using DrawingProbe::DrawingProbe;
+};
+
+std::string Emu(int64_t twips) { return std::to_string(twips * 635); }
+
+// An anchored 2000 x 1000 picture with its positions and wrap distances.
+std::string Anchored(const std::string& h, const std::string& v, const std::string& dist) {
+  return "<w:r><w:drawing><wp:anchor simplePos=\"0\" " + dist + ">" + h + v + "<wp:extent cx=\"" +
+         Emu(2000) + "\" cy=\"" + Emu(1000) + "\"/><wp:docPr id=\"1\" name=\"pic\"/>" +
+         PictureGraphic("r:embed=\"rId7\"") + "</wp:anchor></w:drawing></w:r>";
+}
+
+std::string H(const std::string& from, const std::string& inner) {
+  return "<wp:positionH relativeFrom=\"" + from + "\">" + inner + "</wp:positionH>";
+}
+std::string V(const std::string& from, const std::string& inner) {
+  return "<wp:positionV relativeFrom=\"" + from + "\">" + inner + "</wp:positionV>";
+}
+std::string Offset(int64_t twips) { return "<wp:posOffset>" + Emu(twips) + "</wp:posOffset>"; }
+std::string Align(const std::string& word) { return "<wp:align>" + word + "</wp:align>"; }
+
+const std::string kNoDistances = "distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"";
+
+struct Placed {
+  std::vector<DrawingObject> objects;
+  std::vector<uint8_t> records;  // the block's anchored objects
+  uint16_t count = 0;
+};
+
+Placed Place(const std::string& paragraph) {
+  PlacementProbe probe(DrawingProbe::Package(paragraph,
+                                             {Relationship("rId7", "image", "media/a.png")},
+                                             {{"media/a.png", "image/png", kPng}}));
+  Placed placed;
+  EXPECT_EQ(probe.ReadStories(), 0);
+  if (probe.m_builderState.mainBlocks.empty()) return placed;
+  StreamBlock& block = probe.m_builderState.mainBlocks[0];
+  probe.PlaceAnchoredObjects(block);
+  EXPECT_TRUE(block.m_anchors.empty());
+  placed.objects = probe.m_drawingState.drawingObjects;
+  HostImageView view;
+  view.Init();
+  view.Parse(std::span<const uint8_t>(block.m_bytes.data(), block.m_bytes.size()), 0);
+  placed.count = view.anchoredObjectCount;
+  if (view.anchoredObjects != nullptr)
+    placed.records.assign(view.anchoredObjects, view.anchoredObjects + view.anchoredObjectsSize);
+  view.Reset();
+  return placed;
+}
+
+TEST(AnchorPlacement, HorizontalAndVerticalRules) {
+  struct Case {
+    std::string name;
+    std::string paragraphProperties;
+    std::string h, v, dist;
+    int32_t x, y, hostBits;
+  };
+  const std::string dist_right = "distT=\"0\" distB=\"0\" distL=\"0\" distR=\"" + Emu(180) + "\"";
+  const Case cases[] = {
+      {"page, offset", "", H("page", Offset(2880)), V("paragraph", Offset(100)), kNoDistances, 1440,
+       100, 0},
+      {"right to the margin", "", H("margin", Align("right")), V("paragraph", Offset(0)),
+       dist_right, 9360 - 2000 - 180, 0, 0},
+      {"centred in the column", "<w:pPr><w:ind w:right=\"360\"/></w:pPr>",
+       H("column", Align("center")), V("paragraph", Offset(0)), kNoDistances,
+       (9360 - 720 - 2000) / 2, 0, 8},
+      {"centred on the page", "", H("page", Align("center")), V("paragraph", Offset(0)),
+       kNoDistances, (9360 - 2000) / 2 - 1440, 0, 0},
+      {"left in the column", "<w:pPr><w:ind w:left=\"720\"/></w:pPr>", H("column", Align("left")),
+       V("paragraph", Offset(0)), kNoDistances, 720, 0, 2},
+      {"at the character", "<w:pPr><w:ind w:left=\"720\"/></w:pPr>", H("character", Offset(50)),
+       V("line", Offset(50)), kNoDistances, 720, 0, 0},
+      {"stacked at the page's top", "", H("margin", Offset(10)), V("page", Align("top")),
+       kNoDistances, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Placed placed =
+        Place("<w:p>" + c.paragraphProperties + Anchored(c.h, c.v, c.dist) + "</w:p>");
+    ASSERT_EQ(placed.objects.size(), 1u) << c.name;
+    EXPECT_EQ(placed.objects[0].absoluteX, c.x) << c.name;
+    EXPECT_EQ(placed.objects[0].absoluteY, c.y) << c.name;
+    EXPECT_EQ(placed.objects[0].hostAlignment, c.hostBits) << c.name;
+    EXPECT_EQ(placed.count, 1u) << c.name;
+  }
+}
+
+TEST(AnchorPlacement, ObjectsAtOneParagraphKeepTheirDistances) {
+  const Placed placed =
+      Place("<w:p>" + Anchored(H("page", Offset(0)), V("page", Offset(500)), kNoDistances) +
+            Anchored(H("page", Offset(0)), V("page", Offset(200)), kNoDistances) + "</w:p>");
+  ASSERT_EQ(placed.objects.size(), 2u);
+  EXPECT_EQ(placed.objects[0].absoluteY, 300);
+  EXPECT_EQ(placed.objects[1].absoluteY, 0);
+  EXPECT_EQ(placed.count, 2u);
+}
+
+TEST(AnchorPlacement, GoldenAnchoredPictureRecord) {
+  const Placed placed =
+      Place("<w:p><w:r><w:t>ab</w:t></w:r>" +
+            Anchored(H("page", Offset(2880)), V("paragraph", Offset(100)),
+                     "distT=\"" + Emu(10) + "\" distB=\"" + Emu(20) + "\" distL=\"" + Emu(30) +
+                         "\" distR=\"" + Emu(40) + "\"") +
+            "</w:p>");
+  ASSERT_EQ(placed.count, 1u);
+  const uint32_t data = 24 + 2 + static_cast<uint32_t>(kPng.size());
+  ASSERT_EQ(placed.records.size(), 60 + data);
+  std::vector<uint8_t> golden(60, 0);
+  uint8_t* g = golden.data();
+  PutU16(g + 4, 0x8000);  // picture
+  PutU16(g + 6, 3);       // wrap around
+  PutU16(g + 8, 1);       // the paragraph's first position
+  PutI32(g + 10, 1440 - 30);
+  PutI32(g + 14, 100 - 10);
+  PutI32(g + 18, 2000);
+  PutI32(g + 22, 1000);
+  PutU16(g + 26, 100);
+  PutU16(g + 28, 100);
+  PutU16(g + 32, 30);
+  PutU16(g + 34, 10);
+  PutU16(g + 36, 40);
+  PutU16(g + 38, 20);
+  PutU16(g + 44, 1);  // the first name of the block's list
+  PutU32(g + 56, data);
+  EXPECT_EQ(std::vector<uint8_t>(placed.records.begin() + 4, placed.records.begin() + 60),
+            std::vector<uint8_t>(golden.begin() + 4, golden.end()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(placed.records.data() + 60 + 20)), "png");
+}
+
+}  // namespace
