@@ -2,7 +2,8 @@
 // with result 0) beside its floor: extracting the XML parts of the same
 // package and parsing them with libxml2's SAX2 parser with empty callbacks,
 // the story parts (main document, headers, footers) twice, as the import
-// reads them in two passes. The import is handed the package in a movable
+// reads them in two passes, and extracting its pictures, whose bytes the
+// image carries. The import is handed the package in a movable
 // block made once per run, outside the timed loop, as the floor reads the
 // same bytes in memory.
 //
@@ -22,6 +23,7 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -290,6 +292,18 @@ void BM_Import(benchmark::State& state, Document* document) {
   }
 }
 
+// Whether the part `name` is a picture, whose bytes the import copies into
+// the image.
+bool IsPicturePart(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* extension :
+       {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".emf", ".wmf", ".tif", ".tiff"}) {
+    if (lower.ends_with(extension)) return true;
+  }
+  return false;
+}
+
 void BM_Floor(benchmark::State& state, Document* document) {
   xmlSAXHandler handler{};
   handler.initialized = XML_SAX2_MAGIC;
@@ -298,8 +312,13 @@ void BM_Floor(benchmark::State& state, Document* document) {
       ZipPackage package;
       package.Open(document->bytes);
       for (const auto& [name, entry] : package.parts()) {
-        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
         SAFEARRAY* array = nullptr;
+        if (IsPicturePart(name)) {
+          // A picture is carried into the image: inflated, checked and copied once.
+          if (entry.Extract(&array) == ZipResult::Ok && array != nullptr) SafeArrayDestroy(array);
+          continue;
+        }
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
         if (entry.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
         void* data = nullptr;
         SafeArrayAccessData(array, &data);

@@ -14,6 +14,7 @@ ZR_PLATFORM_API int MulDiv(int number, int numerator, int denominator) {
                                ? uint64_t(0) - static_cast<uint64_t>(int64_t{denominator})
                                : static_cast<uint64_t>(denominator);
   const uint64_t quotient = (magnitude + divisor / 2) / divisor;
-  if (quotient > (negative ? uint64_t{INT_MAX} + 1 : uint64_t{INT_MAX})) return -1;
+  // As the system's: a magnitude beyond INT_MAX is refused, INT_MIN included.
+  if (quotient > uint64_t{INT_MAX}) return -1;
   return negative ? static_cast<int>(-static_cast<int64_t>(quotient)) : static_cast<int>(quotient);
 }

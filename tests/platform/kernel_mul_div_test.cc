@@ -24,7 +24,8 @@ TEST(KernelMulDiv, RoundsHalfAwayFromZeroInSixtyFourBits) {
       {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
       {INT_MAX, 2, 1, -1},
       {5, 7, 0, -1},
-      {INT_MIN, 1, 1, INT_MIN},
+      {INT_MIN, 1, 1, -1},  // the system refuses a magnitude beyond INT_MAX
+      {-INT_MAX, 1, 1, -INT_MAX},
       {INT_MIN, -1, 1, -1},
   };
   for (const Case& c : cases) {
