@@ -27,8 +27,12 @@ void Unshare(SharedBuffer& block) {
 void OpenGap(SharedBuffer& block, uint32_t offset, uint64_t size) {
   const uint32_t old_length = block.length;
   if (offset > old_length || uint64_t{old_length} + size > UINT32_MAX) Fail();
+  const auto new_length = static_cast<uint32_t>(old_length + size);
+  // A block that grows by many small records grows geometrically, so that
+  // each insertion does not copy the whole block again.
+  if (new_length > block.capacity) block.growth = new_length < 256 ? 256 : new_length;
   uint32_t flags = 0;
-  uint8_t* d = block.Resize(static_cast<uint32_t>(old_length + size), flags);
+  uint8_t* d = block.Resize(new_length, flags);
   std::memmove(d + offset + size, d + offset, old_length - offset);
   std::memset(d + offset, 0, size);
 }
