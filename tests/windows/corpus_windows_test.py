@@ -27,6 +27,9 @@ import zipfile
 
 # The time a Windows import may take.
 WINDOWS_TIMEOUT = 90
+# The time a Windows round trip may take: Wine's DOM writes large parts
+# slowly (a package with a 150 KB document part takes about 100 seconds).
+ROUND_TRIP_TIMEOUT = 300
 # A document with an XML part larger than this is not imported under Wine:
 # its SAX reader would take longer than WINDOWS_TIMEOUT (see wine-sax-slow);
 # the Linux import must still succeed.
@@ -50,6 +53,11 @@ WINE_DIFFERENCES = {
         "in the internal DTD subset; the stand-in skips it, as a reader that never loads "
         "external entities does. Checked: a part declares an external entity, and the "
         "Linux import succeeds."),
+    'system-screen-resolution': (
+        "The system has a screen of its own resolution (GetDeviceCaps LOGPIXELSX/Y), the "
+        "stand-in none unless a test sets one, so shape and text-box sizes given in pixels, "
+        "and the frame sizes measured from them, differ. Checked: both builds give the same "
+        "result code, and the document holds a drawing, a VML shape or a text box."),
     'system-best-fit': (
         "Converting to the ANSI code page, the system maps a character the page lacks to a "
         "similar one (best fit: a full-width M becomes M), the stand-in to '?', so a face "
@@ -83,16 +91,16 @@ class Builds:
         self.lock = threading.Lock()
         self.retries = 0
 
-    def windows(self, *arguments):
+    def windows(self, *arguments, timeout=WINDOWS_TIMEOUT):
         """A run of zrhost.exe; one that times out is run once more (a Wine
         process now and then never starts when many start at once), and the
         retry is counted for the report."""
         command = [self.wine, self.windows_host] + list(arguments)
-        result = run(command, timeout=WINDOWS_TIMEOUT)
+        result = run(command, timeout=timeout)
         if result[0] == 'timeout':
             with self.lock:
                 self.retries += 1
-            result = run(command, timeout=WINDOWS_TIMEOUT)
+            result = run(command, timeout=timeout)
         return result
 
     def linux(self, *arguments):
@@ -135,6 +143,24 @@ def names_a_font_outside_1252(document):
                     try:
                         html.unescape(name).encode('cp1252')
                     except UnicodeEncodeError:
+                        return True
+    except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
+        return False
+    return False
+
+
+def holds_shapes(document):
+    """True when a part of the package holds a drawing, a VML shape or a
+    text box."""
+    try:
+        with zipfile.ZipFile(document) as package:
+            for info in package.infolist():
+                if not info.filename.endswith('.xml'):
+                    continue
+                with package.open(info) as part:
+                    part._expected_crc = None
+                    if re.search(rb'<(?:w:drawing|w:pict|w:object|w:txbxContent|v:\w+)[\s>/]',
+                                 part.read()):
                         return True
     except (zipfile.BadZipFile, OSError, RuntimeError, NotImplementedError, ValueError):
         return False
@@ -212,15 +238,19 @@ def compare(builds, document, work):
                         padded if padded_linux_code == 0 else None)
             if names_a_font_outside_1252(document):
                 return name, 'system-best-fit', detail, padded
+            if holds_shapes(document):
+                return name, 'system-screen-resolution', detail, padded
     elif same_code and names_a_font_outside_1252(document):
         return name, 'system-best-fit', detail, document
+    elif same_code and holds_shapes(document):
+        return name, 'system-screen-resolution', detail, document
     return name, 'DIFFERENT', detail, None
 
 
 def round_trip(builds, name, document, work):
     """(name, package path or None, problem or None)."""
     package = os.path.join(work, 'roundtrip', name.replace('/', '_'))
-    code, error = builds.windows('roundtrip', document, package)
+    code, error = builds.windows('roundtrip', document, package, timeout=ROUND_TRIP_TIMEOUT)
     if code != 0:
         return name, None, f'zrhost.exe roundtrip gave {code} {error.strip()[-200:]}'
     again, _ = builds.linux('import', package, package + '.image')
