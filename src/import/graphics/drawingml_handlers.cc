@@ -458,13 +458,13 @@ void CFImport::OnInlineEnd() {
       f.openField = f.fieldCounter;
       f.openFieldKind = kHostTagLinkTarget;
       f.openFieldState = 0;
-      TaggedRecordSpec spec;
-      spec.id = f.openField;
-      spec.kind = kHostTagLinkTarget;
-      spec.dataSize =
+      TaggedRecordSpec link_record;
+      link_record.id = f.openField;
+      link_record.kind = kHostTagLinkTarget;
+      link_record.dataSize =
           static_cast<uint32_t>((s.scratch.pictureHyperlink.size() + 1) * sizeof(WCHAR));
-      spec.data = s.scratch.pictureHyperlink.c_str();
-      m_builder->AddTaggedRecord(spec);
+      link_record.data = s.scratch.pictureHyperlink.c_str();
+      m_builder->AddTaggedRecord(link_record);
     }
     m_builder->AppendChar(host_unit::kObjectAnchor);
     EmitCharFormat(false);

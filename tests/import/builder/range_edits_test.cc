@@ -50,16 +50,16 @@ struct Story {
       builder.m_fonts.push_back(Font(face));
     }
     int32_t start = 1;
-    for (const RunSpec& spec : runs) {
+    for (const RunSpec& wanted : runs) {
       CharFormatRun run;
       run.start = start;
-      run.length = spec.length;
-      run.font = spec.font;
-      run.tag = spec.tag;
-      run.tagKind = spec.tag != 0 ? 4 : 0;
+      run.length = wanted.length;
+      run.font = wanted.font;
+      run.tag = wanted.tag;
+      run.tagKind = wanted.tag != 0 ? 4 : 0;
       builder.m_charFormats.push_back(run);
-      start += spec.length;
-      if (spec.tag != 0) AddNamedRecord(builder, spec.tag, 4, WTEXT("mark"));
+      start += wanted.length;
+      if (wanted.tag != 0) AddNamedRecord(builder, wanted.tag, 4, WTEXT("mark"));
     }
     builder.m_lastRunEnd = start - 1;
     for (int32_t p : pictures) {

@@ -89,10 +89,10 @@ struct ObjectPackage {
     placeable.insert(placeable.end(), wmf.begin(), wmf.end());
     recipe.entries.push_back(Entry("word/media/image1.wmf", placeable));
     recipe.entries.push_back(Entry("word/media/image2.wmf", wmf));
-    PngSpec spec;
-    spec.width = 5;
-    spec.height = 4;
-    recipe.entries.push_back(Entry("word/media/image3.png", MakePng(spec)));
+    PngSpec picture;
+    picture.width = 5;
+    picture.height = 4;
+    recipe.entries.push_back(Entry("word/media/image3.png", MakePng(picture)));
     recipe.entries.push_back(Entry("word/media/image4.emf", SmallEmf()));
     recipe.entries.push_back(
         Entry("word/media/image5.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}));

@@ -34,15 +34,16 @@ void WriteToBytes(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-uint32_t Sample(const PngSpec& spec, uint32_t x, uint32_t y, int c) {
-  const uint32_t limit = (1u << spec.bitDepth) - 1;
-  const uint32_t spread = spec.bitDepth == 16 ? 601 : 1;
+uint32_t Sample(const PngSpec& picture, uint32_t x, uint32_t y, int c) {
+  const uint32_t limit = (1u << picture.bitDepth) - 1;
+  const uint32_t spread = picture.bitDepth == 16 ? 601 : 1;
   uint32_t value = ((x * 37 + y * 91 + static_cast<uint32_t>(c) * 53) * spread) & limit;
-  if (spec.colorType == PNG_COLOR_TYPE_PALETTE) value %= static_cast<uint32_t>(spec.paletteEntries);
+  if (picture.colorType == PNG_COLOR_TYPE_PALETTE)
+    value %= static_cast<uint32_t>(picture.paletteEntries);
   return value;
 }
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngSpec& picture) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -52,34 +53,34 @@ Bytes MakePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, WriteToBytes, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-    for (int i = 0; i < spec.paletteEntries; ++i) {
+  if (picture.colorType == PNG_COLOR_TYPE_PALETTE) {
+    for (int i = 0; i < picture.paletteEntries; ++i) {
       palette.push_back(png_color{static_cast<png_byte>(i * 10), static_cast<png_byte>(i * 20),
                                   static_cast<png_byte>(i * 30)});
     }
-    png_set_PLTE(png, info, palette.data(), spec.paletteEntries);
+    png_set_PLTE(png, info, palette.data(), picture.paletteEntries);
   }
-  if (spec.phys) {
-    png_set_pHYs(png, info, spec.phys->first, spec.phys->second, PNG_RESOLUTION_METER);
+  if (picture.phys) {
+    png_set_pHYs(png, info, picture.phys->first, picture.phys->second, PNG_RESOLUTION_METER);
   }
   png_write_info(png, info);
-  const int channels = Channels(spec.colorType);
-  const size_t row_bytes = (size_t{spec.width} * channels * spec.bitDepth + 7) / 8;
-  std::vector<Bytes> rows(spec.height, Bytes(row_bytes, 0));
-  for (uint32_t y = 0; y < spec.height; ++y) {
-    for (uint32_t x = 0; x < spec.width; ++x) {
+  const int channels = Channels(picture.colorType);
+  const size_t row_bytes = (size_t{picture.width} * channels * picture.bitDepth + 7) / 8;
+  std::vector<Bytes> rows(picture.height, Bytes(row_bytes, 0));
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
       for (int c = 0; c < channels; ++c) {
-        const uint32_t value = Sample(spec, x, y, c);
-        const size_t bit = (size_t{x} * channels + c) * spec.bitDepth;
-        if (spec.bitDepth == 16) {
+        const uint32_t value = Sample(picture, x, y, c);
+        const size_t bit = (size_t{x} * channels + c) * picture.bitDepth;
+        if (picture.bitDepth == 16) {
           rows[y][bit / 8] = static_cast<uint8_t>(value >> 8);
           rows[y][bit / 8 + 1] = static_cast<uint8_t>(value);
         } else {
-          rows[y][bit / 8] |= static_cast<uint8_t>(value << (8 - spec.bitDepth - bit % 8));
+          rows[y][bit / 8] |= static_cast<uint8_t>(value << (8 - picture.bitDepth - bit % 8));
         }
       }
     }

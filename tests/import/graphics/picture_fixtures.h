@@ -25,9 +25,9 @@ struct PngSpec {
 };
 
 // Sample `c` of pixel (x, y) in the images MakePng makes.
-uint32_t Sample(const PngSpec& spec, uint32_t x, uint32_t y, int c);
-// A PNG of `spec`; empty (and a test failure) when libpng refuses it.
-Bytes MakePng(const PngSpec& spec);
+uint32_t Sample(const PngSpec& picture, uint32_t x, uint32_t y, int c);
+// A PNG of `picture`; empty (and a test failure) when libpng refuses it.
+Bytes MakePng(const PngSpec& picture);
 // Replaces the data of the first chunk of `type` and recomputes its CRC.
 void ReplaceChunk(Bytes& png, const char* type, const Bytes& data);
 

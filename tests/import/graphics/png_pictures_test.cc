@@ -15,7 +15,7 @@ namespace {
 
 struct Case {
   const char* name;
-  PngSpec spec;
+  PngSpec picture;
   uint16_t bitCount;
   uint32_t colorEntries;  // expected colour-table entries that are filled
   uint16_t paletteEntries;
@@ -24,33 +24,33 @@ struct Case {
 };
 
 PngSpec Gray(int depth) {
-  PngSpec spec;
-  spec.bitDepth = depth;
-  spec.colorType = PNG_COLOR_TYPE_GRAY;
-  return spec;
+  PngSpec picture;
+  picture.bitDepth = depth;
+  picture.colorType = PNG_COLOR_TYPE_GRAY;
+  return picture;
 }
 
 PngSpec Palette(int depth, int entries) {
-  PngSpec spec;
-  spec.bitDepth = depth;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
-  spec.paletteEntries = entries;
-  return spec;
+  PngSpec picture;
+  picture.bitDepth = depth;
+  picture.colorType = PNG_COLOR_TYPE_PALETTE;
+  picture.paletteEntries = entries;
+  return picture;
 }
 
 PngSpec Rgb(int color_type, int depth, bool interlaced = false) {
-  PngSpec spec;
-  spec.bitDepth = depth;
-  spec.colorType = color_type;
-  spec.interlaced = interlaced;
-  spec.width = 9;
-  spec.height = 7;
-  return spec;
+  PngSpec picture;
+  picture.bitDepth = depth;
+  picture.colorType = color_type;
+  picture.interlaced = interlaced;
+  picture.width = 9;
+  picture.height = 7;
+  return picture;
 }
 
-PngSpec WithPhys(PngSpec spec, uint32_t x, uint32_t y) {
-  spec.phys = std::make_pair(x, y);
-  return spec;
+PngSpec WithPhys(PngSpec picture, uint32_t x, uint32_t y) {
+  picture.phys = std::make_pair(x, y);
+  return picture;
 }
 
 TEST(ConvertPngToWmf, DecodesEachKindOfPngIntoAWalkableMetafile) {
@@ -62,9 +62,9 @@ TEST(ConvertPngToWmf, DecodesEachKindOfPngIntoAWalkableMetafile) {
       {"gray 16", Gray(16), 8, 256, 256, 960, 960},
       {"gray with alpha",
        [] {
-         PngSpec spec = Gray(8);
-         spec.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
-         return spec;
+         PngSpec picture = Gray(8);
+         picture.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+         return picture;
        }(),
        8, 256, 256, 960, 960},
       {"palette 8", Palette(8, 5), 8, 5, 5, 960, 960},
@@ -81,7 +81,7 @@ TEST(ConvertPngToWmf, DecodesEachKindOfPngIntoAWalkableMetafile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes png = MakePng(c.spec);
+    const Bytes png = MakePng(c.picture);
     PictureRecord picture;
     HMETAFILE metafile = ConvertPngToWmf(png.data(), png.size(), picture);
     ASSERT_NE(metafile, nullptr);
@@ -91,23 +91,23 @@ TEST(ConvertPngToWmf, DecodesEachKindOfPngIntoAWalkableMetafile) {
     ASSERT_TRUE(walked.has_value());
 
     EXPECT_EQ(picture.bounds,
-              (std::array<int32_t, 4>{0, 0, int32_t(c.spec.width), int32_t(c.spec.height)}));
+              (std::array<int32_t, 4>{0, 0, int32_t(c.picture.width), int32_t(c.picture.height)}));
     EXPECT_EQ(picture.unitsPerTenInches, (std::array<int32_t, 2>{c.unitsX, c.unitsY}));
     const std::vector<uint16_t> functions = {0x0107, 0x00F7, 0x0234, 0x0035, 0x020B,
                                              0x020C, 0x0F43, 0x01F0, 0x0000};
     EXPECT_EQ(walked->functions, functions);
     EXPECT_EQ(walked->objects, 1);
     EXPECT_EQ(walked->stretchMode, COLORONCOLOR);
-    EXPECT_EQ(walked->windowWidth, int(c.spec.width));
-    EXPECT_EQ(walked->windowHeight, int(c.spec.height));
+    EXPECT_EQ(walked->windowWidth, int(c.picture.width));
+    EXPECT_EQ(walked->windowHeight, int(c.picture.height));
     EXPECT_EQ(walked->bitCount, c.bitCount);
-    EXPECT_EQ(walked->dibWidth, int32_t(c.spec.width));
-    EXPECT_EQ(walked->dibHeight, -int32_t(c.spec.height));
+    EXPECT_EQ(walked->dibWidth, int32_t(c.picture.width));
+    EXPECT_EQ(walked->dibHeight, -int32_t(c.picture.height));
     EXPECT_EQ(walked->paletteEntries, c.paletteEntries);
 
     // The colour table and the palette built from it.
-    const bool gray =
-        c.spec.colorType == PNG_COLOR_TYPE_GRAY || c.spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool gray = c.picture.colorType == PNG_COLOR_TYPE_GRAY ||
+                      c.picture.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
     for (uint32_t i = 0; i < c.colorEntries; ++i) {
       uint8_t blue = 0, green = 0, red = 0;
       if (gray) {
@@ -128,26 +128,27 @@ TEST(ConvertPngToWmf, DecodesEachKindOfPngIntoAWalkableMetafile) {
     }
 
     // Pixels: the first and the last of each image, as the DIB holds them.
-    const size_t stride = (size_t(c.spec.width) * c.bitCount + 31) / 32 * 4;
-    ASSERT_EQ(walked->pixels.size(), stride * c.spec.height);
-    const uint32_t last_x = c.spec.width - 1;
-    const uint32_t last_y = c.spec.height - 1;
+    const size_t stride = (size_t(c.picture.width) * c.bitCount + 31) / 32 * 4;
+    ASSERT_EQ(walked->pixels.size(), stride * c.picture.height);
+    const uint32_t last_x = c.picture.width - 1;
+    const uint32_t last_y = c.picture.height - 1;
     const uint8_t* last_row = &walked->pixels[stride * last_y];
     if (c.bitCount == 24) {
       // BGR, alpha stripped, 16-bit samples cut to their high byte.
-      const int shift = c.spec.bitDepth == 16 ? 8 : 0;
+      const int shift = c.picture.bitDepth == 16 ? 8 : 0;
       for (int channel = 0; channel < 3; ++channel) {
         EXPECT_EQ(last_row[3 * last_x + 2 - channel],
-                  static_cast<uint8_t>(Sample(c.spec, last_x, last_y, channel) >> shift));
+                  static_cast<uint8_t>(Sample(c.picture, last_x, last_y, channel) >> shift));
       }
     } else if (c.bitCount == 8) {
-      const int shift = c.spec.bitDepth == 16 ? 8 : 0;
-      EXPECT_EQ(last_row[last_x], static_cast<uint8_t>(Sample(c.spec, last_x, last_y, 0) >> shift));
+      const int shift = c.picture.bitDepth == 16 ? 8 : 0;
+      EXPECT_EQ(last_row[last_x],
+                static_cast<uint8_t>(Sample(c.picture, last_x, last_y, 0) >> shift));
     } else {
       const uint32_t bit = last_x * c.bitCount;
       const uint32_t value =
           (last_row[bit / 8] >> (8 - c.bitCount - bit % 8)) & ((1u << c.bitCount) - 1);
-      EXPECT_EQ(value, Sample(c.spec, last_x, last_y, 0));
+      EXPECT_EQ(value, Sample(c.picture, last_x, last_y, 0));
     }
   }
 }
