@@ -30,13 +30,16 @@ import zipfile
 
 # The time a Windows import may take.
 WINDOWS_TIMEOUT = 90
-# The time a Windows export may take: Wine's DOM writes large parts slowly (a
-# package with a 150 KB document part takes about 100 seconds).
+# The time a Windows export may take (the largest take seconds).
 EXPORT_TIMEOUT = 300
 # A document with an XML part larger than this is not imported under Wine:
 # its SAX reader would take longer than WINDOWS_TIMEOUT (see wine-sax-slow);
 # the Linux import must still succeed.
 WINE_SLOW_PART_BYTES = 1_500_000
+# A Windows import of a document whose XML parts are all smaller than this
+# takes seconds, so its timing out means that Wine did not start it, and it is
+# run once more; a larger one that times out is taken for the slow reader.
+WINE_QUICK_PART_BYTES = 256_000
 
 # Differences between the two builds that the system explains. Each entry:
 # the name used in the report, and why the two builds legitimately differ.
@@ -94,13 +97,13 @@ class Builds:
         self.lock = threading.Lock()
         self.retries = 0
 
-    def windows(self, *arguments, timeout=WINDOWS_TIMEOUT):
-        """A run of zrhost.exe; one that times out is run once more (a Wine
-        process now and then never starts when many start at once), and the
-        retry is counted for the report."""
+    def windows(self, *arguments, timeout=WINDOWS_TIMEOUT, retry=True):
+        """A run of zrhost.exe; with `retry`, one that times out is run once
+        more (a Wine process now and then never starts when many start at
+        once), and the retry is counted for the report."""
         command = [self.wine, self.windows_host] + list(arguments)
         result = run(command, timeout=timeout)
-        if result[0] == 'timeout':
+        if result[0] == 'timeout' and retry:
             with self.lock:
                 self.retries += 1
             result = run(command, timeout=timeout)
@@ -207,7 +210,8 @@ def compare(builds, document, work):
     if largest > WINE_SLOW_PART_BYTES:
         return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT',
                 f'Linux {linux_code}, an XML part of {largest} bytes', None)
-    windows_code, windows_error = builds.windows('import', document, windows_image)
+    quick = largest < WINE_QUICK_PART_BYTES
+    windows_code, windows_error = builds.windows('import', document, windows_image, retry=quick)
     if windows_code == 'timeout':
         return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT', f'Linux {linux_code}',
                 None)
@@ -221,7 +225,8 @@ def compare(builds, document, work):
     padded = stem + '.padded.docx'
     if padded_copy(document, padded):
         padded_linux_code, _ = builds.linux('import', padded, linux_image)
-        padded_windows_code, padded_error = builds.windows('import', padded, windows_image)
+        padded_windows_code, padded_error = builds.windows('import', padded, windows_image,
+                                                           retry=quick)
         if padded_windows_code not in (0, padded_linux_code, 'timeout'):
             # Only the line feeds differ from the run above, which reached the
             # converter: a run that fails otherwise is tried once more.
