@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "export/fonts/font_entry.h"
 #include "export/fonts/font_state.h"
 #include "export/formatting/formatting_state.h"
+#include "export/graphics/export_objects.h"
 #include "export/image/image_state.h"
 #include "export/numbering/list_table.h"
 #include "export/package/opc_package.h"
@@ -438,9 +440,83 @@ class CFExport {
 
   // ---- Objects (graphics/object_collector.cc) -------------------------------
 
-  // Gathers the pictures and embedded objects of every story into parts of
-  // their own before the stories are written.
+  // Collects every object of the image, once, before any story is written:
+  // the page-level frame, then the objects of the headers and footers (in
+  // section and slot order) into list kHeadersFooters, then those of the
+  // main body into list kBody; creates the media parts and fixes every
+  // relationship id and object name. Throws CFError 1 or 2 for a block that
+  // does not parse, 9 for a frame whose content does not locate or an OLE
+  // object whose parts cannot be made.
   void CollectObjects();
+  // Appends to `list` one record for each inline (`anchored` false) or
+  // anchored object of the parsed block `view`, in block order, with
+  // `section` and `slot`; `in_frame` for the blocks of a frame's content,
+  // whose anchored objects are not collected and whose frames are records
+  // that write nothing. Objects whose data do not hold what their type
+  // needs become such records too.
+  void CollectStoryObjects(const HostImageView& view, ExportObjectList& list, int32_t section,
+                           int32_t slot, bool anchored, bool in_frame);
+  // Fills the picture record from its data `data`: the media part or the
+  // external link and its relationship id. False, adding nothing, for a
+  // picture the export does not write (an unknown type, sizes that do not
+  // fit the data).
+  bool CollectPicture(ExportPicture& picture, std::span<const uint8_t> data);
+  // Collects the inline objects of the content of `frame`, whose data are
+  // `data`, into its child list and locates its document record. Throws
+  // CFError 9 when the content does not locate.
+  void CollectFrame(ExportFrame& frame, std::span<const uint8_t> data);
+  // Writes the next record of the inline or anchored list `list` (in a
+  // nested export, its frame's) under `node` and advances its cursor. False
+  // when the list is exhausted. Throws CFError 9 when the record's writer
+  // fails.
+  bool WriteNextObject(XmlWriterNode* node, ExportStoryList list, bool anchored);
+  // The next anchored record of `list` (its frame's, nested), or null.
+  const ExportObject* PeekAnchoredObject(ExportStoryList list) const;
+  // Skips the next inline record of `list` without writing it.
+  void AdvanceObjectCursor(ExportStoryList list);
+  // Destroys every record of the four lists.
+  void FreeObjects();
+  // The counters this export draws from (its parent's when nested): the
+  // z-order of pictures and embedded objects (from 1000000), of text frames
+  // (from 1), the number of the last media picture and of the last embedded
+  // object.
+  int32_t& PictureZIndex();
+  int32_t& FrameZIndex();
+  uint32_t& ImageCounter();
+  uint32_t& OleCounter();
+
+  // ---- Pictures (graphics/picture_writer.cc) --------------------------------
+
+  // Writes `picture` as a w:r holding a w:drawing (wp:inline or wp:anchor)
+  // under `node`, adding its image relationship to the part of the node's
+  // tree once. False for a null node or picture, a node of no part, or a
+  // relationship that cannot be added.
+  bool WritePicture(XmlWriterNode* node, const ExportPicture* picture);
+
+  // ---- Text frames (graphics/text_frames.cc) --------------------------------
+
+  // Finds the page-level frame among the image's pre-trailer items and
+  // sets m_objects.pageFrame's content and geometry.
+  void FindPageFrame();
+  // Writes `object` (a frame, the page-level frame or an OLE placeholder)
+  // as a VML text box with `border_width` and `fill_color` under `node`;
+  // returns its v:textbox node, or null.
+  XmlWriterNode* WriteTextFrame(XmlWriterNode* node, const ExportObject* object,
+                                uint16_t border_width, int32_t fill_color);
+  // Writes the content of `frame` under `textbox` through a nested export.
+  void WriteTextboxContent(XmlWriterNode* textbox, ExportFrame* frame, ExportStoryList list);
+
+  // ---- Embedded objects (graphics/ole_object_writer.cc) ---------------------
+
+  // Creates the preview and embedding parts and ids of `object` from the
+  // `storage_size` bytes of storage in its data `data`, and appends it to
+  // `list`. False when it cannot.
+  bool AddOleParts(std::span<const uint8_t> data, uint32_t storage_size,
+                   std::unique_ptr<ExportOleObject> object, ExportObjectList& list, bool anchored);
+  // Writes `object` under `node` (the placeholder box without an embedding).
+  // False for a null node or object, a node of no part, or a relationship
+  // that cannot be added.
+  bool WriteOleObject(XmlWriterNode* node, const ExportOleObject* object);
 
   // ==== fields/ ===============================================================
 
@@ -523,6 +599,7 @@ class CFExport {
   ExportListState m_lists;
   ExportFieldState m_fields;
   ExportTableState m_tables;
+  ExportObjectState m_objects;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_
