@@ -61,6 +61,11 @@ const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 const WCHAR* V() { return NamespacePrefix(kNsVml); }
 const WCHAR* O() { return NamespacePrefix(kNsVmlOffice); }
 
+// Adds under `parent` the element `element` of namespace `ns`.
+XmlWriterNode* AddIn(XmlWriterNode* parent, NamespaceId ns, ElementId element) {
+  return parent->AddChild(element, NamespacePrefix(ns), NamespaceUri(ns));
+}
+
 // Raises the CFError of a failed COM call of the object's storage or data
 // cache: 3 for out of memory, else 5.
 void ThrowOleFailure(HRESULT result) {
@@ -244,7 +249,7 @@ bool CFExport::WriteOleObject(XmlWriterNode* node, const ExportOleObject* object
   std::vector<const OpcPart*>& defined = ShapetypeParts();
   if (std::find(defined.begin(), defined.end(), part) == defined.end()) WriteShapetype75(holder);
 
-  XmlWriterNode* shape = holder->AddChild(kElementShape, v);
+  XmlWriterNode* shape = AddIn(holder, kNsVml, kElementShape);
   WideString name;
   GetObjectName(object->objectNumber, name);
   shape->SetAttribute(kAttributeLowerId, nullptr, name);
@@ -262,7 +267,7 @@ bool CFExport::WriteOleObject(XmlWriterNode* node, const ExportOleObject* object
   image->SetAttribute(kAttributeTitle, o, WTEXT(""));
   if (object->anchored) WriteVmlWrap(shape, *object);
 
-  XmlWriterNode* ole = holder->AddChild(kElementOLEObject, o);
+  XmlWriterNode* ole = AddIn(holder, kNsVmlOffice, kElementOLEObject);
   ole->SetAttribute(kAttributeType, nullptr, WTEXT("Embed"));
   ole->SetAttribute(kAttributeProgID, nullptr, object->progId);
   ole->SetAttribute(kAttributeShapeID, nullptr, name);
@@ -277,7 +282,7 @@ bool CFExport::WriteShapetype75(XmlWriterNode* node) {
   if (node == nullptr) return false;
   const WCHAR* v = V();
   const WCHAR* o = O();
-  XmlWriterNode* type = node->AddChild(kElementShapetype, v);
+  XmlWriterNode* type = AddIn(node, kNsVml, kElementShapetype);
   type->SetAttribute(kAttributeLowerId, nullptr, kShapetypeId);
   type->SetAttribute(kAttributeCoordsize, nullptr, kShapeCoordinates);
   type->SetIntAttribute(kAttributeSpt, o, kPictureFrameShapeType);
@@ -293,7 +298,7 @@ bool CFExport::WriteShapetype75(XmlWriterNode* node) {
   path->SetAttribute(kAttributeExtrusionok, o, WTEXT("f"));
   path->SetAttribute(kAttributeGradientshapeok, nullptr, WTEXT("t"));
   path->SetAttribute(kAttributeConnecttype, o, WTEXT("rect"));
-  XmlWriterNode* lock = type->AddChild(kElementLock, o);
+  XmlWriterNode* lock = AddIn(type, kNsVmlOffice, kElementLock);
   lock->SetAttribute(kAttributeExt, v, WTEXT("edit"));
   lock->SetAttribute(kAttributeAspectratio, nullptr, WTEXT("t"));
   if (OpcPart* part = node->GetPart(); part != nullptr) ShapetypeParts().push_back(part);
@@ -306,8 +311,9 @@ void CFExport::WriteOlePlaceholder(XmlWriterNode* node, const ExportObject* obje
   if (text_box == nullptr) return;
   text_box->SetAttribute(kAttributeInset, nullptr, kPlaceholderInset);
   const WCHAR* w = W();
-  XmlWriterNode* run =
-      text_box->AddChild(kElementTxbxContent, w)->AddChild(kElementP, w)->AddChild(kElementR, w);
+  XmlWriterNode* run = AddIn(text_box, kNsWordprocessingMain, kElementTxbxContent)
+                           ->AddChild(kElementP, w)
+                           ->AddChild(kElementR, w);
   run->AddChild(kElementRPr, w)
       ->AddChild(kElementSz, w)
       ->SetIntAttribute(kAttributeVal, w, kPlaceholderTextSize);

@@ -49,7 +49,11 @@ constexpr uint32_t kFrameLengthOffsets[] = {28, 30, 32};
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 const WCHAR* V() { return NamespacePrefix(kNsVml); }
 const WCHAR* O() { return NamespacePrefix(kNsVmlOffice); }
-const WCHAR* W10() { return NamespacePrefix(kNsVmlWord); }
+
+// Adds under `parent` the element `element` of namespace `ns`.
+XmlWriterNode* AddIn(XmlWriterNode* parent, NamespaceId ns, ElementId element) {
+  return parent->AddChild(element, NamespacePrefix(ns), NamespaceUri(ns));
+}
 
 bool MeansNoFill(int32_t color) {
   return std::find(std::begin(kNoFillColors), std::end(kNoFillColors),
@@ -155,7 +159,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
   const WCHAR* v = V();
   const WCHAR* o = O();
   XmlWriterNode* shape =
-      node->AddChild(kElementR, W())->AddChild(kElementPict, W())->AddChild(kElementShape, v);
+      AddIn(node->AddChild(kElementR, W())->AddChild(kElementPict, W()), kNsVml, kElementShape);
   WideString text;
   if (object->pageRelative) {
     AddIgnoreMarker(text);
@@ -180,7 +184,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
   shape->SetAttribute(kAttributeStyle, nullptr, text);
 
   if (object->pageRelative) {
-    XmlWriterNode* lock = shape->AddChild(kElementLock, o);
+    XmlWriterNode* lock = AddIn(shape, kNsVmlOffice, kElementLock);
     lock->SetAttribute(kAttributeExt, v, WTEXT("edit"));
     lock->SetAttribute(kAttributeSelection, nullptr, WTEXT("t"));
   }
@@ -190,7 +194,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
   path->SetAttribute(kAttributeConnecttype, o, WTEXT("rect"));
   XmlWriterNode* text_box = shape->AddChild(kElementTextbox, v);
   WriteVmlWrap(shape, *object);
-  if (!object->anchored) shape->AddChild(kElementAnchorlock, W10());
+  if (!object->anchored) AddIn(shape, kNsVmlWord, kElementAnchorlock);
   return text_box;
 }
 
@@ -201,7 +205,7 @@ void CFExport::WriteVmlWrap(XmlWriterNode* shape, const ExportObject& object) {
       type = WTEXT("topAndBottom");
     if (object.wrapKind == static_cast<uint16_t>(HostWrapKind::Square)) type = WTEXT("square");
   }
-  shape->AddChild(kElementWrap, W10())->SetAttribute(kAttributeLowerType, nullptr, type);
+  AddIn(shape, kNsVmlWord, kElementWrap)->SetAttribute(kAttributeLowerType, nullptr, type);
 }
 
 void CFExport::WriteTextboxContent(XmlWriterNode* text_box, ExportFrame* frame,
@@ -218,7 +222,7 @@ void CFExport::WriteTextboxContent(XmlWriterNode* text_box, ExportFrame* frame,
     }
     text_box->SetAttribute(kAttributeInset, nullptr, inset);
   }
-  XmlWriterNode* content = text_box->AddChild(kElementTxbxContent, W());
+  XmlWriterNode* content = AddIn(text_box, kNsWordprocessingMain, kElementTxbxContent);
   // The nested export goes with its scope, also when its run throws.
   const auto nested = std::make_unique<CFExport>(this, frame);
   nested->RunNested(content, list);
