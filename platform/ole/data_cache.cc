@@ -300,10 +300,11 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
         OLECHAR name[12];
         PresentationName(index, name);
         IStream* stream = nullptr;
-        if (FAILED(
-                storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
-          break;
-        }
+        const HRESULT opened =
+            storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+        // The presentations end at the first number without a stream.
+        if (opened == STG_E_FILENOTFOUND) break;
+        if (FAILED(opened)) return opened;
         std::vector<uint8_t> bytes;
         const HRESULT read = ReadAll(stream, &bytes);
         stream->Release();

@@ -66,6 +66,10 @@ XmlWriterNode* AddIn(XmlWriterNode* parent, NamespaceId ns, ElementId element) {
   return parent->AddChild(element, NamespacePrefix(ns), NamespaceUri(ns));
 }
 
+bool IsOutOfMemory(HRESULT result) {
+  return result == E_OUTOFMEMORY || result == STG_E_INSUFFICIENTMEMORY;
+}
+
 // Raises the CFError of a failed COM call of the object's storage or data
 // cache: 3 for out of memory, else 5.
 void ThrowOleFailure(HRESULT result) {
@@ -136,18 +140,26 @@ bool CFExport::AddOleParts(std::span<const uint8_t> data, uint32_t storage_size,
   ComPtr<IStorage> storage;
   result = StgOpenStorageOnILockBytes(lock_bytes.get(), nullptr, kStorageMode, nullptr, 0,
                                       storage.Receive());
-  if (result == E_OUTOFMEMORY) ThrowOleFailure(result);
+  if (IsOutOfMemory(result)) ThrowOleFailure(result);
   if (FAILED(result)) {
     list.push_back(std::move(object));
     return true;
   }
 
+  // The ProgID of the storage's class; none when it cannot be had, unless
+  // memory ran out.
   STATSTG stat{};
-  if (SUCCEEDED(storage->Stat(&stat, STATFLAG_NONAME))) {
+  result = storage->Stat(&stat, STATFLAG_NONAME);
+  if (IsOutOfMemory(result)) ThrowOleFailure(result);
+  if (SUCCEEDED(result)) {
     LPOLESTR prog_id = nullptr;
-    if (SUCCEEDED(ProgIDFromCLSID(stat.clsid, &prog_id)) && prog_id != nullptr)
-      object->progId = prog_id;
-    CoTaskMemFree(prog_id);
+    result = ProgIDFromCLSID(stat.clsid, &prog_id);
+    if (IsOutOfMemory(result)) ThrowOleFailure(result);
+    if (SUCCEEDED(result) && prog_id != nullptr) {
+      const WideString text(prog_id);
+      CoTaskMemFree(prog_id);
+      object->progId = text;
+    }
   }
 
   // The preview, from the presentation the storage caches.
@@ -158,7 +170,7 @@ bool CFExport::AddOleParts(std::span<const uint8_t> data, uint32_t storage_size,
   if (FAILED(cache->QueryInterface(IID_IPersistStorage, persist.ReceiveVoid())))
     ThrowCFError(FilterError::WriteFailed);
   result = persist->Load(storage.get());
-  if (result == E_OUTOFMEMORY) ThrowOleFailure(result);
+  if (IsOutOfMemory(result)) ThrowOleFailure(result);
   if (FAILED(result)) {
     list.push_back(std::move(object));
     return true;
@@ -170,7 +182,9 @@ bool CFExport::AddOleParts(std::span<const uint8_t> data, uint32_t storage_size,
   {
     FORMATETC format = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
     HeldMedium held;
-    held.held = SUCCEEDED(data_object->GetData(&format, &held.medium));
+    result = data_object->GetData(&format, &held.medium);
+    if (IsOutOfMemory(result)) ThrowOleFailure(result);
+    held.held = SUCCEEDED(result);
     if (held.held) {
       CopyPictureMetafile(held.medium.hMetaFilePict, preview);
     } else if (DibToMetafile(data_object.get(), preview) == 0) {
