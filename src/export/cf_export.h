@@ -215,9 +215,8 @@ class CFExport {
   // Writes, under `story`, the story whose blocks the current walk
   // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
   // runs with their properties, breaks, list numbering, fields and
-  // bookmarks, tables (nested ones included) and, in the main body, section
-  // properties. Objects and anchors are not written as such: their text is
-  // written as plain paragraphs and their anchors are dropped.
+  // bookmarks, tables (nested ones included), the objects at their anchors
+  // and, in the main body, section properties.
   // Throws CFError 2 for a paragraph, run or span that does not fit its
   // block, 9 for a section break beyond the resolved sections.
   void WriteStory(XmlWriterNode* story);
@@ -484,6 +483,17 @@ class CFExport {
   bool WriteNextObject(XmlWriterNode* node, ExportStoryList list, bool anchored);
   // The next anchored record of `list` (its frame's, nested), or null.
   const ExportObject* PeekAnchoredObject(ExportStoryList list) const;
+  // The story writer's calls for the current block (m_image.block): its
+  // start chooses the story list and counts the block's objects; at a
+  // paragraph whose first position is `first`, the anchored records of the
+  // story (m_objects.storySection and storySlot) anchored there; at an
+  // anchor character, the next inline record, written or (`skip`) passed
+  // over; at the block's end, the records of the block not written are
+  // passed over, so that the next block starts at its own records.
+  void StartBlockObjects();
+  void WriteAnchoredObjects(XmlWriterNode* paragraph, uint32_t first);
+  void WriteInlineObject(XmlWriterNode* paragraph, bool skip);
+  void EndBlockObjects();
   // Skips the next inline record of `list` without writing it.
   void AdvanceObjectCursor(ExportStoryList list);
   // Destroys every record of the four lists.

@@ -1,7 +1,8 @@
 // The round trip of the corpus through the image: every document that
 // imports is exported and the package imported again; the second image
 // holds the same text, paragraph and character formats, list bytes, style
-// records and table records as the first, but where a table of known
+// records, table records and objects (types, sizes, picture bytes) as the
+// first, but where a table of known
 // differences names a value the package cannot carry. The exported parts
 // keep the schema's element order.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_data.h"
+#include "hostimage/host_object_types.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/text/wide_string.h"
@@ -81,9 +86,14 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
     {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
     {"style.list.", "open: the list bytes of heading styles"},
-    {"objects",
-     "the package as the export writes it carries no pictures or objects: their anchor "
+    {"objects.standIns",
+     "open: text frames and embedded objects are written by stand-ins: their anchor "
      "characters go"},
+    {"object.anchor",
+     "open: a negative offset of an anchored object comes back one twip nearer to 0"},
+    {"object.run.",
+     "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
+     "the paragraph's run properties"},
     {"table.cellProps.row",
      "open: a cell without borders, margins or shading takes its row's flags and height on "
      "the second import"},
@@ -96,6 +106,9 @@ const std::map<std::string, const char*> kKnownDocuments = {
      "styles and paragraphs after it inherit is lost"},
     {"mammoth.js/external-picture.docx",
      "open: the default paragraph font's colour 0 becomes automatic"},
+    {"pydocx/has_missing_image.docx",
+     "its picture's part is missing: the import links it to the marker \"Unknown Format\", "
+     "whose space the relationship's target escapes"},
     {"mammoth.js/utf8-bom.docx",
      "open: the default paragraph font's colour 0 becomes automatic, a run's face changes"},
     {"poi/55733.docx", "open: a paragraph gains widow control and a run's size changes"},
@@ -226,7 +239,76 @@ struct StoryFacts {
   std::vector<Fields> paragraphs;  // paragraph fields and list fields
   std::vector<Fields> tables;
   std::vector<SheetStyle> styles;
+  // The inline objects (in text order, one per anchor character) and then
+  // the anchored objects of every block.
+  std::vector<Fields> objects;
+  // Per anchor character of `text`, the HostObjectType of its object.
+  std::vector<uint32_t> anchorTypes;
 };
+
+// The object types whose writers are stand-ins: their objects do not come
+// back.
+bool WrittenByStandIn(uint32_t type) {
+  return type == static_cast<uint32_t>(HostObjectType::TextFrame) ||
+         type == static_cast<uint32_t>(HostObjectType::Ole);
+}
+
+// FNV-1a of a byte range, to compare picture bytes.
+std::string Digest(std::span<const uint8_t> bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return std::to_string(bytes.size()) + ":" + std::to_string(h);
+}
+
+// The fields of one object: its type, size and scales and, for a picture,
+// its type text, link path and bytes. A metafile's placeable header is not
+// compared: the package holds the metafile without it, and the second
+// import makes one.
+Fields ObjectFields(uint32_t type, int64_t width, int64_t height, uint32_t scale_x,
+                    uint32_t scale_y, std::span<const uint8_t> data) {
+  Fields fields = {{"object.type", std::to_string(type)},
+                   {"object.size", std::to_string(width) + "x" + std::to_string(height)},
+                   {"object.scale", std::to_string(scale_x) + "," + std::to_string(scale_y)}};
+  if (type == static_cast<uint32_t>(HostObjectType::Picture)) {
+    const std::optional<HostPictureData> picture = ReadHostPictureData(data);
+    if (!picture) {
+      fields.emplace_back("picture.data", "malformed");
+      return fields;
+    }
+    std::span<const uint8_t> bytes = picture->picture;
+    if (picture->type == "wmf" && bytes.size() >= 22) bytes = bytes.subspan(22);
+    fields.emplace_back("picture.type", picture->type);
+    fields.emplace_back("picture.link",
+                        std::string(picture->linkPath.begin(), picture->linkPath.end()));
+    fields.emplace_back("picture.bytes", Digest(bytes));
+  }
+  // The place of the text frames' stories and the embedded objects'
+  // storage bytes.
+  return fields;
+}
+
+void ReadObjects(const HostImageView& view, StoryFacts& facts) {
+  const uint8_t* at = view.inlineObjects;
+  for (uint32_t i = 0; at != nullptr && i < view.counts.inlineObjectCount; ++i) {
+    const HostInlineObjectHead head = HostInlineObjectHead::Read(at);
+    facts.objects.push_back(ObjectFields(head.type, head.width, head.height, head.scaleX,
+                                         head.scaleY,
+                                         {at + HostInlineObjectHead::kSize, head.dataSize}));
+    facts.anchorTypes.push_back(head.type);
+    at += HostInlineObjectHead::kSize + head.dataSize;
+  }
+  at = view.anchoredObjects;
+  for (uint32_t i = 0; at != nullptr && i < view.anchoredObjectCount; ++i) {
+    const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(at);
+    Fields fields = ObjectFields(head.type, head.width, head.height, head.scaleX, head.scaleY,
+                                 {at + HostAnchoredObjectHead::kSize, head.dataSize});
+    fields.emplace_back("object.anchor", std::to_string(head.position) + "@" +
+                                             std::to_string(head.x) + "," + std::to_string(head.y));
+    fields.emplace_back("object.wrap", std::to_string(head.anchoring));
+    facts.objects.push_back(std::move(fields));
+    at += HostAnchoredObjectHead::kSize + head.dataSize;
+  }
+}
 
 Fields TableFields(const uint8_t* record, const HostImageView& view, uint32_t offset) {
   const HostTableRecordHead head = HostTableRecordHead::Read(record);
@@ -332,6 +414,7 @@ void ReadBlock(const HostImageView& view, bool last_block, StoryFacts& facts) {
   };
   tables(view.tables, counts.tableCount);
   tables(view.nestedTables, view.nestedTableCount);
+  ReadObjects(view, facts);
 }
 
 StoryFacts ReadStory(const std::vector<uint8_t>& image) {
@@ -371,13 +454,21 @@ void CompareAll(const char* count_name, const std::vector<Fields>& a, const std:
 // of the second, by field name.
 std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryFacts& b) {
   std::map<std::string, std::string> differences;
-  WideString without_objects = a.text;
-  std::erase(without_objects, WTEXT('\x0001'));
-  if (a.text != b.text && without_objects == b.text) {
-    // Only the object characters went: every position after them is
-    // shifted, so nothing that names positions is compared.
-    differences["objects"] =
-        std::to_string(a.text.size() - b.text.size()) + " object characters went";
+  // The anchor characters of the objects the stand-ins write go.
+  WideString without_stand_ins;
+  size_t anchor = 0;
+  for (WCHAR unit : a.text) {
+    if (unit == WTEXT('\x0001') && anchor < a.anchorTypes.size() &&
+        WrittenByStandIn(a.anchorTypes[anchor++])) {
+      continue;
+    }
+    without_stand_ins.push_back(unit);
+  }
+  if (a.text != b.text && without_stand_ins == b.text) {
+    // Every position after them is shifted, so nothing that names
+    // positions is compared.
+    differences["objects.standIns"] =
+        std::to_string(a.text.size() - b.text.size()) + " anchor characters went";
     return differences;
   }
   if (a.text != b.text) {
@@ -395,8 +486,24 @@ std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryF
         if (ra != rb) differences["run.coverage"] = "a unit without a run";
         continue;
       }
+      if (a.text[k] == WTEXT('\x0001')) {
+        std::map<std::string, std::string> object_run;
+        Compare(a.runs[ra], b.runs[rb], object_run);
+        for (const auto& [field, example] : object_run)
+          differences.emplace("object." + field, example);
+        continue;
+      }
       if (compared.insert({ra, rb}).second) Compare(a.runs[ra], b.runs[rb], differences);
     }
+    // The objects the stand-ins write do not come back.
+    std::vector<Fields> objects_a;
+    for (const Fields& object : a.objects) {
+      if (!WrittenByStandIn(static_cast<uint32_t>(std::stoul(object.front().second))))
+        objects_a.push_back(object);
+    }
+    if (objects_a.size() != a.objects.size())
+      differences["objects.standIns"] = "their objects went";
+    CompareAll("object.count", objects_a, b.objects, differences);
   }
   CompareAll("paragraph.count", a.paragraphs, b.paragraphs, differences);
   std::vector<Fields> styles_a;

@@ -75,6 +75,10 @@ struct ExportPicture : ExportObject, RelationshipIdOwner {
   PartUri target;
 };
 
+// The file name of a linked picture: its link path after the last "\\", the
+// whole path without one; empty for an embedded picture.
+WideString ImageFileName(const ExportPicture& picture);
+
 // An embedded OLE object: ids [kPreviewId] of the preview image and
 // [kEmbeddingId] of the embedding (0 until the parts exist), their parts'
 // names and the ProgID.
@@ -137,6 +141,15 @@ struct ExportObjectState {
   uint32_t oleCounter = 0;
   // The parts whose tree holds the VML shape type of embedded objects.
   std::vector<const OpcPart*> shapetypeParts;
+  // The story being written: its list, the section and slot its anchored
+  // records carry (0 and -1 for the body and frame content), the inline
+  // records of the current block still to come and the end of its
+  // anchored records.
+  ExportStoryList storyList = ExportStoryList::kBody;
+  int32_t storySection = 0;
+  int32_t storySlot = -1;
+  size_t blockInlineLeft = 0;
+  size_t blockAnchoredEnd = 0;
   // The page-level frame (kind frame, page-relative at collection).
   ExportFrame pageFrame;
   // In a nested export: the frame whose content it writes.
