@@ -337,3 +337,55 @@ TEST(WriteOleObject, AnObjectWithoutEmbeddingIsAGreyBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body of the export of an image whose paragraph holds an inline OLE
+// object of 2880 x 1440 twips with the record `record`.
+std::string BodyWithObject(const Bytes& record, Bytes* package = nullptr) {
+  TestBlock block = Paragraphs({WideString(WTEXT("A")) + WCHAR{1} + WTEXT("B")});
+  block.inlineObjects = {
+      TestInlineObject{.type = 0x8001, .width = 2880, .height = 1440, .data = record}};
+  const ExportOutcome outcome = ExportToBlock(BuildImage(StoryImage({BuildBlock(block)})));
+  if (outcome.code != 0) return "code " + std::to_string(outcome.code);
+  if (package != nullptr) *package = outcome.package;
+  return Compact(EntryText(outcome.package, "word/document.xml"));
+}
+
+TEST(OleObjectsInDocuments, AnObjectIsWrittenWithItsPartsAndDamagedOnesAsThePlaceholder) {
+  const Bytes storage =
+      Storage(kPackageClass, PresentationStream(CF_METAFILEPICT, SmallMetafile(), 50, 50));
+  Bytes package;
+  const std::string good = BodyWithObject(OleRecord(storage), &package);
+  EXPECT_NE(good.find("<o:OLEObject Type=\"Embed\" ProgID=\"Package\""), std::string::npos) << good;
+  const std::map<std::string, std::string> entries = PackageEntries(package);
+  ASSERT_TRUE(entries.contains("word/embeddings/OLEObject0001.bin"));
+  EXPECT_EQ(entries.at("word/embeddings/OLEObject0001.bin"),
+            std::string(storage.begin(), storage.end()));
+  EXPECT_TRUE(entries.contains("word/media/OLEImage0001.wmf"));
+
+  Bytes other_class = OleRecord(storage);
+  other_class[HostOleRecordHead::kClassNameOffset] = 'X';
+  Bytes not_a_storage = OleRecord(Bytes(1024, 0x5A));
+  Bytes storage_past_data = OleRecord(storage);
+  PokeLe32(storage_past_data, HostOleRecordHead::kStorageSizeOffset,
+           static_cast<uint32_t>(storage.size() + 1));
+  const struct {
+    const char* name;
+    Bytes record;
+  } cases[] = {
+      {"a record of another class", other_class},
+      {"a storage that is no compound file", not_a_storage},
+      {"a storage count past the data", storage_past_data},
+      {"no record at all", Bytes(10, 0)},
+  };
+  for (const auto& c : cases) {
+    const std::string body = BodyWithObject(c.record);
+    EXPECT_NE(body.find("<w:sz w:val=\"16\"/></w:rPr><w:t>Problem with OLE-object</w:t>"),
+              std::string::npos)
+        << c.name << ": " << body;
+    EXPECT_EQ(body.find("OLEObject"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace

@@ -433,3 +433,70 @@ TEST(WritePageFrame, WritesTheFrameOnceInTheFirstBodyParagraph) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body paragraph "A", an inline object of `type` with `data`, "B".
+TestImage WithInlineObject(uint16_t type, const Bytes& data) {
+  TestBlock block = Paragraphs({WideString(WTEXT("A")) + WCHAR{1} + WTEXT("B")});
+  block.inlineObjects = {
+      TestInlineObject{.type = type, .width = 2880, .height = 1440, .data = data}};
+  return StoryImage({BuildBlock(block)});
+}
+
+TEST(TextFramesInDocuments, AFrameIsWrittenAtItsAnchorWithItsContent) {
+  const std::string body =
+      Body(WithInlineObject(0x8007, FrameContent(WTEXT("Inside"), FrameLook{.border = 15})));
+  const size_t shape = body.find("<v:shape ");
+  ASSERT_NE(shape, std::string::npos) << body;
+  EXPECT_LT(body.find("A</w:t>"), shape);
+  EXPECT_GT(body.find("B</w:t>"), shape);
+  EXPECT_NE(
+      body.find("strokeweight=\"9525\" style=\"width:143.25pt;height:71.25pt;"
+                "mso-position-horizontal-relative:char;mso-position-vertical-relative:line;\""),
+      std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<w:txbxContent><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr><w:r><w:t "
+                      "xml:space=\"preserve\">Inside</w:t></w:r></w:p></w:txbxContent>"),
+            std::string::npos)
+      << body;
+}
+
+TEST(TextFramesInDocuments, DamagedContentEndsTheExport) {
+  TestImageLayout layout;
+  const Bytes good = BuildImage(StoryImage({BuildBlock(Paragraphs({WTEXT("x")}))}), &layout);
+  Bytes record_lies = good;
+  PokeLe32(record_lies, layout.trailer + 4, 0x7FFFFFFF);
+  Bytes no_blocks = good;
+  PokeLe16(no_blocks, 2, 0);
+  const struct {
+    const char* name;
+    Bytes content;
+    int code;
+  } cases[] = {
+      {"a record passing the content", record_lies, 9},
+      {"no blocks", no_blocks, 9},
+      {"a host version above 1510", FrameContent(WTEXT("x"), FrameLook{.version = 1511}), 10},
+      {"a host version below 1400", FrameContent(WTEXT("x"), FrameLook{.version = 1399}), 1},
+  };
+  for (const auto& c : cases) {
+    int code = -1;
+    Body(WithInlineObject(0x8007, c.content), &code);
+    EXPECT_EQ(code, c.code) << c.name;
+  }
+}
+
+TEST(TextFramesInDocuments, AFrameInsideAFrameIsNotWrittenButKeepsItsPlace) {
+  TestBlock inner = Paragraphs({WideString(WTEXT("C")) + WCHAR{1} + WTEXT("D")});
+  inner.inlineObjects = {TestInlineObject{
+      .type = 0x8007, .width = 100, .height = 100, .data = FrameContent(WTEXT("Deep"))}};
+  TestImage content = StoryImage({BuildBlock(inner)});
+  content.record->margins = {0, 0, 0, 0};
+  const std::string body = Body(WithInlineObject(0x8007, BuildImage(content)));
+  EXPECT_NE(body.find("C</w:t>"), std::string::npos) << body;
+  EXPECT_NE(body.find("D</w:t>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("Deep"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<v:shape ", body.find("<v:shape ") + 1), std::string::npos) << body;
+}
+
+}  // namespace
