@@ -10,6 +10,7 @@
 #include "com_classes.h"
 #include "export/cf_export.h"
 #include "export/graphics/object_units.h"
+#include "export/graphics/vml_markup.h"
 #include "export/package/part_uri.h"
 #include "hostimage/host_object_data.h"
 #include "ole.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr WCHAR kShapetypeId[] = WTEXT("_x0000_t75");
 constexpr WCHAR kShapetypeReference[] = WTEXT("#_x0000_t75");
 constexpr int32_t kPictureFrameShapeType = 75;
-constexpr WCHAR kShapeCoordinates[] = WTEXT("21600,21600");
 constexpr WCHAR kPictureFramePath[] = WTEXT("m@4@5l@4@11@9@11@9@5xe");
 // The formulas of the picture-frame shape type, in order.
 constexpr const WCHAR* kPictureFrameFormulas[] = {
@@ -60,11 +60,6 @@ int32_t HundredthsOfMillimetre(int32_t twips) { return MulDiv(twips, 254, 144); 
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 const WCHAR* V() { return NamespacePrefix(kNsVml); }
 const WCHAR* O() { return NamespacePrefix(kNsVmlOffice); }
-
-// Adds under `parent` the element `element` of namespace `ns`.
-XmlWriterNode* AddIn(XmlWriterNode* parent, NamespaceId ns, ElementId element) {
-  return parent->AddChild(element, NamespacePrefix(ns), NamespaceUri(ns));
-}
 
 bool IsOutOfMemory(HRESULT result) {
   return result == E_OUTOFMEMORY || result == STG_E_INSUFFICIENTMEMORY;
@@ -263,7 +258,7 @@ bool CFExport::WriteOleObject(XmlWriterNode* node, const ExportOleObject* object
   std::vector<const OpcPart*>& defined = ShapetypeParts();
   if (std::find(defined.begin(), defined.end(), part) == defined.end()) WriteShapetype75(holder);
 
-  XmlWriterNode* shape = AddIn(holder, kNsVml, kElementShape);
+  XmlWriterNode* shape = AddElementIn(holder, kNsVml, kElementShape);
   WideString name;
   GetObjectName(object->objectNumber, name);
   shape->SetAttribute(kAttributeLowerId, nullptr, name);
@@ -281,7 +276,7 @@ bool CFExport::WriteOleObject(XmlWriterNode* node, const ExportOleObject* object
   image->SetAttribute(kAttributeTitle, o, WTEXT(""));
   if (object->anchored) WriteVmlWrap(shape, *object);
 
-  XmlWriterNode* ole = AddIn(holder, kNsVmlOffice, kElementOLEObject);
+  XmlWriterNode* ole = AddElementIn(holder, kNsVmlOffice, kElementOLEObject);
   ole->SetAttribute(kAttributeType, nullptr, WTEXT("Embed"));
   ole->SetAttribute(kAttributeProgID, nullptr, object->progId);
   ole->SetAttribute(kAttributeShapeID, nullptr, name);
@@ -296,9 +291,9 @@ bool CFExport::WriteShapetype75(XmlWriterNode* node) {
   if (node == nullptr) return false;
   const WCHAR* v = V();
   const WCHAR* o = O();
-  XmlWriterNode* type = AddIn(node, kNsVml, kElementShapetype);
+  XmlWriterNode* type = AddElementIn(node, kNsVml, kElementShapetype);
   type->SetAttribute(kAttributeLowerId, nullptr, kShapetypeId);
-  type->SetAttribute(kAttributeCoordsize, nullptr, kShapeCoordinates);
+  type->SetAttribute(kAttributeCoordsize, nullptr, kVmlShapeCoordinates);
   type->SetIntAttribute(kAttributeSpt, o, kPictureFrameShapeType);
   type->SetAttribute(kAttributePreferrelative, o, WTEXT("t"));
   type->SetAttribute(kAttributePath, nullptr, kPictureFramePath);
@@ -312,7 +307,7 @@ bool CFExport::WriteShapetype75(XmlWriterNode* node) {
   path->SetAttribute(kAttributeExtrusionok, o, WTEXT("f"));
   path->SetAttribute(kAttributeGradientshapeok, nullptr, WTEXT("t"));
   path->SetAttribute(kAttributeConnecttype, o, WTEXT("rect"));
-  XmlWriterNode* lock = AddIn(type, kNsVmlOffice, kElementLock);
+  XmlWriterNode* lock = AddElementIn(type, kNsVmlOffice, kElementLock);
   lock->SetAttribute(kAttributeExt, v, WTEXT("edit"));
   lock->SetAttribute(kAttributeAspectratio, nullptr, WTEXT("t"));
   if (OpcPart* part = node->GetPart(); part != nullptr) ShapetypeParts().push_back(part);
@@ -325,7 +320,7 @@ void CFExport::WriteOlePlaceholder(XmlWriterNode* node, const ExportObject* obje
   if (text_box == nullptr) return;
   text_box->SetAttribute(kAttributeInset, nullptr, kPlaceholderInset);
   const WCHAR* w = W();
-  XmlWriterNode* run = AddIn(text_box, kNsWordprocessingMain, kElementTxbxContent)
+  XmlWriterNode* run = AddElementIn(text_box, kNsWordprocessingMain, kElementTxbxContent)
                            ->AddChild(kElementP, w)
                            ->AddChild(kElementR, w);
   run->AddChild(kElementRPr, w)

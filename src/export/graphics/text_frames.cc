@@ -9,19 +9,18 @@
 
 #include "export/cf_export.h"
 #include "export/graphics/object_units.h"
+#include "export/graphics/vml_markup.h"
 #include "hostimage/host_image_header.h"
+#include "hostimage/host_image_trailer.h"
 #include "hostimage/host_object_types.h"
 #include "hostimage/host_trailer_records.h"
-#include "runtime/filter_error.h"
-#include "runtime/memory/filter_heap.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/object_name_markers.h"
 
 namespace {
 
-// The frame box and its path in the shape's own coordinates.
-constexpr WCHAR kShapeCoordinates[] = WTEXT("21600,21600");
+// The frame box's path in the shape's own coordinates.
 constexpr WCHAR kTextBoxPath[] = WTEXT("m,l,21600r21600,l21600,xe");
 constexpr int32_t kTextBoxShapeType = 202;
 // Twips per point.
@@ -39,9 +38,6 @@ constexpr uint32_t kPageFrameTopOffset = 10;
 constexpr uint32_t kMinPageFrameData = 14;
 // The least record that holds a frame head.
 constexpr uint32_t kMinFrameRecord = HostDocumentHead::kSize;
-// The trailer: u32 0, u32 record size, then the record.
-constexpr uint32_t kTrailerRecordOffset = 8;
-constexpr uint32_t kTrailerSizeOffset = 4;
 // Offsets in a frame record's head of the three u16 lengths the head
 // declares behind it.
 constexpr uint32_t kFrameLengthOffsets[] = {28, 30, 32};
@@ -49,11 +45,6 @@ constexpr uint32_t kFrameLengthOffsets[] = {28, 30, 32};
 const WCHAR* W() { return NamespacePrefix(kNsWordprocessingMain); }
 const WCHAR* V() { return NamespacePrefix(kNsVml); }
 const WCHAR* O() { return NamespacePrefix(kNsVmlOffice); }
-
-// Adds under `parent` the element `element` of namespace `ns`.
-XmlWriterNode* AddIn(XmlWriterNode* parent, NamespaceId ns, ElementId element) {
-  return parent->AddChild(element, NamespacePrefix(ns), NamespaceUri(ns));
-}
 
 bool MeansNoFill(int32_t color) {
   return std::find(std::begin(kNoFillColors), std::end(kNoFillColors),
@@ -158,8 +149,8 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
 
   const WCHAR* v = V();
   const WCHAR* o = O();
-  XmlWriterNode* shape =
-      AddIn(node->AddChild(kElementR, W())->AddChild(kElementPict, W()), kNsVml, kElementShape);
+  XmlWriterNode* shape = AddElementIn(node->AddChild(kElementR, W())->AddChild(kElementPict, W()),
+                                      kNsVml, kElementShape);
   WideString text;
   if (object->pageRelative) {
     AddIgnoreMarker(text);
@@ -167,7 +158,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
     GetObjectName(object->objectNumber, text);
   }
   shape->SetAttribute(kAttributeLowerId, nullptr, text);
-  shape->SetAttribute(kAttributeCoordsize, nullptr, kShapeCoordinates);
+  shape->SetAttribute(kAttributeCoordsize, nullptr, kVmlShapeCoordinates);
   shape->SetIntAttribute(kAttributeSpt, o, kTextBoxShapeType);
   shape->SetAttribute(kAttributePath, nullptr, kTextBoxPath);
   if (!MeansNoFill(fill_color)) {
@@ -184,7 +175,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
   shape->SetAttribute(kAttributeStyle, nullptr, text);
 
   if (object->pageRelative) {
-    XmlWriterNode* lock = AddIn(shape, kNsVmlOffice, kElementLock);
+    XmlWriterNode* lock = AddElementIn(shape, kNsVmlOffice, kElementLock);
     lock->SetAttribute(kAttributeExt, v, WTEXT("edit"));
     lock->SetAttribute(kAttributeSelection, nullptr, WTEXT("t"));
   }
@@ -194,7 +185,7 @@ XmlWriterNode* CFExport::WriteTextFrame(XmlWriterNode* node, const ExportObject*
   path->SetAttribute(kAttributeConnecttype, o, WTEXT("rect"));
   XmlWriterNode* text_box = shape->AddChild(kElementTextbox, v);
   WriteVmlWrap(shape, *object);
-  if (!object->anchored) AddIn(shape, kNsVmlWord, kElementAnchorlock);
+  if (!object->anchored) AddElementIn(shape, kNsVmlWord, kElementAnchorlock);
   return text_box;
 }
 
@@ -205,7 +196,7 @@ void CFExport::WriteVmlWrap(XmlWriterNode* shape, const ExportObject& object) {
       type = WTEXT("topAndBottom");
     if (object.wrapKind == static_cast<uint16_t>(HostWrapKind::Square)) type = WTEXT("square");
   }
-  AddIn(shape, kNsVmlWord, kElementWrap)->SetAttribute(kAttributeLowerType, nullptr, type);
+  AddElementIn(shape, kNsVmlWord, kElementWrap)->SetAttribute(kAttributeLowerType, nullptr, type);
 }
 
 void CFExport::WriteTextboxContent(XmlWriterNode* text_box, ExportFrame* frame,
@@ -222,7 +213,7 @@ void CFExport::WriteTextboxContent(XmlWriterNode* text_box, ExportFrame* frame,
     }
     text_box->SetAttribute(kAttributeInset, nullptr, inset);
   }
-  XmlWriterNode* content = AddIn(text_box, kNsWordprocessingMain, kElementTxbxContent);
+  XmlWriterNode* content = AddElementIn(text_box, kNsWordprocessingMain, kElementTxbxContent);
   // The nested export goes with its scope, also when its run throws.
   const auto nested = std::make_unique<CFExport>(this, frame);
   nested->RunNested(content, list);
@@ -268,11 +259,11 @@ bool ExportFrame::LocateContent() {
     for (uint32_t b = 1; b < blockCount; ++b) view.ParseNext(0);
     trailer = static_cast<uint64_t>(view.nextBlock - begin);
   }
-  if (trailer > size || size - trailer < kTrailerRecordOffset) return false;
-  const uint32_t record_size = GetU32(begin + trailer + kTrailerSizeOffset);
+  if (trailer > size || size - trailer < HostImageTrailer::kRecordOffset) return false;
+  const uint32_t record_size = GetU32(begin + trailer + HostImageTrailer::kRecordSizeOffset);
   if (record_size < kMinFrameRecord) return false;
   documentRecordSize = record_size;
-  const uint64_t record = trailer + kTrailerRecordOffset;
+  const uint64_t record = trailer + HostImageTrailer::kRecordOffset;
   if (size - record < record_size) return false;
   const uint8_t* head = begin + record;
   uint64_t declared = GetU16(head);
