@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -142,6 +143,11 @@ std::vector<uint8_t> FormatPresentation(const CacheEntry& entry) {
   out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
   return out;
 }
+
+// Releases an interface as its holder goes.
+struct ReleaseInterface {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
 
 template <typename Work>
 HRESULT Guarded(Work work) {
@@ -305,9 +311,11 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
         // The presentations end at the first number without a stream.
         if (opened == STG_E_FILENOTFOUND) break;
         if (FAILED(opened)) return opened;
+        // The stream goes also when reading it runs out of memory.
+        std::unique_ptr<IStream, ReleaseInterface> held(stream);
         std::vector<uint8_t> bytes;
         const HRESULT read = ReadAll(stream, &bytes);
-        stream->Release();
+        held.reset();
         if (FAILED(read)) return read;
         CacheEntry entry;
         if (!ParsePresentation(bytes, &entry) || has(entry.format)) continue;
