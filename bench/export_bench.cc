@@ -9,21 +9,34 @@
 // in tables of one row of two cells (one record per row, as the import
 // writes them).
 //
+// Beside them the corpus documents that carry the most picture bytes (of
+// those that import with result 0), each imported once at start-up: their
+// export beside the same floor over their exported XML parts plus deflating
+// their picture bytes once, as the package writer stores them.
+//
 // The floor runs first; BM_Export then also reports `ratio`: its mean time
 // per export over the floor's mean time per pass (when the floor has run).
+// The corpus folder is the first argument that is not a benchmark flag, or
+// ZRDOX_CORPUS, or ../shared/corpus beside the source tree.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "com.h"
 #include "runtime/text/wide_string.h"
+#include "support/host_image_walk.h"
 #include "support/host_image_writer.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -123,9 +136,9 @@ HGLOBAL BlockOf(const Bytes& bytes) {
   return block;
 }
 
-// The XML entries of one exported package, inflated.
-std::map<std::string, std::string> ExportedParts(int64_t variant) {
-  HGLOBAL input = BlockOf(Image(variant));
+// The entries of one package exported from `image`, inflated.
+std::map<std::string, std::string> ExportedParts(const Bytes& image) {
+  HGLOBAL input = BlockOf(image);
   HGLOBAL output = nullptr;
   int32_t size = 0;
   std::map<std::string, std::string> parts;
@@ -165,13 +178,15 @@ size_t Deflate(const xmlChar* bytes, int length, std::vector<uint8_t>& out) {
   return written;
 }
 
-// The XML parts of the exported package as trees.
+// The XML parts of the package exported from `image` as trees, and the
+// bytes of its other parts (pictures).
 struct FloorTrees {
-  explicit FloorTrees(int64_t variant) {
-    for (const auto& [name, text] : ExportedParts(variant)) {
-      if (name.size() < 4 ||
-          (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+  explicit FloorTrees(const Bytes& image) {
+    for (const auto& [name, text] : ExportedParts(image)) {
+      if (!name.ends_with(".xml") && !name.ends_with(".rels")) {
+        binaries.push_back(text);
         continue;
+      }
       xmlDocPtr doc =
           xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr, 0);
       if (doc != nullptr) docs.push_back(doc);
@@ -184,6 +199,7 @@ struct FloorTrees {
   FloorTrees& operator=(const FloorTrees&) = delete;
 
   std::vector<xmlDocPtr> docs;
+  std::vector<std::string> binaries;
 };
 
 // One pass of the floor: every tree serialised and deflated.
@@ -195,6 +211,10 @@ size_t FloorPass(const FloorTrees& trees, std::vector<uint8_t>& out) {
     xmlDocDumpMemoryEnc(doc, &bytes, &length, "UTF-8");
     total += Deflate(bytes, length, out);
     xmlFree(bytes);
+  }
+  for (const std::string& binary : trees.binaries) {
+    total += Deflate(reinterpret_cast<const xmlChar*>(binary.data()),
+                     static_cast<int>(binary.size()), out);
   }
   return total;
 }
@@ -210,7 +230,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 void BM_ExportFloor(benchmark::State& state) {
   // The same parts as trees, built before timing.
-  const FloorTrees trees(state.range(0));
+  const FloorTrees trees(Image(state.range(0)));
   std::vector<uint8_t> out;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(FloorPass(trees, out));
@@ -245,6 +265,109 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// ---- Corpus documents with pictures ----
+
+// How many of the corpus documents richest in picture bytes are exported.
+constexpr size_t kPictureDocuments = 4;
+
+struct PictureDocument {
+  std::string name;
+  Bytes image;
+  size_t pictureBytes = 0;
+  double floorMs = 0;  // 0 before the floor ran
+};
+
+std::vector<PictureDocument> g_picture_documents;
+
+// The inflated bytes of the package's picture parts (below word/media/).
+size_t PictureBytes(const std::vector<uint8_t>& package) {
+  ZipPackage zip;
+  if (!zip.Open(package)) return 0;
+  size_t total = 0;
+  for (const auto& [name, stored] : zip.parts()) {
+    if (!name.starts_with("word/media/")) continue;
+    SAFEARRAY* array = nullptr;
+    if (stored.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
+    total += array->rgsabound[0].cElements;
+    SafeArrayDestroy(array);
+  }
+  return total;
+}
+
+void LoadPictureDocuments(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  std::vector<std::pair<size_t, fs::path>> candidates;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() || path.extension() != ".docx" ||
+        path.generic_string().find("/broken/") != std::string::npos)
+      continue;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    candidates.emplace_back(PictureBytes(bytes), path);
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [pictures, path] : candidates) {
+    if (g_picture_documents.size() == kPictureDocuments || pictures == 0) break;
+    std::ifstream in(path, std::ios::binary);
+    const ImportedImage imported = ImportToImage({std::istreambuf_iterator<char>(in), {}});
+    if (imported.code != 0) continue;
+    g_picture_documents.push_back(
+        PictureDocument{fs::relative(path, folder).generic_string(), imported.bytes, pictures, 0});
+  }
+}
+
+void BM_CorpusFloor(benchmark::State& state, PictureDocument* document) {
+  const FloorTrees trees(document->image);
+  std::vector<uint8_t> out;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(FloorPass(trees, out));
+  document->floorMs = MillisecondsSince(start) / static_cast<double>(state.iterations());
+  state.counters["picture_bytes"] = static_cast<double>(document->pictureBytes);
+}
+
+void BM_CorpusExport(benchmark::State& state, PictureDocument* document) {
+  HGLOBAL input = BlockOf(document->image);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    HGLOBAL output = nullptr;
+    int32_t size = 0;
+    if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    GlobalFree(output);
+  }
+  const double export_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
+  GlobalFree(input);
+  if (document->floorMs > 0) state.counters["ratio"] = export_ms / document->floorMs;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--", 2) != 0) folder = argv[i];
+  }
+  if (folder.empty() && std::getenv("ZRDOX_CORPUS") != nullptr)
+    folder = std::getenv("ZRDOX_CORPUS");
+  if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
+  LoadPictureDocuments(folder);
+  // Each floor runs before its export, which reports its time as a ratio.
+  for (PictureDocument& document : g_picture_documents) {
+    benchmark::RegisterBenchmark(("CorpusFloor/" + document.name).c_str(), BM_CorpusFloor,
+                                 &document)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("CorpusExport/" + document.name).c_str(), BM_CorpusExport,
+                                 &document)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "export/fonts/font_entry.h"
 #include "export/fonts/font_state.h"
 #include "export/formatting/formatting_state.h"
+#include "export/graphics/export_objects.h"
 #include "export/image/image_state.h"
 #include "export/numbering/list_table.h"
 #include "export/package/opc_package.h"
@@ -62,6 +64,9 @@ class CFExport {
   // frame's export passes the export it is nested in, whose object-name
   // pool, marker number, font list and style list it shares.
   CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent = nullptr);
+  // The export of the content of `frame`, nested in `parent` (both kept
+  // alive by the caller), which RunNested writes into its parent's tree.
+  CFExport(CFExport* parent, ExportFrame* frame);
   // Unlocks the input, frees an output block not handed over, destroys the
   // package, and then (m_com) uninitialises COM when this object
   // initialised it.
@@ -74,6 +79,9 @@ class CFExport {
   // Throws CFError (or std::bad_alloc, ComError) on failure; then nothing is
   // handed over and the size cell is left alone.
   void Run();
+  // A nested export's whole run: InitNested, then the frame's story under
+  // `node` (its w:txbxContent); `list` is the story list the frame is in.
+  void RunNested(XmlWriterNode* node, ExportStoryList list);
 
  protected:
   // Checks and locks the input, checks the output cells, reads the
@@ -87,6 +95,12 @@ class CFExport {
   // Resets the story state, the page record, the default tabs and the
   // number stream's format.
   void SetDefaults();
+  // Takes the frame's content as the image, with the checks of OpenInput,
+  // the page settings of its document record, the story mode of `list`,
+  // and the language, resolution, style count and symbol font of the
+  // parent. Throws CFError 9 without a parent or frame, 1 for content
+  // without a usable header, 10 for a host version above 1510.
+  void InitNested(ExportStoryList list);
   // A new XML part `name` of `content_type` with its relationship from the
   // package or from "/word/document.xml", as the content type decides.
   // Returns the part's root node, or null (adding nothing) for a content
@@ -201,9 +215,8 @@ class CFExport {
   // Writes, under `story`, the story whose blocks the current walk
   // (StartStory, RestartStory) holds, all that remain of them: paragraphs,
   // runs with their properties, breaks, list numbering, fields and
-  // bookmarks, tables (nested ones included) and, in the main body, section
-  // properties. Objects and anchors are not written as such: their text is
-  // written as plain paragraphs and their anchors are dropped.
+  // bookmarks, tables (nested ones included), the objects at their anchors
+  // and, in the main body, section properties.
   // Throws CFError 2 for a paragraph, run or span that does not fit its
   // block, 9 for a section break beyond the resolved sections.
   void WriteStory(XmlWriterNode* story);
@@ -438,9 +451,124 @@ class CFExport {
 
   // ---- Objects (graphics/object_collector.cc) -------------------------------
 
-  // Gathers the pictures and embedded objects of every story into parts of
-  // their own before the stories are written.
+  // Collects every object of the image, once, before any story is written:
+  // the page-level frame, then the objects of the headers and footers (in
+  // section and slot order) into list kHeadersFooters, then those of the
+  // main body into list kBody; creates the media parts and fixes every
+  // relationship id and object name. Throws CFError 1 or 2 for a block that
+  // does not parse, 9 for a frame whose content does not locate or an OLE
+  // object whose parts cannot be made.
   void CollectObjects();
+  // Appends to `list` one record for each inline (`anchored` false) or
+  // anchored object of the parsed block `view`, in block order, with
+  // `section` and `slot`; `in_frame` for the blocks of a frame's content,
+  // whose anchored objects are not collected and whose frames are records
+  // that write nothing. Objects whose data do not hold what their type
+  // needs become such records too.
+  void CollectStoryObjects(const HostImageView& view, ExportObjectList& list, int32_t section,
+                           int32_t slot, bool anchored, bool in_frame);
+  // Fills the picture record from its data `data`: the media part or the
+  // external link and its relationship id. False, adding nothing, for a
+  // picture the export does not write (an unknown type, sizes that do not
+  // fit the data).
+  bool CollectPicture(ExportPicture& picture, std::span<const uint8_t> data);
+  // Collects the inline objects of the content of `frame`, whose data are
+  // `data`, into its child list and locates its document record. Throws
+  // CFError 9 when the content does not locate.
+  void CollectFrame(ExportFrame& frame, std::span<const uint8_t> data);
+  // Writes the next record of the inline or anchored list `list` (in a
+  // nested export, its frame's) under `node` and advances its cursor. False
+  // when the list is exhausted. Throws CFError 9 when the record's writer
+  // fails.
+  bool WriteNextObject(XmlWriterNode* node, ExportStoryList list, bool anchored);
+  // The next anchored record of `list` (its frame's, nested), or null.
+  const ExportObject* PeekAnchoredObject(ExportStoryList list) const;
+  // The story writer's calls for the current block (m_image.block): its
+  // start chooses the story list and counts the block's objects; at a
+  // paragraph whose first position is `first`, the anchored records of the
+  // story (m_objects.storySection and storySlot) anchored there; at an
+  // anchor character, the next inline record, written or (`skip`) passed
+  // over; at the block's end, the records of the block not written are
+  // passed over, so that the next block starts at its own records.
+  void StartBlockObjects();
+  void WriteAnchoredObjects(XmlWriterNode* paragraph, uint32_t first);
+  void WriteInlineObject(XmlWriterNode* paragraph, bool skip);
+  void EndBlockObjects();
+  // Skips the next inline record of `list` without writing it.
+  void AdvanceObjectCursor(ExportStoryList list);
+  // Destroys every record of the four lists.
+  void FreeObjects();
+  // The counters this export draws from (its parent's when nested): the
+  // z-order of pictures and embedded objects (from 1000000), of text frames
+  // (from 1), the number of the last media picture and of the last embedded
+  // object.
+  int32_t& PictureZIndex();
+  int32_t& FrameZIndex();
+  uint32_t& ImageCounter();
+  uint32_t& OleCounter();
+
+  // ---- Pictures (graphics/picture_writer.cc) --------------------------------
+
+  // Writes `picture` as a w:r holding a w:drawing (wp:inline or wp:anchor)
+  // under `node`, adding its image relationship to the part of the node's
+  // tree once. False for a null node or picture, a node of no part, or a
+  // relationship that cannot be added.
+  bool WritePicture(XmlWriterNode* node, const ExportPicture* picture);
+
+  // ---- Text frames (graphics/text_frames.cc) --------------------------------
+
+  // Finds the page-level frame among the image's pre-trailer items and
+  // sets m_objects.pageFrame's content and geometry.
+  void FindPageFrame();
+  // Writes `object` (a frame, the page-level frame or an OLE placeholder)
+  // as a VML text box with `border_width` and `fill_color` under `node`;
+  // returns its v:textbox node, or null.
+  XmlWriterNode* WriteTextFrame(XmlWriterNode* node, const ExportObject* object,
+                                uint16_t border_width, int32_t fill_color);
+  // Sets the inset of `textbox` from the internal margins of the frame's
+  // record and writes the content of `frame` into a w:txbxContent under it
+  // through a nested export; `list` is the story list the frame is in.
+  void WriteTextboxContent(XmlWriterNode* textbox, ExportFrame* frame, ExportStoryList list);
+  // The page-level frame under `paragraph` (the first of the main body):
+  // its text box with the document's background as fill, and its content.
+  void WritePageFrame(XmlWriterNode* paragraph);
+  // Places the page-level frame of the pre-trailer item at `item`, whose
+  // data `content` (`content_size` bytes) hold the frame's content image:
+  // on the first section's page, inside its margins, less its border.
+  void PlacePageFrame(const uint8_t* item, const uint8_t* content, uint32_t content_size);
+  // The VML style text of `object` into `out`: size, and for an anchored
+  // object position, z-index, alignment and wrap distances; an inline text
+  // frame (`text_frame`) is placed by character and line. Takes a z-index
+  // from the frame counter (`text_frame`) or the picture counter.
+  void BuildVmlStyle(WideString& out, const ExportObject& object, int64_t width, int64_t height,
+                     int64_t left, int64_t top, bool text_frame);
+  // "right" or "center" for those alignment bits alone, else "left".
+  static const WCHAR* HorizontalAlignText(uint16_t bits);
+  // The w10:wrap of `object` under `shape`: its wrap kind when anchored,
+  // "none" when inline.
+  static void WriteVmlWrap(XmlWriterNode* shape, const ExportObject& object);
+
+  // ---- Embedded objects (graphics/ole_object_writer.cc) ---------------------
+
+  // Creates the preview and embedding parts and ids of `object` from the
+  // `storage_size` bytes of storage in its data `data`, and appends it to
+  // `list`. False when it cannot.
+  bool AddOleParts(std::span<const uint8_t> data, uint32_t storage_size,
+                   std::unique_ptr<ExportOleObject> object, ExportObjectList& list, bool anchored);
+  // Writes `object` under `node` (the placeholder box without an embedding).
+  // False for a null node or object, a node of no part, or a relationship
+  // that cannot be added.
+  bool WriteOleObject(XmlWriterNode* node, const ExportOleObject* object);
+  // Writes the picture-frame shape type (v:shapetype "_x0000_t75") under
+  // `node` and records the part of its tree as defining it. False for a
+  // null node.
+  bool WriteShapetype75(XmlWriterNode* node);
+  // Writes `object` as a light grey box without a border holding `text` in
+  // 8-point type.
+  void WriteOlePlaceholder(XmlWriterNode* node, const ExportObject* object, WideStringView text);
+  // The parts whose tree defines the picture-frame shape type (its
+  // parent's when nested).
+  std::vector<const OpcPart*>& ShapetypeParts();
 
   // ==== fields/ ===============================================================
 
@@ -523,6 +651,7 @@ class CFExport {
   ExportListState m_lists;
   ExportFieldState m_fields;
   ExportTableState m_tables;
+  ExportObjectState m_objects;
 };
 
 #endif  // ZR_EXPORT_CF_EXPORT_H_

@@ -1,7 +1,8 @@
 // The round trip of the corpus through the image: every document that
 // imports is exported and the package imported again; the second image
 // holds the same text, paragraph and character formats, list bytes, style
-// records and table records as the first, but where a table of known
+// records, table records and objects (types, sizes, picture bytes) as the
+// first, but where a table of known
 // differences names a value the package cannot carry. The exported parts
 // keep the schema's element order.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "hostimage/host_block_layout.h"
 #include "hostimage/host_block_records.h"
 #include "hostimage/host_image_view.h"
+#include "hostimage/host_object_data.h"
+#include "hostimage/host_object_types.h"
 #include "hostimage/host_section_entries.h"
 #include "runtime/memory/little_endian.h"
 #include "runtime/text/wide_string.h"
@@ -81,9 +86,11 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
     {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
     {"style.list.", "open: the list bytes of heading styles"},
-    {"objects",
-     "the package as the export writes it carries no pictures or objects: their anchor "
-     "characters go"},
+    {"object.anchor",
+     "open: a negative offset of an anchored object comes back one twip nearer to 0"},
+    {"object.run.",
+     "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
+     "the paragraph's run properties"},
     {"table.cellProps.row",
      "open: a cell without borders, margins or shading takes its row's flags and height on "
      "the second import"},
@@ -96,6 +103,9 @@ const std::map<std::string, const char*> kKnownDocuments = {
      "styles and paragraphs after it inherit is lost"},
     {"mammoth.js/external-picture.docx",
      "open: the default paragraph font's colour 0 becomes automatic"},
+    {"pydocx/has_missing_image.docx",
+     "its picture's part is missing: the import links it to the marker \"Unknown Format\", "
+     "whose space the relationship's target escapes"},
     {"mammoth.js/utf8-bom.docx",
      "open: the default paragraph font's colour 0 becomes automatic, a run's face changes"},
     {"poi/55733.docx", "open: a paragraph gains widow control and a run's size changes"},
@@ -226,7 +236,85 @@ struct StoryFacts {
   std::vector<Fields> paragraphs;  // paragraph fields and list fields
   std::vector<Fields> tables;
   std::vector<SheetStyle> styles;
+  // The inline objects (in text order, one per anchor character) and then
+  // the anchored objects of every block.
+  std::vector<Fields> objects;
 };
+
+StoryFacts ReadStory(const std::vector<uint8_t>& image);
+
+// FNV-1a of a byte range, to compare picture bytes.
+std::string Digest(std::span<const uint8_t> bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return std::to_string(bytes.size()) + ":" + std::to_string(h);
+}
+
+// The fields of one object: its type, size and scales and, for a picture,
+// its type text, link path and bytes. A metafile's placeable header is not
+// compared: the package holds the metafile without it, and the second
+// import makes one.
+Fields ObjectFields(uint32_t type, int64_t width, int64_t height, uint32_t scale_x,
+                    uint32_t scale_y, std::span<const uint8_t> data) {
+  Fields fields = {{"object.type", std::to_string(type)},
+                   {"object.size", std::to_string(width) + "x" + std::to_string(height)},
+                   {"object.scale", std::to_string(scale_x) + "," + std::to_string(scale_y)}};
+  if (type == static_cast<uint32_t>(HostObjectType::Picture)) {
+    const std::optional<HostPictureData> picture = ReadHostPictureData(data);
+    if (!picture) {
+      fields.emplace_back("picture.data", "malformed");
+      return fields;
+    }
+    std::span<const uint8_t> bytes = picture->picture;
+    if (picture->type == "wmf" && bytes.size() >= 22) bytes = bytes.subspan(22);
+    fields.emplace_back("picture.type", picture->type);
+    fields.emplace_back("picture.link",
+                        std::string(picture->linkPath.begin(), picture->linkPath.end()));
+    fields.emplace_back("picture.bytes", Digest(bytes));
+  }
+  // A text frame's story, read as an image of its own: its text and the
+  // number of its paragraphs and objects.
+  if (type == static_cast<uint32_t>(HostObjectType::TextFrame)) {
+    const StoryFacts story = ReadStory(std::vector<uint8_t>(data.begin(), data.end()));
+    if (!story.problem.empty()) {
+      fields.emplace_back("frame.story", story.problem);
+      return fields;
+    }
+    fields.emplace_back("frame.text", Text(story.text));
+    fields.emplace_back("frame.paragraphs", std::to_string(story.paragraphs.size()));
+    fields.emplace_back("frame.objects", std::to_string(story.objects.size()));
+  }
+  // An embedded object's storage bytes.
+  if (type == static_cast<uint32_t>(HostObjectType::Ole)) {
+    const uint32_t storage = HostOleStorageSize(data);
+    fields.emplace_back("ole.storage",
+                        storage == 0 ? std::string("none")
+                                     : Digest(data.subspan(HostOleRecordHead::kSize, storage)));
+  }
+  return fields;
+}
+
+void ReadObjects(const HostImageView& view, StoryFacts& facts) {
+  const uint8_t* at = view.inlineObjects;
+  for (uint32_t i = 0; at != nullptr && i < view.counts.inlineObjectCount; ++i) {
+    const HostInlineObjectHead head = HostInlineObjectHead::Read(at);
+    facts.objects.push_back(ObjectFields(head.type, head.width, head.height, head.scaleX,
+                                         head.scaleY,
+                                         {at + HostInlineObjectHead::kSize, head.dataSize}));
+    at += HostInlineObjectHead::kSize + head.dataSize;
+  }
+  at = view.anchoredObjects;
+  for (uint32_t i = 0; at != nullptr && i < view.anchoredObjectCount; ++i) {
+    const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(at);
+    Fields fields = ObjectFields(head.type, head.width, head.height, head.scaleX, head.scaleY,
+                                 {at + HostAnchoredObjectHead::kSize, head.dataSize});
+    fields.emplace_back("object.anchor", std::to_string(head.position) + "@" +
+                                             std::to_string(head.x) + "," + std::to_string(head.y));
+    fields.emplace_back("object.wrap", std::to_string(head.anchoring));
+    facts.objects.push_back(std::move(fields));
+    at += HostAnchoredObjectHead::kSize + head.dataSize;
+  }
+}
 
 Fields TableFields(const uint8_t* record, const HostImageView& view, uint32_t offset) {
   const HostTableRecordHead head = HostTableRecordHead::Read(record);
@@ -332,6 +420,7 @@ void ReadBlock(const HostImageView& view, bool last_block, StoryFacts& facts) {
   };
   tables(view.tables, counts.tableCount);
   tables(view.nestedTables, view.nestedTableCount);
+  ReadObjects(view, facts);
 }
 
 StoryFacts ReadStory(const std::vector<uint8_t>& image) {
@@ -371,15 +460,6 @@ void CompareAll(const char* count_name, const std::vector<Fields>& a, const std:
 // of the second, by field name.
 std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryFacts& b) {
   std::map<std::string, std::string> differences;
-  WideString without_objects = a.text;
-  std::erase(without_objects, WTEXT('\x0001'));
-  if (a.text != b.text && without_objects == b.text) {
-    // Only the object characters went: every position after them is
-    // shifted, so nothing that names positions is compared.
-    differences["objects"] =
-        std::to_string(a.text.size() - b.text.size()) + " object characters went";
-    return differences;
-  }
   if (a.text != b.text) {
     size_t at = 0;
     while (at < a.text.size() && at < b.text.size() && a.text[at] == b.text[at]) ++at;
@@ -395,8 +475,16 @@ std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryF
         if (ra != rb) differences["run.coverage"] = "a unit without a run";
         continue;
       }
+      if (a.text[k] == WTEXT('\x0001')) {
+        std::map<std::string, std::string> object_run;
+        Compare(a.runs[ra], b.runs[rb], object_run);
+        for (const auto& [field, example] : object_run)
+          differences.emplace("object." + field, example);
+        continue;
+      }
       if (compared.insert({ra, rb}).second) Compare(a.runs[ra], b.runs[rb], differences);
     }
+    CompareAll("object.count", a.objects, b.objects, differences);
   }
   CompareAll("paragraph.count", a.paragraphs, b.paragraphs, differences);
   std::vector<Fields> styles_a;

@@ -5,7 +5,8 @@ tests/interop/corpus_round_trip_test.cc.
   corpus_round_trip_compare.py PAIRS
 
 Reads lines "<original>\t<package>\t<office text>" from the file PAIRS and
-prints "<package> <docx> <office> <paragraphs>" per line: <docx> is "open"
+prints "<package> <docx> <office> <paragraphs> <pictures> <exported> <vml>"
+per line: <docx> is "open"
 when the package does not open in python-docx, else "equal" or "differ";
 <office> is "equal", "differ" or "missing" (no text file from the office
 suite); <paragraphs> counts the non-empty expected paragraphs. The expected
@@ -14,12 +15,17 @@ the text-road corpus test: runs and the wrappers whose runs flow as text
 (alternate content as its Fallback, inserted and moved-to content as the
 final document has it), leaving out tables, text boxes, drawings, objects
 and deleted or moved-from content. Each non-empty expected paragraph must be
-found in order.
+found in order. <pictures> and <exported> count the inline pictures
+python-docx finds in the original (-1 when it cannot open it) and in the
+package; <vml> is 1 when the original's main part holds VML pictures or
+objects (w:pict, w:object) or alternate content, whose pictures python-docx
+does not count and the package carries as plain DrawingML, else 0.
 """
 
 import sys, zipfile, posixpath
 from lxml import etree
 import docx
+from docx.enum.shape import WD_INLINE_SHAPE
 
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 MC = '{http://schemas.openxmlformats.org/markup-compatibility/2006}'
@@ -127,6 +133,18 @@ def office_text(path):
     data = data.lstrip('\ufeff').replace('\r\n', '\n').replace('\r', '\n')
     return data.replace('\u00ad', '').replace('\u2011', '-')
 
+PICTURES = (WD_INLINE_SHAPE.PICTURE, WD_INLINE_SHAPE.LINKED_PICTURE)
+
+def pictures(document):
+    return sum(1 for shape in document.inline_shapes if shape.type in PICTURES)
+
+def has_vml(path):
+    try:
+        part = main_part(path)
+    except Exception:
+        return 0
+    return 1 if any(tag in part for tag in (b'<w:pict', b'<w:object', b'AlternateContent')) else 0
+
 for line in open(sys.argv[1], encoding='utf-8'):
     original, package, office = line.rstrip('\n').split('\t')
     try:
@@ -134,13 +152,20 @@ for line in open(sys.argv[1], encoding='utf-8'):
     except Exception:
         expected = []
     try:
+        original_pictures = pictures(docx.Document(original))
+    except Exception:
+        original_pictures = -1
+    exported_pictures = -1
+    try:
         document = docx.Document(package)
         text = '\n'.join(p.text for p in document.paragraphs).replace('\u2011', '-')
         docx_state = 'equal' if in_order(expected, text) else 'differ'
+        exported_pictures = pictures(document)
     except Exception:
         docx_state = 'open'
     try:
         office_state = 'equal' if in_order(expected, office_text(office)) else 'differ'
     except OSError:
         office_state = 'missing'
-    print(package, docx_state, office_state, sum(1 for p in expected if p))
+    print(package, docx_state, office_state, sum(1 for p in expected if p), original_pictures,
+          exported_pictures, has_vml(original))

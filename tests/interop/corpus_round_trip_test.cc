@@ -2,8 +2,9 @@
 // document that imports is exported again by `zrhost roundtrip`; the package
 // must import again and open in Python's docx reader, whose paragraphs, and
 // the office suite's text conversion, should hold the text of the original
-// document's body paragraphs in order (corpus_round_trip_compare.py beside
-// this file compares them).
+// document's body paragraphs in order, and in which Python's docx reader
+// finds the original's inline pictures again (corpus_round_trip_compare.py
+// beside this file compares them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,7 +147,8 @@ TEST(CorpusRoundTrip, EveryDocumentRoundTripsAndReadsBackInOtherPrograms) {
             << (temp.path() / "text" / fs::path(file).replace_extension(".txt")).string() << '\n';
     }
   }
-  // Prints "<package> <docx> <office> <paragraphs>" per pair (see the script).
+  // Prints "<package> <docx> <office> <paragraphs> <pictures> <exported>
+  // <vml>" per pair (see the script).
   const CommandResult compared = RunCommand(
       Python() + " " + Quote(SourceDir() + "/tests/interop/corpus_round_trip_compare.py") + " " +
       Quote((temp.path() / "pairs").string()));
@@ -157,9 +159,21 @@ TEST(CorpusRoundTrip, EveryDocumentRoundTripsAndReadsBackInOtherPrograms) {
   std::istringstream lines(compared.output);
   std::string package, docx_state, office_state;
   size_t count = 0;
-  while (lines >> package >> docx_state >> office_state >> count) {
+  int original_pictures = 0, exported_pictures = 0, vml = 0;
+  size_t pictures = 0;
+  while (lines >> package >> docx_state >> office_state >> count >> original_pictures >>
+         exported_pictures >> vml) {
     const std::string name = original_of[fs::path(package).filename().string()];
     ++seen;
+    // The inline pictures come back, and VML pictures, objects and
+    // alternate content as DrawingML besides.
+    if (original_pictures >= 0) {
+      EXPECT_GE(exported_pictures, original_pictures) << name << ": inline pictures went";
+      if (vml == 0) {
+        EXPECT_EQ(exported_pictures, original_pictures) << name;
+      }
+      pictures += static_cast<size_t>(original_pictures);
+    }
     paragraphs += count;
     if (count > 0) ++with_text;
     EXPECT_NE(docx_state, "open") << name << ": python3-docx cannot open the package";
@@ -180,7 +194,7 @@ TEST(CorpusRoundTrip, EveryDocumentRoundTripsAndReadsBackInOtherPrograms) {
             << " not imported; " << round_trips << " round trips, each imported again ("
             << with_text << " with body text, " << paragraphs << " non-empty paragraphs); "
             << docx_equal << " read with equal text by python3-docx; " << office_equal
-            << " by LibreOffice\n";
+            << " by LibreOffice; " << pictures << " inline pictures of the originals found again\n";
   for (const std::string& name : docx_differ)
     std::cout << "  python3-docx differs: " << name << "\n";
   for (const std::string& name : office_differ)

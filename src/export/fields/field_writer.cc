@@ -38,25 +38,6 @@ bool ExactText(const ExportFieldRecord& record, WideString& text) {
   return true;
 }
 
-bool StartsWithNoCase(WideStringView text, WideStringView head) {
-  if (text.size() < head.size()) return false;
-  for (size_t k = 0; k < head.size(); ++k) {
-    WCHAR unit = text[k];
-    if (unit >= WTEXT('A') && unit <= WTEXT('Z')) unit = static_cast<WCHAR>(unit + 32);
-    if (unit != head[k]) return false;
-  }
-  return true;
-}
-
-// A link target without a scheme that names a file relative to the
-// document: no ":" (scheme or drive), no "@" (a mail address) and no "www."
-// at its start (a web host written without its scheme).
-bool IsRelativeFileName(WideStringView target) {
-  return target.find(WTEXT(':')) == WideStringView::npos &&
-         target.find(WTEXT('@')) == WideStringView::npos &&
-         !StartsWithNoCase(target, WTEXT("www."));
-}
-
 }  // namespace
 
 int32_t& CFExport::BookmarkCounter() {

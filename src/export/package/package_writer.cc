@@ -33,6 +33,19 @@ constexpr ContentTypeDefault kContentTypeDefaults[] = {
     {WTEXT("bin"), WTEXT("application/vnd.openxmlformats-officedocument.oleObject")},
 };
 
+// True when a Default entry gives the part `name` the content type `type`
+// by its extension.
+bool DefaultCovers(WideStringView name, ContentTypeId type) {
+  const size_t dot = name.rfind(WTEXT('.'));
+  if (dot == WideStringView::npos) return false;
+  const WideStringView extension = name.substr(dot + 1);
+  const WideStringView content_type = kContentTypeNames[static_cast<size_t>(type)];
+  for (const ContentTypeDefault& entry : kContentTypeDefaults) {
+    if (extension == entry.extension && content_type == entry.contentType) return true;
+  }
+  return false;
+}
+
 // A stream cell released on every road out of a scope.
 class StreamCell {
  public:
@@ -136,9 +149,11 @@ void OpcPackage::BuildContentTypeOverrides(std::unique_ptr<XmlWriterNode>* tree)
   }
   if (!*tree) return;
   for (const auto& part : m_parts) {
-    if (part->IsBinary()) continue;
     // AddPart admits only the content types of the table.
     const ContentTypeId type = part->content_type();
+    // A binary part has its content type from the Default of its extension
+    // where there is one.
+    if (part->IsBinary() && DefaultCovers(part->name().m_text, type)) continue;
     XmlWriterNode* child = (*tree)->AddChild(kElementOverride);
     child->SetStringAttributeByName(kAttributeNames[kAttributePartName], part->name().m_text);
     child->SetStringAttributeByName(kAttributeNames[kAttributeContentType],

@@ -41,3 +41,23 @@ WideString WithoutLeadingSlash(const WideString& text) {
 WideString PartUri::ZipEntryName() const { return WithoutLeadingSlash(m_text); }
 
 WideString PartUri::ZipDirectoryName() const { return WithoutLeadingSlash(m_directory); }
+
+namespace {
+
+bool StartsWithNoCase(WideStringView text, WideStringView head) {
+  if (text.size() < head.size()) return false;
+  for (size_t k = 0; k < head.size(); ++k) {
+    WCHAR unit = text[k];
+    if (unit >= WTEXT('A') && unit <= WTEXT('Z')) unit = static_cast<WCHAR>(unit + 32);
+    if (unit != head[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsRelativeFileName(WideStringView target) {
+  return target.find(WTEXT(':')) == WideStringView::npos &&
+         target.find(WTEXT('@')) == WideStringView::npos &&
+         !StartsWithNoCase(target, WTEXT("www."));
+}

@@ -45,4 +45,10 @@ struct PartUri {
   int32_t m_kind = kUnset;
 };
 
+// True for an external target without a scheme that names a file relative
+// to the document: no ":" (scheme or drive), no "@" (a mail address) and no
+// "www." at its start (a web host written without its scheme). Such a
+// target is written as it is, without the prefix Assign would give it.
+bool IsRelativeFileName(WideStringView target);
+
 #endif  // ZR_EXPORT_PACKAGE_PART_URI_H_

@@ -81,11 +81,15 @@ void CFExport::WriteHeadersFooters() {
       root->CreateRootElement(slot.header ? kElementHdr : kElementFtr, w,
                               NamespaceUri(kNsWordprocessingMain), kStoryNamespaces);
       StartStory(block, resolved.blockLimits[slot.slot], 1);
+      m_objects.storySection = static_cast<int32_t>(p);
+      m_objects.storySlot = static_cast<int32_t>(slot.slot + 1);
       WriteStory(root);
       root->Finish(false);
     }
   }
   m_story.mode = StoryMode::kMain;
+  m_objects.storySection = 0;
+  m_objects.storySlot = -1;
 }
 
 bool CFExport::WriteSectPr(XmlWriterNode* node, uint32_t n) {

@@ -1,6 +1,5 @@
 // ExportStoryState: the story being written: its kind, the paragraph being
-// written, the tagged record whose text is being written, and the z-order
-// counters of what is anchored in the story.
+// written and the tagged record whose text is being written.
 #ifndef ZR_EXPORT_STORY_STORY_STATE_H_
 #define ZR_EXPORT_STORY_STORY_STATE_H_
 
@@ -36,9 +35,6 @@ struct ExportStoryState {
   uint8_t fieldTagKind = 0;
   bool fieldOpen = false;
   bool fieldResultSkipped = false;
-  // Z-order of pictures and embedded objects, and of text frames.
-  int32_t pictureZIndex = 1000000;
-  int32_t frameZIndex = 1;
 
   // Forgets the paragraph written last, for a new story.
   void ResetForStory() { paragraph = ExportParagraph{}; }

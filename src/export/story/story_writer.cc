@@ -102,6 +102,7 @@ void CFExport::WriteStory(XmlWriterNode* story) {
     spans.StartBlock(main_body ? &block : nullptr, more_blocks, closing_first,
                      m_image.lookAheadValid ? &m_image.nextBlock : nullptr);
     StartBlockTables(main_body ? &spans.spans() : nullptr);
+    StartBlockObjects();
 
     StoryPosition at;
     for (uint32_t record = 0; record < paragraph_count; ++record) {
@@ -117,6 +118,7 @@ void CFExport::WriteStory(XmlWriterNode* story) {
       } while (after_split);
     }
 
+    EndBlockObjects();
     if (main_body && m_image.remainingBlocks == 0 && m_sections.resolvedCount != 0) {
       WriteSectPr(story, m_sections.resolvedCount);
     }
@@ -193,6 +195,13 @@ bool CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, u
     properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
     WritePPr(properties, nullptr);
   }
+  // The page-level frame goes into the first paragraph of the main body,
+  // once.
+  if (m_story.mode == StoryMode::kMain && !m_objects.pageFrame.content.empty()) {
+    WritePageFrame(paragraph);
+    m_objects.pageFrame.Reset();
+  }
+  WriteAnchoredObjects(paragraph, para.first);
 
   WriteParagraphText(paragraph, container, last, split, at, pending);
 
@@ -295,9 +304,13 @@ void CFExport::WriteParagraphText(XmlWriterNode* paragraph, XmlWriterNode*& cont
     ++position;
     if (position > last) break;
     // The result text of a check box or list is not written.
-    if (m_story.fieldResultSkipped) continue;
+    if (m_story.fieldResultSkipped) {
+      if (unit == host_unit::kObjectAnchor) WriteInlineObject(paragraph, true);
+      continue;
+    }
     if (unit == host_unit::kObjectAnchor) {
       WriteTextRun(paragraph, pending);
+      WriteInlineObject(paragraph, false);
     } else if (unit == host_unit::kTab || unit >= host_unit::kFirstPrintable) {
       pending.push_back(unit);
     } else if (const WCHAR* type = BreakType(unit); type != nullptr ||
