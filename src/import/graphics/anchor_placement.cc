@@ -348,9 +348,8 @@ bool CFImport::OutputPictureObject(DrawingObject& object, StreamBlock& block) {
   PictureRecord& picture = pictures[static_cast<size_t>(object.picture) - 1];
   picture.width = Clamp32(int64_t{object.right} - object.left);
   picture.height = Clamp32(int64_t{object.bottom} - object.top);
-  PictureObjectWriter writer(m_packageState.package, &m_packageState.inflatedBytes,
-                             m_builderState.featureMask);
-  const std::span<const PictureRecord> one(&picture, 1);
+  PictureObjectWriter writer = MakePictureObjectWriter();
+  const std::span<PictureRecord> one(&picture, 1);
   const uint64_t size = writer.Measure(one, true, nullptr);
   if (size == 0 || size > UINT32_MAX) return false;
   const int32_t name = picture.nameId != 0 ? picture.nameId : object.nameId;
