@@ -1292,6 +1292,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnImageStart();
 
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
+  // Appends the default text-frame block (a default frame record and the
+  // empty host text block, no anchors); called once as the document opens,
+  // so that it is entry 1 of the list.
+  void AddDefaultFrameBlock();
   // The drawing object `number` (1-based); CFError 9 when there is none.
   DrawingObject& DrawingObjectAt(int32_t number);
   // Places the anchored objects of `block` into its bytes and empties its
