@@ -325,8 +325,10 @@ struct InlineObject {
 };
 
 // Imports a paragraph of `objects` from a package with the embeddings and
-// previews of the fixture; the inline objects of the first block.
-std::vector<InlineObject> ImportObjects(const std::string& objects, uint32_t host_flags = 0) {
+// previews of the fixture; the inline objects of the first block, and its
+// anchored records (head and data) into `*anchored` when given.
+std::vector<InlineObject> ImportObjects(const std::string& objects, uint32_t host_flags = 0,
+                                        std::vector<Bytes>* anchored = nullptr) {
   const ObjectPackage parts;
   const Bytes small(parts.embedding.begin(), parts.embedding.begin() + 512);
   PngSpec png;
@@ -372,6 +374,12 @@ std::vector<InlineObject> ImportObjects(const std::string& objects, uint32_t hos
     found.push_back(std::move(object));
   }
   EXPECT_EQ(p, end);  // the section holds exactly its objects
+  p = view.anchoredObjects;
+  for (uint16_t i = 0; anchored != nullptr && i < view.anchoredObjectCount; ++i) {
+    const uint32_t size = HostAnchoredObjectHead::kSize + GetU32(p + 56);
+    anchored->emplace_back(p, p + size);
+    p += size;
+  }
   view.Reset();
   return found;
 }
@@ -470,6 +478,29 @@ TEST(EmbeddedObjects, ObjectsAreNumberedAndFoundByTheirShape) {
     EXPECT_EQ(objects[i].head.type, static_cast<uint16_t>(HostObjectType::Ole)) << i;
     EXPECT_EQ(GetLe32(objects[i].data, 24), i + 1);
   }
+}
+
+TEST(EmbeddedObjects, AnAnchoredObjectIsPlacedAsAnOleRecord) {
+  std::vector<Bytes> anchored;
+  const std::vector<InlineObject> objects = ImportObjects(
+      "<w:pict><v:shape id=\"a\" style=\"position:absolute;margin-left:10pt;width:72pt;"
+      "height:36pt\"><v:imagedata r:id=\"rIdP\"/><w10:wrap type=\"square\"/></v:shape>"
+      "<o:OLEObject ShapeID=\"a\" r:id=\"rIdO\"/></w:pict>",
+      0, &anchored);
+  EXPECT_TRUE(objects.empty());
+  ASSERT_EQ(anchored.size(), 1u);
+  const Bytes& record = anchored[0];
+  EXPECT_EQ(GetLe16(record, 4), static_cast<uint16_t>(HostObjectType::Ole));
+  EXPECT_EQ(GetLe16(record, 30) & 0x4000, 0x4000);
+  const Bytes data(record.begin() + 60, record.end());
+  EXPECT_EQ(GetLe32(record, 56), data.size());
+  EXPECT_EQ(GetLe32(data, 24), 1u);
+  const uint32_t storage = HostOleStorageSize(data);
+  ASSERT_EQ(storage + 58, data.size());
+  StorageTree tree;
+  EXPECT_EQ(ReadStorage(Bytes(data.begin() + 42, data.begin() + 42 + storage), &tree, nullptr),
+            S_OK);
+  EXPECT_EQ(tree.count(kPresentation), 1u);
 }
 
 }  // namespace
