@@ -247,4 +247,23 @@ TEST(AnchorPlacement, TheTextFrameListStartsWithTheDefaultBlock) {
   EXPECT_TRUE(frames[0].m_anchors.empty());
 }
 
+TEST(AnchorPlacement, ANestedCellAddsItsOffsetToItsTables) {
+  // An inner table without cell margins or borders in the outer second cell
+  // (offset 4000): its second cell lies 1500 further right, so the margin
+  // rule subtracts E = 4000 + 1500 from the offset.
+  const std::string inner =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/><w:tblCellMar><w:left w:w=\"0\" "
+      "w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+      "<w:tblGrid><w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"1500\"/></w:tblGrid><w:tr><w:tc>"
+      "<w:tcPr><w:tcW w:w=\"1500\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc><w:tc><w:tcPr><w:tcW "
+      "w:w=\"1500\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>ab</w:t></w:r>" +
+      Anchored(H("margin", Offset(3000)), V("paragraph", Offset(0)), kNoDistances) +
+      "</w:p></w:tc></w:tr></w:tbl><w:p/>";
+  std::string outer = InTable("");
+  outer.insert(outer.find("<w:p><w:r><w:t>ab"), inner);
+  const Placed placed = Place(outer);
+  ASSERT_EQ(placed.objects.size(), 1u);
+  EXPECT_EQ(placed.objects[0].absoluteX, 3000 - (4000 + 1500));
+}
+
 }  // namespace
