@@ -28,7 +28,7 @@ class BenchOwner : public HostImageBuilderOwner {
   }
   std::vector<SectionSpan>* MainStorySectionSpans() override { return &m_spans; }
   const StringPool& DocumentNames() const override { return m_names; }
-  uint64_t MeasurePictureObjects(std::span<const PictureRecord>, bool, bool* has_names) override {
+  uint64_t MeasurePictureObjects(std::span<PictureRecord>, bool, bool* has_names) override {
     *has_names = false;
     return 0;
   }

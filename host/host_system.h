@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "user.h"
 #include "win32.h"
 
 // Sets up the process: a closed output pipe makes a write fail instead of
@@ -45,6 +46,12 @@ HANDLE OpenInputFile(const char* path);
 // else the file created or emptied. INVALID_HANDLE_VALUE on failure. The
 // caller closes it with CloseHandle.
 HANDLE OpenOutputFile(const char* path);
+
+// The host's window: message-only, its messages answered by
+// AnswerHostWindowMessage (host/frame_measure.h), others as the system
+// does. Null when it cannot be made; destroyed with DestroyHostWindow.
+HWND CreateHostWindow();
+void DestroyHostWindow(HWND window);
 
 // A copy of some bytes that ends exactly where its readable memory ends (a
 // no-access page follows), as a host hands over a mapped file.

@@ -1,5 +1,7 @@
 #include "host/host_system.h"
 
+#include "host/frame_measure.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,6 +22,13 @@ std::string ProgramFolder() {
   const std::string folder(path);
   const size_t slash = folder.rfind('/');
   return slash == std::string::npos ? "." : folder.substr(0, slash);
+}
+
+// The stand-in's windows take only messages sent to them: every one is
+// message-only, and an unanswered message gives 0.
+LRESULT HostWindowProcedure(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  bool handled = false;
+  return AnswerHostWindowMessage(message, wparam, lparam, &handled);
 }
 
 HANDLE HandleOf(int fd) {
@@ -66,4 +75,10 @@ MemoryInput::MemoryInput(const std::vector<uint8_t>& bytes) {
 
 MemoryInput::~MemoryInput() {
   if (m_base != nullptr) munmap(m_base, m_length);
+}
+
+HWND CreateHostWindow() { return ZrCreateWindow(HostWindowProcedure); }
+
+void DestroyHostWindow(HWND window) {
+  if (window != nullptr) DestroyWindow(window);
 }

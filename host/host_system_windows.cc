@@ -2,6 +2,8 @@
 
 #include "host/host_system.h"
 
+#include "host/frame_measure.h"
+
 namespace {
 
 // The wide form of a command-line path (the ANSI code page).
@@ -12,6 +14,15 @@ std::wstring WidePath(const char* path) {
   MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), size);
   wide.resize(static_cast<size_t>(size - 1));
   return wide;
+}
+
+// The class of the host window.
+constexpr const wchar_t* kHostWindowClass = L"ZrHostWindow";
+
+LRESULT CALLBACK HostWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  bool handled = false;
+  const LRESULT result = AnswerHostWindowMessage(message, wparam, lparam, &handled);
+  return handled ? result : DefWindowProcW(window, message, wparam, lparam);
 }
 
 // The folder of this program.
@@ -79,4 +90,20 @@ MemoryInput::MemoryInput(const std::vector<uint8_t>& bytes) {
 
 MemoryInput::~MemoryInput() {
   if (m_base != nullptr) VirtualFree(m_base, 0, MEM_RELEASE);
+}
+
+HWND CreateHostWindow() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = HostWindowProcedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kHostWindowClass;
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return nullptr;
+  return CreateWindowExW(0, kHostWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         window_class.hInstance, nullptr);
+}
+
+void DestroyHostWindow(HWND window) {
+  if (window != nullptr) DestroyWindow(window);
 }

@@ -251,18 +251,22 @@ int ExportImage(const ConverterLibrary& library, HGLOBAL input, const char* out_
 
 // zrhost import [--via block|file|memory] [--host-version N] [--title]
 // [--host-fields] [--hyperlink-fields] [--fields NAME,...]
-// [--first-location L] [--document-location L] [--third-location L] IN OUT:
+// [--first-location L] [--document-location L] [--third-location L]
+// [--no-host-window] IN OUT:
 // the package in the file IN imported into a host image, written to OUT
 // ("-" for standard output). The package is handed over as a movable block
 // (default), as an open file handle or as plain memory; --title asks for
 // the document title through the parameter block. The other options fill
 // the parameter block as a host would: host field support, HYPERLINK
 // instructions as link records, the host's enabled fields (which imply
-// host field support) and the location strings.
+// host field support) and the location strings. The parameter block names
+// the host's window, which measures the content of text frames, unless
+// --no-host-window.
 int Import(const ConverterLibrary& library, int argc, char** argv) {
   Via via = Via::kBlock;
   long host_version = kHighestHostVersion;
   bool title = false;
+  bool host_window = true;
   HostImportOptions host;
   int at = 2;
   while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
@@ -273,6 +277,9 @@ int Import(const ConverterLibrary& library, int argc, char** argv) {
     if (std::strcmp(argv[at], "--third-location") == 0) location = &host.thirdLocation;
     if (std::strcmp(argv[at], "--title") == 0) {
       title = true;
+      at += 1;
+    } else if (std::strcmp(argv[at], "--no-host-window") == 0) {
+      host_window = false;
       at += 1;
     } else if (std::strcmp(argv[at], "--host-fields") == 0) {
       host.flags |= FilterFlagFieldList;
@@ -328,9 +335,17 @@ int Import(const ConverterLibrary& library, int argc, char** argv) {
   put_text(filter_params::kFirstLocation, host.firstLocation);
   put_text(filter_params::kDocumentLocation, host.documentLocation);
   put_text(filter_params::kThirdLocation, host.thirdLocation);
+  HWND window = host_window ? CreateHostWindow() : nullptr;
+  if (host_window && window == nullptr) {
+    std::fprintf(stderr, "zrhost: cannot make the host window\n");
+    return Code(FilterError::OutOfMemory);
+  }
+  PutPointer(params.data() + filter_params::kHostWindow, window);
   HGLOBAL image = nullptr;
-  int result = ImportImage(library, in_path, via, host_version,
-                           title || host.Used() ? params.data() : nullptr, &image);
+  int result =
+      ImportImage(library, in_path, via, host_version,
+                  title || host.Used() || window != nullptr ? params.data() : nullptr, &image);
+  DestroyHostWindow(window);
   if (result != 0) return result;
 
   const size_t size = GlobalSize(image);
@@ -413,7 +428,7 @@ void Usage() {
                "       zrhost import [--via block|file|memory] [--host-version N] [--title]\n"
                "                     [--host-fields] [--hyperlink-fields] [--fields NAME,...]\n"
                "                     [--first-location L] [--document-location L]\n"
-               "                     [--third-location L] IN.docx OUT\n"
+               "                     [--third-location L] [--no-host-window] IN.docx OUT\n"
                "       zrhost export [--to block] IN OUT.docx\n"
                "       zrhost roundtrip IN.docx OUT.docx\n"
                "  info    print the filter information the converter reports\n"
@@ -424,7 +439,8 @@ void Usage() {
                "          HYPERLINK instructions as link records, --fields the fields the\n"
                "          host takes (with host field support), and the locations the\n"
                "          folder for absolute links, the document's own location and a\n"
-               "          further location whose folder is the last base for links\n"
+               "          further location whose folder is the last base for links;\n"
+               "          the host's window measures text frames unless --no-host-window\n"
                "  export  export the host image in the file IN into the package OUT.docx\n"
                "          (\"-\" for standard output); the converter writes the file itself,\n"
                "          or with --to block hands the package back in a memory block\n"

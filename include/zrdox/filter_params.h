@@ -33,6 +33,13 @@ inline constexpr size_t kFieldList = 314;        // pointer to NUL-separated nam
 // The value of the i32 at kBackground when the document has no background.
 inline constexpr int32_t kNoBackground = INT32_MIN;
 
+// The message (WM_USER + 276) the import sends the window at kHostWindow
+// to have a text frame's content measured: wParam the movable block holding
+// the content as a nested host image, lParam a zeroed RECT that the host
+// fills with the extent the content needs, in twips. A result whose low 16
+// bits are not 0 says the host handled it.
+inline constexpr uint32_t kFrameExtentMessage = 0x0400 + 276;
+
 }  // namespace filter_params
 
 // Bits of the flags at filter_params::kFlags.

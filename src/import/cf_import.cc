@@ -105,6 +105,7 @@ void CFImport::OpenDocument() {
   SelectMainPart();
   GetScreenDpi(&m_storyState.screen);
   m_builder->Reserve();
+  AddDefaultFrameBlock();
 }
 
 void CFImport::ReadFilterParams() {

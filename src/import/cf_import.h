@@ -1184,6 +1184,18 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // decide its type and give its placeable header.
   void CheckPicturePart();
 
+  // ---- OLE references (graphics/ole_references.cc) ----------------------------------------------
+  // o:OLEObject: an embedded, content-aspect object whose embedding part is
+  // in the package becomes an OleReference, linked to the picture of the
+  // first drawing object that shows it. Nothing under
+  // FilterFlagNoOleObjects.
+  void OnOleObjectStart();
+  // The 1-based index of the first reference whose shape is `object`'s
+  // name; 0 when the object has no name or no reference matches.
+  int32_t FindOleReference(const DrawingObject& object) const;
+  // The writer of picture and embedded-object records of this import.
+  PictureObjectWriter MakePictureObjectWriter();
+
   // ---- DrawingML handlers (graphics/drawingml_handlers.cc) --------------------------------------
   // w:drawing: a wp:inline becomes an inline picture, a wp:anchor (not in a
   // text box's story) an anchored object with its picture and anchor.
@@ -1280,6 +1292,10 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void OnImageStart();
 
   // ---- Anchor placement (graphics/anchor_placement.cc) ------------------------------------------
+  // Appends the default text-frame block (a default frame record and the
+  // empty host text block, no anchors); called once as the document opens,
+  // so that it is entry 1 of the list.
+  void AddDefaultFrameBlock();
   // The drawing object `number` (1-based); CFError 9 when there is none.
   DrawingObject& DrawingObjectAt(int32_t number);
   // Places the anchored objects of `block` into its bytes and empties its
@@ -1333,8 +1349,9 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   void ReadTextBoxStory();
   // The current drawing object; null when there is none.
   DrawingObject* CurrentDrawingObject();
-  // Empties the drawing-object list, the builder's pictures and anchors and
-  // the text-frame blocks; nothing happens while the list is empty.
+  // Empties the OLE references, then the drawing-object list, the
+  // builder's pictures and anchors and the text-frame blocks; these stay
+  // as they are while the list is empty.
   void ClearDrawingLists();
 
   // ==== builder/ ====
@@ -1387,9 +1404,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
 
   // The document builder, reading the builder, section and story state
   // through its owner: declared after them.
-  ImportBuilderOwner m_builderOwner{&m_builderState.blockFlags,    &m_builderState.featureMask,
-                                    &m_sectionState.sectionSpans,  &m_storyState.storyMode,
-                                    &m_builderState.documentNames, &m_packageState};
+  ImportBuilderOwner m_builderOwner{
+      &m_builderState.blockFlags,
+      &m_builderState.featureMask,
+      &m_sectionState.sectionSpans,
+      &m_storyState.storyMode,
+      &m_builderState.documentNames,
+      &m_packageState,
+      {&m_drawingState.oleReferences, &m_drawingState.oleObjectCount, &m_storyState.screen}};
   HostImageBuilder m_builderStorage{&m_builderOwner};
   HostImageBuilder* m_builder = &m_builderStorage;
 };

@@ -1,20 +1,31 @@
 // The embedded objects of the corpus rebuilt for the host: with a WMF or PNG
 // preview of their document, each storage opens in Python's olefile with
 // its original streams and the presentation stream; with an EMF preview
-// (which the stand-in does not convert) the storage stays as it was.
+// (which the stand-in does not convert) the storage stays as it was. And
+// every document imported: its embedded objects reach the image as OLE
+// records whose storages open, reported per document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
+#include "hostimage/host_object_data.h"
+#include "hostimage/host_object_types.h"
 #include "import/graphics/ole_objects.h"
 #include "runtime/names/name_tables.h"
+#include "support/host_image_reading.h"
 #include "support/ole_storage_support.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
+#include "zrdox/zrdox.h"
 
 namespace {
 
@@ -117,6 +128,88 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
   EXPECT_GT(rebuilt, 0);
   EXPECT_GT(unchanged, 0);
   EXPECT_GT(rebuilt_from_png, 0);
+}
+
+// The inline objects of one block: OLE records (each storage checked) and
+// pictures.
+struct ObjectCounts {
+  int ole = 0;
+  int pictures = 0;
+};
+
+void CountBlockObjects(const uint8_t* block, const uint8_t* limit, const std::string& name,
+                       ObjectCounts& counts) {
+  HostImageView view;
+  view.Init();
+  view.Parse(HostBlockBytes(block, limit), 0);
+  const uint8_t* p = view.inlineObjects;
+  const uint8_t* end = p == nullptr ? nullptr : p + view.inlineObjectsSize;
+  while (p != nullptr && p + HostInlineObjectHead::kSize <= end) {
+    const HostInlineObjectHead head = HostInlineObjectHead::Read(p);
+    p += HostInlineObjectHead::kSize;
+    if (head.dataSize > static_cast<size_t>(end - p)) {
+      ADD_FAILURE() << name << ": an object runs past its section";
+      break;
+    }
+    const Bytes data(p, p + head.dataSize);
+    p += head.dataSize;
+    if (head.type == static_cast<uint16_t>(HostObjectType::Ole)) {
+      ++counts.ole;
+      EXPECT_EQ(head.flags, 0x4000) << name;
+      const uint32_t storage = HostOleStorageSize(data);
+      ASSERT_EQ(storage + 58, data.size()) << name;
+      StorageTree tree;
+      EXPECT_EQ(ReadStorage(Bytes(data.begin() + 42, data.begin() + 42 + storage), &tree, nullptr),
+                S_OK)
+          << name;
+    } else if (head.type == static_cast<uint16_t>(HostObjectType::Picture)) {
+      ++counts.pictures;
+    }
+  }
+  EXPECT_EQ(p, end) << name << ": the section holds exactly its objects";
+  view.Reset();
+}
+
+TEST(OleObjectsCorpus, EmbeddedObjectsReachTheImageAsOleRecords) {
+  if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
+  std::vector<fs::path> documents;
+  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
+    if (entry.path().extension() == ".docx" && entry.path().parent_path().filename() != "broken")
+      documents.push_back(entry.path());
+  }
+  std::sort(documents.begin(), documents.end());
+  int total = 0;
+  int with_objects = 0;
+  for (const fs::path& path : documents) {
+    const std::string name = fs::relative(path, CorpusDir()).string();
+    const Bytes bytes = ReadFileBytes(path);
+    HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(input), bytes.data(), bytes.size());
+    GlobalUnlock(input);
+    uint8_t slot[8] = {0xE6, 0x05};  // host version 1510
+    const int16_t code = ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, nullptr, 0);
+    GlobalFree(input);
+    if (code != 0) continue;  // the text road's corpus test holds the codes
+    HGLOBAL image = nullptr;
+    std::memcpy(&image, slot, sizeof image);
+    const auto* data = static_cast<const uint8_t*>(GlobalLock(image));
+    const uint8_t* limit = data + GlobalSize(image);
+    const ReadImage read = ReadHostImage(data, GlobalSize(image));
+    EXPECT_EQ(read.mainBlocks.size(), read.blockCount) << name << ": the image is not well-formed";
+    ObjectCounts counts;
+    for (const uint8_t* block : read.mainBlocks) CountBlockObjects(block, limit, name, counts);
+    GlobalUnlock(image);
+    GlobalFree(image);
+    if (counts.ole == 0) continue;
+    std::printf("%-60s %3d embedded objects, %3d inline pictures\n", name.c_str(), counts.ole,
+                counts.pictures);
+    total += counts.ole;
+    ++with_objects;
+  }
+  std::printf("%d embedded objects in %d documents\n", total, with_objects);
+  RecordProperty("embedded_objects", total);
+  RecordProperty("documents_with_objects", with_objects);
+  EXPECT_GT(total, 0);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class HostImageBuilderOwner {
   // The byte size of the host object records of `pictures` (20-byte inline
   // heads, or 60-byte heads when `anchored`); `has_names` is set when the
   // host has HostFeature::ObjectNames and some picture carries a name id.
-  virtual uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
+  // Measuring may turn a picture into the embedded object it shows.
+  virtual uint64_t MeasurePictureObjects(std::span<PictureRecord> pictures, bool anchored,
                                          bool* has_names) = 0;
   // Writes those records at `out` and returns the address behind them.
   // REQUIRES: the measured size is writable at `out`.

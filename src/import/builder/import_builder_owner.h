@@ -11,6 +11,7 @@
 
 #include "hostimage/story_mode.h"
 #include "import/builder/host_image_builder_owner.h"
+#include "import/graphics/picture_objects.h"
 #include "import/package/package_state.h"
 
 class ImportBuilderOwner final : public HostImageBuilderOwner {
@@ -18,13 +19,14 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   // Every pointer names a member of the import, which outlives this object.
   ImportBuilderOwner(const uint16_t* block_flags, const uint32_t* feature_mask,
                      std::vector<SectionSpan>* spans, const StoryMode* story_mode,
-                     const StringPool* names, PackageState* package)
+                     const StringPool* names, PackageState* package, const OleObjectOutput& ole)
       : m_blockFlags(block_flags),
         m_featureMask(feature_mask),
         m_spans(spans),
         m_storyMode(story_mode),
         m_names(names),
-        m_package(package) {}
+        m_package(package),
+        m_ole(ole) {}
   ImportBuilderOwner(const ImportBuilderOwner&) = delete;
   ImportBuilderOwner& operator=(const ImportBuilderOwner&) = delete;
 
@@ -36,7 +38,7 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   }
   const StringPool& DocumentNames() const override { return *m_names; }
   // Defined in graphics/picture_objects.cc.
-  uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
+  uint64_t MeasurePictureObjects(std::span<PictureRecord> pictures, bool anchored,
                                  bool* has_names) override;
   uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord> pictures,
                                bool anchored) override;
@@ -48,6 +50,7 @@ class ImportBuilderOwner final : public HostImageBuilderOwner {
   const StoryMode* m_storyMode;
   const StringPool* m_names;
   PackageState* m_package;
+  OleObjectOutput m_ole;
 };
 
 #endif  // ZR_IMPORT_BUILDER_IMPORT_BUILDER_OWNER_H_

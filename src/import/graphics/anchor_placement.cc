@@ -9,6 +9,7 @@
 
 #include "hostimage/block_editors.h"
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_empty_block.h"
 #include "hostimage/host_image_header.h"
 #include "hostimage/host_image_view.h"
 #include "hostimage/host_object_types.h"
@@ -28,6 +29,7 @@ constexpr uint16_t kWrapAround = 3;
 constexpr int32_t kHostAlignLeft = 2;
 constexpr int32_t kHostAlignRight = 4;
 constexpr int32_t kHostAlignCenter = 8;
+constexpr int32_t kHostAlignBits = kHostAlignLeft | kHostAlignRight | kHostAlignCenter;
 constexpr uint16_t kPlacementScale = 100;
 
 int32_t Clamp32(int64_t value) {
@@ -38,7 +40,74 @@ uint16_t ClampU16(int64_t value) {
   return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, UINT16_MAX));
 }
 
+// The table cell that holds a text position, as the block's table records
+// give it: its first position, width, formats, and the sum of the x offsets
+// of it and of the cells that hold its table.
+struct ContainingCell {
+  int32_t first = 0;
+  int64_t width = 0;
+  int64_t offset = 0;
+  HostCellProps props;
+
+  int64_t Border(HostCellSide side) const { return props.border(side); }
+  int64_t Margin(HostCellSide side) const { return props.margin(side); }
+  // A border or margin as in-cell placement counts it: only when positive.
+  int64_t PositiveBorder(HostCellSide side) const { return std::max<int64_t>(Border(side), 0); }
+  int64_t PositiveMargin(HostCellSide side) const { return std::max<int64_t>(Margin(side), 0); }
+};
+
+// Walks the table records of `view` in order up to the first whose first
+// cell begins after `position`; in each record that reaches `position`, the
+// first cell ending at or after it holds it (a nested row, later in the
+// walk, refines the cell and adds its offset). False when no cell holds it.
+// CFError 9 when a record runs past the tables or names no cell format.
+bool FindContainingCell(const HostImageView& view, int32_t position, ContainingCell* found) {
+  if (view.tables == nullptr) return false;
+  const uint8_t* p = view.tables;
+  const uint8_t* end = view.tables + view.tablesSize;
+  bool any = false;
+  int64_t offset = 0;
+  for (uint16_t r = 0; r < view.counts.tableCount; ++r) {
+    if (static_cast<size_t>(end - p) < HostTableRecordHead::kSize)
+      ThrowCFError(FilterError::Internal);
+    const HostTableRecordHead head = HostTableRecordHead::Read(p);
+    p += HostTableRecordHead::kSize;
+    const uint64_t cells = uint64_t{head.rows} * head.cells;
+    if (cells * HostTableCell::kSize > static_cast<uint64_t>(end - p))
+      ThrowCFError(FilterError::Internal);
+    const uint8_t* record = p;
+    p += cells * HostTableCell::kSize;
+    if (cells == 0) continue;
+    if (HostTableCell::Read(record).first > position) break;
+    const HostTableCell last = HostTableCell::Read(record + (cells - 1) * HostTableCell::kSize);
+    if (last.last < position) continue;
+    for (uint64_t k = 0; k < cells; ++k) {
+      const HostTableCell cell = HostTableCell::Read(record + k * HostTableCell::kSize);
+      if (cell.last < position) continue;
+      if (cell.props < 1 || cell.props > view.counts.cellPropsCount || view.cellProps == nullptr)
+        ThrowCFError(FilterError::Internal);
+      offset += cell.leftEdge;
+      found->first = cell.first;
+      found->width = cell.width;
+      found->offset = offset;
+      found->props =
+          HostCellProps::Read(view.cellProps + size_t{cell.props - 1u} * HostCellProps::kSize);
+      any = true;
+      break;
+    }
+  }
+  return any;
+}
+
 }  // namespace
+
+void CFImport::AddDefaultFrameBlock() {
+  StreamBlock block;
+  block.m_frame.SetDefaults(false);
+  std::memcpy(block.m_bytes.Resize(kHostEmptyBlockSize), kHostEmptyBlock.data(),
+              kHostEmptyBlockSize);
+  m_drawingState.textFrameBlocks.push_back(std::move(block));
+}
 
 DrawingObject& CFImport::DrawingObjectAt(int32_t number) {
   if (number < 1 || static_cast<size_t>(number) > m_drawingState.drawingObjects.size())
@@ -125,8 +194,26 @@ void CFImport::ComputeAnchorPositions(StreamBlock& block) {
       if (!inline_frame) object.anchorPosition = anchor.position = para.first;
       break;
     }
-    // The containing cell is not known here: the text width stands for it.
-    const int64_t e = 0, a = t;
+    // The containing cell of an object anchored in a table; without one the
+    // text width stands for it.
+    using Side = HostCellSide;
+    ContainingCell cell;
+    const bool has_cell = (object.flags & DrawingObject::kOpenedInTable) != 0 &&
+                          FindContainingCell(view, anchor.position, &cell);
+    int64_t e = 0, a = t;
+    if (has_cell) {
+      e = cell.Border(Side::kLeft) + cell.Margin(Side::kLeft) + cell.offset;
+      a = std::max(
+          e, cell.width - cell.Margin(Side::kRight) - cell.Border(Side::kRight) + cell.offset);
+    }
+    // In-cell mode: the object is laid out in its cell.
+    const bool in_cell = has_cell && (object.flags & DrawingObject::kLayoutInCell) != 0;
+    const int64_t bl = in_cell ? cell.PositiveBorder(Side::kLeft) : 0;
+    const int64_t br = in_cell ? cell.PositiveBorder(Side::kRight) : 0;
+    const int64_t cl = in_cell ? cell.PositiveMargin(Side::kLeft) : 0;
+    const int64_t ct = in_cell ? cell.PositiveMargin(Side::kTop) : 0;
+    const int64_t cr = in_cell ? cell.PositiveMargin(Side::kRight) : 0;
+    const bool at_cell_start = in_cell && p0 == cell.first;
 
     const bool group = (object.flags & DrawingObject::kGroup) != 0;
     int64_t w = 0, h = 0, g = 0, gy = 0;
@@ -171,7 +258,19 @@ void CFImport::ComputeAnchorPositions(StreamBlock& block) {
     const int32_t href = object.horizontalReference;
     const bool start = align == D::kAlignStart || align == D::kAlignInside;
     const bool end = align == D::kAlignEnd || align == D::kAlignOutside;
-    if (href == D::kHorizontalMargin || href == D::kHorizontalPage) {
+    if (in_cell && (href == D::kHorizontalMargin || href == D::kHorizontalPage)) {
+      const bool page_ref = href == D::kHorizontalPage;
+      const int64_t wc = cell.width - cr - cl - br - bl;
+      if (align == D::kAlignOffset) {
+        ax = page_ref ? x + g - cl : x + g;
+      } else if (start) {
+        ax = page_ref ? g - cl - ml : g;
+      } else if (align == D::kAlignCenter) {
+        ax = page_ref ? (wc - w + cr + cl) / 2 - cl + g : (wc - w) / 2 + g;
+      } else if (end) {
+        ax = page_ref ? wc - w + g + cr - wrap_right : wc - w + g - wrap_right;
+      }
+    } else if (href == D::kHorizontalMargin || href == D::kHorizontalPage) {
       const int64_t shift = href == D::kHorizontalPage ? ml : 0;
       if (align == D::kAlignOffset || start) {
         ax = x - e - shift;
@@ -195,6 +294,17 @@ void CFImport::ComputeAnchorPositions(StreamBlock& block) {
         host_bits = kHostAlignRight;
       }
     }
+    if (in_cell) {
+      // The cell's inner edges limit the object unless it does not wrap;
+      // passing one drops the host alignment either way.
+      const int64_t right_limit = cell.width - w - cl - br - bl;
+      const int64_t left_limit = -cl;
+      if (ax > right_limit || ax < left_limit) {
+        if ((object.flags & DrawingObject::kNoWrap) == 0)
+          ax = ax > right_limit ? right_limit : left_limit;
+        host_bits &= ~kHostAlignBits;
+      }
+    }
     object.absoluteX = Clamp32(ax);
     if (!group) object.hostAlignment = host_bits;
 
@@ -205,7 +315,12 @@ void CFImport::ComputeAnchorPositions(StreamBlock& block) {
     int64_t ay = gy;
     const bool top = valign == D::kAlignStart || valign == D::kAlignInside;
     const bool bottom = valign == D::kAlignEnd || valign == D::kAlignOutside;
-    if (vref == D::kVerticalMargin || vref == D::kVerticalPage) {
+    const bool by_offset = !top && valign != D::kAlignCenter && !bottom;
+    if ((vref == D::kVerticalMargin || vref == D::kVerticalPage) && at_cell_start &&
+        (top || by_offset)) {
+      // At the start of its cell the object keeps its offset in the cell.
+      ay = vref == D::kVerticalMargin ? y + gy : y + gy - ct;
+    } else if (vref == D::kVerticalMargin || vref == D::kVerticalPage) {
       const bool margin = vref == D::kVerticalMargin;
       candidate = true;
       if (top) {
@@ -348,9 +463,8 @@ bool CFImport::OutputPictureObject(DrawingObject& object, StreamBlock& block) {
   PictureRecord& picture = pictures[static_cast<size_t>(object.picture) - 1];
   picture.width = Clamp32(int64_t{object.right} - object.left);
   picture.height = Clamp32(int64_t{object.bottom} - object.top);
-  PictureObjectWriter writer(m_packageState.package, &m_packageState.inflatedBytes,
-                             m_builderState.featureMask);
-  const std::span<const PictureRecord> one(&picture, 1);
+  PictureObjectWriter writer = MakePictureObjectWriter();
+  const std::span<PictureRecord> one(&picture, 1);
   const uint64_t size = writer.Measure(one, true, nullptr);
   if (size == 0 || size > UINT32_MAX) return false;
   const int32_t name = picture.nameId != 0 ? picture.nameId : object.nameId;

@@ -11,6 +11,7 @@
 
 #include "import/builder/stream_block.h"
 #include "import/graphics/drawing_object.h"
+#include "import/graphics/ole_reference.h"
 #include "import/graphics/picture_record.h"
 #include "runtime/text/wide_string.h"
 
@@ -65,6 +66,11 @@ struct DrawingState {
   int32_t declaredWidth = 0;
   int32_t declaredHeight = 0;
   PictSnapshot snapshot;
+  // The embedded objects o:OLEObject named, in document order; pictures
+  // name them 1-based. They live until the result is assembled.
+  std::vector<OleReference> oleReferences;
+  // The OLE object records written so far; each takes the next number.
+  uint32_t oleObjectCount = 0;
   bool insideShapeType = false;
   bool insideObject = false;  // a w:object, not a w:pict, is being read
 

@@ -6,6 +6,7 @@
 
 #include "hostimage/host_object_data.h"
 #include "import/graphics/png_pictures.h"
+#include "import/package/inflate_budget.h"
 #include "ole.h"
 #include "runtime/com/com_ptr.h"
 #include "runtime/compound_file.h"
@@ -31,11 +32,13 @@ class ExtractedBytes {
   ExtractedBytes(const ExtractedBytes&) = delete;
   ExtractedBytes& operator=(const ExtractedBytes&) = delete;
 
-  // Extracts the part `name` of `package`. False when it is missing, cannot
-  // be extracted or mapped; throws std::bad_alloc when memory runs out.
-  bool Extract(const ZipPackage& package, WideStringView name) {
+  // Extracts the part `name` of `package`, charged to `*inflated` when
+  // given. False when it is missing, cannot be extracted or mapped; throws
+  // std::bad_alloc when memory runs out.
+  bool Extract(const ZipPackage& package, WideStringView name, uint64_t* inflated) {
     Part part;
     if (name.empty() || !package.GetPart(name, &part)) return false;
+    if (inflated != nullptr) ChargeInflatedBytes(part, inflated);
     const ZipResult result = part.Extract(&m_array);
     if (result == ZipResult::OutOfMemory) throw std::bad_alloc();
     if (result != ZipResult::Ok || m_array == nullptr) return false;
@@ -71,7 +74,8 @@ struct BlockHolder {
 };
 
 // Step 2: the preview picture of `picture` as a Windows metafile, or null.
-HMETAFILE MakePreviewMetafile(const ZipPackage& package, PictureRecord& picture) {
+HMETAFILE MakePreviewMetafile(const ZipPackage& package, PictureRecord& picture,
+                              uint64_t* inflated) {
   const ContentTypeId type = picture.contentType;
   if (picture.size == 0 || picture.partName.empty() ||
       (type != kContentTypeImageXWmf && type != kContentTypeImageXEmf &&
@@ -79,7 +83,7 @@ HMETAFILE MakePreviewMetafile(const ZipPackage& package, PictureRecord& picture)
     return nullptr;
   }
   ExtractedBytes part;
-  if (!part.Extract(package, picture.partName)) return nullptr;
+  if (!part.Extract(package, picture.partName, inflated)) return nullptr;
   std::span<const uint8_t> bytes = part.bytes();
   if (type == kContentTypeImagePng) return ConvertPngToWmf(bytes.data(), bytes.size(), picture);
   if (type == kContentTypeImageXEmf) return ConvertEmfToWmf(bytes.data(), bytes.size(), picture);
@@ -188,17 +192,17 @@ Rebuild RebuildStorage(std::span<const uint8_t> embedding, MetafileHolder& metaf
 }  // namespace
 
 uint32_t BuildOleObjectData(const ZipPackage& package, WideStringView embedding_part,
-                            PictureRecord& picture) {
+                            PictureRecord& picture, uint64_t* inflated) {
   if (picture.kind == PictureRecord::kRebuiltObject) return picture.size + kOleRecordOverhead;
   ExtractedBytes embedding;
-  if (!embedding.Extract(package, embedding_part)) return 0;
+  if (!embedding.Extract(package, embedding_part, inflated)) return 0;
   const std::span<const uint8_t> bytes = embedding.bytes();
   if (!IsCompoundFile(bytes.data(), bytes.size()) ||
       bytes.size() > UINT32_MAX - kOleRecordOverhead) {
     return 0;
   }
   MetafileHolder metafile;
-  metafile.metafile = MakePreviewMetafile(package, picture);
+  metafile.metafile = MakePreviewMetafile(package, picture, inflated);
   if (metafile.metafile != nullptr) {
     const Rebuild rebuilt = RebuildStorage(bytes, metafile, picture);
     if (rebuilt == Rebuild::kFailed) return 0;
@@ -271,12 +275,11 @@ HMETAFILE ConvertEmfToWmf(const uint8_t* bytes, size_t size, PictureRecord& pict
   return metafile;
 }
 
-uint32_t WriteOleObjectData(uint8_t* out, PictureRecord& picture, uint32_t object_number,
+uint32_t WriteOleObjectData(uint8_t* out, const PictureRecord& picture, uint32_t object_number,
                             const ScreenResolution& resolution) {
   const std::span<const uint8_t> storage(picture.data.data, picture.size);
   const auto width = static_cast<uint32_t>(MulDiv(picture.width, resolution.x, kTwipsPerInch));
   const auto height = static_cast<uint32_t>(MulDiv(picture.height, resolution.y, kTwipsPerInch));
   const uint8_t* end = WriteHostOleRecord(out, storage, object_number, width, height);
-  picture.data.Release();
   return static_cast<uint32_t>(end - out);
 }

@@ -25,9 +25,10 @@ inline constexpr uint32_t kOleRecordOverhead = 58;
 // gives its measure again without rebuilding. 0, the picture unchanged,
 // when the embedding is missing, cannot be extracted, is not a compound
 // file of more than 512 bytes, or a call of the rebuilding fails. Throws
-// std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out. Extractions are charged to
+// `*inflated` when it is given (CFError 3 past the conversion's budget).
 uint32_t BuildOleObjectData(const ZipPackage& package, WideStringView embedding_part,
-                            PictureRecord& picture);
+                            PictureRecord& picture, uint64_t* inflated = nullptr);
 
 // A Windows metafile made from the `size` enhanced-metafile bytes at
 // `bytes` (GetWinMetaFileBits on the screen's context), whose handle the
@@ -40,9 +41,9 @@ HMETAFILE ConvertEmfToWmf(const uint8_t* bytes, size_t size, PictureRecord& pict
 // Writes the OLE object record of a rebuilt `picture` (its storage held in
 // its data) into `out`, which holds picture.size + kOleRecordOverhead bytes:
 // object number `object_number`, and the picture's size converted to
-// screen pixels with `resolution`. Releases the held data and returns the
-// bytes written.
-uint32_t WriteOleObjectData(uint8_t* out, PictureRecord& picture, uint32_t object_number,
+// screen pixels with `resolution`. Returns the bytes written; the held data
+// go with the record (PictureRecord::Reset).
+uint32_t WriteOleObjectData(uint8_t* out, const PictureRecord& picture, uint32_t object_number,
                             const ScreenResolution& resolution);
 
 #endif  // ZR_IMPORT_GRAPHICS_OLE_OBJECTS_H_

@@ -12,6 +12,7 @@
 #include "hostimage/host_object_types.h"
 #include "hostimage/host_versions.h"
 #include "import/builder/import_builder_owner.h"
+#include "import/graphics/ole_objects.h"
 #include "import/graphics/picture_bytes.h"
 #include "runtime/filter_error.h"
 #include "runtime/memory/little_endian.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kEmbeddedGap = 2;
 // Object flags of the heads.
 constexpr uint16_t kObjectPositionLocked = 0x100;
 constexpr uint16_t kObjectSizeLocked = 0x200;
+// The only object flag of an embedded object.
+constexpr uint16_t kObjectEmbedded = 0x4000;
 // Offsets in the anchored head of the fields the picture writer owns.
 constexpr uint32_t kAnchoredTypeOffset = 4;
 constexpr uint32_t kAnchoredScaleXOffset = 26;
@@ -106,6 +109,7 @@ uint32_t CheckedU32(uint64_t value) {
 }
 
 uint16_t ObjectFlags(const PictureRecord& picture) {
+  if (picture.kind == PictureRecord::kRebuiltObject) return kObjectEmbedded;
   uint16_t flags = 0;
   if ((picture.flags & PictureRecord::kPositionLocked) != 0) flags |= kObjectPositionLocked;
   if ((picture.flags & PictureRecord::kSizeLocked) != 0) flags |= kObjectSizeLocked;
@@ -130,6 +134,8 @@ void WriteMadeHeader(uint8_t* p) {
 }  // namespace
 
 uint64_t PictureObjectWriter::DataSize(const PictureRecord& picture) {
+  if (picture.kind == PictureRecord::kRebuiltObject)
+    return uint64_t{picture.size} + kOleRecordOverhead;
   std::string ansi;
   const WideStringView path = WrittenLinkPath(picture, &ansi);
   if (!path.empty()) {
@@ -140,12 +146,23 @@ uint64_t PictureObjectWriter::DataSize(const PictureRecord& picture) {
          (NeedsMadeHeader(picture) ? PictureRecord::kPlaceableHeaderSize : 0);
 }
 
-uint64_t PictureObjectWriter::Measure(std::span<const PictureRecord> pictures, bool anchored,
+uint64_t PictureObjectWriter::Measure(std::span<PictureRecord> pictures, bool anchored,
                                       bool* has_names) const {
   const uint64_t head = anchored ? kHostAnchoredObjectHeadSize : kHostInlineObjectHeadSize;
   uint64_t total = 0;
   bool named = false;
-  for (const PictureRecord& picture : pictures) {
+  for (PictureRecord& picture : pictures) {
+    if (picture.oleReference != 0 && picture.kind == PictureRecord::kPicture) {
+      const std::vector<OleReference>* references = m_ole.references;
+      if (references == nullptr || picture.oleReference < 0 ||
+          static_cast<size_t>(picture.oleReference) > references->size()) {
+        ThrowCFError(FilterError::Internal);
+      }
+      // A 0 leaves the record a picture: its preview is written instead.
+      BuildOleObjectData(m_package,
+                         (*references)[static_cast<size_t>(picture.oleReference) - 1].embeddingPart,
+                         picture, m_inflated);
+    }
     total += head + DataSize(picture);
     named = named || picture.nameId != 0;
   }
@@ -158,7 +175,9 @@ uint8_t* PictureObjectWriter::Write(uint8_t* out, std::span<const PictureRecord>
                                     bool anchored) {
   for (const PictureRecord& picture : pictures) {
     const uint32_t data_size = CheckedU32(DataSize(picture));
-    const uint16_t type = static_cast<uint16_t>(HostObjectType::Picture);
+    const bool embedded = picture.kind == PictureRecord::kRebuiltObject;
+    const uint16_t type =
+        static_cast<uint16_t>(embedded ? HostObjectType::Ole : HostObjectType::Picture);
     const uint16_t flags = ObjectFlags(picture);
     if (anchored) {
       PutU16(out + kAnchoredTypeOffset, type);
@@ -179,11 +198,19 @@ uint8_t* PictureObjectWriter::Write(uint8_t* out, std::span<const PictureRecord>
       head.Write(out);
       out += kHostInlineObjectHeadSize;
     }
-    uint8_t* end = WriteData(out, picture);
+    uint8_t* end = embedded ? WriteEmbeddedObject(out, picture) : WriteData(out, picture);
     if (static_cast<uint64_t>(end - out) != data_size) ThrowCFError(FilterError::Internal);
     out = end;
   }
   return out;
+}
+
+uint8_t* PictureObjectWriter::WriteEmbeddedObject(uint8_t* out, const PictureRecord& picture) {
+  if (m_ole.objectCount == nullptr || m_ole.resolution == nullptr || picture.data.data == nullptr) {
+    ThrowCFError(FilterError::Internal);
+  }
+  ++*m_ole.objectCount;
+  return out + WriteOleObjectData(out, picture, *m_ole.objectCount, *m_ole.resolution);
 }
 
 uint8_t* PictureObjectWriter::WriteData(uint8_t* out, const PictureRecord& picture) {
@@ -235,15 +262,15 @@ uint8_t* PictureObjectWriter::WriteData(uint8_t* out, const PictureRecord& pictu
   return p + picture.size;
 }
 
-uint64_t ImportBuilderOwner::MeasurePictureObjects(std::span<const PictureRecord> pictures,
-                                                   bool anchored, bool* has_names) {
-  return PictureObjectWriter(m_package->package, &m_package->inflatedBytes, *m_featureMask)
+uint64_t ImportBuilderOwner::MeasurePictureObjects(std::span<PictureRecord> pictures, bool anchored,
+                                                   bool* has_names) {
+  return PictureObjectWriter(m_package->package, &m_package->inflatedBytes, *m_featureMask, m_ole)
       .Measure(pictures, anchored, has_names);
 }
 
 uint8_t* ImportBuilderOwner::WritePictureObjects(uint8_t* out,
                                                  std::span<const PictureRecord> pictures,
                                                  bool anchored) {
-  return PictureObjectWriter(m_package->package, &m_package->inflatedBytes, *m_featureMask)
+  return PictureObjectWriter(m_package->package, &m_package->inflatedBytes, *m_featureMask, m_ole)
       .Write(out, pictures, anchored);
 }

@@ -101,6 +101,8 @@ void CFImport::ReadTextBoxStory() {
 }
 
 void CFImport::ClearDrawingLists() {
+  // Every object has been placed: the references are no longer named.
+  m_drawingState.oleReferences.clear();
   if (m_drawingState.drawingObjects.empty()) return;
   m_drawingState.Reset();
   m_builder->m_pictures.clear();

@@ -6,11 +6,12 @@
 
 #include "import/cf_import.h"
 #include "user.h"
+#include "zrdox/filter_params.h"
+
+static_assert(filter_params::kFrameExtentMessage == WM_USER + 276);
 
 namespace {
 
-// The message that asks the host for the extent of a frame's content.
-constexpr UINT kHostWindowFrameSizeMessage = WM_USER + 276;
 // A dpi that is not positive counts as this.
 constexpr int32_t kFallbackDpi = 120;
 constexpr int64_t kTwipsPerInch = 1440;
@@ -32,8 +33,8 @@ bool CFImport::AskHostForFrameExtent(HGLOBAL content, int64_t* width, int64_t* h
   try {
     RECT extent{};
     const LRESULT handled =
-        SendMessageA(m_hostWindow, kHostWindowFrameSizeMessage, reinterpret_cast<WPARAM>(content),
-                     reinterpret_cast<LPARAM>(&extent));
+        SendMessageA(m_hostWindow, filter_params::kFrameExtentMessage,
+                     reinterpret_cast<WPARAM>(content), reinterpret_cast<LPARAM>(&extent));
     if ((handled & 0xFFFF) == 0) return false;
     *width = int64_t{extent.right} - extent.left;
     *height = int64_t{extent.bottom} - extent.top;

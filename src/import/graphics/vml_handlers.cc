@@ -62,6 +62,10 @@ void CFImport::BeginPictContent() {
 }
 
 void CFImport::OnPictChild() {
+  if (CurrentElementKey() == MakeElementKey(kNsVmlOffice, kElementOLEObject)) {
+    OnOleObjectStart();
+    return;
+  }
   if (m_xmlState.context->namespaceId != kNsVml) return;
   const bool object = m_drawingState.insideObject;
   switch (m_xmlState.context->elementId) {
@@ -391,6 +395,8 @@ void CFImport::OnFillStart(DrawingObject& object) {
                (object.flags & DrawingObject::kGroup) == 0 &&
                object.kind != DrawingObject::kKindPicture && object.picture == 0) {
       if (ResolveVmlPictureRel()) {
+        PictureRecord& picture = m_drawingState.currentPicture;
+        if (picture.oleReference == 0) picture.oleReference = FindOleReference(object);
         CheckPicturePart();
         AttachCurrentPicture(object);
       }
@@ -428,6 +434,7 @@ void CFImport::OnImagedataStart() {
     picture.linkPath = std::move(href);
     SetPictureLinkPath();
   }
+  if (picture.oleReference == 0) picture.oleReference = FindOleReference(*object);
   CheckPicturePart();
   AttachCurrentPicture(*object);
   object->kind = DrawingObject::kKindPicture;
@@ -458,6 +465,7 @@ void CFImport::OnPictEnd() {
       if (p >= 1 && static_cast<size_t>(p) <= s.anchoredPictures.size() &&
           ((object.flags & DrawingObject::kInline) != 0 || object_element)) {
         PictureRecord& q = s.anchoredPictures[static_cast<size_t>(p) - 1];
+        if (q.oleReference == 0) q.oleReference = FindOleReference(object);
         if (object.nameId != 0 && (object.flags & DrawingObject::kNameStripped) == 0) {
           object.flags |= DrawingObject::kNameStripped;
           StripObjectIdPrefix(object.nameId, m_builderState.documentNames,

@@ -13,8 +13,8 @@
 
 namespace builder_test {
 
-uint64_t FakeOwner::MeasurePictureObjects(std::span<const PictureRecord> pictures,
-                                          bool /*anchored*/, bool* has_names) {
+uint64_t FakeOwner::MeasurePictureObjects(std::span<PictureRecord> pictures, bool /*anchored*/,
+                                          bool* has_names) {
   *has_names = false;
   for (const PictureRecord& picture : pictures) {
     if (picture.nameId != 0 && HasHostFeature(features, HostFeature::ObjectNames))

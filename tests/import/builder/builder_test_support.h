@@ -36,7 +36,7 @@ class FakeOwner : public HostImageBuilderOwner {
     return mainStory ? &spans : nullptr;
   }
   const StringPool& DocumentNames() const override { return names; }
-  uint64_t MeasurePictureObjects(std::span<const PictureRecord> pictures, bool anchored,
+  uint64_t MeasurePictureObjects(std::span<PictureRecord> pictures, bool anchored,
                                  bool* has_names) override;
   uint8_t* WritePictureObjects(uint8_t* out, std::span<const PictureRecord> pictures,
                                bool anchored) override;

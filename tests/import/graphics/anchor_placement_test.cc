@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostimage/host_block_records.h"
+#include "hostimage/host_empty_block.h"
 #include "hostimage/host_image_view.h"
 #include "import/graphics/drawing_probe.h"
 #include "runtime/memory/little_endian.h"
@@ -146,6 +147,123 @@ TEST(AnchorPlacement, GoldenAnchoredPictureRecord) {
   EXPECT_EQ(std::vector<uint8_t>(placed.records.begin() + 4, placed.records.begin() + 60),
             std::vector<uint8_t>(golden.begin() + 4, golden.end()));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(placed.records.data() + 60 + 20)), "png");
+}
+
+// A two-column table (cells 4000 wide, left and right cell margins 100; the
+// second cell has a top margin of 50 and left and right borders of 1 pt)
+// whose second cell holds a paragraph of `properties` with `content`, after
+// the text "ab" unless `at_cell_start`.
+std::string InTable(const std::string& content, bool at_cell_start = false,
+                    const std::string& properties = "") {
+  const std::string border = "w:val=\"single\" w:sz=\"8\" w:space=\"0\"";
+  const std::string text = "<w:r><w:t>ab</w:t></w:r>";
+  return "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/><w:tblCellMar>"
+         "<w:left w:w=\"100\" w:type=\"dxa\"/><w:right w:w=\"100\" w:type=\"dxa\"/>"
+         "</w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/><w:gridCol "
+         "w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+         "w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:tcPr>"
+         "<w:tcW w:w=\"4000\" w:type=\"dxa\"/><w:tcBorders><w:left " +
+         border + "/><w:right " + border +
+         "/></w:tcBorders><w:tcMar><w:top w:w=\"50\" w:type=\"dxa\"/></w:tcMar></w:tcPr><w:p>" +
+         properties + (at_cell_start ? content + text : text + content) +
+         "</w:p></w:tc></w:tr></w:tbl><w:p/>";
+}
+
+// An anchored 2000 x 1000 picture placed with `attributes` and `children`
+// (a wrap element) besides its positions.
+std::string AnchoredWith(const std::string& h, const std::string& v, const std::string& attributes,
+                         const std::string& wrap) {
+  std::string anchor = Anchored(h, v, attributes);
+  anchor.insert(anchor.find("<wp:docPr"), wrap);
+  return anchor;
+}
+
+TEST(AnchorPlacement, ObjectsInATableCellArePlacedByTheirCell) {
+  // The second cell: offset 4000, width 4000, borders 20, left and right
+  // margins 80 (the table keeps them less the borders) and top 50. In-cell
+  // limits: right 4000 - 2000 - 80 - 20 - 20 = 1880, left -80; the cell's
+  // inner width Wc = 4000 - 80 - 80 - 20 - 20 = 3800. The cell gives
+  // E = 4000 + 20 + 80 and A = 4000 + 4000 - 80 - 20.
+  const std::string in_cell = kNoDistances + " layoutInCell=\"1\"";
+  const std::string not_in_cell = kNoDistances + " layoutInCell=\"0\"";
+  const std::string wrap_none = "<wp:wrapNone/>";
+  const int64_t e = 4000 + 20 + 80, a = 8000 - 80 - 20;
+  struct Case {
+    std::string name;
+    std::string anchor;
+    bool atCellStart;
+    std::string properties;
+    int64_t x, y;
+    int32_t hostBits;
+  };
+  const std::string para = V("paragraph", Offset(0));
+  const Case cases[] = {
+      {"right in the cell", Anchored(H("margin", Align("right")), para, in_cell), false, "",
+       3800 - 2000, 0, 0},
+      {"centred in the cell", Anchored(H("margin", Align("center")), para, in_cell), false, "",
+       (3800 - 2000) / 2, 0, 0},
+      {"page offset less the cell margin", Anchored(H("page", Offset(300)), para, in_cell), false,
+       "", 220, 0, 0},
+      {"past the cell's right edge", Anchored(H("margin", Offset(3000)), para, in_cell), false, "",
+       1880, 0, 0},
+      {"before the cell's left edge", Anchored(H("margin", Offset(-500)), para, in_cell), false, "",
+       -80, 0, 0},
+      {"past the edge without wrapping",
+       AnchoredWith(H("margin", Offset(3000)), para, in_cell, wrap_none), false, "", 3000, 0, 0},
+      {"right in the column", Anchored(H("column", Align("right")), para, in_cell), false, "",
+       a - 2000 - e, 0, 4},
+      {"the column is the cell outside in-cell mode",
+       Anchored(H("column", Align("center")), para, not_in_cell), false, "", (a - 2000 - e) / 2, 0,
+       8},
+      {"the margin rule outside in-cell mode",
+       Anchored(H("margin", Offset(3000)), para, not_in_cell), false, "", 3000 - e, 0, 0},
+      {"margin offset at the cell's start is final",
+       Anchored(H("margin", Offset(0)), V("margin", Offset(100)), in_cell), true, "", 0, 100, 0},
+      {"page offset at the cell's start less its top margin",
+       Anchored(H("margin", Offset(0)), V("page", Offset(100)), in_cell), true, "", 0, 50, 0},
+      {"margin offset later in the cell is stacked",
+       Anchored(H("margin", Offset(0)), V("margin", Offset(100)), in_cell), false, "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Placed placed = Place(InTable(c.anchor, c.atCellStart, c.properties));
+    ASSERT_EQ(placed.objects.size(), 1u);
+    EXPECT_EQ(placed.objects[0].absoluteX, c.x);
+    EXPECT_EQ(placed.objects[0].absoluteY, c.y);
+    EXPECT_EQ(placed.objects[0].hostAlignment, c.hostBits);
+    EXPECT_EQ(placed.count, 1u);
+  }
+}
+
+TEST(AnchorPlacement, TheTextFrameListStartsWithTheDefaultBlock) {
+  PlacementProbe probe(DrawingProbe::Package("<w:p/>"));
+  ASSERT_EQ(probe.ReadStories(), 0);
+  const std::vector<StreamBlock>& frames = probe.m_drawingState.textFrameBlocks;
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(std::vector<uint8_t>(frames[0].m_bytes.data(),
+                                 frames[0].m_bytes.data() + frames[0].m_bytes.size()),
+            std::vector<uint8_t>(kHostEmptyBlock.begin(), kHostEmptyBlock.end()));
+  EXPECT_EQ(frames[0].m_frame.flags, DrawingObject::kDefaultFlags);
+  EXPECT_TRUE(frames[0].m_anchors.empty());
+}
+
+TEST(AnchorPlacement, ANestedCellAddsItsOffsetToItsTables) {
+  // An inner table without cell margins or borders in the outer second cell
+  // (offset 4000): its second cell lies 1500 further right, so the margin
+  // rule subtracts E = 4000 + 1500 from the offset.
+  const std::string inner =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/><w:tblCellMar><w:left w:w=\"0\" "
+      "w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+      "<w:tblGrid><w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"1500\"/></w:tblGrid><w:tr><w:tc>"
+      "<w:tcPr><w:tcW w:w=\"1500\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc><w:tc><w:tcPr><w:tcW "
+      "w:w=\"1500\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>ab</w:t></w:r>" +
+      Anchored(H("margin", Offset(3000)), V("paragraph", Offset(0)), kNoDistances) +
+      "</w:p></w:tc></w:tr></w:tbl><w:p/>";
+  std::string outer = InTable("");
+  outer.insert(outer.find("<w:p><w:r><w:t>ab"), inner);
+  const Placed placed = Place(outer);
+  ASSERT_EQ(placed.objects.size(), 1u);
+  EXPECT_EQ(placed.objects[0].absoluteX, 3000 - (4000 + 1500));
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "hostimage/host_block_records.h"
+#include "hostimage/host_image_view.h"
 #include "hostimage/host_object_data.h"
+#include "hostimage/host_object_types.h"
+#include "import/graphics/drawing_probe.h"
 #include "import/graphics/ole_objects.h"
 #include "import/graphics/picture_fixtures.h"
 #include "runtime/names/name_tables.h"
 #include "support/ole_storage_support.h"
 #include "support/zip_fixture.h"
+#include "zrdox/filter_params.h"
 
 namespace {
 
@@ -238,7 +243,10 @@ TEST(WriteOleObjectData, TheRecordWrapsTheStorageWithItsHeadAndPixelSize) {
   resolution.x = 96;
   resolution.y = 144;
   EXPECT_EQ(WriteOleObjectData(record.data(), picture, 2, resolution), measured);
-  EXPECT_EQ(picture.data.data, nullptr);  // released once written
+  // The storage goes with the record.
+  EXPECT_NE(picture.data.data, nullptr);
+  picture.Reset();
+  EXPECT_EQ(picture.data.data, nullptr);
 
   EXPECT_EQ(GetLe32(record, 0), storage + 42);
   EXPECT_EQ(GetLe16(record, 4), 0xFFFF);
@@ -286,6 +294,213 @@ TEST(ConvertEmfToWmf, ReadsTheHeadersBoundsAndUnits) {
   EXPECT_EQ(ConvertEmfToWmf(not_emf.data(), not_emf.size(), picture), nullptr);
   EXPECT_EQ(picture.bounds, (std::array<int32_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(ConvertEmfToWmf(emf.data(), 100, picture), nullptr);  // shorter than stated
+}
+
+// The embedded objects of documents: o:OLEObject read, each object tied to
+// its preview and written as the host's OLE record or as its picture.
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A w:object whose shape `shape_id` shows the image of relationship
+// `image_rel`, with an o:OLEObject of `ole_attributes` naming that shape.
+std::string ObjectXml(const std::string& shape_id, const std::string& image_rel,
+                      const std::string& ole_attributes) {
+  return "<w:object w:dxaOrig=\"1440\" w:dyaOrig=\"720\"><v:shape id=\"" + shape_id +
+         "\" style=\"width:72pt;height:36pt\"><v:imagedata r:id=\"" + image_rel +
+         "\"/></v:shape><o:OLEObject ShapeID=\"" + shape_id + "\" " + ole_attributes +
+         "/></w:object>";
+}
+
+// An import whose filter flags a test sets.
+class ObjectProbe : public DrawingProbe {
+ public:
+  using CFImport::m_hostFlags;
+  using DrawingProbe::DrawingProbe;
+};
+
+// One inline object of a written block: its head and data.
+struct InlineObject {
+  HostInlineObjectHead head;
+  Bytes data;
+};
+
+// Imports a paragraph of `objects` from a package with the embeddings and
+// previews of the fixture; the inline objects of the first block, and its
+// anchored records (head and data) into `*anchored` when given.
+std::vector<InlineObject> ImportObjects(const std::string& objects, uint32_t host_flags = 0,
+                                        std::vector<Bytes>* anchored = nullptr) {
+  const ObjectPackage parts;
+  const Bytes small(parts.embedding.begin(), parts.embedding.begin() + 512);
+  PngSpec png;
+  png.width = 5;
+  png.height = 4;
+  const std::string ole = "application/vnd.openxmlformats-officedocument.oleObject";
+  ObjectProbe probe(DrawingProbe::Package(
+      "<w:p><w:r>" + objects + "</w:r></w:p>",
+      {Relationship("rIdO", "oleObject", "embeddings/oleObject1.bin"),
+       Relationship("rIdS", "oleObject", "embeddings/small.bin"),
+       Relationship("rIdN", "oleObject", "embeddings/none.bin"),
+       Relationship("rIdE", "oleObject", "http://example.com/o.bin", "External"),
+       Relationship("rIdW", "image", "media/image1.wmf"),
+       Relationship("rIdP", "image", "media/image2.png"),
+       Relationship("rIdF", "image", "media/image3.emf"),
+       Relationship("rIdG", "image", "media/image4.gif"),
+       Relationship("rIdM", "image", "media/missing.png")},
+      {{"embeddings/oleObject1.bin", ole, AsText(parts.embedding)},
+       {"embeddings/small.bin", ole, AsText(small)},
+       {"media/image1.wmf", "image/x-wmf", AsText(SmallMetafile())},
+       {"media/image2.png", "image/png", AsText(MakePng(png))},
+       {"media/image3.emf", "image/x-emf", AsText(SmallEmf())},
+       {"media/image4.gif", "image/gif", "GIF89a\0\0"}}));
+  probe.m_hostFlags = host_flags;
+  ReadImage image;
+  EXPECT_EQ(probe.RunImport(&image), 0);
+  std::vector<InlineObject> found;
+  if (image.mainBlocks.empty()) return found;
+  HostImageView view;
+  view.Init();
+  view.Parse(HostBlockBytes(image.mainBlocks[0], probe.imageBytes.data() + probe.imageSize), 0);
+  const uint8_t* p = view.inlineObjects;
+  const uint8_t* end = p + view.inlineObjectsSize;
+  while (p + HostInlineObjectHead::kSize <= end) {
+    InlineObject object{HostInlineObjectHead::Read(p), {}};
+    p += HostInlineObjectHead::kSize;
+    if (object.head.dataSize > static_cast<size_t>(end - p)) {
+      ADD_FAILURE() << "an object runs past its section";
+      break;
+    }
+    object.data.assign(p, p + object.head.dataSize);
+    p += object.head.dataSize;
+    found.push_back(std::move(object));
+  }
+  EXPECT_EQ(p, end);  // the section holds exactly its objects
+  p = view.anchoredObjects;
+  for (uint16_t i = 0; anchored != nullptr && i < view.anchoredObjectCount; ++i) {
+    const uint32_t size = HostAnchoredObjectHead::kSize + GetU32(p + 56);
+    anchored->emplace_back(p, p + size);
+    p += size;
+  }
+  view.Reset();
+  return found;
+}
+
+// The storage of an OLE record in the import's layout.
+Bytes StorageOf(const InlineObject& object) {
+  const uint32_t size = HostOleStorageSize(object.data);
+  EXPECT_EQ(size + 58, object.data.size());
+  return Bytes(object.data.begin() + 42, object.data.begin() + 42 + size);
+}
+
+TEST(EmbeddedObjects, AnEmbeddedObjectBecomesTheHostsOleRecordWithItsPreview) {
+  const ObjectPackage parts;
+  const struct {
+    const char* name;
+    const char* image;
+    bool cached;  // the storage gains the preview as its presentation
+  } cases[] = {
+      {"WMF preview", "rIdW", true},
+      {"PNG preview", "rIdP", true},
+      {"EMF preview, which the stand-in does not convert", "rIdF", false},
+      {"GIF preview", "rIdG", false},
+      {"missing preview", "rIdM", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<InlineObject> objects =
+        ImportObjects(ObjectXml("_x0000_i1025", c.image, "Type=\"Embed\" r:id=\"rIdO\""));
+    ASSERT_EQ(objects.size(), 1u);
+    const InlineObject& object = objects[0];
+    EXPECT_EQ(object.head.type, static_cast<uint16_t>(HostObjectType::Ole));
+    EXPECT_EQ(object.head.flags, 0x4000);
+    EXPECT_EQ(object.head.width, 1440);
+    EXPECT_EQ(object.head.height, 720);
+    EXPECT_EQ(GetLe32(object.data, 24), 1u);  // the first object
+    const Bytes storage = StorageOf(object);
+    StorageTree tree;
+    ASSERT_EQ(ReadStorage(storage, &tree, nullptr), S_OK);
+    EXPECT_EQ(tree.count(kPresentation), c.cached ? 1u : 0u);
+    tree.erase(kPresentation);
+    EXPECT_EQ(tree, EmbeddingTree());
+    if (!c.cached) {
+      EXPECT_EQ(storage, parts.embedding);
+    }
+    // 1440 x 720 twips at the fallback 120 dpi.
+    EXPECT_EQ(GetLe32(object.data, object.data.size() - 8), 120u);
+    EXPECT_EQ(GetLe32(object.data, object.data.size() - 4), 60u);
+  }
+}
+
+TEST(EmbeddedObjects, ObjectsThatCannotBeRebuiltKeepTheirPicture) {
+  const struct {
+    const char* name;
+    std::string objects;
+    uint32_t hostFlags;
+    const char* letters;  // of the picture written instead
+  } cases[] = {
+      {"linked object", ObjectXml("s", "rIdW", "Type=\"Link\" r:id=\"rIdO\""), 0, "wmf"},
+      {"shown as an icon", ObjectXml("s", "rIdP", "DrawAspect=\"Icon\" r:id=\"rIdO\""), 0, "png"},
+      {"unknown type word", ObjectXml("s", "rIdW", "Type=\"embed\" r:id=\"rIdO\""), 0, "wmf"},
+      {"missing embedding part", ObjectXml("s", "rIdW", "r:id=\"rIdN\""), 0, "wmf"},
+      {"external embedding", ObjectXml("s", "rIdW", "r:id=\"rIdE\""), 0, "wmf"},
+      {"embedding of 512 bytes", ObjectXml("s", "rIdW", "r:id=\"rIdS\""), 0, "wmf"},
+      {"relationship of a picture", ObjectXml("s", "rIdW", "r:id=\"rIdP\""), 0, "wmf"},
+      {"no shape id", ObjectXml("", "rIdW", "r:id=\"rIdO\""), 0, "wmf"},
+      {"objects not imported", ObjectXml("s", "rIdW", "r:id=\"rIdO\""), FilterFlagNoOleObjects,
+       "wmf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<InlineObject> objects = ImportObjects(c.objects, c.hostFlags);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].head.type, static_cast<uint16_t>(HostObjectType::Picture));
+    EXPECT_EQ(objects[0].head.flags, 0);
+    ASSERT_GE(objects[0].data.size(), 24u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(objects[0].data.data()) + 20), c.letters);
+  }
+  // Without a preview part either: the missing-picture link.
+  const std::vector<InlineObject> missing = ImportObjects(ObjectXml("s", "rIdM", "r:id=\"rIdN\""));
+  ASSERT_EQ(missing.size(), 1u);
+  const std::optional<HostPictureData> picture = ReadHostPictureData(missing[0].data);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(std::string(picture->linkPath.begin(), picture->linkPath.end()), "Unknown Format");
+}
+
+TEST(EmbeddedObjects, ObjectsAreNumberedAndFoundByTheirShape) {
+  // The o:OLEObject before its shape is found when the shape's picture is
+  // read; two objects take the numbers 1 and 2.
+  const std::string before =
+      "<w:object><o:OLEObject ShapeID=\"b\" r:id=\"rIdO\"/><v:shape id=\"b\" "
+      "style=\"width:72pt;height:36pt\"><v:imagedata r:id=\"rIdP\"/></v:shape></w:object>";
+  const std::vector<InlineObject> objects =
+      ImportObjects(ObjectXml("a", "rIdW", "r:id=\"rIdO\"") + before);
+  ASSERT_EQ(objects.size(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(objects[i].head.type, static_cast<uint16_t>(HostObjectType::Ole)) << i;
+    EXPECT_EQ(GetLe32(objects[i].data, 24), i + 1);
+  }
+}
+
+TEST(EmbeddedObjects, AnAnchoredObjectIsPlacedAsAnOleRecord) {
+  std::vector<Bytes> anchored;
+  const std::vector<InlineObject> objects = ImportObjects(
+      "<w:pict><v:shape id=\"a\" style=\"position:absolute;margin-left:10pt;width:72pt;"
+      "height:36pt\"><v:imagedata r:id=\"rIdP\"/><w10:wrap type=\"square\"/></v:shape>"
+      "<o:OLEObject ShapeID=\"a\" r:id=\"rIdO\"/></w:pict>",
+      0, &anchored);
+  EXPECT_TRUE(objects.empty());
+  ASSERT_EQ(anchored.size(), 1u);
+  const Bytes& record = anchored[0];
+  EXPECT_EQ(GetLe16(record, 4), static_cast<uint16_t>(HostObjectType::Ole));
+  EXPECT_EQ(GetLe16(record, 30) & 0x4000, 0x4000);
+  const Bytes data(record.begin() + 60, record.end());
+  EXPECT_EQ(GetLe32(record, 56), data.size());
+  EXPECT_EQ(GetLe32(data, 24), 1u);
+  const uint32_t storage = HostOleStorageSize(data);
+  ASSERT_EQ(storage + 58, data.size());
+  StorageTree tree;
+  EXPECT_EQ(ReadStorage(Bytes(data.begin() + 42, data.begin() + 42 + storage), &tree, nullptr),
+            S_OK);
+  EXPECT_EQ(tree.count(kPresentation), 1u);
 }
 
 }  // namespace

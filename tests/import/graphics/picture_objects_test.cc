@@ -163,7 +163,7 @@ TEST(PictureObjects, MeasuredSizeIsWrittenForEveryKindAndHead) {
   ZipPackage zip;
   ASSERT_TRUE(zip.Open(package));
   uint64_t inflated = 0;
-  PictureObjectWriter writer(zip, &inflated, 255);
+  PictureObjectWriter writer(zip, &inflated, 255, {});
 
   std::vector<PictureRecord> pictures(4);
   pictures[0].partName = WTEXT("/word/media/a.wmf");  // embedded, header made
@@ -183,7 +183,7 @@ TEST(PictureObjects, MeasuredSizeIsWrittenForEveryKindAndHead) {
   }
   // Without the names feature no names are reported.
   bool has_names = true;
-  PictureObjectWriter(zip, &inflated, 127).Measure(pictures, false, &has_names);
+  PictureObjectWriter(zip, &inflated, 127, {}).Measure(pictures, false, &has_names);
   EXPECT_FALSE(has_names);
 
   // A part whose size is not the record's is an internal error.
@@ -205,7 +205,7 @@ TEST(PictureObjects, AnchoredHeadKeepsThePlacementsFields) {
   std::vector<uint8_t> out(60 + 55, 0);
   PutU16(out.data() + 30, 0x0003);  // a wrap code the placement wrote
   PutI32(out.data() + 10, 1234);
-  PictureObjectWriter(zip, &inflated, 255).Write(out.data(), pictures, true);
+  PictureObjectWriter(zip, &inflated, 255, {}).Write(out.data(), pictures, true);
   const HostAnchoredObjectHead head = HostAnchoredObjectHead::Read(out.data());
   EXPECT_EQ(head.type, 0x8000);
   EXPECT_EQ(head.x, 1234);

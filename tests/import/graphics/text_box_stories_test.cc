@@ -82,13 +82,14 @@ TEST(TextBoxStoriesTest, ReadInAnchorOrderWithGroupMembersInListOrder) {
               probe.ReadTextBoxStories(StoryMode::kFrameOfBody, Anchoring({2, 6, 7, 1}, 7), 0, 1);
             }),
             0);
-  EXPECT_EQ(probe.FrameTexts(), (std::vector<WideString>{WTEXT("first member"),
+  // After the default block, which the document opened with.
+  EXPECT_EQ(probe.FrameTexts(), (std::vector<WideString>{WTEXT(""), WTEXT("first member"),
                                                          WTEXT("deep member"), WTEXT("single")}));
   // Each frame knows its block; read content is cleared, other content kept.
   const std::vector<DrawingObject>& objects = probe.drawingState().drawingObjects;
-  EXPECT_EQ(objects[2].frameContent, 1);
-  EXPECT_EQ(objects[4].frameContent, 2);
-  EXPECT_EQ(objects[0].frameContent, 3);
+  EXPECT_EQ(objects[2].frameContent, 2);
+  EXPECT_EQ(objects[4].frameContent, 3);
+  EXPECT_EQ(objects[0].frameContent, 4);
   EXPECT_EQ(objects[0].frameBlockCount, 1);
   for (size_t i : {0, 2, 3, 4}) {
     EXPECT_EQ(objects[i].flags & DrawingObject::kCapturedContent, 0u) << i;
@@ -125,7 +126,7 @@ TEST(TextBoxStoriesTest, TextWidthIsTheInnerWidthOfTheFrame) {
               }),
               0);
     EXPECT_EQ(probe.drawingState().drawingObjects[0].textWidth, c.width) << c.right;
-    EXPECT_EQ(probe.FrameTexts(), std::vector<WideString>{WTEXT("box")});
+    EXPECT_EQ(probe.FrameTexts(), (std::vector<WideString>{WTEXT(""), WTEXT("box")}));
   }
 }
 
