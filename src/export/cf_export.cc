@@ -71,6 +71,7 @@ CFExport::CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExpo
 }
 
 CFExport::~CFExport() {
+  FreeObjects();
   if (m_image.data != nullptr && m_image.input != nullptr) GlobalUnlock(m_image.input);
   if (m_package.outputBlock != nullptr) {
     if (m_package.outputData != nullptr) GlobalUnlock(m_package.outputBlock);

@@ -64,9 +64,9 @@ class CFExport {
   // frame's export passes the export it is nested in, whose object-name
   // pool, marker number, font list and style list it shares.
   CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent = nullptr);
-  // Unlocks the input, frees an output block not handed over, destroys the
-  // package, and then (m_com) uninitialises COM when this object
-  // initialised it.
+  // Frees the object records, unlocks the input, frees an output block not
+  // handed over, destroys the package, and then (m_com) uninitialises COM
+  // when this object initialised it.
   ~CFExport();
   CFExport(const CFExport&) = delete;
   CFExport& operator=(const CFExport&) = delete;
