@@ -12,11 +12,7 @@ cd "$(dirname "$0")/.."
 windows=1
 [ "${ZRDOX_SKIP_WINDOWS:-0}" = "1" ] && windows=0
 
-if [ "$windows" -eq 1 ]; then
-  bash scripts/setup.sh --tests --windows || exit 1
-else
-  bash scripts/setup.sh --tests || exit 1
-fi
+bash scripts/setup.sh --tests || exit 1
 
 status=0
 for preset in release asan tsan; do
@@ -39,15 +35,21 @@ fi
 
 if [ "$windows" -eq 1 ]; then
   echo "== windows"
+  # Timed with its installs: mingw-w64, wine64 and libpng built for Windows.
   started=$(date +%s)
-  # A fresh prefix for every run; its server is started detached first.
-  scripts/wine_run.sh --stop
-  rm -rf build/windows/wineprefix build/windows/wineprefix.lock
-  if ! scripts/wine_run.sh --boot; then
-    echo "windows: the Wine prefix could not be made" >&2
+  if ! bash scripts/setup.sh --tests --windows; then
+    echo "windows: what the Windows build needs could not be installed" >&2
     status=1
-  elif ! cmake --workflow --preset windows; then
-    status=1
+  else
+    # A fresh prefix for every run; its server is started detached first.
+    scripts/wine_run.sh --stop
+    rm -rf build/windows/wineprefix build/windows/wineprefix.lock
+    if ! scripts/wine_run.sh --boot; then
+      echo "windows: the Wine prefix could not be made" >&2
+      status=1
+    elif ! cmake --workflow --preset windows; then
+      status=1
+    fi
   fi
   scripts/wine_run.sh --stop
   echo "== windows: $(($(date +%s) - started)) s"

@@ -31,6 +31,19 @@ if [ "${1:-}" = "--stop" ]; then
   exit 0
 fi
 
+# True when the desktop process of this prefix is running.
+desktop_running() {
+  local pid state
+  for pid in $(pgrep -f 'explorer\.exe /desktop'); do
+    state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+    if [ -n "$state" ] && [ "$state" != Z ] &&
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      return 0
+    fi
+  done
+  return 1
+}
+
 # One process makes the prefix; the others wait for it. What starts here
 # stays running, so none of it keeps the lock's descriptor or our streams.
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -41,10 +54,14 @@ mkdir -p "$(dirname "$WINEPREFIX")"
   "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   if [ ! -f "$WINEPREFIX/.zrdox-booted" ]; then
     "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
-    # The desktop process too: started by the first program that needs it, it
-    # would keep that program's pipes open for as long as the server runs.
-    setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
     touch "$WINEPREFIX/.zrdox-booted"
+  fi
+  # The desktop process too, whenever it is not running (the one that boot
+  # starts ends soon after): started by a program that needs it, it would
+  # keep that program's pipes open until the desktop closes, some 20 seconds
+  # after the program has ended.
+  if ! desktop_running; then
+    setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
   fi
 ) 9>"$WINEPREFIX.lock"
 

@@ -48,6 +48,18 @@ const RegisteredClass kClasses[] = {
 
 constexpr size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 
+// Classes known by name only, as an embedded object's storage names them:
+// ProgIDFromCLSID answers them, nothing creates them.
+struct NamedClass {
+  const WCHAR* prog_id;
+  CLSID clsid;
+};
+
+const NamedClass kNamedClasses[] = {
+    {WTEXT("Package"),
+     {0x0003000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}}},
+};
+
 // Set by ZrTestRemoveClass, one per entry of kClasses.
 std::atomic<bool> g_removed[kClassCount];
 
@@ -104,13 +116,16 @@ ZR_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, LPCLSID clsid) {
 ZR_PLATFORM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* prog_id) {
   if (prog_id == nullptr) return E_INVALIDARG;
   *prog_id = nullptr;
-  const RegisteredClass* entry = FindAvailable(clsid);
-  if (entry == nullptr) return REGDB_E_CLASSNOTREG;
+  const WCHAR* name = nullptr;
+  if (const RegisteredClass* entry = FindAvailable(clsid); entry != nullptr) name = entry->prog_id;
+  for (const NamedClass& named : kNamedClasses)
+    if (named.clsid == clsid) name = named.prog_id;
+  if (name == nullptr) return REGDB_E_CLASSNOTREG;
   size_t length = 0;
-  while (entry->prog_id[length] != 0) ++length;
+  while (name[length] != 0) ++length;
   auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(OLECHAR)));
   if (copy == nullptr) return E_OUTOFMEMORY;
-  std::memcpy(copy, entry->prog_id, (length + 1) * sizeof(OLECHAR));
+  std::memcpy(copy, name, (length + 1) * sizeof(OLECHAR));
   *prog_id = copy;
   return S_OK;
 }

@@ -47,7 +47,8 @@ ZR_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD 
 // The class id of a registered program id. E_INVALIDARG for null arguments;
 // CO_E_CLASSSTRING (and a zeroed `clsid`) for an unknown program id.
 ZR_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, LPCLSID clsid);
-// The program id of a registered class, in memory from CoTaskMemAlloc that
+// The program id of a registered class, or of a class known by name only
+// ("Package", the packaged-file object), in memory from CoTaskMemAlloc that
 // the caller frees. E_INVALIDARG for a null `prog_id`; REGDB_E_CLASSNOTREG;
 // E_OUTOFMEMORY.
 ZR_PLATFORM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* prog_id);

@@ -315,8 +315,10 @@ struct IOleCache : IUnknown {
 // metafile pictures (CF_METAFILEPICT on TYMED_MFPICT, lindex -1): Save
 // writes each cached picture as a presentation stream ("\2OlePres000" on)
 // of the storage, Load reads them back, and GetData hands a loaded or set
-// picture out as a new METAFILEPICT block with its own metafile. Other
-// formats are refused (DV_E_FORMATETC). `outer` must be null.
+// picture out as a new METAFILEPICT block with its own metafile. A content
+// bitmap (CF_DIB) a loaded storage holds is handed out in a new movable block
+// (TYMED_HGLOBAL); EnumFormatEtc lists what holds data. Other formats are
+// refused (DV_E_FORMATETC). `outer` must be null.
 ZR_PLATFORM_API HRESULT CreateDataCache(IUnknown* outer, REFCLSID clsid, REFIID iid,
                                         LPVOID* object);
 

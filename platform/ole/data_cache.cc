@@ -1,14 +1,16 @@
 // The data cache of CreateDataCache: content-aspect metafile pictures kept
 // in memory, saved into and loaded from the presentation streams of a
-// storage. A presentation stream holds: the clipboard format (u32 marker
+// storage, and the content-aspect bitmap (CF_DIB) a loaded storage may hold
+// beside them. A presentation stream holds: the clipboard format (u32 marker
 // 0xFFFFFFFF, u32 format), the target device size (u32 4: none), the aspect,
 // lindex, advise flags, a reserved u32, the extents in 0.01 mm, the byte
 // count of the data, then the data (for CF_METAFILEPICT, the Windows
-// metafile's records).
+// metafile's records; for CF_DIB, the bitmap's header, colours and bits).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -31,12 +33,13 @@ constexpr int kMaxPresentations = 1000;
 constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 struct CacheEntry {
+  CLIPFORMAT format = CF_METAFILEPICT;
   DWORD connection = 0;
   DWORD advise = 0;
   bool hasData = false;
   LONG width = 0;  // 0.01 mm
   LONG height = 0;
-  std::vector<uint8_t> metafile;
+  std::vector<uint8_t> bytes;  // the metafile's records or the bitmap
 };
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {
@@ -61,6 +64,13 @@ bool IsCachedFormat(const FORMATETC& format) {
          (format.tymed & TYMED_MFPICT) != 0;
 }
 
+// The loaded bitmap it hands out: a content-aspect DIB in a movable block.
+bool IsBitmapFormat(const FORMATETC& format) {
+  return format.cfFormat == CF_DIB && format.ptd == nullptr &&
+         format.dwAspect == DVASPECT_CONTENT && format.lindex == -1 &&
+         (format.tymed & TYMED_HGLOBAL) != 0;
+}
+
 HRESULT ReadAll(IStream* stream, std::vector<uint8_t>* bytes) {
   STATSTG stat;
   HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
@@ -74,7 +84,8 @@ HRESULT ReadAll(IStream* stream, std::vector<uint8_t>* bytes) {
 }
 
 // Reads one presentation stream into `entry`; false when it does not hold a
-// content-aspect metafile picture whose every field lies within the bytes.
+// content-aspect metafile picture or bitmap whose every field lies within
+// the bytes.
 bool ParsePresentation(const std::vector<uint8_t>& bytes, CacheEntry* entry) {
   size_t at = 0;
   auto take = [&](uint32_t* value) {
@@ -89,7 +100,7 @@ bool ParsePresentation(const std::vector<uint8_t>& bytes, CacheEntry* entry) {
   uint32_t format = 0;
   if (!take(&marker) ||
       (marker != kStandardFormatMarker && marker != kStandardFormatMarkerAlternative) ||
-      !take(&format) || format != CF_METAFILEPICT) {
+      !take(&format) || (format != CF_METAFILEPICT && format != CF_DIB)) {
     return false;
   }
   uint32_t device = 0;
@@ -107,11 +118,12 @@ bool ParsePresentation(const std::vector<uint8_t>& bytes, CacheEntry* entry) {
       size > bytes.size() - at) {
     return false;
   }
+  entry->format = static_cast<CLIPFORMAT>(format);
   entry->advise = fields[2];
   entry->width = static_cast<LONG>(fields[4]);
   entry->height = static_cast<LONG>(fields[5]);
-  entry->metafile.assign(bytes.begin() + static_cast<ptrdiff_t>(at),
-                         bytes.begin() + static_cast<ptrdiff_t>(at + size));
+  entry->bytes.assign(bytes.begin() + static_cast<ptrdiff_t>(at),
+                      bytes.begin() + static_cast<ptrdiff_t>(at + size));
   entry->hasData = size != 0;
   return true;
 }
@@ -119,7 +131,7 @@ bool ParsePresentation(const std::vector<uint8_t>& bytes, CacheEntry* entry) {
 std::vector<uint8_t> FormatPresentation(const CacheEntry& entry) {
   std::vector<uint8_t> out;
   PutU32(out, kStandardFormatMarker);
-  PutU32(out, CF_METAFILEPICT);
+  PutU32(out, entry.format);
   PutU32(out, kNoTargetDevice);
   PutU32(out, DVASPECT_CONTENT);
   PutU32(out, 0xFFFFFFFF);  // lindex -1
@@ -127,10 +139,15 @@ std::vector<uint8_t> FormatPresentation(const CacheEntry& entry) {
   PutU32(out, 0);
   PutU32(out, static_cast<uint32_t>(entry.width));
   PutU32(out, static_cast<uint32_t>(entry.height));
-  PutU32(out, static_cast<uint32_t>(entry.metafile.size()));
-  out.insert(out.end(), entry.metafile.begin(), entry.metafile.end());
+  PutU32(out, static_cast<uint32_t>(entry.bytes.size()));
+  out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
   return out;
 }
+
+// Releases an interface as its holder goes.
+struct ReleaseInterface {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
 
 template <typename Work>
 HRESULT Guarded(Work work) {
@@ -141,6 +158,62 @@ HRESULT Guarded(Work work) {
     return E_OUTOFMEMORY;
   }
 }
+
+// Hands out a fixed list of format descriptions (none with a target device).
+class FormatEnumerator final : public IEnumFORMATETC {
+ public:
+  explicit FormatEnumerator(std::vector<FORMATETC> formats) : formats_(std::move(formats)) {}
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid != IID_IUnknown && iid != IID_IEnumFORMATETC) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IEnumFORMATETC*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG remaining = --references_;
+    if (remaining == 0) delete this;
+    return remaining;
+  }
+  HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override {
+    if (formats == nullptr) return E_POINTER;
+    ULONG copied = 0;
+    for (; copied < count && next_ < formats_.size(); ++copied) formats[copied] = formats_[next_++];
+    if (fetched != nullptr) *fetched = copied;
+    return copied == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG count) override {
+    const size_t left = formats_.size() - next_;
+    next_ += std::min<size_t>(count, left);
+    return count <= left ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumFORMATETC** copy) override {
+    if (copy == nullptr) return E_POINTER;
+    *copy = nullptr;
+    return Guarded([&] {
+      auto* clone = new FormatEnumerator(formats_);
+      clone->next_ = next_;
+      *copy = clone;
+      return S_OK;
+    });
+  }
+
+ private:
+  ~FormatEnumerator() = default;
+
+  std::vector<FORMATETC> formats_;
+  size_t next_ = 0;
+  std::atomic<ULONG> references_{1};
+};
 
 class DataCache final : public IOleCache, public IPersistStorage, public IDataObject {
  public:
@@ -174,8 +247,8 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
     if (connection != nullptr) *connection = 0;
     if (format == nullptr) return E_INVALIDARG;
     if (!IsCachedFormat(*format)) return DV_E_FORMATETC;
-    if (!entries_.empty()) {
-      if (connection != nullptr) *connection = entries_.front().connection;
+    if (const CacheEntry* cached = Find(CF_METAFILEPICT); cached != nullptr) {
+      if (connection != nullptr) *connection = cached->connection;
       return CACHE_S_SAMECACHE;
     }
     return Guarded([&] {
@@ -224,21 +297,29 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
     if (storage == nullptr) return E_POINTER;
     return Guarded([&] {
       std::vector<CacheEntry> loaded;
+      // The first presentation of each format counts.
+      auto has = [&loaded](CLIPFORMAT format) {
+        return std::any_of(loaded.begin(), loaded.end(),
+                           [format](const CacheEntry& e) { return e.format == format; });
+      };
       for (int index = 0; index < kMaxPresentations; ++index) {
         OLECHAR name[12];
         PresentationName(index, name);
         IStream* stream = nullptr;
-        if (FAILED(
-                storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
-          break;
-        }
+        const HRESULT opened =
+            storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+        // The presentations end at the first number without a stream.
+        if (opened == STG_E_FILENOTFOUND) break;
+        if (FAILED(opened)) return opened;
+        // The stream goes also when reading it runs out of memory.
+        std::unique_ptr<IStream, ReleaseInterface> held(stream);
         std::vector<uint8_t> bytes;
         const HRESULT read = ReadAll(stream, &bytes);
-        stream->Release();
+        held.reset();
         if (FAILED(read)) return read;
         CacheEntry entry;
-        if (!ParsePresentation(bytes, &entry) || !loaded.empty()) continue;
-        entry.connection = 1;
+        if (!ParsePresentation(bytes, &entry) || has(entry.format)) continue;
+        entry.connection = static_cast<DWORD>(loaded.size() + 1);
         loaded.push_back(std::move(entry));
       }
       entries_ = std::move(loaded);
@@ -275,11 +356,13 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
   HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (format == nullptr || medium == nullptr) return E_INVALIDARG;
     std::memset(medium, 0, sizeof(*medium));
+    if (IsBitmapFormat(*format)) return GetBitmap(medium);
     if (!IsCachedFormat(*format)) return DV_E_FORMATETC;
-    if (entries_.empty() || !entries_.front().hasData) return OLE_E_BLANK;
-    const CacheEntry& entry = entries_.front();
+    const CacheEntry* found = Find(CF_METAFILEPICT);
+    if (found == nullptr || !found->hasData) return OLE_E_BLANK;
+    const CacheEntry& entry = *found;
     HMETAFILE metafile =
-        SetMetaFileBitsEx(static_cast<UINT>(entry.metafile.size()), entry.metafile.data());
+        SetMetaFileBitsEx(static_cast<UINT>(entry.bytes.size()), entry.bytes.data());
     if (metafile == nullptr) return E_OUTOFMEMORY;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
     auto* picture = block != nullptr ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
@@ -301,13 +384,27 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
   HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT QueryGetData(FORMATETC* format) override {
     if (format == nullptr) return E_INVALIDARG;
-    if (!IsCachedFormat(*format)) return DV_E_FORMATETC;
-    return !entries_.empty() && entries_.front().hasData ? S_OK : S_FALSE;
+    const CLIPFORMAT wanted = IsBitmapFormat(*format) ? CF_DIB : CF_METAFILEPICT;
+    if (wanted == CF_METAFILEPICT && !IsCachedFormat(*format)) return DV_E_FORMATETC;
+    const CacheEntry* entry = Find(wanted);
+    return entry != nullptr && entry->hasData ? S_OK : S_FALSE;
   }
   HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC** formats) override {
-    if (formats != nullptr) *formats = nullptr;
-    return E_NOTIMPL;
+  // The formats of the presentations that hold data, for DATADIR_GET.
+  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override {
+    if (formats == nullptr) return E_POINTER;
+    *formats = nullptr;
+    if (direction != DATADIR_GET) return E_NOTIMPL;
+    return Guarded([&] {
+      std::vector<FORMATETC> list;
+      for (const CacheEntry& entry : entries_) {
+        if (!entry.hasData) continue;
+        list.push_back(FORMATETC{entry.format, nullptr, DVASPECT_CONTENT, -1,
+                                 entry.format == CF_DIB ? TYMED_HGLOBAL : TYMED_MFPICT});
+      }
+      *formats = new FormatEnumerator(std::move(list));
+      return S_OK;
+    });
   }
   HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
     return OLE_E_ADVISENOTSUPPORTED;
@@ -318,11 +415,35 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
  private:
   ~DataCache() = default;
 
+  CacheEntry* Find(CLIPFORMAT format) {
+    for (CacheEntry& entry : entries_)
+      if (entry.format == format) return &entry;
+    return nullptr;
+  }
+
+  // A new movable block holding a copy of the loaded bitmap.
+  HRESULT GetBitmap(STGMEDIUM* medium) {
+    const CacheEntry* entry = Find(CF_DIB);
+    if (entry == nullptr || !entry->hasData) return OLE_E_BLANK;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, entry->bytes.size());
+    void* target = block != nullptr ? GlobalLock(block) : nullptr;
+    if (target == nullptr) {
+      if (block != nullptr) GlobalFree(block);
+      return E_OUTOFMEMORY;
+    }
+    std::memcpy(target, entry->bytes.data(), entry->bytes.size());
+    GlobalUnlock(block);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+
   HRESULT Store(FORMATETC* format, STGMEDIUM* medium) {
     if (format == nullptr || medium == nullptr) return E_INVALIDARG;
     if (!IsCachedFormat(*format)) return DV_E_FORMATETC;
     if (medium->tymed != TYMED_MFPICT) return DV_E_TYMED;
-    if (entries_.empty()) return OLE_E_BLANK;
+    if (Find(CF_METAFILEPICT) == nullptr) return OLE_E_BLANK;
     if (GlobalSize(medium->hMetaFilePict) < sizeof(METAFILEPICT)) return DV_E_STGMEDIUM;
     auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(medium->hMetaFilePict));
     if (picture == nullptr) return DV_E_STGMEDIUM;
@@ -335,8 +456,8 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
     return Guarded([&] {
       std::vector<uint8_t> bytes(size);
       if (GetMetaFileBitsEx(metafile, size, bytes.data()) != size) return DV_E_STGMEDIUM;
-      CacheEntry& entry = entries_.front();
-      entry.metafile = std::move(bytes);
+      CacheEntry& entry = *Find(CF_METAFILEPICT);
+      entry.bytes = std::move(bytes);
       entry.width = width;
       entry.height = height;
       entry.hasData = true;
@@ -346,7 +467,7 @@ class DataCache final : public IOleCache, public IPersistStorage, public IDataOb
   }
 
   CLSID clsid_;
-  std::vector<CacheEntry> entries_;  // at most one: the content metafile
+  std::vector<CacheEntry> entries_;  // at most one per format
   bool dirty_ = false;
   std::atomic<ULONG> references_{1};
 };

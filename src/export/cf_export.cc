@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "export/package/part_uri.h"
+#include "hostimage/host_trailer_records.h"
 #include "hostimage/host_versions.h"
 #include "runtime/com/com_services.h"
 #include "runtime/filter_error.h"
@@ -68,6 +69,11 @@ CFExport::CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExpo
     m_image.hostVersion = m_image.header.version;
   }
   RestartStory();
+}
+
+CFExport::CFExport(CFExport* parent, ExportFrame* frame)
+    : CFExport(std::span<const uint8_t>(), nullptr, parent) {
+  m_objects.frame = frame;
 }
 
 CFExport::~CFExport() {
@@ -215,3 +221,42 @@ const std::vector<StyleEntry>& CFExport::StyleList() const {
 }
 
 void CFExport::ResetNumberStream(WCHAR fill) { m_xml.numberStream.Reset(fill); }
+
+void CFExport::InitNested(ExportStoryList list) {
+  if (m_parent == nullptr || m_objects.frame == nullptr) ThrowCFError(FilterError::Internal);
+  const ExportFrame& frame = *m_objects.frame;
+  if (frame.content.size() < HostImageHeader::kSize) ThrowCFError(FilterError::InvalidFormat);
+  m_image.data = frame.content.data();
+  m_image.size = frame.content.size();
+  m_image.header = HostImageHeader::Read(m_image.data);
+  m_image.hostVersion = m_image.header.version;
+  if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  if (m_image.hostVersion < kLowestHostVersion || m_image.header.blockCount == 0 ||
+      m_image.header.firstBlockOffset < HostImageHeader::kSize ||
+      m_image.header.firstBlockOffset >= m_image.size) {
+    ThrowCFError(FilterError::InvalidFormat);
+  }
+  m_story.mode = list == ExportStoryList::kHeadersFooters ? StoryMode::kFrameOfHeaderFooter
+                                                          : StoryMode::kFrameOfBody;
+  // The frame's record gives the page its text is laid out on.
+  m_image.documentRecord = frame.documentRecord;
+  m_image.documentRecordSize = frame.documentRecordSize;
+  if (frame.documentRecord != nullptr) {
+    const HostDocumentHead head = HostDocumentHead::Read(frame.documentRecord);
+    m_image.documentHeadSize = head.headSize;
+    m_image.pageRecord =
+        ExportPageSettings{head.pageWidth,   head.pageHeight,   head.marginLeft, head.marginTop,
+                           head.marginRight, head.marginBottom, head.background};
+  }
+  const CFExport& parent = *m_parent;
+  m_image.lcid = parent.m_image.lcid;
+  m_image.dpi = parent.m_image.dpi;
+  m_styles.count = parent.m_styles.count;
+  m_fonts.symbolFontIndex = parent.m_fonts.symbolFontIndex;
+  RestartStory();
+}
+
+void CFExport::RunNested(XmlWriterNode* node, ExportStoryList list) {
+  InitNested(list);
+  WriteDocument(node);
+}

@@ -64,6 +64,9 @@ class CFExport {
   // frame's export passes the export it is nested in, whose object-name
   // pool, marker number, font list and style list it shares.
   CFExport(std::span<const uint8_t> image, const uint8_t* params, CFExport* parent = nullptr);
+  // The export of the content of `frame`, nested in `parent` (both kept
+  // alive by the caller), which RunNested writes into its parent's tree.
+  CFExport(CFExport* parent, ExportFrame* frame);
   // Frees the object records, unlocks the input, frees an output block not
   // handed over, destroys the package, and then (m_com) uninitialises COM
   // when this object initialised it.
@@ -76,6 +79,9 @@ class CFExport {
   // Throws CFError (or std::bad_alloc, ComError) on failure; then nothing is
   // handed over and the size cell is left alone.
   void Run();
+  // A nested export's whole run: InitNested, then the frame's story under
+  // `node` (its w:txbxContent); `list` is the story list the frame is in.
+  void RunNested(XmlWriterNode* node, ExportStoryList list);
 
  protected:
   // Checks and locks the input, checks the output cells, reads the
@@ -89,6 +95,12 @@ class CFExport {
   // Resets the story state, the page record, the default tabs and the
   // number stream's format.
   void SetDefaults();
+  // Takes the frame's content as the image, with the checks of OpenInput,
+  // the page settings of its document record, the story mode of `list`,
+  // and the language, resolution, style count and symbol font of the
+  // parent. Throws CFError 9 without a parent or frame, 1 for content
+  // without a usable header, 10 for a host version above 1510.
+  void InitNested(ExportStoryList list);
   // A new XML part `name` of `content_type` with its relationship from the
   // package or from "/word/document.xml", as the content type decides.
   // Returns the part's root node, or null (adding nothing) for a content
@@ -513,8 +525,28 @@ class CFExport {
   // returns its v:textbox node, or null.
   XmlWriterNode* WriteTextFrame(XmlWriterNode* node, const ExportObject* object,
                                 uint16_t border_width, int32_t fill_color);
-  // Writes the content of `frame` under `textbox` through a nested export.
+  // Sets the inset of `textbox` from the internal margins of the frame's
+  // record and writes the content of `frame` into a w:txbxContent under it
+  // through a nested export; `list` is the story list the frame is in.
   void WriteTextboxContent(XmlWriterNode* textbox, ExportFrame* frame, ExportStoryList list);
+  // The page-level frame under `paragraph` (the first of the main body):
+  // its text box with the document's background as fill, and its content.
+  void WritePageFrame(XmlWriterNode* paragraph);
+  // Places the page-level frame of the pre-trailer item at `item`, whose
+  // data `content` (`content_size` bytes) hold the frame's content image:
+  // on the first section's page, inside its margins, less its border.
+  void PlacePageFrame(const uint8_t* item, const uint8_t* content, uint32_t content_size);
+  // The VML style text of `object` into `out`: size, and for an anchored
+  // object position, z-index, alignment and wrap distances; an inline text
+  // frame (`text_frame`) is placed by character and line. Takes a z-index
+  // from the frame counter (`text_frame`) or the picture counter.
+  void BuildVmlStyle(WideString& out, const ExportObject& object, int64_t width, int64_t height,
+                     int64_t left, int64_t top, bool text_frame);
+  // "right" or "center" for those alignment bits alone, else "left".
+  static const WCHAR* HorizontalAlignText(uint16_t bits);
+  // The w10:wrap of `object` under `shape`: its wrap kind when anchored,
+  // "none" when inline.
+  static void WriteVmlWrap(XmlWriterNode* shape, const ExportObject& object);
 
   // ---- Embedded objects (graphics/ole_object_writer.cc) ---------------------
 
@@ -527,6 +559,16 @@ class CFExport {
   // False for a null node or object, a node of no part, or a relationship
   // that cannot be added.
   bool WriteOleObject(XmlWriterNode* node, const ExportOleObject* object);
+  // Writes the picture-frame shape type (v:shapetype "_x0000_t75") under
+  // `node` and records the part of its tree as defining it. False for a
+  // null node.
+  bool WriteShapetype75(XmlWriterNode* node);
+  // Writes `object` as a light grey box without a border holding `text` in
+  // 8-point type.
+  void WriteOlePlaceholder(XmlWriterNode* node, const ExportObject* object, WideStringView text);
+  // The parts whose tree defines the picture-frame shape type (its
+  // parent's when nested).
+  std::vector<const OpcPart*>& ShapetypeParts();
 
   // ==== fields/ ===============================================================
 

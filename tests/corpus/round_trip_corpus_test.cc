@@ -86,9 +86,6 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
     {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
     {"style.list.", "open: the list bytes of heading styles"},
-    {"objects.standIns",
-     "open: text frames and embedded objects are written by stand-ins: their anchor "
-     "characters go"},
     {"object.anchor",
      "open: a negative offset of an anchored object comes back one twip nearer to 0"},
     {"object.run.",
@@ -242,16 +239,9 @@ struct StoryFacts {
   // The inline objects (in text order, one per anchor character) and then
   // the anchored objects of every block.
   std::vector<Fields> objects;
-  // Per anchor character of `text`, the HostObjectType of its object.
-  std::vector<uint32_t> anchorTypes;
 };
 
-// The object types whose writers are stand-ins: their objects do not come
-// back.
-bool WrittenByStandIn(uint32_t type) {
-  return type == static_cast<uint32_t>(HostObjectType::TextFrame) ||
-         type == static_cast<uint32_t>(HostObjectType::Ole);
-}
+StoryFacts ReadStory(const std::vector<uint8_t>& image);
 
 // FNV-1a of a byte range, to compare picture bytes.
 std::string Digest(std::span<const uint8_t> bytes) {
@@ -282,8 +272,25 @@ Fields ObjectFields(uint32_t type, int64_t width, int64_t height, uint32_t scale
                         std::string(picture->linkPath.begin(), picture->linkPath.end()));
     fields.emplace_back("picture.bytes", Digest(bytes));
   }
-  // The place of the text frames' stories and the embedded objects'
-  // storage bytes.
+  // A text frame's story, read as an image of its own: its text and the
+  // number of its paragraphs and objects.
+  if (type == static_cast<uint32_t>(HostObjectType::TextFrame)) {
+    const StoryFacts story = ReadStory(std::vector<uint8_t>(data.begin(), data.end()));
+    if (!story.problem.empty()) {
+      fields.emplace_back("frame.story", story.problem);
+      return fields;
+    }
+    fields.emplace_back("frame.text", Text(story.text));
+    fields.emplace_back("frame.paragraphs", std::to_string(story.paragraphs.size()));
+    fields.emplace_back("frame.objects", std::to_string(story.objects.size()));
+  }
+  // An embedded object's storage bytes.
+  if (type == static_cast<uint32_t>(HostObjectType::Ole)) {
+    const uint32_t storage = HostOleStorageSize(data);
+    fields.emplace_back("ole.storage",
+                        storage == 0 ? std::string("none")
+                                     : Digest(data.subspan(HostOleRecordHead::kSize, storage)));
+  }
   return fields;
 }
 
@@ -294,7 +301,6 @@ void ReadObjects(const HostImageView& view, StoryFacts& facts) {
     facts.objects.push_back(ObjectFields(head.type, head.width, head.height, head.scaleX,
                                          head.scaleY,
                                          {at + HostInlineObjectHead::kSize, head.dataSize}));
-    facts.anchorTypes.push_back(head.type);
     at += HostInlineObjectHead::kSize + head.dataSize;
   }
   at = view.anchoredObjects;
@@ -454,23 +460,6 @@ void CompareAll(const char* count_name, const std::vector<Fields>& a, const std:
 // of the second, by field name.
 std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryFacts& b) {
   std::map<std::string, std::string> differences;
-  // The anchor characters of the objects the stand-ins write go.
-  WideString without_stand_ins;
-  size_t anchor = 0;
-  for (WCHAR unit : a.text) {
-    if (unit == WTEXT('\x0001') && anchor < a.anchorTypes.size() &&
-        WrittenByStandIn(a.anchorTypes[anchor++])) {
-      continue;
-    }
-    without_stand_ins.push_back(unit);
-  }
-  if (a.text != b.text && without_stand_ins == b.text) {
-    // Every position after them is shifted, so nothing that names
-    // positions is compared.
-    differences["objects.standIns"] =
-        std::to_string(a.text.size() - b.text.size()) + " anchor characters went";
-    return differences;
-  }
   if (a.text != b.text) {
     size_t at = 0;
     while (at < a.text.size() && at < b.text.size() && a.text[at] == b.text[at]) ++at;
@@ -495,15 +484,7 @@ std::map<std::string, std::string> Differences(const StoryFacts& a, const StoryF
       }
       if (compared.insert({ra, rb}).second) Compare(a.runs[ra], b.runs[rb], differences);
     }
-    // The objects the stand-ins write do not come back.
-    std::vector<Fields> objects_a;
-    for (const Fields& object : a.objects) {
-      if (!WrittenByStandIn(static_cast<uint32_t>(std::stoul(object.front().second))))
-        objects_a.push_back(object);
-    }
-    if (objects_a.size() != a.objects.size())
-      differences["objects.standIns"] = "their objects went";
-    CompareAll("object.count", objects_a, b.objects, differences);
+    CompareAll("object.count", a.objects, b.objects, differences);
   }
   CompareAll("paragraph.count", a.paragraphs, b.paragraphs, differences);
   std::vector<Fields> styles_a;

@@ -113,10 +113,11 @@ TestImage StoryImage(std::vector<Bytes> blocks, std::vector<Bytes> sections) {
   return image;
 }
 
-std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write) {
+std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write,
+                       std::span<const NamespaceRecord> namespaces) {
   std::unique_ptr<XmlWriterNode> root = XmlWriterNode::NewRoot(nullptr);
   root->CreateRootElement(kElementDocument, NamespacePrefix(kNsWordprocessingMain),
-                          NamespaceUri(kNsWordprocessingMain));
+                          NamespaceUri(kNsWordprocessingMain), namespaces);
   write(root.get());
   root->Finish(false);
   IStream* stream = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,11 @@ std::string RelativeIds(const std::string& xml, int base);
 // The first rId number of a text; -1 when there is none.
 int FirstId(const std::string& xml);
 
-// The children `write` adds under a w:document element, serialised without
-// indentation and without the w:document element itself.
-std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write);
+// The children `write` adds under a w:document element declaring
+// `namespaces` besides its own, serialised without indentation and without
+// the w:document element itself.
+std::string WrittenXml(const std::function<void(XmlWriterNode*)>& write,
+                       std::span<const NamespaceRecord> namespaces = {});
 
 // An image of the given blocks (main story), one section by default, a
 // document record with one paragraph style "Normal" whose font is the

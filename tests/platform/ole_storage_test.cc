@@ -242,6 +242,46 @@ TEST(DataCache, SavesTheMetafilePresentationAndLoadsItBack) {
   EXPECT_EQ(height, 1270);
 }
 
+TEST(DataCache, HandsOutALoadedBitmapAndListsIt) {
+  const Bytes dib = SmallDib();
+  const Bytes file =
+      WriteStorage({{"\x02OlePres000", PresentationStream(CF_DIB, dib, 53, 53)}}, CLSID_NULL);
+  StorageOnMemory storage(file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+  ASSERT_NE(storage.root, nullptr);
+  IPersistStorage* persist = nullptr;
+  ASSERT_EQ(
+      CreateDataCache(nullptr, CLSID_NULL, IID_IPersistStorage, reinterpret_cast<void**>(&persist)),
+      S_OK);
+  ASSERT_EQ(persist->Load(storage.root), S_OK);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(persist->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)), S_OK);
+
+  FORMATETC picture = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  EXPECT_EQ(data->GetData(&picture, &medium), OLE_E_BLANK);
+
+  IEnumFORMATETC* formats = nullptr;
+  ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
+  FORMATETC listed[4] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(formats->Next(4, listed, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_EQ(listed[0].cfFormat, CF_DIB);
+  EXPECT_EQ(listed[0].tymed, TYMED_HGLOBAL);
+  formats->Release();
+
+  FORMATETC bitmap = {CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  ASSERT_EQ(data->GetData(&bitmap, &medium), S_OK);
+  ASSERT_EQ(medium.tymed, TYMED_HGLOBAL);
+  ASSERT_EQ(GlobalSize(medium.hGlobal), dib.size());
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(medium.hGlobal));
+  EXPECT_EQ(Bytes(bytes, bytes + dib.size()), dib);
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  data->Release();
+  persist->Release();
+}
+
 TEST(DataCache, AStorageWithoutPresentationGivesNoPicture) {
   const Bytes file = WriteStorage({{"Contents", Bytes(600, 9)}}, CLSID_NULL);
   StorageOnMemory storage(file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);

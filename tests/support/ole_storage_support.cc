@@ -168,6 +168,41 @@ std::vector<uint8_t> SmallMetafile() {
   return bytes;
 }
 
+std::vector<uint8_t> SmallDib() {
+  std::vector<uint8_t> dib(40 + 2 * 8, 0);
+  auto put32 = [&dib](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  put32(0, 40);  // header size
+  put32(4, 2);   // width
+  put32(8, 2);   // height
+  dib[12] = 1;   // planes
+  dib[14] = 24;  // bits per pixel
+  put32(20, 16);
+  for (size_t i = 40; i < dib.size(); ++i) dib[i] = static_cast<uint8_t>(i * 7);
+  return dib;
+}
+
+std::vector<uint8_t> PresentationStream(uint32_t format, const std::vector<uint8_t>& data,
+                                        LONG width, LONG height) {
+  std::vector<uint8_t> out;
+  auto put32 = [&out](uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put32(0xFFFFFFFF);  // a standard clipboard format follows
+  put32(format);
+  put32(4);  // no target device
+  put32(DVASPECT_CONTENT);
+  put32(0xFFFFFFFF);  // lindex -1
+  put32(ADVF_PRIMEFIRST);
+  put32(0);
+  put32(static_cast<uint32_t>(width));
+  put32(static_cast<uint32_t>(height));
+  put32(static_cast<uint32_t>(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
 HRESULT SaveMetafilePresentation(IStorage* storage, const std::vector<uint8_t>& metafile,
                                  LONG width, LONG height) {
   IOleCache* cache = nullptr;

@@ -39,6 +39,12 @@ struct StorageOnMemory {
 
 // A recorded metafile of a few records.
 std::vector<uint8_t> SmallMetafile();
+// A 2 x 2 bitmap of 24 bits per pixel: its header and bits (CF_DIB).
+std::vector<uint8_t> SmallDib();
+// The bytes of a content-aspect presentation stream of `format` (CF_DIB or
+// CF_METAFILEPICT) holding `data`, with extents in 0.01 mm.
+std::vector<uint8_t> PresentationStream(uint32_t format, const std::vector<uint8_t>& data,
+                                        LONG width, LONG height);
 
 // Through a data cache: caches the content metafile `metafile` with the
 // extents (0.01 mm) and saves it into `storage` (InitNew, then Save).

@@ -6,9 +6,11 @@ under wine64, over the real services) and by the Linux build (zrhost over the
 stand-in). Both must give the same result code, and the same image byte for
 byte, or differ only in a way listed in WINE_DIFFERENCES, each checked, not
 assumed. Every document that imports on Windows (itself, or the copy that
-works around a listed Wine difference) is also exported again there
-(`zrhost.exe roundtrip`); the package must import again on Linux and open in
-the office suite's text conversion.
+works around a listed Wine difference) has its Windows image exported there
+(`zrhost.exe export`), so that the package made of it is a Windows round trip;
+the package must import again on Linux and open in the office suite's text
+conversion. The largest documents go first, and the office suite reads the
+packages while the others are still being converted.
 
   corpus_windows_test.py --source DIR --windows-build DIR --linux-build DIR
                          [--corpus DIR] [--jobs N] [--no-office]
@@ -18,6 +20,7 @@ import html
 import re
 import concurrent.futures
 import os
+import queue
 import shutil
 import subprocess
 import sys
@@ -27,13 +30,16 @@ import zipfile
 
 # The time a Windows import may take.
 WINDOWS_TIMEOUT = 90
-# The time a Windows round trip may take: Wine's DOM writes large parts
-# slowly (a package with a 150 KB document part takes about 100 seconds).
-ROUND_TRIP_TIMEOUT = 300
+# The time a Windows export may take (the largest take seconds).
+EXPORT_TIMEOUT = 300
 # A document with an XML part larger than this is not imported under Wine:
 # its SAX reader would take longer than WINDOWS_TIMEOUT (see wine-sax-slow);
 # the Linux import must still succeed.
 WINE_SLOW_PART_BYTES = 1_500_000
+# A Windows import of a document whose XML parts are all smaller than this
+# takes seconds, so its timing out means that Wine did not start it, and it is
+# run once more; a larger one that times out is taken for the slow reader.
+WINE_QUICK_PART_BYTES = 256_000
 
 # Differences between the two builds that the system explains. Each entry:
 # the name used in the report, and why the two builds legitimately differ.
@@ -91,13 +97,13 @@ class Builds:
         self.lock = threading.Lock()
         self.retries = 0
 
-    def windows(self, *arguments, timeout=WINDOWS_TIMEOUT):
-        """A run of zrhost.exe; one that times out is run once more (a Wine
-        process now and then never starts when many start at once), and the
-        retry is counted for the report."""
+    def windows(self, *arguments, timeout=WINDOWS_TIMEOUT, retry=True):
+        """A run of zrhost.exe; with `retry`, one that times out is run once
+        more (a Wine process now and then never starts when many start at
+        once), and the retry is counted for the report."""
         command = [self.wine, self.windows_host] + list(arguments)
         result = run(command, timeout=timeout)
-        if result[0] == 'timeout':
+        if result[0] == 'timeout' and retry:
             with self.lock:
                 self.retries += 1
             result = run(command, timeout=timeout)
@@ -193,9 +199,9 @@ def largest_xml_part(document):
 
 
 def compare(builds, document, work):
-    """(name, outcome, detail, input): outcome 'equal', a WINE_DIFFERENCES key,
-    or 'DIFFERENT'; input is the package the Windows build imported with 0
-    (the document, or its padded copy), else None."""
+    """(name, outcome, detail, image): outcome 'equal', a WINE_DIFFERENCES key,
+    or 'DIFFERENT'; image is the Windows image of the package the Windows build
+    imported with 0 (the document, or its padded copy), else None."""
     name = os.path.relpath(document, ARGS.corpus)
     stem = os.path.join(work, name.replace('/', '_'))
     linux_image, windows_image = stem + '.linux', stem + '.windows'
@@ -204,21 +210,23 @@ def compare(builds, document, work):
     if largest > WINE_SLOW_PART_BYTES:
         return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT',
                 f'Linux {linux_code}, an XML part of {largest} bytes', None)
-    windows_code, windows_error = builds.windows('import', document, windows_image)
+    quick = largest < WINE_QUICK_PART_BYTES
+    windows_code, windows_error = builds.windows('import', document, windows_image, retry=quick)
     if windows_code == 'timeout':
         return (name, 'wine-sax-slow' if linux_code == 0 else 'DIFFERENT', f'Linux {linux_code}',
                 None)
     same_code = linux_code == windows_code
     same_image = linux_code != 0 or read(linux_image) == read(windows_image)
     if same_code and same_image:
-        return name, 'equal', linux_code, document if linux_code == 0 else None
+        return name, 'equal', linux_code, windows_image if linux_code == 0 else None
     detail = f'Linux {linux_code}, Windows {windows_code} {windows_error.strip()[-200:]}'
     if same_code:
         detail = f'code {linux_code}, images differ'
     padded = stem + '.padded.docx'
     if padded_copy(document, padded):
         padded_linux_code, _ = builds.linux('import', padded, linux_image)
-        padded_windows_code, padded_error = builds.windows('import', padded, windows_image)
+        padded_windows_code, padded_error = builds.windows('import', padded, windows_image,
+                                                           retry=quick)
         if padded_windows_code not in (0, padded_linux_code, 'timeout'):
             # Only the line feeds differ from the run above, which reached the
             # converter: a run that fails otherwise is tried once more.
@@ -235,42 +243,76 @@ def compare(builds, document, work):
         if padded_linux_code == padded_windows_code:
             if padded_linux_code != 0 or read(linux_image) == read(windows_image):
                 return (name, 'wine-sax-last-byte', detail,
-                        padded if padded_linux_code == 0 else None)
+                        windows_image if padded_linux_code == 0 else None)
             if names_a_font_outside_1252(document):
-                return name, 'system-best-fit', detail, padded
+                return name, 'system-best-fit', detail, windows_image
             if holds_shapes(document):
-                return name, 'system-screen-resolution', detail, padded
+                return name, 'system-screen-resolution', detail, windows_image
     elif same_code and names_a_font_outside_1252(document):
-        return name, 'system-best-fit', detail, document
+        return name, 'system-best-fit', detail, windows_image
     elif same_code and holds_shapes(document):
-        return name, 'system-screen-resolution', detail, document
+        return name, 'system-screen-resolution', detail, windows_image
     return name, 'DIFFERENT', detail, None
 
 
-def round_trip(builds, name, document, work):
-    """(name, package path or None, problem or None)."""
+def round_trip(builds, name, image, work):
+    """(package path or None, problem or None): the Windows image exported on
+    Windows, then imported again on Linux."""
     package = os.path.join(work, 'roundtrip', name.replace('/', '_'))
-    code, error = builds.windows('roundtrip', document, package, timeout=ROUND_TRIP_TIMEOUT)
+    code, error = builds.windows('export', image, package, timeout=EXPORT_TIMEOUT)
     if code != 0:
-        return name, None, f'zrhost.exe roundtrip gave {code} {error.strip()[-200:]}'
+        return None, f'zrhost.exe export gave {code} {error.strip()[-200:]}'
     again, _ = builds.linux('import', package, package + '.image')
     if again != 0:
-        return name, package, f'the Linux import of the round trip gave {again}'
-    return name, package, None
+        return package, f'the Linux import of the round trip gave {again}'
+    return package, None
 
 
 def office_reads(packages, work):
     """The packages the office suite could not convert to text."""
-    soffice = shutil.which('soffice')
-    if soffice is None:
-        return None
     out = os.path.join(work, 'office')
-    command = [soffice, '--headless', '--norestore',
+    command = [shutil.which('soffice'), '--headless', '--norestore',
                '-env:UserInstallation=file://' + os.path.join(work, 'profile'),
                '--convert-to', 'txt:Text', '--outdir', out] + packages
     run(command, timeout=900)
     return [p for p in packages
             if not os.path.isfile(os.path.join(out, os.path.splitext(os.path.basename(p))[0] + '.txt'))]
+
+
+class OfficeReader:
+    """Hands the round trips to the office suite in batches on a thread of
+    its own, while the conversions go on: the suite runs one instance per
+    profile, so each batch is what arrived while the last one was read."""
+
+    def __init__(self, work):
+        self.work = work
+        self.waiting = queue.Queue()
+        self.unread = []
+        self.thread = threading.Thread(target=self._read)
+        self.thread.start()
+
+    def add(self, package):
+        self.waiting.put(package)
+
+    def finish(self):
+        """The packages the suite could not read, once all are read."""
+        self.waiting.put(None)
+        self.thread.join()
+        return self.unread
+
+    def _read(self):
+        done = False
+        while not done:
+            batch = [self.waiting.get()]
+            while True:
+                try:
+                    batch.append(self.waiting.get_nowait())
+                except queue.Empty:
+                    break
+            done = None in batch
+            batch = [p for p in batch if p is not None]
+            if batch:
+                self.unread += office_reads(batch, self.work)
 
 
 def main():
@@ -301,39 +343,49 @@ def main():
         print(f'corpus_windows_test: no documents in {ARGS.corpus}')
         return 1 if os.environ.get('ZRDOX_REQUIRE_CORPUS') == '1' else 0
 
+    # The largest parts first, so that the longest conversions do not start last.
+    documents.sort(key=largest_xml_part, reverse=True)
     failures = 0
     with tempfile.TemporaryDirectory(prefix='zr-windows-corpus-') as work:
         os.makedirs(os.path.join(work, 'roundtrip'))
+        reads_office = not ARGS.no_office and shutil.which('soffice') is not None
+        office = OfficeReader(work) if reads_office else None
+
+        def convert(document):
+            name, outcome, detail, image = compare(builds, document, work)
+            package, problem = None, None
+            if image is not None:
+                package, problem = round_trip(builds, name, image, work)
+                if problem is None and office is not None:
+                    office.add(package)
+            return name, outcome, detail, package, problem
+
         with concurrent.futures.ThreadPoolExecutor(ARGS.jobs) as pool:
-            results = list(pool.map(lambda d: compare(builds, d, work), documents))
+            results = list(pool.map(convert, documents))
+        unread = office.finish() if office is not None else None
         counts = {}
-        for name, outcome, detail, _ in results:
+        trips = 0
+        for name, outcome, detail, package, problem in sorted(results):
             counts[outcome] = counts.get(outcome, 0) + 1
             if outcome != 'equal':
                 print(f'{outcome}: {name}: {detail}')
             if outcome == 'DIFFERENT':
                 failures += 1
-        importing = [(name, source) for name, _, _, source in results if source is not None]
-        with concurrent.futures.ThreadPoolExecutor(ARGS.jobs) as pool:
-            trips = list(pool.map(lambda item: round_trip(builds, item[0], item[1], work),
-                                  importing))
-        packages = []
-        for name, package, problem in trips:
             if problem is not None:
                 print(f'ROUND TRIP: {name}: {problem}')
                 failures += 1
             elif package is not None:
-                packages.append(package)
-        unread = [] if ARGS.no_office else office_reads(packages, work)
+                trips += 1
         if unread is None:
-            print('the office suite is not installed: the round trips were not opened in it')
+            print('the office suite is not installed or not asked: the round trips were not '
+                  'opened in it')
         else:
             for package in unread:
                 print(f'OFFICE: the office suite could not read {package}')
                 failures += 1
         print(f'{len(documents)} documents: ' +
               ', '.join(f'{count} {outcome}' for outcome, count in sorted(counts.items())) +
-              f'; {len(packages)} round trips read again; '
+              f'; {trips} round trips read again; '
               f'{builds.retries} Windows runs retried')
         for outcome in counts:
             if outcome in WINE_DIFFERENCES:

@@ -195,6 +195,12 @@ bool CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, u
     properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
     WritePPr(properties, nullptr);
   }
+  // The page-level frame goes into the first paragraph of the main body,
+  // once.
+  if (m_story.mode == StoryMode::kMain && !m_objects.pageFrame.content.empty()) {
+    WritePageFrame(paragraph);
+    m_objects.pageFrame.Reset();
+  }
   WriteAnchoredObjects(paragraph, para.first);
 
   WriteParagraphText(paragraph, container, last, split, at, pending);
