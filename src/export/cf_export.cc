@@ -77,6 +77,7 @@ CFExport::CFExport(CFExport* parent, ExportFrame* frame)
 }
 
 CFExport::~CFExport() {
+  FreeObjects();
   if (m_image.data != nullptr && m_image.input != nullptr) GlobalUnlock(m_image.input);
   if (m_package.outputBlock != nullptr) {
     if (m_package.outputData != nullptr) GlobalUnlock(m_package.outputBlock);

@@ -67,9 +67,9 @@ class CFExport {
   // The export of the content of `frame`, nested in `parent` (both kept
   // alive by the caller), which RunNested writes into its parent's tree.
   CFExport(CFExport* parent, ExportFrame* frame);
-  // Unlocks the input, frees an output block not handed over, destroys the
-  // package, and then (m_com) uninitialises COM when this object
-  // initialised it.
+  // Frees the object records, unlocks the input, frees an output block not
+  // handed over, destroys the package, and then (m_com) uninitialises COM
+  // when this object initialised it.
   ~CFExport();
   CFExport(const CFExport&) = delete;
   CFExport& operator=(const CFExport&) = delete;

@@ -16,6 +16,12 @@ CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 bool HaveProgram(const std::string& program) {
   return RunCommand("command -v " + program + " >/dev/null").status == 0;
 }

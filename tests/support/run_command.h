@@ -11,6 +11,10 @@ struct CommandResult {
 
 CommandResult RunCommand(const std::string& command);
 
+// `text` quoted for the shell: in single quotes, each of its own single
+// quotes written as '\''.
+std::string ShellQuote(const std::string& text);
+
 // True when `program` is found on PATH.
 bool HaveProgram(const std::string& program);
 

@@ -27,8 +27,6 @@ namespace {
 // The bytes of a Windows metafile's placeable header, which media parts
 // leave out.
 constexpr uint32_t kPlaceableHeaderSize = 22;
-// The fill colour a frame without a document record is written with (none).
-constexpr int32_t kNoFrameFill = static_cast<int32_t>(0x80000000u);
 // Hundredths of a millimetre per 144 twips.
 constexpr int32_t kHundredthsMmPer144Twips = 254;
 constexpr int32_t kTwipsPer254 = 144;
@@ -325,7 +323,8 @@ bool CFExport::WriteNextObject(XmlWriterNode* node, ExportStoryList list, bool a
     case ExportObjectKind::kFrame: {
       auto* frame = static_cast<ExportFrame*>(object);
       uint16_t border_width = 0;
-      int32_t fill = kNoFrameFill;
+      // A frame without a document record has no fill.
+      int32_t fill = kHostNoPageColor;
       if (frame->documentRecord != nullptr &&
           frame->documentRecordSize >= HostDocumentHead::kSize) {
         const HostDocumentHead head = HostDocumentHead::Read(frame->documentRecord);

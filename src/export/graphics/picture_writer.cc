@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "export/cf_export.h"
+#include "export/graphics/object_units.h"
 #include "export/package/opc_part.h"
 #include "hostimage/host_object_types.h"
 #include "runtime/names/name_tables.h"
@@ -13,21 +14,11 @@
 
 namespace {
 
-// EMU per twip.
-constexpr int64_t kEmuPerTwip = 635;
-// Percent of an unscaled size.
-constexpr int64_t kFullScale = 100;
-
 // `twips` in EMU, within the 32 bits attributes are written with.
 int32_t Emu(int64_t twips) {
   return static_cast<int32_t>(std::clamp<int64_t>(twips * kEmuPerTwip,
                                                   std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-// A size scaled by `scale` percent (0: unscaled), truncated toward zero.
-int64_t Scaled(int32_t size, uint16_t scale) {
-  return scale != 0 ? int64_t{size} * scale / kFullScale : size;
 }
 
 const WCHAR* Prefix(NamespaceId ns) { return NamespacePrefix(ns); }
@@ -50,8 +41,8 @@ WideString ImageFileName(const ExportPicture& picture) {
 bool CFExport::WritePicture(XmlWriterNode* node, const ExportPicture* picture) {
   if (node == nullptr || picture == nullptr) return false;
   const ExportPicture& p = *picture;
-  const int64_t width = Scaled(p.width, p.scaleX);
-  const int64_t height = Scaled(p.height, p.scaleY);
+  const int64_t width = ScaledTwips(p.width, p.scaleX);
+  const int64_t height = ScaledTwips(p.height, p.scaleY);
   const int64_t x = int64_t{p.wrapLeft} + p.x;
   const int64_t y = int64_t{p.wrapTop} + p.y;
   int32_t& z_counter = PictureZIndex();
