@@ -10,7 +10,8 @@
 #   corpus/<harness>/      new inputs, kept between runs
 #   crashes/<harness>/     crash-*, leak-*, timeout-*, oom-* inputs
 #   seeds/export/, seeds/sax/   images and XML parts made from the corpus
-#   logs/<harness>/        the run's log
+#   logs/<harness>/        the run's log, the coverage of what was kept and its
+#                          share of each folder's code (scripts/fuzz_coverage.py)
 # REQUIRES: the fuzz preset built (cmake --preset fuzz && cmake --build
 # --preset fuzz) and the corpus (ZRDOX_CORPUS, else ../shared/corpus).
 set -uo pipefail
@@ -29,7 +30,7 @@ done
 seconds=${1:-600}
 build=$root/build/fuzz
 work=${ZRDOX_FUZZ_DIR:-/tmp/zrdox-fuzz}
-corpus=${ZRDOX_CORPUS:-$root/../shared/corpus}
+corpus=$(realpath -m "${ZRDOX_CORPUS:-$root/../shared/corpus}")
 dictionary=$build/fuzz/names.dict
 
 if [ ! -x "$build/fuzz_import" ] || [ ! -x "$build/zrhost" ]; then
@@ -102,9 +103,12 @@ for harness in "${harnesses[@]}"; do
   echo "== $harness: $jobs jobs for ${seconds}s"
   # libFuzzer takes a folder of files only: the corpus's documents are linked
   # into one.
+  # libFuzzer skips links it cannot follow without a word: links left by an
+  # earlier run to a corpus that moved are made again, to its resolved path.
   if [ "$seed_dir" = "$corpus" ]; then
     seed_dir=$work/seeds/packages
-    if [ ! -d "$seed_dir" ]; then
+    if [ ! -d "$seed_dir" ] || [ -n "$(find "$seed_dir" -xtype l | head -1)" ]; then
+      rm -rf "$seed_dir"
       mkdir -p "$seed_dir"
       find "$corpus" -name '*.docx' | while read -r document; do
         ln -sf "$document" "$seed_dir/$(echo "${document#"$corpus"/}" | tr '/' '_')"
@@ -134,11 +138,16 @@ for harness in "${harnesses[@]}"; do
     status=1
   fi
   # Edges reached by everything kept, in one pass over the corpus and the
-  # seeds (fork mode's own figure counts otherwise).
+  # seeds (fork mode's own figure counts otherwise), and the share of each
+  # folder's code they reach.
+  coverage_log=$work/logs/$harness/coverage.txt
   # shellcheck disable=SC2046
-  edges=$( (cd "$work/logs/$harness" &&
-    "$binary" -runs=0 -timeout=10 -rss_limit_mb=4096 $(options_of "$harness") \
-      "$work/corpus/$harness" "$seed_dir" 2>&1) | grep -o 'INITED cov: [0-9]*' | awk '{print $3}' | tail -1)
+  (cd "$work/logs/$harness" &&
+    "$binary" -runs=0 -timeout=10 -rss_limit_mb=4096 -print_coverage=1 $(options_of "$harness") \
+      "$work/corpus/$harness" "$seed_dir" >"$coverage_log" 2>&1)
+  edges=$(grep -o 'INITED cov: [0-9]*' "$coverage_log" | awk '{print $3}' | tail -1)
+  python3 "$root/scripts/fuzz_coverage.py" "$coverage_log" >"$work/logs/$harness/folders.txt" &&
+    echo "folders reached: $work/logs/$harness/folders.txt"
   inputs=$(find "$work/corpus/$harness" -type f | wc -l)
   line=$(printf '%-12s %11s executions %7s exec/s %6s edges (fork cov %s) %6s inputs %s findings' \
     "$harness" "${executions:-0}" "$rate" "${edges:-?}" "${coverage:-?}" "$inputs" "${counts:-?}")
