@@ -10,6 +10,7 @@
 #   corpus/<harness>/      new inputs, kept between runs
 #   crashes/<harness>/     crash-*, leak-*, timeout-*, oom-* inputs
 #   seeds/export/, seeds/sax/   images and XML parts made from the corpus
+#   seeds/packages/        the corpus's documents, and fuzz/make_seeds.py's
 #   logs/<harness>/        the run's log, the coverage of what was kept and its
 #                          share of each folder's code (scripts/fuzz_coverage.py)
 # REQUIRES: the fuzz preset built (cmake --preset fuzz && cmake --build
@@ -113,6 +114,8 @@ for harness in "${harnesses[@]}"; do
       find "$corpus" -name '*.docx' | while read -r document; do
         ln -sf "$document" "$seed_dir/$(echo "${document#"$corpus"/}" | tr '/' '_')"
       done
+      # Beside the corpus, small packages made for code it seldom reaches.
+      python3 "$root/fuzz/make_seeds.py" "$seed_dir"
     fi
   fi
   # Fork mode: JOBS child processes, restarted after each finding, so that

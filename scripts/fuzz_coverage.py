@@ -4,10 +4,11 @@
 Reads what a libFuzzer harness prints with -print_coverage=1 (its
 COVERED_FUNC and UNCOVERED_FUNC lines, each with the function's reached and
 total edges and its source file) and prints, per folder of the project, the
-edges reached out of the edges compiled in. Files outside the project (the
-standard library, the fuzzing runtime) are left out.
+edges reached out of the edges compiled in. With --llvm-cov it reads the
+per-file table of `llvm-cov report` instead and counts lines. Files outside
+the project (the standard library, the fuzzing runtime) are left out.
 
-  scripts/fuzz_coverage.py COVERAGE_LOG [--files PATH ...]
+  scripts/fuzz_coverage.py [--llvm-cov] LOG [--files PATH ...]
 
 --files prints the named files (paths from the project root, or folders) one
 by one as well, for code a harness is meant to reach.
@@ -42,6 +43,25 @@ def read_edges(lines, root):
     return edges
 
 
+def read_lines(lines, root):
+    """Reached and total lines per project file from an llvm-cov report:
+    "FILE regions missed cover% functions missed executed% lines missed
+    cover% ..." (files named from their common folder, or in full)."""
+    counts = {}
+    for line in lines:
+        fields = line.split()
+        if len(fields) < 10 or not fields[1].isdigit() or fields[0] == 'TOTAL':
+            continue
+        path = fields[0]
+        if os.path.isabs(path):
+            path = os.path.relpath(os.path.normpath(path), root)
+        if path.startswith('..') or path.startswith('build/'):
+            continue
+        total, missed = int(fields[7]), int(fields[8])
+        counts[path] = [total - missed, total]
+    return counts
+
+
 def by_folder(edges):
     folders = collections.defaultdict(lambda: [0, 0])
     for path, (reached, total) in edges.items():
@@ -65,11 +85,14 @@ def print_table(title, rows):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('log')
+    parser.add_argument('--llvm-cov', action='store_true', help='LOG is an llvm-cov report')
     parser.add_argument('--root', default=os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
     parser.add_argument('--files', nargs='*', default=[])
     args = parser.parse_args(argv)
+    unit = 'lines' if args.llvm_cov else 'edges'
     with open(args.log, errors='replace') as log:
-        edges = read_edges(log, os.path.realpath(args.root))
+        read = read_lines if args.llvm_cov else read_edges
+        edges = read(log, os.path.realpath(args.root))
     if not edges:
         print(f'fuzz_coverage: no coverage lines of the project in {args.log}', file=sys.stderr)
         return 1
@@ -77,12 +100,12 @@ def main(argv):
     reached = sum(r for r, _ in folders.values())
     total = sum(t for _, t in folders.values())
     rows = [(f, folders[f]) for f in sorted(folders) if folders[f][0] > 0]
-    print_table(f'edges reached by folder (folders with none left out): '
+    print_table(f'{unit} reached by folder (folders with none left out): '
                 f'{reached} / {total} in all, {share(reached, total):.1f}%', rows)
     if args.files:
         picked = [(p, e) for p, e in sorted(edges.items())
                   if any(p == f or p.startswith(f.rstrip('/') + '/') for f in args.files)]
-        print_table('edges reached in the named files:', picked)
+        print_table(f'{unit} reached in the named files:', picked)
     return 0
 
 
