@@ -58,6 +58,17 @@ if [ -z "$(ls -A "$seeds/export")" ]; then
       "$build/zrhost" import "$document" "$seeds/export/${name%.docx}.image" >/dev/null 2>&1 ||
       rm -f "$seeds/export/${name%.docx}.image"
   done
+  # And the images of the made packages, imported by a host that takes
+  # fields and links as records.
+  made=$(mktemp -d)
+  python3 "$root/fuzz/make_seeds.py" "$made"
+  for document in "$made"/*.docx; do
+    name=$(basename "$document" .docx)
+    ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
+      "$build/zrhost" import --hyperlink-fields --fields PAGE,DATE,REF,HYPERLINK,TOC,IF,FORMTEXT \
+      "$document" "$seeds/export/$name.image" >/dev/null 2>&1 || rm -f "$seeds/export/$name.image"
+  done
+  rm -rf "$made"
 fi
 if [ -z "$(ls -A "$seeds/sax")" ]; then
   echo "fuzz: making the SAX seeds from the corpus"
