@@ -50,8 +50,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # the XML parts of its packages.
 seeds=$work/seeds
 mkdir -p "$seeds/export" "$seeds/sax"
-if [ -z "$(ls -A "$seeds/export")" ]; then
+# The images are made again whenever zrhost is newer than they are: images
+# of an older import lack what it has learnt to write since.
+if [ -z "$(ls -A "$seeds/export")" ] || [ "$build/zrhost" -nt "$seeds/export.stamp" ]; then
   echo "fuzz: making the export seeds from the corpus"
+  rm -f "$seeds/export"/*
   find "$corpus" -name '*.docx' | sort | while read -r document; do
     name=$(echo "${document#"$corpus"/}" | tr '/' '_')
     ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
@@ -69,6 +72,7 @@ if [ -z "$(ls -A "$seeds/export")" ]; then
       "$document" "$seeds/export/$name.image" >/dev/null 2>&1 || rm -f "$seeds/export/$name.image"
   done
   rm -rf "$made"
+  touch "$seeds/export.stamp"
 fi
 if [ -z "$(ls -A "$seeds/sax")" ]; then
   echo "fuzz: making the SAX seeds from the corpus"
