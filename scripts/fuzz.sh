@@ -10,7 +10,9 @@
 #   corpus/<harness>/      new inputs, kept between runs
 #   crashes/<harness>/     crash-*, leak-*, timeout-*, oom-* inputs
 #   seeds/export/, seeds/sax/   images and XML parts made from the corpus
-#   logs/<harness>/        the run's log
+#   seeds/packages/        the corpus's documents, and fuzz/make_seeds.py's
+#   logs/<harness>/        the run's log, the coverage of what was kept and its
+#                          share of each folder's code (scripts/fuzz_coverage.py)
 # REQUIRES: the fuzz preset built (cmake --preset fuzz && cmake --build
 # --preset fuzz) and the corpus (ZRDOX_CORPUS, else ../shared/corpus).
 set -uo pipefail
@@ -29,7 +31,7 @@ done
 seconds=${1:-600}
 build=$root/build/fuzz
 work=${ZRDOX_FUZZ_DIR:-/tmp/zrdox-fuzz}
-corpus=${ZRDOX_CORPUS:-$root/../shared/corpus}
+corpus=$(realpath -m "${ZRDOX_CORPUS:-$root/../shared/corpus}")
 dictionary=$build/fuzz/names.dict
 
 if [ ! -x "$build/fuzz_import" ] || [ ! -x "$build/zrhost" ]; then
@@ -48,14 +50,29 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # the XML parts of its packages.
 seeds=$work/seeds
 mkdir -p "$seeds/export" "$seeds/sax"
-if [ -z "$(ls -A "$seeds/export")" ]; then
+# The images are made again whenever zrhost is newer than they are: images
+# of an older import lack what it has learnt to write since.
+if [ -z "$(ls -A "$seeds/export")" ] || [ "$build/zrhost" -nt "$seeds/export.stamp" ]; then
   echo "fuzz: making the export seeds from the corpus"
+  rm -f "$seeds/export"/*
   find "$corpus" -name '*.docx' | sort | while read -r document; do
     name=$(echo "${document#"$corpus"/}" | tr '/' '_')
     ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
       "$build/zrhost" import "$document" "$seeds/export/${name%.docx}.image" >/dev/null 2>&1 ||
       rm -f "$seeds/export/${name%.docx}.image"
   done
+  # And the images of the made packages, imported by a host that takes
+  # fields and links as records.
+  made=$(mktemp -d)
+  python3 "$root/fuzz/make_seeds.py" "$made"
+  for document in "$made"/*.docx; do
+    name=$(basename "$document" .docx)
+    ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
+      "$build/zrhost" import --hyperlink-fields --fields PAGE,DATE,REF,HYPERLINK,TOC,IF,FORMTEXT \
+      "$document" "$seeds/export/$name.image" >/dev/null 2>&1 || rm -f "$seeds/export/$name.image"
+  done
+  rm -rf "$made"
+  touch "$seeds/export.stamp"
 fi
 if [ -z "$(ls -A "$seeds/sax")" ]; then
   echo "fuzz: making the SAX seeds from the corpus"
@@ -102,13 +119,18 @@ for harness in "${harnesses[@]}"; do
   echo "== $harness: $jobs jobs for ${seconds}s"
   # libFuzzer takes a folder of files only: the corpus's documents are linked
   # into one.
+  # libFuzzer skips links it cannot follow without a word: links left by an
+  # earlier run to a corpus that moved are made again, to its resolved path.
   if [ "$seed_dir" = "$corpus" ]; then
     seed_dir=$work/seeds/packages
-    if [ ! -d "$seed_dir" ]; then
+    if [ ! -d "$seed_dir" ] || [ -n "$(find "$seed_dir" -xtype l | head -1)" ]; then
+      rm -rf "$seed_dir"
       mkdir -p "$seed_dir"
       find "$corpus" -name '*.docx' | while read -r document; do
         ln -sf "$document" "$seed_dir/$(echo "${document#"$corpus"/}" | tr '/' '_')"
       done
+      # Beside the corpus, small packages made for code it seldom reaches.
+      python3 "$root/fuzz/make_seeds.py" "$seed_dir"
     fi
   fi
   # Fork mode: JOBS child processes, restarted after each finding, so that
@@ -134,11 +156,16 @@ for harness in "${harnesses[@]}"; do
     status=1
   fi
   # Edges reached by everything kept, in one pass over the corpus and the
-  # seeds (fork mode's own figure counts otherwise).
+  # seeds (fork mode's own figure counts otherwise), and the share of each
+  # folder's code they reach.
+  coverage_log=$work/logs/$harness/coverage.txt
   # shellcheck disable=SC2046
-  edges=$( (cd "$work/logs/$harness" &&
-    "$binary" -runs=0 -timeout=10 -rss_limit_mb=4096 $(options_of "$harness") \
-      "$work/corpus/$harness" "$seed_dir" 2>&1) | grep -o 'INITED cov: [0-9]*' | awk '{print $3}' | tail -1)
+  (cd "$work/logs/$harness" &&
+    "$binary" -runs=0 -timeout=10 -rss_limit_mb=4096 -print_coverage=1 $(options_of "$harness") \
+      "$work/corpus/$harness" "$seed_dir" >"$coverage_log" 2>&1)
+  edges=$(grep -o 'INITED cov: [0-9]*' "$coverage_log" | awk '{print $3}' | tail -1)
+  python3 "$root/scripts/fuzz_coverage.py" "$coverage_log" >"$work/logs/$harness/folders.txt" &&
+    echo "folders reached: $work/logs/$harness/folders.txt"
   inputs=$(find "$work/corpus/$harness" -type f | wc -l)
   line=$(printf '%-12s %11s executions %7s exec/s %6s edges (fork cov %s) %6s inputs %s findings' \
     "$harness" "${executions:-0}" "$rate" "${edges:-?}" "${coverage:-?}" "$inputs" "${counts:-?}")

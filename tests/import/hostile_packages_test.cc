@@ -293,6 +293,9 @@ struct HostileCase {
   const char* what;
   std::function<Bytes()> build;
   std::vector<int16_t> codes;  // the codes the case may give
+  // The most bytes the import may ask of the heaps, where a case needs a
+  // tighter bound than every case's.
+  SIZE_T maxRequested = kMaxRequestedBytes;
 };
 
 double ThreadSeconds() {
@@ -312,9 +315,11 @@ long PeakResidentKilobytes() {
   return 0;
 }
 
-// Imports `package` as a host does and checks the bounds and the caller's
-// cells; returns the result code, and the image of a success in `*image`.
-int16_t ImportWithinBounds(const Bytes& package, Bytes* image) {
+// Imports `package` as a host does and checks the bounds (at most
+// `max_requested` bytes asked of the heaps) and the caller's cells; returns
+// the result code, and the image of a success in `*image`.
+int16_t ImportWithinBounds(const Bytes& package, Bytes* image,
+                           SIZE_T max_requested = kMaxRequestedBytes) {
   const SIZE_T blocks = ZrTestLiveGlobalBlocks();
   HGLOBAL input = BytesToGlobal(package);
   std::array<uint8_t, import_result_slot::kSize> slot;
@@ -328,7 +333,7 @@ int16_t ImportWithinBounds(const Bytes& package, Bytes* image) {
   const double seconds = ThreadSeconds() - start;
   const SIZE_T requested = ZrTestAllocatedBytes();
   EXPECT_LE(seconds, kMaxSeconds);
-  EXPECT_LE(requested, kMaxRequestedBytes);
+  EXPECT_LE(requested, max_requested);
   const long resident = PeakResidentKilobytes();
   EXPECT_LE(resident, kMaxResidentKilobytes);
   std::printf("  %6.2f s, %7zu KiB requested, %7ld KiB peak resident, code %d\n", seconds,
@@ -393,7 +398,10 @@ TEST(HostilePackagesTest, EachGivesItsCodeWithinBoundedTimeAndMemory) {
       {"70,000 paragraphs of two runs", ManyRunsAndParagraphs, {0}},
       {"70,000 empty paragraphs", ManyEmptyParagraphs, {0}},
       {"70,000 fonts", ManyFonts, {9}},
-      {"70,000 styles", ManyStyles, {2}},
+      // A styles part of 5.6 MB: a style record holds no table-condition
+      // lists of its own unless it has some, and the list of styles never
+      // holds two copies while it grows.
+      {"70,000 styles", ManyStyles, {2}, SIZE_T{128} << 20},
       // Record ids are 16-bit within a story: past 65535 records the
       // renumbering refuses the story.
       {"70,000 links and fields", ManyTaggedRecords, {9}},
@@ -402,7 +410,7 @@ TEST(HostilePackagesTest, EachGivesItsCodeWithinBoundedTimeAndMemory) {
     SCOPED_TRACE(c.what);
     std::printf("%s\n", c.what);
     Bytes image;
-    const int16_t code = ImportWithinBounds(c.build(), &image);
+    const int16_t code = ImportWithinBounds(c.build(), &image, c.maxRequested);
     EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << "gave " << code;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/formatting/property_records.h"
 #include "import/formatting/property_tokens.h"
@@ -117,19 +118,30 @@ struct StyleRecord {
   uint32_t rPrMask = 0;
   // The w:tblStylePr being read (a TableCondition), -1 outside one.
   int32_t currentCondition = -1;
-  // The w:tblStylePr lists, by StylePropertyKind and TableCondition.
-  std::array<std::array<PropertyTokenStream, kTableConditionCount>, kStylePropertyKindCount>
-      conditionalLists;
+  // The w:tblStylePr lists, by StylePropertyKind then TableCondition; empty
+  // until the style has one, since most styles have none and a style sheet
+  // can hold tens of thousands of styles.
+  std::vector<PropertyTokenStream> conditionalLists;
 
   // Back to the initial values.
   void Reset() { *this = StyleRecord(); }
-  // The conditional list of `kind` for `condition`.
+  // The conditional list of `kind` for `condition`, made (with all the
+  // others, empty) on first use.
   PropertyTokenStream& ConditionalList(StylePropertyKind kind, TableCondition condition) {
-    return conditionalLists[static_cast<size_t>(kind)][static_cast<size_t>(condition)];
+    if (conditionalLists.empty())
+      conditionalLists.resize(kStylePropertyKindCount * kTableConditionCount);
+    return conditionalLists[ConditionalListIndex(kind, condition)];
   }
+  // The conditional list of `kind` for `condition`; an empty one when the
+  // style has none.
   const PropertyTokenStream& ConditionalList(StylePropertyKind kind,
                                              TableCondition condition) const {
-    return conditionalLists[static_cast<size_t>(kind)][static_cast<size_t>(condition)];
+    static const PropertyTokenStream kNone;
+    return conditionalLists.empty() ? kNone
+                                    : conditionalLists[ConditionalListIndex(kind, condition)];
+  }
+  static size_t ConditionalListIndex(StylePropertyKind kind, TableCondition condition) {
+    return static_cast<size_t>(kind) * kTableConditionCount + static_cast<size_t>(condition);
   }
   // Puts `base`'s (merged) pPr and rPr lists in front of this style's own
   // and ORs in its defined masks. REQUIRES: `base` is not this style.

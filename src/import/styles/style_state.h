@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ struct StyleState {
   DWORD windowColor = 0;
   DWORD windowTextColor = 0;
 
-  // The styles in document order; style index i is styles[i - 1].
-  std::vector<StyleRecord> styles;
+  // The styles in document order; style index i is styles[i - 1]. A deque,
+  // so that growing it never holds two copies of a large style sheet.
+  std::deque<StyleRecord> styles;
   // The 1-based index of the first style of each styleId.
   std::unordered_map<WideString, uint32_t, StyleIdHash, std::equal_to<>> styleIds;
   // 1-based index of the w:style being read, 0 outside one.

@@ -1,5 +1,6 @@
 // The styles part: the document defaults and one StyleRecord per w:style,
 // their base chains resolved and merged and their properties compiled.
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ void CFImport::OnStylesChild() {
 }
 
 void CFImport::OnStylesEnd() {
-  std::vector<StyleRecord>& styles = m_styleState.styles;
+  std::deque<StyleRecord>& styles = m_styleState.styles;
   // Bases named before their style was read.
   for (size_t i = 0; i < styles.size(); ++i) {
     StyleRecord& style = styles[i];
@@ -163,7 +164,7 @@ void CFImport::OnRPrDefaultEnd() {
 }
 
 void CFImport::OnStyleStart() {
-  std::vector<StyleRecord>& styles = m_styleState.styles;
+  std::deque<StyleRecord>& styles = m_styleState.styles;
   styles.emplace_back();
   m_styleState.currentStyle = static_cast<uint32_t>(styles.size());
   StyleRecord& style = styles.back();
@@ -341,7 +342,7 @@ uint32_t CFImport::ResolveBasedOn(uint32_t style_index, WideStringView value) {
 }
 
 bool CFImport::ResolveStyleChain(uint32_t style_index) {
-  std::vector<StyleRecord>& styles = m_styleState.styles;
+  std::deque<StyleRecord>& styles = m_styleState.styles;
   StyleRecord& first = StyleAt(style_index);
   if (first.merged) return true;
   // Walk up to the first base that is merged already or has no base,
@@ -388,7 +389,7 @@ uint32_t CFImport::FindStyleByStyleId(WideStringView style_id) const {
 }
 
 uint32_t CFImport::FindStyleByName(WideStringView name) const {
-  const std::vector<StyleRecord>& styles = m_styleState.styles;
+  const std::deque<StyleRecord>& styles = m_styleState.styles;
   for (size_t i = 0; i < styles.size(); ++i) {
     if (styles[i].name == name) return static_cast<uint32_t>(i + 1);
   }
