@@ -62,11 +62,16 @@ bool MoveTakenInto(std::vector<TableState*>& taken, const TableCell& cell, Table
   return moved;
 }
 
-// The index of the first cell of `row` whose left edge is `left`; the cell
-// count when none is.
-size_t CellAtEdge(const TableRow& row, int64_t left) {
+// The index of the first cell of `row` whose left edge is `left` and whose
+// flags have one of `merge_flags`; the cell count when none is. Cells of no
+// width share their edge with the next cell, so the edge alone could name a
+// cell outside the merge.
+size_t CellAtEdge(const TableRow& row, int64_t left, uint32_t merge_flags) {
   size_t index = 0;
-  while (index < row.cells.size() && row.cells[index].left != left) ++index;
+  while (index < row.cells.size() &&
+         (row.cells[index].left != left || (row.cells[index].flags & merge_flags) == 0)) {
+    ++index;
+  }
   return index;
 }
 
@@ -99,7 +104,7 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
       const int64_t target = int64_t{boundary.left} - merged_width;
       merged_width += boundary.width;
       for (size_t r = first + 1; r <= last; ++r) {
-        const size_t continuing = CellAtEdge(t.m_rows[r], target);
+        const size_t continuing = CellAtEdge(t.m_rows[r], target, kVMergeContinue);
         if (continuing == t.m_rows[r].cells.size()) continue;
         const TableCell& cell = t.m_rows[r].cells[continuing];
         const size_t rows_before = t.m_rows.size();
@@ -108,7 +113,7 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
         last -= removed;
         r -= removed;
       }
-      const size_t top = CellAtEdge(t.m_rows[first], boundary.left);
+      const size_t top = CellAtEdge(t.m_rows[first], boundary.left, kVMergeStart | kVMergeContinue);
       if (top == t.m_rows[first].cells.size()) ThrowCFError(FilterError::Internal);
       first_row_taken.at(top) = true;
       combined_cell = t.m_rows[first].cells[top];
