@@ -1098,12 +1098,14 @@ class CFImport : public SAXContentHandlerImpl, public SAXErrorHandlerImpl {
   // The normalised `width` becomes the table's, resolved against its text
   // width.
   void SetTableWidth(const WidthSpec& width);
-  // The current attribute's first four characters as hexadecimal; 0 when
-  // they are not.
-  uint32_t ReadTableLook();
+  // The look bits of the current w:tblLook: the first four characters of
+  // w:val as hexadecimal (0 when they are not), each on/off attribute
+  // (w:firstRow ... w:noVBand) setting or clearing its own bit over them.
+  // False when the element has neither form.
+  bool ReadTableLook(uint32_t* look);
   // w:tblLook into the table's look, and (w:tblPrEx) into the row's.
-  void SetTableLook();
-  void SetRowTableLook();
+  void SetTableLook(uint32_t look);
+  void SetRowTableLook(uint32_t look);
   // w:tblLayout w:type: fixed or not, for the table and (w:tblPrEx) the row.
   void SetTableLayout();
   void SetRowTableLayout();

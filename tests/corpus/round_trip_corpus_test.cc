@@ -92,8 +92,10 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
      "the paragraph's run properties"},
     {"table.cellProps.row",
-     "open: a cell without borders, margins or shading takes its row's flags and height on "
-     "the second import"},
+     "the package carries a row's break and height once, in w:trPr (w:cantSplit from its first "
+     "cell, w:trHeight the largest of its cells): a cell whose own format gives other ones, as "
+     "the default format of the plain columns of a rebuilt merged row does, comes back with the "
+     "row's"},
 };
 
 // Documents whose differences go beyond the fields above, with the reason.

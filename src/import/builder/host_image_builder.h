@@ -128,6 +128,13 @@ class HostImageBuilder {
   // range that is not 1 <= a <= b <= text length or does not lie on
   // paragraph boundaries.
   void DeleteRange(uint32_t a, uint32_t b);
+  // DeleteRange for each of `ranges` (sorted, none touching the next), as if
+  // from the last to the first, in one pass over the text, paragraphs, runs,
+  // pictures and anchors; the table tree, whose cells inside the ranges must
+  // already be gone, moves its positions (m_tables.OnTextRangesDeleted).
+  // CFError 9, before anything changes, for a range as for DeleteRange or
+  // ranges out of order.
+  void DeleteRanges(const std::vector<TextRange>& ranges);
   // Moves positions a..b back so that they begin at c (c <= a), with their
   // paragraphs, runs, pictures and anchors; the tagged records are put into
   // their new order of use. A run that c falls into is split, and the parts
@@ -207,6 +214,8 @@ class HostImageBuilder {
   // run uses them any more, and the tagged records of their tags when no
   // remaining run carries them.
   void ReleaseRemovedRuns(const std::vector<CharFormatRun>& removed);
+  // DeleteRange without telling the table tree.
+  void DeleteTextRange(uint32_t a, uint32_t b);
   // The run step of MoveRange (at least two runs).
   void MoveRuns(int32_t a, int32_t b, int32_t c);
 };

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "import/builder/host_image_builder.h"
@@ -71,6 +73,11 @@ void RenumberParagraphs(std::vector<ParagraphRecord>& paragraphs) {
 }  // namespace
 
 void HostImageBuilder::DeleteRange(uint32_t range_first, uint32_t range_last) {
+  DeleteTextRange(range_first, range_last);
+  m_tables.OnTextRangeDeleted(range_first, range_last);
+}
+
+void HostImageBuilder::DeleteTextRange(uint32_t range_first, uint32_t range_last) {
   CheckRange(range_first, range_last, TextLength());
   const auto a = static_cast<int32_t>(range_first);
   const auto b = static_cast<int32_t>(range_last);
@@ -159,7 +166,196 @@ void HostImageBuilder::DeleteRange(uint32_t range_first, uint32_t range_last) {
   DeletePositions(m_pictures, a, b, PictureAnchor);
   DeletePositions(m_anchors, a, b, AnchorPosition);
   m_text.erase(static_cast<size_t>(a - 1), static_cast<size_t>(gone));
-  m_tables.OnTextRangeDeleted(range_first, range_last);
+}
+
+void HostImageBuilder::DeleteRanges(const std::vector<TextRange>& ranges) {
+  if (ranges.empty()) return;
+  const int32_t length = TextLength();
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    CheckRange(ranges[k].first, ranges[k].last, length);
+    if (k > 0 && ranges[k].first <= ranges[k - 1].last) ThrowCFError(FilterError::Internal);
+  }
+  // Checked first, so that a failure leaves the builder as it was: each
+  // range starts the first paragraph that reaches it and holds only whole
+  // ones.
+  std::vector<bool> reaches_paragraph(ranges.size(), false);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    const auto a = static_cast<int32_t>(ranges[k].first);
+    const auto b = static_cast<int32_t>(ranges[k].last);
+    auto paragraph = std::partition_point(m_paragraphs.begin(), m_paragraphs.end(),
+                                          [a](const ParagraphRecord& p) { return p.last < a; });
+    if (paragraph == m_paragraphs.end()) continue;
+    if (paragraph->first != a) ThrowCFError(FilterError::Internal);
+    for (; paragraph != m_paragraphs.end() && paragraph->first <= b; ++paragraph) {
+      if (paragraph->last > b) ThrowCFError(FilterError::Internal);
+    }
+    reaches_paragraph[k] = true;
+  }
+  const bool runs_tile = std::adjacent_find(m_charFormats.begin(), m_charFormats.end(),
+                                            [](const CharFormatRun& x, const CharFormatRun& y) {
+                                              return y.start != x.start + x.length;
+                                            }) == m_charFormats.end();
+  if (!runs_tile) {
+    // Runs that do not tile the text: one range at a time, from the last.
+    for (size_t k = ranges.size(); k-- > 0;) DeleteTextRange(ranges[k].first, ranges[k].last);
+    m_tables.OnTextRangesDeleted(ranges);
+    return;
+  }
+
+  // The units each range removes, and those the ranges before a position do.
+  std::vector<int32_t> gone_before(ranges.size() + 1, 0);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    gone_before[k + 1] =
+        gone_before[k] + static_cast<int32_t>(ranges[k].last - ranges[k].first + 1);
+  }
+  // The index of the first range that does not end before `p`, and whether
+  // it holds p.
+  const auto range_at = [&](int32_t p) {
+    const auto found = std::partition_point(
+        ranges.begin(), ranges.end(),
+        [p](const TextRange& range) { return static_cast<int32_t>(range.last) < p; });
+    const auto k = static_cast<size_t>(found - ranges.begin());
+    return std::pair<size_t, bool>{
+        k, found != ranges.end() && static_cast<int32_t>(found->first) <= p};
+  };
+
+  // Paragraphs: those inside a range go, the others close up; then the
+  // formats only removed paragraphs used, from the highest index down.
+  std::vector<uint16_t> dropped_formats;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+    ParagraphRecord paragraph = m_paragraphs[i];
+    const auto [k, inside] = range_at(paragraph.first);
+    if (inside) {
+      dropped_formats.push_back(paragraph.format);
+      continue;
+    }
+    paragraph.first -= gone_before[k];
+    paragraph.last -= gone_before[k];
+    m_paragraphs[kept++] = paragraph;
+  }
+  m_paragraphs.resize(kept);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    if (reaches_paragraph[k]) m_lastParaEnd -= gone_before[k + 1] - gone_before[k];
+  }
+  std::sort(dropped_formats.begin(), dropped_formats.end(), std::greater<>());
+  dropped_formats.erase(std::unique(dropped_formats.begin(), dropped_formats.end()),
+                        dropped_formats.end());
+  for (const uint16_t format : dropped_formats) DropParagraphFormat(format);
+
+  // Runs: DeleteRange's run step for each range, from the last, with the
+  // removed runs marked until the end and the starts renumbered from the
+  // lengths once (the runs tile the text before and after).
+  std::vector<CharFormatRun>& runs = m_charFormats;
+  const size_t count = runs.size();
+  // Where the runs begin once the ranges are gone.
+  int32_t runs_begin = 0;
+  if (count > 0) {
+    const auto [k, inside] = range_at(runs[0].start);
+    runs_begin = (inside ? static_cast<int32_t>(ranges[k].first) : runs[0].start) - gone_before[k];
+  }
+  std::vector<size_t> next_live(count + 1);
+  for (size_t i = 0; i <= count; ++i) next_live[i] = i;
+  const auto live_from = [&](size_t i) {
+    while (next_live[i] != i) {
+      next_live[i] = next_live[next_live[i]];
+      i = next_live[i];
+    }
+    return i;
+  };
+  const auto mark = [&](size_t i) {
+    runs[i].font = 0;  // no longer a user of its font
+    next_live[i] = i + 1;
+  };
+  for (size_t k = ranges.size(); k-- > 0;) {
+    const auto a = static_cast<int32_t>(ranges[k].first);
+    const auto b = static_cast<int32_t>(ranges[k].last);
+    const int32_t gone = b - a + 1;
+    size_t i = live_from(static_cast<size_t>(
+        std::partition_point(runs.begin(), runs.end(),
+                             [a](const CharFormatRun& run) { return run.End() < a; }) -
+        runs.begin()));
+    while (i < count) {
+      CharFormatRun& run = runs[i];
+      const int32_t end = run.End();
+      if (run.start < a) {
+        if (end >= b) {
+          run.length -= gone;
+          break;
+        }
+        run.length = a - run.start;
+        i = live_from(i + 1);
+        continue;
+      }
+      if (end > b) {
+        run.length = end - b;
+        run.start = a;
+        break;
+      }
+      const bool has_prev = i > 0;
+      const size_t prev = i - 1;
+      while (i < count && runs[i].start >= a && runs[i].End() <= b) {
+        const CharFormatRun removed = runs[i];
+        const size_t after_index = live_from(i + 1);
+        const bool before = has_prev && runs[prev].tag == removed.tag;
+        const bool after = after_index < count && runs[after_index].tag == removed.tag;
+        if (removed.tag != 0 && !before && !after) {
+          RemoveTaggedRecordsWithId(m_kindZeroRecords, removed.tag);
+          RemoveTaggedRecordsWithId(m_taggedRecords, removed.tag);
+        }
+        mark(i);
+        DropFont(removed.font);
+        i = after_index;
+      }
+      if (i < count) {
+        CharFormatRun& next = runs[i];
+        if (next.start <= b) {
+          next.length = next.End() - b;
+          next.start = a;
+        }
+        if (has_prev && next.SameAttributes(runs[prev])) {
+          runs[prev].length += next.length;
+          mark(i);
+        }
+      }
+      break;
+    }
+    if (m_lastRunEnd >= b) {
+      m_lastRunEnd -= gone;
+    } else if (m_lastRunEnd >= a) {
+      m_lastRunEnd = a - 1;
+    }
+  }
+  kept = 0;
+  for (size_t i = live_from(0); i < count; i = live_from(i + 1)) {
+    runs[i].start = kept > 0 ? runs[kept - 1].start + runs[kept - 1].length : runs_begin;
+    runs[kept++] = runs[i];
+  }
+  runs.resize(kept);
+
+  // Pictures and anchors inside a range go, the others close up.
+  const auto close_up = [&](auto& records, auto position_of) {
+    std::erase_if(records, [&](auto& record) { return range_at(position_of(record)).second; });
+    for (auto& record : records) {
+      const size_t k = range_at(position_of(record)).first;
+      position_of(record) -= gone_before[k];
+    }
+  };
+  close_up(m_pictures, PictureAnchor);
+  close_up(m_anchors, AnchorPosition);
+
+  // The text.
+  size_t write = 0;
+  size_t read = 0;
+  for (const TextRange& range : ranges) {
+    const size_t from = range.first - 1;
+    while (read < from) m_text[write++] = m_text[read++];
+    read = range.last;
+  }
+  while (read < m_text.size()) m_text[write++] = m_text[read++];
+  m_text.resize(write);
+
+  m_tables.OnTextRangesDeleted(ranges);
 }
 
 void HostImageBuilder::MoveRange(uint32_t range_first, uint32_t range_last, uint32_t target) {

@@ -470,10 +470,8 @@ void CFImport::OnCapturedTblPrChild() {
                            FindName(m_xmlState.attributes.value.c_str(), kTableLayoutNames));
       return;
     case kElementTblLook: {
-      if (!FindAttribute(kAttributeVal)) return;
-      int32_t look = 0;
-      if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &look, 4)) look = 0;
-      AppendPropertyPair(key::kTableLook, look);
+      uint32_t look = 0;
+      if (ReadTableLook(&look)) AppendPropertyPair(key::kTableLook, static_cast<int32_t>(look));
       return;
     }
     case kElementTblStyleColBandSize:

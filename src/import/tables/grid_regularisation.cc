@@ -62,18 +62,70 @@ bool MoveTakenInto(std::vector<TableState*>& taken, const TableCell& cell, Table
   return moved;
 }
 
-// The index of the first cell of `row` whose left edge is `left`; the cell
-// count when none is.
-size_t CellAtEdge(const TableRow& row, int64_t left) {
+// The index of the first cell of `row` whose left edge is `left` and whose
+// flags have one of `merge_flags`; the cell count when none is. Cells of no
+// width share their edge with the next cell, so the edge alone could name a
+// cell outside the merge.
+size_t CellAtEdge(const TableRow& row, int64_t left, uint32_t merge_flags) {
   size_t index = 0;
-  while (index < row.cells.size() && row.cells[index].left != left) ++index;
+  while (index < row.cells.size() &&
+         (row.cells[index].left != left || (row.cells[index].flags & merge_flags) == 0)) {
+    ++index;
+  }
   return index;
+}
+
+// Takes cell `c` of row `r` of `t` out of the tree as deleting its text
+// would (RemoveTextRange: the row's later cells close up onto its left edge,
+// a row it was alone in goes, nested tables inside it are destroyed, the
+// parent row and cell of the others follow), and adds its text to
+// `pending`, for one DeleteRanges with the others. Returns the rows removed.
+size_t DeferCellDeletion(TableState& t, size_t r, size_t c, std::vector<TextRange>& pending) {
+  std::vector<TableCell>& cells = t.m_rows.at(r).cells;
+  const TextRange range{cells.at(c).start, cells[c].end};
+  if (range.first == 0 || range.last < range.first) ThrowCFError(FilterError::Internal);
+  pending.push_back(range);
+  std::vector<TableState*>& nested = t.m_nested;
+  for (size_t i = 0; i < nested.size();) {
+    TableState* inner = nested[i];
+    if (inner->m_end != 0 && inner->m_start >= range.first && inner->m_end <= range.last) {
+      delete inner;
+      nested.erase(nested.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+  const bool row_goes = cells.size() == 1;
+  if (row_goes) {
+    t.m_rows.erase(t.m_rows.begin() + static_cast<ptrdiff_t>(r));
+  } else {
+    RemoveTableCell(cells, c);
+  }
+  for (TableState* inner : nested) {
+    if (row_goes && inner->m_parentRow > r) --inner->m_parentRow;
+    if (!row_goes && inner->m_parentRow == r && inner->m_parentCell > c) --inner->m_parentCell;
+  }
+  t.RepointCurrentRowAndCell();
+  return row_goes ? 1 : 0;
+}
+
+// Makes the deletions `pending` waits for, in one pass, and attaches t's
+// nested tables to the cells that now hold them.
+void FlushDeletions(TableState& t, std::vector<TextRange>& pending) {
+  if (pending.empty()) return;
+  std::sort(pending.begin(), pending.end(),
+            [](const TextRange& x, const TextRange& y) { return x.first < y.first; });
+  t.m_builder->DeleteRanges(pending);
+  pending.clear();
+  t.AttachNestedTables();
 }
 
 // Rebuilds the run of rows first..last of `t` as one row, unless lining up
 // its columns leaves a single row or no columns. CFError 9 for a merged
-// column without its top cell.
-void RebuildRun(TableState& t, size_t first, size_t last) {
+// column without its top cell. When every column is merged, no text moves,
+// and the continuing cells' deletions join `pending` (earlier in the text
+// than anything later runs touch); otherwise they are made at once.
+void RebuildRun(TableState& t, size_t first, size_t last, std::vector<TextRange>& pending) {
   std::vector<ColumnBoundary> boundaries;
   t.UnifyColumnBoundaries(boundaries, first, last);
   if (last <= first || boundaries.empty()) return;
@@ -88,6 +140,9 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
 
   // Merged columns keep their top cell; the continuing cells' text goes.
   // Each deletion closes the row up by the cell's width.
+  const bool all_merged =
+      std::all_of(boundaries.begin(), boundaries.end(),
+                  [](const ColumnBoundary& b) { return b.kind == kColumnMergeContinue; });
   int64_t merged_width = 0;
   // The first row's cells that a column has taken: with cells of no width
   // several may share an edge, and each goes to one column only.
@@ -99,16 +154,21 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
       const int64_t target = int64_t{boundary.left} - merged_width;
       merged_width += boundary.width;
       for (size_t r = first + 1; r <= last; ++r) {
-        const size_t continuing = CellAtEdge(t.m_rows[r], target);
+        const size_t continuing = CellAtEdge(t.m_rows[r], target, kVMergeContinue);
         if (continuing == t.m_rows[r].cells.size()) continue;
-        const TableCell& cell = t.m_rows[r].cells[continuing];
-        const size_t rows_before = t.m_rows.size();
-        t.m_builder->DeleteRange(cell.start, cell.end);
-        const size_t removed = rows_before - t.m_rows.size();
+        size_t removed = 0;
+        if (all_merged) {
+          removed = DeferCellDeletion(t, r, continuing, pending);
+        } else {
+          const TableCell& cell = t.m_rows[r].cells[continuing];
+          const size_t rows_before = t.m_rows.size();
+          t.m_builder->DeleteRange(cell.start, cell.end);
+          removed = rows_before - t.m_rows.size();
+        }
         last -= removed;
         r -= removed;
       }
-      const size_t top = CellAtEdge(t.m_rows[first], boundary.left);
+      const size_t top = CellAtEdge(t.m_rows[first], boundary.left, kVMergeStart | kVMergeContinue);
       if (top == t.m_rows[first].cells.size()) ThrowCFError(FilterError::Internal);
       first_row_taken.at(top) = true;
       combined_cell = t.m_rows[first].cells[top];
@@ -265,6 +325,7 @@ void RebuildRun(TableState& t, size_t first, size_t last) {
 void RegularizeTable(TableState& t, int32_t depth) {
   CheckTableTreeDepth(depth);
   if ((t.m_flags & kVMergeContinue) != 0) {
+    std::vector<TextRange> pending;
     bool met_run = false;
     for (size_t first = 0; first < t.m_rows.size(); ++first) {
       const uint32_t flags = t.m_rows[first].flags;
@@ -277,8 +338,9 @@ void RegularizeTable(TableState& t, int32_t depth) {
       }
       if (last == first) continue;
       met_run = true;
-      RebuildRun(t, first, last);
+      RebuildRun(t, first, last, pending);
     }
+    FlushDeletions(t, pending);
   }
   // The new column tables are among the nested tables: merges inside one
   // column are rebuilt at that level.

@@ -5,7 +5,8 @@
 // merges are regularised, its rows and cells are handed to the builder, and
 // the tree is discarded.
 //
-// Defined in table_tree.cc, but OnTextRangeDeleted (table_text_edits.cc).
+// Defined in table_tree.cc, but OnTextRangeDeleted and OnTextRangesDeleted
+// (table_text_edits.cc).
 #ifndef ZR_IMPORT_TABLES_TABLE_BUILDER_H_
 #define ZR_IMPORT_TABLES_TABLE_BUILDER_H_
 
@@ -18,6 +19,12 @@
 
 class CFImport;
 class HostImageBuilder;
+
+// Positions first..last (inclusive) of the builder's text.
+struct TextRange {
+  uint32_t first = 0;
+  uint32_t last = 0;
+};
 
 class TableBuilder {
  public:
@@ -42,6 +49,10 @@ class TableBuilder {
   // The builder deleted the positions first..last (inclusive): the tree
   // follows, or is discarded when the range covers the root.
   void OnTextRangeDeleted(uint32_t first, uint32_t last);
+  // The builder deleted `ranges` (sorted, apart) together: every position of
+  // the tree moves down by the units deleted before it. REQUIRES: no cell or
+  // table of the tree lies inside a range any more.
+  void OnTextRangesDeleted(const std::vector<TextRange>& ranges);
 
   // OR of the flags of every table finished since the last reset
   // (kVMergeContinue: the tree needs regularisation).

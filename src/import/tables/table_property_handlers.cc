@@ -4,10 +4,13 @@
 // reader's scratch set, margin sides through the table's scratch margins.
 #include "import/cf_import.h"
 #include "import/formatting/host_formats.h"
+#include "import/xml/attribute_cursor.h"
+#include "import/xml/value_parsers.h"
 #include "runtime/names/name_search.h"
 #include "runtime/names/name_tables.h"
 #include "runtime/tables/value_tables.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/wide_string.h"
 
 namespace {
 
@@ -59,15 +62,80 @@ void CFImport::SetTableWidth(const WidthSpec& width) {
   table.width = ResolveWidth(table.widthSpec, CurrentTable().m_textWidth);
 }
 
-uint32_t CFImport::ReadTableLook() {
-  int32_t look = 0;
-  if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &look, 4)) look = 0;
-  return static_cast<uint32_t>(look);
+namespace {
+
+// The on/off attributes of w:tblLook and the look bit each one stands for.
+// Their names are not among the attribute names the import lists, so they
+// are matched by their local names.
+struct TableLookAttribute {
+  WideStringView name;
+  uint32_t flag;
+};
+constexpr TableLookAttribute kTableLookAttributes[] = {
+    {WTEXT("firstRow"), kLookFirstRow},       {WTEXT("lastRow"), kLookLastRow},
+    {WTEXT("firstColumn"), kLookFirstColumn}, {WTEXT("lastColumn"), kLookLastColumn},
+    {WTEXT("noHBand"), kLookNoHBand},         {WTEXT("noVBand"), kLookNoVBand},
+};
+
+// The look bit of the unlisted attribute the cursor read last, with its
+// value in *on; 0 when it is none of them or its value is not on/off text.
+uint32_t TableLookAttributeFlag(const AttributeCursor& cursor, uint8_t* on) {
+  const WCHAR* uri = nullptr;
+  const WCHAR* local = nullptr;
+  const WCHAR* qname = nullptr;
+  int uri_length = 0;
+  int local_length = 0;
+  int qname_length = 0;
+  if (cursor.attributes == nullptr ||
+      FAILED(cursor.attributes->getName(cursor.index, &uri, &uri_length, &local, &local_length,
+                                        &qname, &qname_length)) ||
+      local_length <= 0) {
+    return 0;
+  }
+  const WideStringView name(local, static_cast<size_t>(local_length));
+  for (const TableLookAttribute& entry : kTableLookAttributes) {
+    if (entry.name != name) continue;
+    const WCHAR* text = nullptr;
+    int text_length = 0;
+    if (FAILED(cursor.attributes->getValue(cursor.index, &text, &text_length)) ||
+        text_length <= 0) {
+      return 0;
+    }
+    const WideString value(text, static_cast<size_t>(text_length));
+    return ParseOnOff(value.c_str(), on) ? entry.flag : 0;
+  }
+  return 0;
 }
 
-void CFImport::SetTableLook() { CurrentTable().m_tableProps.look = ReadTableLook(); }
+}  // namespace
 
-void CFImport::SetRowTableLook() { CurrentTable().SetTableLookFlags(ReadTableLook()); }
+bool CFImport::ReadTableLook(uint32_t* look) {
+  bool found = false;
+  uint32_t from_val = 0;
+  uint32_t set = 0;
+  uint32_t cleared = 0;
+  while (NextAttribute()) {
+    if (m_xmlState.attributes.attributeId == kAttributeVal) {
+      int32_t hex = 0;
+      if (!ParseHexDigits(m_xmlState.attributes.value.c_str(), &hex, 4)) hex = 0;
+      from_val = static_cast<uint32_t>(hex);
+      found = true;
+      continue;
+    }
+    if (m_xmlState.attributes.attributeId != -1) continue;
+    uint8_t on = 0;
+    const uint32_t flag = TableLookAttributeFlag(m_xmlState.attributes, &on);
+    if (flag == 0) continue;
+    (on != 0 ? set : cleared) |= flag;
+    found = true;
+  }
+  *look = (from_val & ~cleared) | set;
+  return found;
+}
+
+void CFImport::SetTableLook(uint32_t look) { CurrentTable().m_tableProps.look = look; }
+
+void CFImport::SetRowTableLook(uint32_t look) { CurrentTable().SetTableLookFlags(look); }
 
 void CFImport::SetTableLayout() {
   CurrentTable().m_tableProps.layoutFixed = TableLayoutIsFixed() ? 1 : 0;
@@ -137,9 +205,11 @@ void CFImport::OnTblPrChild() {
     case kElementTblLayout:
       if (FindAttribute(kAttributeLowerType)) SetTableLayout();
       return;
-    case kElementTblLook:
-      if (FindAttribute(kAttributeVal)) SetTableLook();
+    case kElementTblLook: {
+      uint32_t look = 0;
+      if (ReadTableLook(&look)) SetTableLook(look);
       return;
+    }
     case kElementTblStyle:
       if (FindAttribute(kAttributeVal))
         state.SetTableStyle(FindStyleByStyleId(m_xmlState.attributes.value));
@@ -184,9 +254,11 @@ void CFImport::OnTblPrExChild() {
     case kElementTblLayout:
       if (FindAttribute(kAttributeLowerType)) SetRowTableLayout();
       return;
-    case kElementTblLook:
-      if (FindAttribute(kAttributeVal)) SetRowTableLook();
+    case kElementTblLook: {
+      uint32_t look = 0;
+      if (ReadTableLook(&look)) SetRowTableLook(look);
       return;
+    }
     case kElementTblW: {
       WidthSpec width;
       ReadWidth(width);

@@ -128,6 +128,9 @@ class TableState {
   // The builder deleted first..last: later positions move down, tables,
   // rows and cells wholly inside the range go, cells meeting it shrink.
   void RemoveTextRange(uint32_t first, uint32_t last);
+  // After rows or cells went: the current row and cell, where set, become
+  // the last row and its last cell (null when there is none).
+  void RepointCurrentRowAndCell();
 
   // ---- Data -----------------------------------------------------------------
   uint32_t m_flags = 0;  // TableTreeFlags
@@ -196,5 +199,9 @@ class TableState {
 // Destroys and frees every table of `tables` (their own nested tables with
 // them unless not owned) and empties it.
 void DestroyTableStates(std::vector<TableState*>& tables);
+
+// Removes cell `index` of `cells` (table_text_edits.cc); the later cells
+// close up onto its left edge.
+void RemoveTableCell(std::vector<TableCell>& cells, size_t index);
 
 #endif  // ZR_IMPORT_TABLES_TABLE_STATE_H_

@@ -1,4 +1,5 @@
 // Keeping the table tree in step with deletions from the builder's text.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,17 +18,6 @@ void MoveCellDown(TableCell& cell, uint32_t n) {
   MoveDown(cell.end, n);
 }
 
-// Removes cell `index` of `cells`; the later cells close up onto its left
-// edge.
-void RemoveCell(std::vector<TableCell>& cells, size_t index) {
-  int32_t left = cells[index].left;
-  cells.erase(cells.begin() + static_cast<ptrdiff_t>(index));
-  for (size_t k = index; k < cells.size(); ++k) {
-    cells[k].left = left;
-    left += cells[k].right;
-  }
-}
-
 // The cells of one row that meets a..b in part; true when a cell went.
 bool EditRow(std::vector<TableCell>& cells, uint32_t a, uint32_t b) {
   const uint32_t n = b - a + 1;
@@ -40,7 +30,7 @@ bool EditRow(std::vector<TableCell>& cells, uint32_t a, uint32_t b) {
       break;  // the open cell and what follows it are still being read
     } else if (cell.end >= a) {
       if (cell.start >= a && cell.end <= b) {
-        RemoveCell(cells, c);
+        RemoveTableCell(cells, c);
         changed = true;
         continue;
       }
@@ -86,18 +76,29 @@ bool EditRows(TableState& t, uint32_t a, uint32_t b) {
     }
   }
   MoveDown(t.m_end, n);
-  if (changed) {
-    // The row and cell being read are the last ones of an open table.
-    if (t.m_currentRow != nullptr) t.m_currentRow = t.m_rows.empty() ? nullptr : &t.m_rows.back();
-    if (t.m_currentCell != nullptr) {
-      const bool has_cell = t.m_currentRow != nullptr && !t.m_currentRow->cells.empty();
-      t.m_currentCell = has_cell ? &t.m_currentRow->cells.back() : nullptr;
-    }
-  }
+  if (changed) t.RepointCurrentRowAndCell();
   return changed;
 }
 
 }  // namespace
+
+void RemoveTableCell(std::vector<TableCell>& cells, size_t index) {
+  int32_t left = cells.at(index).left;
+  cells.erase(cells.begin() + static_cast<ptrdiff_t>(index));
+  for (size_t k = index; k < cells.size(); ++k) {
+    cells[k].left = left;
+    left += cells[k].right;
+  }
+}
+
+void TableState::RepointCurrentRowAndCell() {
+  // The row and cell being read are the last ones of an open table.
+  if (m_currentRow != nullptr) m_currentRow = m_rows.empty() ? nullptr : &m_rows.back();
+  if (m_currentCell != nullptr) {
+    const bool has_cell = m_currentRow != nullptr && !m_currentRow->cells.empty();
+    m_currentCell = has_cell ? &m_currentRow->cells.back() : nullptr;
+  }
+}
 
 void TableBuilder::OnTextRangeDeleted(uint32_t first, uint32_t last) {
   if (m_root == nullptr) return;
@@ -109,6 +110,41 @@ void TableBuilder::OnTextRangeDeleted(uint32_t first, uint32_t last) {
     }
   }
   m_root->RemoveTextRange(first, last);
+}
+
+void TableBuilder::OnTextRangesDeleted(const std::vector<TextRange>& ranges) {
+  if (m_root == nullptr || ranges.empty()) return;
+  std::vector<uint32_t> gone_before(ranges.size() + 1, 0);
+  for (size_t k = 0; k < ranges.size(); ++k)
+    gone_before[k + 1] = gone_before[k] + (ranges[k].last - ranges[k].first + 1);
+  // As RemoveTextRange moves them: a start by the ranges that end before
+  // it, an end by those that begin at or before it; an open end (0) stays.
+  const auto start_of = [&](uint32_t& position) {
+    const auto k = std::partition_point(ranges.begin(), ranges.end(),
+                                        [&](const TextRange& r) { return r.last < position; }) -
+                   ranges.begin();
+    if (position != 0) position -= gone_before[static_cast<size_t>(k)];
+  };
+  const auto end_of = [&](uint32_t& position) {
+    const auto k = std::partition_point(ranges.begin(), ranges.end(),
+                                        [&](const TextRange& r) { return r.first <= position; }) -
+                   ranges.begin();
+    if (position != 0) position -= gone_before[static_cast<size_t>(k)];
+  };
+  std::vector<TableState*> pending{m_root.get()};
+  while (!pending.empty()) {
+    TableState* table = pending.back();
+    pending.pop_back();
+    start_of(table->m_start);
+    end_of(table->m_end);
+    for (TableRow& row : table->m_rows) {
+      for (TableCell& cell : row.cells) {
+        start_of(cell.start);
+        end_of(cell.end);
+      }
+    }
+    pending.insert(pending.end(), table->m_nested.begin(), table->m_nested.end());
+  }
 }
 
 void TableState::RemoveTextRange(uint32_t first, uint32_t last) {

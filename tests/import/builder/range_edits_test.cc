@@ -2,6 +2,8 @@
 // their tagged records, pictures and anchors follow the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +228,80 @@ TEST(DeleteRange, RangesOffParagraphBoundariesFailAndChangeNothing) {
     SCOPED_TRACE(testing::Message() << bad.a << ".." << bad.b);
     Story story(WTEXT("ab\ncd\nef\n"), {3, 6, 9}, {{9, 1}});
     EXPECT_EQ(CodeOf([&] { story.builder.DeleteRange(bad.a, bad.b); }), 9);
+    EXPECT_EQ(story.Paragraphs(), (Pairs{{1, 3}, {4, 6}, {7, 9}}));
+    EXPECT_EQ(story.Text(), WideString(WTEXT("ab\ncd\nef\n")));
+  }
+}
+
+// DeleteRanges against DeleteRange from the last range to the first, over
+// generated stories: paragraphs of 1..4 units, runs of 0..5 units over
+// three fonts and a few tags, pictures and anchors, and ranges of whole
+// paragraphs, some of them adjacent.
+TEST(DeleteRanges, MatchesDeletingEachRangeFromTheLast) {
+  std::mt19937 random(7);
+  const auto pick = [&](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    WideString text;
+    std::vector<int32_t> ends;
+    for (int p = pick(1, 12); p > 0; --p) {
+      text.append(static_cast<size_t>(pick(0, 3)), WCHAR('x'));
+      text.push_back(WCHAR('\n'));
+      ends.push_back(static_cast<int32_t>(text.size()));
+    }
+    const auto length = static_cast<int32_t>(text.size());
+    std::vector<RunSpec> runs;
+    for (int32_t covered = 0; covered < length;) {
+      RunSpec run{std::min(pick(0, 5), length - covered), static_cast<uint16_t>(pick(1, 3)),
+                  static_cast<uint16_t>(pick(0, 4) == 0 ? pick(1, 3) : 0)};
+      covered += run.length;
+      runs.push_back(run);
+    }
+    std::vector<int32_t> pictures;
+    std::vector<int32_t> anchors;
+    for (int k = pick(0, 3); k > 0; --k) pictures.push_back(pick(1, length));
+    for (int k = pick(0, 3); k > 0; --k) anchors.push_back(pick(1, length));
+    std::sort(pictures.begin(), pictures.end());
+    std::sort(anchors.begin(), anchors.end());
+    std::vector<TextRange> ranges;
+    int32_t first = 1;
+    for (int32_t end : ends) {
+      const bool joins_last = !ranges.empty() && ranges.back().last + 1 == uint32_t(first);
+      if (pick(0, 2) == 0) {
+        if (joins_last && pick(0, 1) == 0) {
+          ranges.back().last = uint32_t(end);
+        } else {
+          ranges.push_back(TextRange{uint32_t(first), uint32_t(end)});
+        }
+      }
+      first = end + 1;
+    }
+    Story batch(text, ends, runs, pictures, anchors);
+    Story single(text, ends, runs, pictures, anchors);
+    batch.builder.DeleteRanges(ranges);
+    for (size_t k = ranges.size(); k-- > 0;)
+      single.builder.DeleteRange(ranges[k].first, ranges[k].last);
+    EXPECT_EQ(batch.Text(), single.Text());
+    EXPECT_EQ(batch.Paragraphs(), single.Paragraphs());
+    EXPECT_EQ(batch.Runs(), single.Runs());
+    EXPECT_EQ(batch.RecordIds(), single.RecordIds());
+    EXPECT_EQ(batch.Pictures(), single.Pictures());
+    EXPECT_EQ(batch.Anchors(), single.Anchors());
+    EXPECT_EQ(batch.builder.m_fonts.size(), single.builder.m_fonts.size());
+    EXPECT_EQ(batch.builder.m_lastParaEnd, single.builder.m_lastParaEnd);
+    EXPECT_EQ(batch.builder.m_lastRunEnd, single.builder.m_lastRunEnd);
+    EXPECT_EQ(CheckBuilderInvariants(batch.builder), "");
+  }
+}
+
+TEST(DeleteRanges, RangesOutOfOrderOrOffParagraphsFailAndChangeNothing) {
+  using Ranges = std::vector<TextRange>;
+  for (const Ranges& bad : {Ranges{{4, 6}, {1, 3}}, Ranges{{1, 3}, {3, 6}}, Ranges{{1, 3}, {5, 6}},
+                            Ranges{{1, 3}, {7, 10}}}) {
+    Story story(WTEXT("ab\ncd\nef\n"), {3, 6, 9}, {{9, 1}});
+    EXPECT_EQ(CodeOf([&] { story.builder.DeleteRanges(bad); }), 9);
     EXPECT_EQ(story.Paragraphs(), (Pairs{{1, 3}, {4, 6}, {7, 9}}));
     EXPECT_EQ(story.Text(), WideString(WTEXT("ab\ncd\nef\n")));
   }

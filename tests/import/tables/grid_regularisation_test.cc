@@ -42,4 +42,31 @@ TEST(GridRegularisation, ColumnTablesTakeOverTheirCellsAndNestedTables) {
   EXPECT_EQ(CheckBuilderInvariants(h.builder), "");
 }
 
+TEST(GridRegularisation, APlainColumnWithoutCellsGivesAnEmptyCell) {
+  // a (restart) | b | c (restart), then a' | b' | c' (both continue). b has
+  // no width and shares its edge with c: the merge deletes c', not b', and
+  // b's column, which takes no cell of any row, becomes an empty cell with
+  // a table without rows.
+  TreeHarness h;
+  h.AddText(WTEXT("a\nb\nc\nA\nB\nC\n"));
+  TableState& t = h.Root(1, 12,
+                         {Row({Cell(1, 2, 0, 1000, kVMergeStart), Cell(3, 4, 1000, 0),
+                               Cell(5, 6, 1000, 1000, kVMergeStart)}),
+                          Row({Cell(7, 8, 0, 1000, kVMergeContinue), Cell(9, 10, 1000, 0),
+                               Cell(11, 12, 1000, 1000, kVMergeContinue)})});
+  t.RegularizeGrid();
+  EXPECT_EQ(CheckTableTree(t, h.builder.TextLength()), "");
+  EXPECT_EQ(CheckBuilderInvariants(h.builder), "");
+  EXPECT_EQ(h.builder.m_text, WideString(WTEXT("a\nc\nb\nB\n")));
+  ASSERT_EQ(t.m_rows.size(), 1u);
+  ASSERT_EQ(t.m_rows[0].cells.size(), 3u);
+  const TableCell& empty = t.m_rows[0].cells[1];
+  EXPECT_EQ(empty.end + 1, empty.start);
+  EXPECT_EQ(empty.key, 1u);
+  EXPECT_EQ(empty.flags & kHoldsNested, 0u);
+  EXPECT_EQ(t.m_rows[0].cells[2].start, 3u);
+  ASSERT_EQ(t.m_nested.size(), 1u);
+  EXPECT_TRUE(t.m_nested[0]->m_rows.empty());
+}
+
 }  // namespace

@@ -133,7 +133,8 @@ TEST(TableOutputTest, CellMarginsReachTheCellFormats) {
   EXPECT_EQ(keys[1].margins[kMarginRight], 70);
 }
 
-// The cell colours of a table of `rows` x `cells` with `look` under a style
+// The cell colours of a table of `rows` x `cells` with the w:tblLook
+// attributes `look` under a style
 // that shades each of its conditions its own colour (the condition's index
 // + 1), and row and column band sizes `band_size`.
 std::vector<std::vector<int32_t>> StyleColours(int rows, int cells, const std::string& look,
@@ -154,8 +155,8 @@ std::vector<std::vector<int32_t>> StyleColours(int rows, int cells, const std::s
   probe.AddTableStyle(WTEXT("Grid"), style);
   const std::string band = std::to_string(band_size);
   probe.ReadTable("<w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblStyleRowBandSize w:val=\"" + band +
-                  "\"/><w:tblStyleColBandSize w:val=\"" + band + "\"/><w:tblLook w:val=\"" + look +
-                  "\"/></w:tblPr>" + Grid(cells, 1000) + Rows(rows, cells));
+                  "\"/><w:tblStyleColBandSize w:val=\"" + band + "\"/><w:tblLook " + look +
+                  "/></w:tblPr>" + Grid(cells, 1000) + Rows(rows, cells));
   std::vector<std::vector<int32_t>> colours;
   size_t next = 0;
   for (const TableRowRecord& row : probe.builder().m_tableRows) {
@@ -173,20 +174,47 @@ TEST(TableOutputTest, TableStyleConditionsShadeTheirCells) {
   // 5, firstRow 6, lastCol 7, lastRow 8, neCell 9, nwCell 10, seCell 11,
   // swCell 12. Later conditions win over earlier ones.
   using Colours = std::vector<std::vector<int32_t>>;
-  EXPECT_EQ(StyleColours(3, 1, "0400", 1, true), (Colours{{1}, {3}, {1}}))
+  EXPECT_EQ(StyleColours(3, 1, "w:val=\"0400\"", 1, true), (Colours{{1}, {3}, {1}}))
       << "row bands of 1 (noVBand)";
-  EXPECT_EQ(StyleColours(5, 1, "0400", 2, true), (Colours{{1}, {1}, {3}, {3}, {1}}))
+  EXPECT_EQ(StyleColours(5, 1, "w:val=\"0400\"", 2, true), (Colours{{1}, {1}, {3}, {3}, {1}}))
       << "row bands of 2";
-  EXPECT_EQ(StyleColours(1, 5, "0200", 2, false), (Colours{{2, 2, 4, 4, 2}}))
+  EXPECT_EQ(StyleColours(1, 5, "w:val=\"0200\"", 2, false), (Colours{{2, 2, 4, 4, 2}}))
       << "column bands of 2 (noHBand)";
-  EXPECT_EQ(StyleColours(3, 1, "0020", 1, true), (Colours{{6}, {1}, {3}}))
+  EXPECT_EQ(StyleColours(3, 1, "w:val=\"0020\"", 1, true), (Colours{{6}, {1}, {3}}))
       << "a styled first row leaves the banding, which restarts below it";
-  EXPECT_EQ(StyleColours(3, 1, "0040", 1, true), (Colours{{1}, {3}, {8}})) << "the last row";
-  EXPECT_EQ(StyleColours(2, 3, "07E0", 1, false), (Colours{{10, 6, 9}, {12, 8, 11}}))
+  EXPECT_EQ(StyleColours(3, 1, "w:val=\"0040\"", 1, true), (Colours{{1}, {3}, {8}}))
+      << "the last row";
+  EXPECT_EQ(StyleColours(2, 3, "w:val=\"07E0\"", 1, false), (Colours{{10, 6, 9}, {12, 8, 11}}))
       << "first and last rows and columns: the four corners";
-  EXPECT_EQ(StyleColours(2, 2, "0600", 1, false),
+  EXPECT_EQ(StyleColours(2, 2, "w:val=\"0600\"", 1, false),
             (Colours{{0x50000000, 0x50000000}, {0x50000000, 0x50000000}}))
       << "noHBand and noVBand: no condition";
+}
+
+TEST(TableOutputTest, TableLookAttributesSetTheirBitsOverTheValue) {
+  using Colours = std::vector<std::vector<int32_t>>;
+  const Colours corners{{10, 6, 9}, {12, 8, 11}};
+  EXPECT_EQ(StyleColours(2, 3,
+                         "w:firstRow=\"1\" w:lastRow=\"true\" w:firstColumn=\"on\" "
+                         "w:lastColumn=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"",
+                         1, false),
+            corners)
+      << "the attributes alone";
+  EXPECT_EQ(StyleColours(2, 3,
+                         "w:val=\"0000\" w:firstRow=\"1\" w:lastRow=\"1\" w:firstColumn=\"1\" "
+                         "w:lastColumn=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"",
+                         1, false),
+            corners)
+      << "attributes over an empty value";
+  EXPECT_EQ(StyleColours(3, 1, "w:firstRow=\"0\" w:val=\"0420\"", 1, true),
+            (Colours{{1}, {3}, {1}}))
+      << "an attribute that is off clears its bit of the value, read before or after it";
+  EXPECT_EQ(StyleColours(3, 1, "w:val=\"0400\" w:firstRow=\"1\"", 1, true),
+            (Colours{{6}, {1}, {3}}))
+      << "the value's other bits stay";
+  EXPECT_EQ(StyleColours(3, 1, "w:noVBand=\"1\" w:firstRow=\"maybe\"", 1, true),
+            (Colours{{1}, {3}, {1}}))
+      << "an attribute that is not on/off text is passed over";
 }
 
 }  // namespace
