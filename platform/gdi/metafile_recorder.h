@@ -20,6 +20,11 @@ inline constexpr uint16_t kMetaRealizePalette = 0x0035;
 inline constexpr uint16_t kMetaCreatePalette = 0x00F7;
 inline constexpr uint16_t kMetaDeleteObject = 0x01F0;
 inline constexpr uint16_t kMetaSelectPalette = 0x0234;
+inline constexpr uint16_t kMetaSetMapMode = 0x0103;
+inline constexpr uint16_t kMetaEscape = 0x0626;
+
+// The escape function of META_ESCAPE that carries a comment.
+inline constexpr uint16_t kEscapeMetafileComment = 0x000F;
 
 // Sizes in bytes of the header and of a record's size and function fields.
 inline constexpr size_t kMetaHeaderBytes = 18;

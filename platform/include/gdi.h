@@ -168,8 +168,14 @@ ZR_PLATFORM_API HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
 // 0 for an unknown handle.
 ZR_PLATFORM_API UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
 ZR_PLATFORM_API BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
-// The conversion into Windows metafile records, which the stand-in does not
-// make: 0 always.
+// The metafile as a Windows metafile (no placeable header) for `map_mode`
+// (MM_TEXT to MM_ANISOTROPIC): the map mode, the window origin and extent
+// of the header's frame in the units of `reference` (its dots per inch),
+// the whole enhanced metafile embedded in comment escapes, the end record.
+// Writes it into `buffer` when it holds `size` bytes and returns the byte
+// count; a null `buffer` asks for the count. 0 for an unknown handle or
+// reference context, another map mode, a frame beyond 16-bit device units,
+// a buffer that is too small, or when memory runs out.
 ZR_PLATFORM_API UINT GetWinMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer,
                                         INT map_mode, HDC reference);
 
