@@ -28,6 +28,7 @@
 #include "runtime/memory/little_endian.h"
 #include "runtime/text/wide_string.h"
 #include "support/host_image_walk.h"
+#include "support/ole_storage_support.h"
 #include "support/schema_order.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
@@ -91,6 +92,10 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"object.run.",
      "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
      "the paragraph's run properties"},
+    {"ole.storage.withoutPresentation",
+     "the import found no preview it could make the storage's presentation of (an EMF preview "
+     "is converted only against a screen, which the stand-in lacks), so the export writes a "
+     "blank preview, which the second import adds to the storage as its presentation"},
     {"table.cellProps.row",
      "the package carries a row's break and height once, in w:trPr (w:cantSplit from its first "
      "cell, w:trHeight the largest of its cells): a cell whose own format gives other ones, as "
@@ -286,12 +291,18 @@ Fields ObjectFields(uint32_t type, int64_t width, int64_t height, uint32_t scale
     fields.emplace_back("frame.paragraphs", std::to_string(story.paragraphs.size()));
     fields.emplace_back("frame.objects", std::to_string(story.objects.size()));
   }
-  // An embedded object's storage bytes.
+  // An embedded object's storage bytes, named apart when the storage holds
+  // no presentation for the export to write as the preview.
   if (type == static_cast<uint32_t>(HostObjectType::Ole)) {
     const uint32_t storage = HostOleStorageSize(data);
-    fields.emplace_back("ole.storage",
-                        storage == 0 ? std::string("none")
-                                     : Digest(data.subspan(HostOleRecordHead::kSize, storage)));
+    const std::span<const uint8_t> bytes = data.subspan(HostOleRecordHead::kSize, storage);
+    StorageTree tree;
+    const bool presented =
+        storage != 0 &&
+        SUCCEEDED(ReadStorage(std::vector<uint8_t>(bytes.begin(), bytes.end()), &tree, nullptr)) &&
+        tree.contains("\x02OlePres000");
+    fields.emplace_back(presented ? "ole.storage" : "ole.storage.withoutPresentation",
+                        storage == 0 ? std::string("none") : Digest(bytes));
   }
   return fields;
 }

@@ -18,6 +18,9 @@
 #include "support/zip_fixture.h"
 #include "zrdox/filter_params.h"
 
+#include "gdi.h"
+#include "user.h"
+
 namespace {
 
 constexpr const char* kPresentation = "\x02OlePres000";
@@ -391,8 +394,22 @@ Bytes StorageOf(const InlineObject& object) {
   return Bytes(object.data.begin() + 42, object.data.begin() + 42 + size);
 }
 
+// The screen's resolution, or 0 where there is no screen (the stand-in's,
+// unless a test gives it one).
+POINT ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return {0, 0};
+  const POINT dpi = {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
 TEST(EmbeddedObjects, AnEmbeddedObjectBecomesTheHostsOleRecordWithItsPreview) {
   const ObjectPackage parts;
+  // An EMF preview is converted against the screen; sizes in pixels are at
+  // the screen's resolution, 120 dpi without one.
+  const POINT dpi = ScreenDpi();
+  const bool have_screen = dpi.x > 0 && dpi.y > 0;
   const struct {
     const char* name;
     const char* image;
@@ -400,7 +417,7 @@ TEST(EmbeddedObjects, AnEmbeddedObjectBecomesTheHostsOleRecordWithItsPreview) {
   } cases[] = {
       {"WMF preview", "rIdW", true},
       {"PNG preview", "rIdP", true},
-      {"EMF preview, which the stand-in does not convert", "rIdF", false},
+      {"EMF preview, converted only against a screen", "rIdF", have_screen},
       {"GIF preview", "rIdG", false},
       {"missing preview", "rIdM", false},
   };
@@ -424,9 +441,9 @@ TEST(EmbeddedObjects, AnEmbeddedObjectBecomesTheHostsOleRecordWithItsPreview) {
     if (!c.cached) {
       EXPECT_EQ(storage, parts.embedding);
     }
-    // 1440 x 720 twips at the fallback 120 dpi.
-    EXPECT_EQ(GetLe32(object.data, object.data.size() - 8), 120u);
-    EXPECT_EQ(GetLe32(object.data, object.data.size() - 4), 60u);
+    // 1440 x 720 twips: one inch by half an inch.
+    EXPECT_EQ(GetLe32(object.data, object.data.size() - 8), have_screen ? dpi.x : 120u);
+    EXPECT_EQ(GetLe32(object.data, object.data.size() - 4), have_screen ? dpi.y / 2 : 60u);
   }
 }
 
