@@ -20,7 +20,7 @@ Bytes PngBytes() { return Bytes{0x89, 'P', 'N', 'G', 1, 2, 3, 4}; }
 
 // What a picture's data holds: the type text, the bytes and, for a linked
 // picture, the 8-bit link path; `field` bytes stand between head and bytes.
-struct PictureSpec {
+struct GivenPicture {
   std::string type = "png";
   Bytes bytes = PngBytes();
   std::string link{};
@@ -34,30 +34,30 @@ struct PictureSpec {
 // The data of a picture object: the 24-byte head (total size at 4, link
 // length at 16, field length at 18, type at 20), then the link path or two
 // zero bytes, the field and the bytes.
-Bytes PictureData(const PictureSpec& spec) {
+Bytes PictureData(const GivenPicture& given) {
   ByteWriter w;
   w.Zeros(4);
   const size_t total =
-      spec.link.empty() ? 26 + spec.field + spec.bytes.size() : 24 + spec.link.size() + 2;
-  w.U32(spec.total.value_or(static_cast<uint32_t>(total)));
+      given.link.empty() ? 26 + given.field + given.bytes.size() : 24 + given.link.size() + 2;
+  w.U32(given.total.value_or(static_cast<uint32_t>(total)));
   w.Zeros(8);
-  w.I16(spec.linkLength.value_or(static_cast<int16_t>(spec.link.size())));
-  w.I16(spec.fieldLength.value_or(static_cast<int16_t>(spec.field)));
-  w.NarrowFixed(spec.type, 4);
-  if (!spec.link.empty()) {
-    w.NarrowFixed(spec.link, spec.link.size());
+  w.I16(given.linkLength.value_or(static_cast<int16_t>(given.link.size())));
+  w.I16(given.fieldLength.value_or(static_cast<int16_t>(given.field)));
+  w.NarrowFixed(given.type, 4);
+  if (!given.link.empty()) {
+    w.NarrowFixed(given.link, given.link.size());
     w.Zeros(2);
   } else {
-    w.Zeros(2 + spec.field);
-    w.Append(spec.bytes);
+    w.Zeros(2 + given.field);
+    w.Append(given.bytes);
   }
   return w.bytes();
 }
 
-TestInlineObject InlinePicture(const PictureSpec& spec, uint16_t width = 1440,
+TestInlineObject InlinePicture(const GivenPicture& given, uint16_t width = 1440,
                                uint16_t height = 720) {
   return TestInlineObject{
-      .scaleX = 0, .scaleY = 0, .width = width, .height = height, .data = PictureData(spec)};
+      .scaleX = 0, .scaleY = 0, .width = width, .height = height, .data = PictureData(given)};
 }
 
 // One paragraph "A" + one anchor per object + "B".
@@ -107,7 +107,7 @@ const char kGraphicOpen[] =
     "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">";
 
 TEST(PictureWriter, AnInlinePictureIsAnInlineDrawingOfItsMediaPart) {
-  const PictureSpec png;
+  const GivenPicture png;
   const Exported out = ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(png)}))});
   ASSERT_EQ(out.code, 0);
   const std::vector<std::string> drawings = out.Drawings();
@@ -148,7 +148,7 @@ TEST(PictureWriter, AnAnchoredPictureIsAnAnchorDrawingWithItsPlaceAndWrap) {
                         // center and left: center wins; behind, locked, embedded
                         .flags = 0x000a | 0x20 | 0x100 | 0x4000,
                         .wrap = {10, 20, 30, 40},
-                        .data = PictureData(PictureSpec{})};
+                        .data = PictureData(GivenPicture{})};
   const Exported out = ExportBlocks({BuildBlock(AnchoredBlock({anchored}))});
   ASSERT_EQ(out.code, 0);
   const std::vector<std::string> drawings = out.Drawings();
@@ -206,7 +206,7 @@ TEST(PictureWriter, ScalesAlignmentsAndWrapKindsChooseTheirMarkup) {
                           .scaleY = 0,
                           .flags = c.flags,
                           .wrap = {10, 0, 0, 0},
-                          .data = PictureData(PictureSpec{})};
+                          .data = PictureData(GivenPicture{})};
     const Exported out = ExportBlocks({BuildBlock(AnchoredBlock({anchored}))});
     ASSERT_EQ(out.code, 0);
     const std::vector<std::string> drawings = out.Drawings();
@@ -216,10 +216,10 @@ TEST(PictureWriter, ScalesAlignmentsAndWrapKindsChooseTheirMarkup) {
 }
 
 TEST(PictureWriter, PicturesTakeTheirZOrderInWritingOrderInlineOnesIncluded) {
-  TestBlock block = ObjectBlock({InlinePicture(PictureSpec{})});
+  TestBlock block = ObjectBlock({InlinePicture(GivenPicture{})});
   block.anchored = std::vector<TestAnchored>{
-      TestAnchored{.width = 100, .height = 100, .data = PictureData(PictureSpec{})},
-      TestAnchored{.width = 100, .height = 100, .data = PictureData(PictureSpec{})}};
+      TestAnchored{.width = 100, .height = 100, .data = PictureData(GivenPicture{})},
+      TestAnchored{.width = 100, .height = 100, .data = PictureData(GivenPicture{})}};
   const Exported out = ExportBlocks({BuildBlock(block)});
   ASSERT_EQ(out.code, 0);
   const std::vector<std::string> drawings = out.Drawings();
@@ -247,9 +247,9 @@ TEST(PictureWriter, TypeTextsChooseThePartOrNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    PictureSpec spec;
-    spec.type = c.type;
-    const Exported out = ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(spec)}))});
+    GivenPicture given;
+    given.type = c.type;
+    const Exported out = ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(given)}))});
     ASSERT_EQ(out.code, 0);
     const std::map<std::string, std::string> entries = PackageEntries(out.package);
     if (c.part == nullptr) {
@@ -258,18 +258,18 @@ TEST(PictureWriter, TypeTextsChooseThePartOrNone) {
       continue;
     }
     ASSERT_TRUE(entries.contains(c.part));
-    EXPECT_EQ(entries.at(c.part), std::string(spec.bytes.begin(), spec.bytes.end()));
+    EXPECT_EQ(entries.at(c.part), std::string(given.bytes.begin(), given.bytes.end()));
     EXPECT_NE(out.Part("[Content_Types].xml").find(c.contentType), std::string::npos);
   }
 }
 
 TEST(PictureWriter, AnObjectNotWrittenKeepsTheNextAnchorOnItsOwnObject) {
-  PictureSpec pcx;
+  GivenPicture pcx;
   pcx.type = "pcx";
-  TestInlineObject unknown_type = InlinePicture(PictureSpec{});
+  TestInlineObject unknown_type = InlinePicture(GivenPicture{});
   unknown_type.type = 0x8003;
   const Exported out = ExportBlocks({BuildBlock(
-      ObjectBlock({InlinePicture(pcx), unknown_type, InlinePicture(PictureSpec{}, 720, 360)}))});
+      ObjectBlock({InlinePicture(pcx), unknown_type, InlinePicture(GivenPicture{}, 720, 360)}))});
   ASSERT_EQ(out.code, 0);
   const std::vector<std::string> drawings = out.Drawings();
   ASSERT_EQ(drawings.size(), 1u);
@@ -279,11 +279,11 @@ TEST(PictureWriter, AnObjectNotWrittenKeepsTheNextAnchorOnItsOwnObject) {
 }
 
 TEST(PictureWriter, AMetafileLosesItsPlaceableHeaderAndShortDataBecomeAPlaceholder) {
-  PictureSpec wmf;
+  GivenPicture wmf;
   wmf.type = "wmf";
   wmf.bytes.assign(22, 0xAA);
   wmf.bytes.insert(wmf.bytes.end(), {1, 2, 3});
-  PictureSpec empty;
+  GivenPicture empty;
   empty.bytes.clear();  // 26 bytes of data in all
   const Exported out =
       ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(wmf), InlinePicture(empty)}))});
@@ -311,9 +311,9 @@ TEST(PictureWriter, LinkedPicturesPointOutsideThePackage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    PictureSpec spec;
-    spec.link = c.path;
-    const Exported out = ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(spec)}))});
+    GivenPicture given;
+    given.link = c.path;
+    const Exported out = ExportBlocks({BuildBlock(ObjectBlock({InlinePicture(given)}))});
     ASSERT_EQ(out.code, 0);
     const std::vector<std::string> drawings = out.Drawings();
     ASSERT_EQ(drawings.size(), 1u);
@@ -340,8 +340,8 @@ TEST(PictureWriter, LinkedPicturesPointOutsideThePackage) {
 
 TEST(PictureWriter, HeaderPicturesComeFirstWithTheirRelationshipInTheHeadersPart) {
   TestSection section;
-  section.blocks[0] = BuildBlock(ObjectBlock({InlinePicture(PictureSpec{}, 100, 100)}));
-  const Exported out = Export(StoryImage({BuildBlock(ObjectBlock({InlinePicture(PictureSpec{})}))},
+  section.blocks[0] = BuildBlock(ObjectBlock({InlinePicture(GivenPicture{}, 100, 100)}));
+  const Exported out = Export(StoryImage({BuildBlock(ObjectBlock({InlinePicture(GivenPicture{})}))},
                                          {BuildSection(section)}));
   ASSERT_EQ(out.code, 0);
   const std::string header_rels = out.Part("word/_rels/header0001.xml.rels");
@@ -358,13 +358,13 @@ TEST(PictureWriter, HeaderPicturesComeFirstWithTheirRelationshipInTheHeadersPart
 }
 
 TEST(PictureWriter, NamesAreUniqueAndAnchoredNamesNeedHostVersion1510) {
-  TestBlock block = ObjectBlock({InlinePicture(PictureSpec{}), InlinePicture(PictureSpec{})});
+  TestBlock block = ObjectBlock({InlinePicture(GivenPicture{}), InlinePicture(GivenPicture{})});
   block.inlineObjects[0].nameId = 1;
   block.inlineObjects[1].nameId = 1;
   block.objectExt = true;
   block.names = std::vector<WideString>{WTEXT("Photo")};
   block.anchored = std::vector<TestAnchored>{
-      TestAnchored{.width = 100, .height = 100, .nameId = 1, .data = PictureData(PictureSpec{})}};
+      TestAnchored{.width = 100, .height = 100, .nameId = 1, .data = PictureData(GivenPicture{})}};
   for (const uint16_t version : {1510, 1500}) {
     SCOPED_TRACE(version);
     TestImage image = StoryImage({BuildBlock(block)});
@@ -398,10 +398,10 @@ TestInlineObject InlineFrame(std::vector<Bytes> blocks) {
 TEST(ObjectCollector, FrameContentPicturesAreNumberedBeforeLaterObjects) {
   // The frame's own frame is a record that writes nothing, and so is the
   // anchored picture of its content, which is not collected.
-  TestBlock content = ObjectBlock({InlinePicture(PictureSpec{}), InlineFrame({})});
+  TestBlock content = ObjectBlock({InlinePicture(GivenPicture{}), InlineFrame({})});
   content.anchored = std::vector<TestAnchored>{
-      TestAnchored{.width = 100, .height = 100, .data = PictureData(PictureSpec{})}};
-  PictureSpec gif;
+      TestAnchored{.width = 100, .height = 100, .data = PictureData(GivenPicture{})}};
+  GivenPicture gif;
   gif.type = "gif";
   const Exported out = ExportBlocks(
       {BuildBlock(ObjectBlock({InlineFrame({BuildBlock(content)}), InlinePicture(gif)}))});
@@ -416,24 +416,24 @@ TEST(ObjectCollector, FrameContentPicturesAreNumberedBeforeLaterObjects) {
 // a damaged structure ends the export with its code, never reading outside
 // the image.
 TEST(ObjectCollector, DamagedPictureDataBecomePlaceholdersAndDamagedStructureFails) {
-  const auto spec = [](auto change) {
-    PictureSpec s;
+  const auto given = [](auto change) {
+    GivenPicture s;
     change(s);
     return s;
   };
-  const PictureSpec placeholders[] = {
-      spec([](PictureSpec& s) { s.total = 4096; }),  // past the data
-      spec([](PictureSpec& s) { s.fieldLength = -2; }),
-      spec([](PictureSpec& s) { s.fieldLength = 100; }),  // 26 + n past the total
-      spec([](PictureSpec& s) { s.linkLength = 500; }),   // the path past the data
-      spec([](PictureSpec& s) { s.linkLength = 32767; }),
-      spec([](PictureSpec& s) {
+  const GivenPicture placeholders[] = {
+      given([](GivenPicture& s) { s.total = 4096; }),  // past the data
+      given([](GivenPicture& s) { s.fieldLength = -2; }),
+      given([](GivenPicture& s) { s.fieldLength = 100; }),  // 26 + n past the total
+      given([](GivenPicture& s) { s.linkLength = 500; }),   // the path past the data
+      given([](GivenPicture& s) { s.linkLength = 32767; }),
+      given([](GivenPicture& s) {
         s.type = "wmf";
         s.bytes.assign(22, 1);  // no more than its placeable header
       }),
-      spec([](PictureSpec& s) { s.total = 0; }),
+      given([](GivenPicture& s) { s.total = 0; }),
   };
-  for (const PictureSpec& damaged : placeholders) {
+  for (const GivenPicture& damaged : placeholders) {
     SCOPED_TRACE(testing::Message()
                  << "total " << damaged.total.value_or(0) << " link "
                  << damaged.linkLength.value_or(0) << " field " << damaged.fieldLength.value_or(0));
@@ -445,7 +445,7 @@ TEST(ObjectCollector, DamagedPictureDataBecomePlaceholdersAndDamagedStructureFai
     EXPECT_EQ(entries.at("word/media/image0001.wmf").size(), 58u);
   }
   // Data shorter than the picture head.
-  TestInlineObject tiny = InlinePicture(PictureSpec{});
+  TestInlineObject tiny = InlinePicture(GivenPicture{});
   tiny.data.resize(10);
   EXPECT_EQ(ExportBlocks({BuildBlock(ObjectBlock({tiny}))}).code, 0);
 
@@ -454,10 +454,10 @@ TEST(ObjectCollector, DamagedPictureDataBecomePlaceholdersAndDamagedStructureFai
     TestImage image;
     int code;
   };
-  TestInlineObject overrun = InlinePicture(PictureSpec{});
+  TestInlineObject overrun = InlinePicture(GivenPicture{});
   overrun.dataSize = 100000;
   TestBlock anchored_overrun = AnchoredBlock(
-      {TestAnchored{.width = 100, .height = 100, .data = PictureData(PictureSpec{})}});
+      {TestAnchored{.width = 100, .height = 100, .data = PictureData(GivenPicture{})}});
   (*anchored_overrun.anchored)[0].dataSize = 100000;
   TestInlineObject short_frame = InlineFrame({});
   short_frame.data.resize(10);
