@@ -438,9 +438,13 @@ TEST(EmbeddedObjects, AnEmbeddedObjectBecomesTheHostsOleRecordWithItsPreview) {
     EXPECT_EQ(tree.count(kPresentation), c.cached ? 1u : 0u);
     tree.erase(kPresentation);
     EXPECT_EQ(tree, EmbeddingTree());
+#ifndef _WIN32
+    // The stand-in leaves a storage it adds nothing to byte for byte as it
+    // was; the system's storage may lay the same streams out afresh.
     if (!c.cached) {
       EXPECT_EQ(storage, parts.embedding);
     }
+#endif
     // 1440 x 720 twips: one inch by half an inch.
     EXPECT_EQ(GetLe32(object.data, object.data.size() - 8), have_screen ? dpi.x : 120u);
     EXPECT_EQ(GetLe32(object.data, object.data.size() - 4), have_screen ? dpi.y / 2 : 60u);
