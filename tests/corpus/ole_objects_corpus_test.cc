@@ -1,7 +1,8 @@
-// The embedded objects of the corpus rebuilt for the host: with a WMF or PNG
-// preview of their document, each storage opens in Python's olefile with
-// its original streams and the presentation stream; with an EMF preview
-// (which the stand-in does not convert) the storage stays as it was. And
+// The embedded objects of the corpus rebuilt for the host: with a WMF, PNG
+// or EMF preview of their document, each storage opens in Python's olefile
+// with its original streams and the presentation stream (an EMF preview is
+// converted against the screen: without one it leaves the storage as it
+// was). And
 // every document imported: its embedded objects reach the image as OLE
 // records whose storages open, reported per document.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "support/run_command.h"
 #include "support/test_paths.h"
 #include "support/zip_fixture.h"
+#include "testing_user_gdi.h"
 #include "zrdox/zrdox.h"
 
 namespace {
@@ -60,6 +62,9 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
   int rebuilt = 0;
   int unchanged = 0;
   int rebuilt_from_png = 0;
+  int rebuilt_from_emf = 0;
+  // A screen, as the system always has, so that EMF previews convert.
+  ZrTestSetScreenResolution(96, 96);
   for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
     if (entry.path().extension() != ".docx" || entry.path().parent_path().filename() == "broken") {
       continue;
@@ -107,7 +112,6 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
           ++unchanged;
           continue;
         }
-        EXPECT_NE(kind, 2) << "an EMF preview is not converted here";
         ASSERT_EQ(tree.count("\x02OlePres000"), 1u);
         StorageTree without = tree;
         without.erase("\x02OlePres000");
@@ -120,14 +124,16 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
         EXPECT_EQ(listed.output, Listing(tree));
         ++rebuilt;
         if (kind == 1) ++rebuilt_from_png;
+        if (kind == 2) ++rebuilt_from_emf;
       }
     }
   }
+  ZrTestSetScreenResolution(0, 0);
   RecordProperty("rebuilt", rebuilt);
   RecordProperty("unchanged", unchanged);
   EXPECT_GT(rebuilt, 0);
-  EXPECT_GT(unchanged, 0);
   EXPECT_GT(rebuilt_from_png, 0);
+  EXPECT_GT(rebuilt_from_emf, 0);
 }
 
 // The inline objects of one block: OLE records (each storage checked) and
