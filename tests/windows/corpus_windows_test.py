@@ -98,12 +98,15 @@ class Builds:
         self.retries = 0
 
     def windows(self, *arguments, timeout=WINDOWS_TIMEOUT, retry=True):
-        """A run of zrhost.exe; with `retry`, one that times out is run once
-        more (a Wine process now and then never starts when many start at
-        once), and the retry is counted for the report."""
+        """A run of zrhost.exe. A Wine process now and then never starts, or
+        ends before zrhost could say anything, when many start at once: a run
+        that fails without zrhost's own message is run once more, and with
+        `retry` so is one that times out; each retry is counted for the
+        report."""
         command = [self.wine, self.windows_host] + list(arguments)
         result = run(command, timeout=timeout)
-        if result[0] == 'timeout' and retry:
+        unexplained = result[0] not in (0, 'timeout') and 'zrhost' not in result[1]
+        if unexplained or (result[0] == 'timeout' and retry):
             with self.lock:
                 self.retries += 1
             result = run(command, timeout=timeout)
