@@ -4,7 +4,12 @@
 # earlier runs found; then prints executions, executions per second and
 # coverage (edges) per harness. Exits non-zero when any harness reports a
 # crash, leak, timeout (an input over 10 seconds) or sanitizer report.
-#   scripts/fuzz.sh [--jobs JOBS] [--only HARNESS] [SECONDS]
+#   scripts/fuzz.sh [--jobs JOBS] [--only HARNESS] [--max-len BYTES] [SECONDS]
+# --max-len leaves out every seed and kept input larger than BYTES (for a
+# package harness, a seed whose parts unpack to more: the structure-aware
+# mutator packs them stored) and mutates nothing past it. Executions of the
+# largest documents cost tens of small ones, so long runs use it to reach
+# many executions; it keeps its inputs in corpus/<harness>-<BYTES>/.
 # Everything it writes lives outside the repository, in $ZRDOX_FUZZ_DIR
 # (default /tmp/zrdox-fuzz):
 #   corpus/<harness>/      new inputs, kept between runs
@@ -21,10 +26,12 @@ root=$(pwd)
 
 jobs=2
 only=""
+max_len=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) jobs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
+    --max-len) max_len=$2; shift 2 ;;
     *) break ;;
   esac
 done
@@ -103,9 +110,32 @@ options_of() {
   case "$1" in
     import | sax) echo "-dict=$dictionary" ;;
     # Stored parts make a repacked package larger than its seed.
-    package_xml) echo "-dict=$dictionary -max_len=8388608" ;;
-    *) echo "" ;;
+    package_xml) echo "-dict=$dictionary -max_len=${max_len:-8388608}" ;;
+    *) echo "${max_len:+-max_len=$max_len}" ;;
   esac
+}
+# Links in folder $2 to the seeds of folder $1 no larger than max_len: by the
+# bytes a package's parts take stored when $3 is "unpacked" (the
+# structure-aware mutator packs them so), else by file size.
+small_seeds() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  python3 - "$1" "$2" "$max_len" "$3" <<'EOF'
+import os, pathlib, sys, zipfile
+source, out, limit = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), int(sys.argv[3])
+for path in sorted(source.iterdir()):
+    size = path.stat().st_size
+    if sys.argv[4] == 'unpacked':
+        try:
+            with zipfile.ZipFile(path) as package:
+                # Local header and directory entry per part, and the end record.
+                size = sum(info.file_size + 2 * len(info.filename) + 76
+                           for info in package.infolist()) + 22
+        except Exception:
+            pass
+    if size <= limit:
+        os.symlink(path.resolve(), out / path.name)
+EOF
 }
 
 harnesses=(import package_xml export zip sax)
@@ -114,7 +144,8 @@ status=0
 summary=()
 for harness in "${harnesses[@]}"; do
   binary=$build/fuzz_$harness
-  mkdir -p "$work/corpus/$harness" "$work/crashes/$harness" "$work/logs/$harness"
+  kept=$work/corpus/$harness
+  mkdir -p "$kept" "$work/crashes/$harness" "$work/logs/$harness"
   seed_dir=$(seeds_of "$harness")
   echo "== $harness: $jobs jobs for ${seconds}s"
   # libFuzzer takes a folder of files only: the corpus's documents are linked
@@ -133,6 +164,18 @@ for harness in "${harnesses[@]}"; do
       python3 "$root/fuzz/make_seeds.py" "$seed_dir"
     fi
   fi
+  if [ -n "$max_len" ]; then
+    # The kept inputs of full runs that fit, then what this size finds.
+    if [ ! -d "$kept-$max_len" ]; then
+      mkdir -p "$kept-$max_len"
+      find "$kept" -type f -size -"$((max_len + 1))"c -exec ln {} "$kept-$max_len/" \;
+    fi
+    kept=$kept-$max_len
+    measure=file
+    [ "$harness" = package_xml ] && measure=unpacked
+    small_seeds "$seed_dir" "$work/seeds/$harness-$max_len" "$measure"
+    seed_dir=$work/seeds/$harness-$max_len
+  fi
   # Fork mode: JOBS child processes, restarted after each finding, so that
   # one known crash does not end the run; every finding is kept.
   log=$work/logs/$harness/fuzz.log
@@ -141,7 +184,7 @@ for harness in "${harnesses[@]}"; do
     "$binary" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
       -artifact_prefix="$work/crashes/$harness/" $(options_of "$harness") \
-      "$work/corpus/$harness" "$seed_dir" >"$log" 2>&1)
+      "$kept" "$seed_dir" >"$log" 2>&1)
   # The last status line: "#EXECUTIONS: cov: EDGES ft: ... exec/s RATE
   # oom/timeout/crash: O/T/C time: SECONDSs ...".
   last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
@@ -162,11 +205,11 @@ for harness in "${harnesses[@]}"; do
   # shellcheck disable=SC2046
   (cd "$work/logs/$harness" &&
     "$binary" -runs=0 -timeout=10 -rss_limit_mb=4096 -print_coverage=1 $(options_of "$harness") \
-      "$work/corpus/$harness" "$seed_dir" >"$coverage_log" 2>&1)
+      "$kept" "$seed_dir" >"$coverage_log" 2>&1)
   edges=$(grep -o 'INITED cov: [0-9]*' "$coverage_log" | awk '{print $3}' | tail -1)
   python3 "$root/scripts/fuzz_coverage.py" "$coverage_log" >"$work/logs/$harness/folders.txt" &&
     echo "folders reached: $work/logs/$harness/folders.txt"
-  inputs=$(find "$work/corpus/$harness" -type f | wc -l)
+  inputs=$(find "$kept" -type f | wc -l)
   line=$(printf '%-12s %11s executions %7s exec/s %6s edges (fork cov %s) %6s inputs %s findings' \
     "$harness" "${executions:-0}" "$rate" "${edges:-?}" "${coverage:-?}" "$inputs" "${counts:-?}")
   echo "$line"
