@@ -108,7 +108,7 @@ seeds_of() {
 }
 options_of() {
   case "$1" in
-    import | sax) echo "-dict=$dictionary" ;;
+    import | sax) echo "-dict=$dictionary${max_len:+ -max_len=$max_len}" ;;
     # Stored parts make a repacked package larger than its seed.
     package_xml) echo "-dict=$dictionary -max_len=${max_len:-8388608}" ;;
     *) echo "${max_len:+-max_len=$max_len}" ;;
