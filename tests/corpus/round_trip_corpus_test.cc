@@ -52,6 +52,9 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "what a character style took from its base paragraph style comes back from the "
      "document defaults"},
     {"charstyle.paragraph.", "a character style carries no paragraph properties in the package"},
+    {"charstyle.color",
+     "as charstyle.font.: a colour a character style took from the document defaults comes back "
+     "as automatic, the exported defaults naming none"},
     {"run.baseline",
      "w:position is in half-points: a baseline shift that is no multiple of 10 twips loses its "
      "rest"},
@@ -83,10 +86,16 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"style.paragraph.tabs",
      "a list level is written with a tab stop at its label's indent, which the second import "
      "gives the styles that use the level"},
-    {"list.number", "open: the number of a list level"},
+    {"list.number",
+     "a paragraph that continues numbering carries the first number of its run, the host "
+     "counting on from it; where a list of another kind came between at its level, the export "
+     "writes it in a list of its own that starts at the paragraph's own number, which the "
+     "second import reads as a restart at that number: the label shows the same number"},
     {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
     {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
-    {"style.list.", "open: the list bytes of heading styles"},
+    {"style.list.number",
+     "a paragraph style's numbered level is registered without a number and written to start "
+     "at 1: the style's own start comes back as 1 (its paragraphs carry their own numbers)"},
     {"object.anchor",
      "open: a negative offset of an anchored object comes back one twip nearer to 0"},
     {"object.run.",
@@ -108,13 +117,9 @@ const std::map<std::string, const char*> kKnownDocuments = {
     {"docx4j/themeFontLang.docx",
      "its Normal style is based on a style the sheet does not hold (167): what Normal and the "
      "styles and paragraphs after it inherit is lost"},
-    {"mammoth.js/external-picture.docx",
-     "open: the default paragraph font's colour 0 becomes automatic"},
     {"pydocx/has_missing_image.docx",
      "its picture's part is missing: the import links it to the marker \"Unknown Format\", "
      "whose space the relationship's target escapes"},
-    {"mammoth.js/utf8-bom.docx",
-     "open: the default paragraph font's colour 0 becomes automatic, a run's face changes"},
     {"poi/55733.docx", "open: a paragraph gains widow control and a run's size changes"},
     {"poi/Bug60341.docx",
      "open: a line spacing of 0 becomes 100 and a heading's border width 10 becomes 30"},

@@ -154,6 +154,9 @@ void CFExport::RegisterListLevel() {
   const uint16_t k = n.kind;
   ListCounters& q = m_lists.counters.at((n.flags & ListLevel::kHierarchical) != 0 ? 1 : 0);
   ExportListTable& table = ListTable();
+  // Whether the paragraph's count at its level begins anew with it: then
+  // its own number is where the level starts.
+  bool count_begins = false;
 
   if (for_style) {
     ListLevel::InternAffixes(n, ListTextPool(), m_image.stringList);
@@ -161,6 +164,7 @@ void CFExport::RegisterListLevel() {
     ListLevel::InternAffixes(n, ListTextPool(), m_image.block.names_collected());
     if (!n.bullet()) {
       int32_t& count = q.count.at(l).at(k);
+      count_begins = count == 0;
       n.value =
           (n.flags & ListLevel::kRestart) == 0 && count != 0 ? count + 1 : source.numbering.number;
       count = n.value;
@@ -172,6 +176,11 @@ void CFExport::RegisterListLevel() {
   int32_t num_id = 0;
   // The entry found at this level, whose lower levels a new list copies.
   int32_t found_entry = 0;
+  // A level serves the paragraph when it looks the same and, where the
+  // count begins anew, starts at the paragraph's number.
+  const auto serves = [&n, count_begins](const ListLevel& level) {
+    return ListLevel::Matches(n, level) && (!count_begins || level.value == n.value);
+  };
 
   if (n.bullet()) {
     n.source.fontIndex = m_fonts.symbolFontIndex;
@@ -204,16 +213,16 @@ void CFExport::RegisterListLevel() {
     } else {
       const bool is_override = entry.overrideCount != 0 && entry.overrides.at(l).defined();
       const ListLevel& x = is_override ? entry.overrides.at(l) : list.levels[l];
-      if (ListLevel::Matches(n, x)) {
+      if (serves(x)) {
         num_id = e;
-      } else if (is_override && ListLevel::Matches(n, list.levels[l])) {
+      } else if (is_override && serves(list.levels[l])) {
         num_id = list.ownEntry;
       } else if (n.kind == x.kind) {
-        n.value = x.value;
+        if (!count_begins) n.value = x.value;
         for (int32_t id = list.ownEntry + 1; id <= list.lastEntry && num_id == 0; ++id) {
           const ListEntry& other = table.entries.at(static_cast<size_t>(id) - 1);
           if (other.list == list_number && !other.overrides.empty() &&
-              ListLevel::Matches(n, other.overrides.at(l))) {
+              serves(other.overrides.at(l))) {
             num_id = id;
           }
         }
@@ -261,6 +270,14 @@ void CFExport::RegisterListLevel() {
       for (uint32_t i = 0; i < l; ++i) {
         list.levels[i] = from.levels[i];
         list.levels[i].value = std::max(1, q.count[i].at(list.levels[i].kind % kListKindSlots));
+      }
+    } else if ((n.flags & ListLevel::kHierarchical) != 0 && n.prefixId != 0) {
+      // The levels above, which nothing defined, show their numbers in this
+      // level's label: joined by its prefix, not each followed by a full
+      // stop that the prefix would repeat.
+      for (uint32_t i = 0; i < l; ++i) {
+        list.levels[i].prefixId = i == 0 ? 0 : n.prefixId;
+        list.levels[i].suffixId = 0;
       }
     }
     list.levels[l] = n;

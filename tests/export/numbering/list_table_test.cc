@@ -107,6 +107,23 @@ TEST(RegisterListLevel, ALabelThatLooksDifferentGetsAnOverrideEntry) {
   EXPECT_EQ(l.Register({.kind = 6, .number = 1}), "3/0");
 }
 
+TEST(RegisterListLevel, ACountThatBeginsAnewAtAnotherNumberKeepsItInAnOverride) {
+  Lists l;
+  EXPECT_EQ(l.Register({.level = 1, .number = 1}), "1/0");
+  EXPECT_EQ(l.Register({.level = 2, .number = 1}), "1/1");
+  EXPECT_EQ(l.Register({.level = 1, .number = 2}), "1/0");
+  // Level 2 begins again after level 1, here at 3, where the list's level 2
+  // starts at 1: an override that starts at 3, continued by the next one.
+  EXPECT_EQ(l.Register({.level = 2, .number = 3}), "2/1");
+  EXPECT_EQ(l.Register({.level = 2, .number = 4}), "2/1");
+  ASSERT_EQ(l.table().entries.size(), 2u);
+  EXPECT_EQ(l.table().entries[1].overrides.at(1).value, 3);
+  // Beginning again at the level's own start keeps to the list's entry.
+  EXPECT_EQ(l.Register({.level = 1, .number = 3}), "1/0");
+  EXPECT_EQ(l.Register({.level = 2, .number = 1}), "1/1");
+  EXPECT_EQ(l.table().lists.size(), 1u);
+}
+
 TEST(RegisterListLevel, BulletsShareAListByTheirLook) {
   Lists l;
   EXPECT_EQ(l.Register({.kind = kBullet, .bulletChar = 0xA7}), "1/0");

@@ -133,6 +133,30 @@ TEST(WriteNumbering, AMultilevelListWritesNineLevelsTheUndefinedOnesFromDefaults
   EXPECT_EQ(Count(e.document, NumPr(1, 1)), 1u);
 }
 
+TEST(WriteNumbering, TheUndefinedLevelsAboveAHierarchicalLevelAreJoinedByItsPrefix) {
+  // A first numbered paragraph at level 2 whose label shows level 1's
+  // number before its own, separated by ".".
+  const Exported e =
+      Export(ListImage({{WTEXT("one.one"), TestListBytes{.kind = 3,
+                                                         .level = 2,
+                                                         .suffix = 9,
+                                                         .flags = 0x08,
+                                                         .number = 1,
+                                                         .prefixChar = WTEXT('.')}}}));
+  ASSERT_EQ(e.code, 0);
+  EXPECT_NE(
+      e.numbering.find("<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+                       "<w:suff w:val=\"tab\"/><w:lvlText w:val=\"%1\"/><w:pPr><w:tabs>"
+                       "<w:tab w:val=\"num\" w:pos=\"360\"/></w:tabs><w:ind w:left=\"360\" "
+                       "w:hanging=\"360\"/></w:pPr></w:lvl><w:lvl w:ilvl=\"1\">"
+                       "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:suff w:val=\"tab\"/>"
+                       "<w:lvlText w:val=\"%1.%2\"/>"),
+      std::string::npos)
+      << e.numbering;
+  EXPECT_EQ(Count(e.numbering, ".."), 0u);
+  EXPECT_EQ(Count(e.document, NumPr(1, 1)), 1u);
+}
+
 TEST(WriteNumbering, ASymbolBulletIsItsPrivateUseCharacterInTheSymbolFont) {
   TestFont italic;
   italic.italic = 1;
