@@ -79,16 +79,21 @@ const std::map<std::string, const char*> kKnownDifferences = {
     {"style.list.bulletSize", "as list.bulletSize"},
     // Open: seen, not yet explained by a value the package cannot carry.
     {"paragraph.tabs",
-     "open: the stops of some paragraphs change (default stops appear, or one goes)"},
+     "an empty body comes out of the import as one paragraph without tab stops, which the "
+     "package cannot say: the second import gives every paragraph without stops of its own "
+     "the default stops"},
     {"style.paragraph.tabs",
      "a list level is written with a tab stop at its label's indent, which the second import "
      "gives the styles that use the level"},
     {"list.number", "open: the number of a list level"},
-    {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
-    {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
     {"style.list.", "open: the list bytes of heading styles"},
     {"object.anchor",
-     "open: a negative offset of an anchored object comes back one twip nearer to 0"},
+     "the export writes offsets as exact EMU (twips x 635) and places a framed text box's "
+     "shape half its border width, rounded up, inside its outer box; the import reads EMU as "
+     "(v + 317) / 635 toward zero (a negative offset comes back one twip nearer to 0) and "
+     "widens the shape by half the border width rounded down (an odd border moves the box one "
+     "twip right and down); open: a text box centred in its column "
+     "(open-xml-sdk/Complex01.docx) comes back 1800 twips further left"},
     {"object.run.",
      "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
      "the paragraph's run properties"},

@@ -190,11 +190,15 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
     rpr.Add(kElementSz)->SetIntAttribute(kAttributeVal, w, HalfPoints(run.height));
   }
   if (considered(kMaskUnderline)) {
+    // A zero underline byte is written as "none" where a base may give an
+    // underline (any base but a paragraph style without one), and for a
+    // character style, whose mask names the underline.
     const WCHAR* value = nullptr;
     if (run.underline != 0) {
       if (other == nullptr || other->underline != run.underline)
         value = UnderlineText(run.underline);
-    } else if (base != nullptr && !(other != nullptr && other->underline == 0)) {
+    } else if ((base != nullptr || character_style) &&
+               !(other != nullptr && other->underline == 0)) {
       value = WTEXT("none");
     }
     if (value != nullptr) rpr.Add(kElementU)->SetAttribute(kAttributeVal, w, value);
