@@ -120,9 +120,6 @@ const std::map<std::string, const char*> kKnownDocuments = {
      "whose space the relationship's target escapes"},
     {"mammoth.js/utf8-bom.docx",
      "open: the default paragraph font's colour 0 becomes automatic, a run's face changes"},
-    {"poi/55733.docx", "open: a paragraph gains widow control and a run's size changes"},
-    {"poi/Bug60341.docx",
-     "open: a line spacing of 0 becomes 100 and a heading's border width 10 becomes 30"},
 };
 
 // The entry of kKnownDifferences that names `field`, or null.

@@ -58,11 +58,12 @@ TEST(WriteRPr, WithoutABaseEveryPropertyIsWrittenInSchemaOrder) {
   Writer w;
   w.probe.formatting().charFormat.color = 0x0000FF;
   w.probe.formatting().charFormat.background = 0x00FF00;
-  w.probe.formatting().charFormat.baseline = 40;  // no paragraph style: no w:position
+  // A run of an image without style records keeps its baseline too.
+  w.probe.formatting().charFormat.baseline = 40;
   EXPECT_EQ(w.RPr(Font(-241), Face(WTEXT("Arial"))),
             "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/>"
             "<w:b w:val=\"off\"/><w:i w:val=\"off\"/><w:strike w:val=\"off\"/>"
-            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
+            "<w:color w:val=\"FF0000\"/><w:position w:val=\"4\"/><w:sz w:val=\"24\"/>"
             "<w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:rPr>");
   EXPECT_FALSE(w.probe.WriteRPr(nullptr, Font(), nullptr, nullptr, nullptr));
 }
