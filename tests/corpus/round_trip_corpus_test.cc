@@ -80,9 +80,10 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "a bullet the size of its text (65535) is written with its run's size, which the second "
      "import reads as its own"},
     {"style.list.bulletSize", "as list.bulletSize"},
-    // Open: seen, not yet explained by a value the package cannot carry.
     {"paragraph.tabs",
-     "open: the stops of some paragraphs change (default stops appear, or one goes)"},
+     "an empty body comes out of the import as one paragraph without tab stops, which the "
+     "package cannot say: the second import gives every paragraph without stops of its own "
+     "the default stops"},
     {"style.paragraph.tabs",
      "a list level is written with a tab stop at its label's indent, which the second import "
      "gives the styles that use the level"},
@@ -91,13 +92,17 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "counting on from it; where a list of another kind came between at its level, the export "
      "writes it in a list of its own that starts at the paragraph's own number, which the "
      "second import reads as a restart at that number: the label shows the same number"},
-    {"charstyle.propertyMask", "open: a character style's property mask loses 0x10"},
-    {"style.paragraph.borderWidth", "open: a heading's border width of 10 twips comes back as 30"},
     {"style.list.number",
      "a paragraph style's numbered level is registered without a number and written to start "
      "at 1: the style's own start comes back as 1 (its paragraphs carry their own numbers)"},
     {"object.anchor",
-     "open: a negative offset of an anchored object comes back one twip nearer to 0"},
+     "the export writes offsets as exact EMU (twips x 635) and places a framed text box's "
+     "shape half its border width, rounded up, inside its outer box; the import reads EMU as "
+     "(v + 317) / 635 toward zero (a negative offset comes back one twip nearer to 0) and "
+     "widens the shape by half the border width rounded down (an odd border moves the box one "
+     "twip right and down); open: a text box centred in its column "
+     "(open-xml-sdk/Complex01.docx) is centred by the first import in a text width of 12960 "
+     "(a landscape section's), by the second in 9360, and comes back 1800 twips further left"},
     {"object.run.",
      "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
      "the paragraph's run properties"},
@@ -120,9 +125,6 @@ const std::map<std::string, const char*> kKnownDocuments = {
     {"pydocx/has_missing_image.docx",
      "its picture's part is missing: the import links it to the marker \"Unknown Format\", "
      "whose space the relationship's target escapes"},
-    {"poi/55733.docx", "open: a paragraph gains widow control and a run's size changes"},
-    {"poi/Bug60341.docx",
-     "open: a line spacing of 0 becomes 100 and a heading's border width 10 becomes 30"},
 };
 
 // The entry of kKnownDifferences that names `field`, or null.

@@ -1,5 +1,6 @@
 // The paragraph properties (w:pPr) of paragraphs and paragraph styles.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "export/cf_export.h"
@@ -116,11 +117,15 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     num->AddChild(kElementNumId, w)->SetIntAttribute(kAttributeVal, w, own ? numbering.numId : 0);
   }
 
-  // pBdr.
+  // pBdr: also where only the line's width or distance differs from the
+  // base's, which the paragraph would otherwise take from the base.
   const bool sides = (p.borderFlags & kBorderSides) != 0;
   const bool base_sides = b != nullptr && (b->borderFlags & kBorderSides) != 0;
-  if ((b == nullptr && sides) ||
-      (b != nullptr && b->borderFlags != p.borderFlags && (sides || base_sides))) {
+  const bool borders_differ =
+      b != nullptr &&
+      (b->borderFlags != p.borderFlags ||
+       (sides && (b->borderWidth != p.borderWidth || b->borderDistance != p.borderDistance)));
+  if ((b == nullptr && sides) || (borders_differ && (sides || base_sides))) {
     const WCHAR* line =
         (p.borderFlags & kHostBorderDouble) != 0 && (p.borderFlags & kHostBorderSingle) == 0
             ? WTEXT("double")
@@ -157,13 +162,20 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     }
   }
 
-  // tabs.
+  // tabs. The positions the paragraph writes are kept: a reader puts a
+  // later "clear" at one of them over the paragraph's own stop.
   XmlWriterNode* tabs = nullptr;
+  std::array<int32_t, HostParagraphFormat::kTabCount> written{};
+  uint32_t written_count = 0;
   const auto add_tab = [&](const WCHAR* value, int32_t position) {
     if (tabs == nullptr) tabs = ppr->AddChild(kElementTabs, w);
     XmlWriterNode* tab = tabs->AddChild(kElementTab, w);
     tab->SetAttribute(kAttributeVal, w, value);
     tab->SetIntAttribute(kAttributePos, w, position);
+  };
+  const auto add_stop = [&](uint8_t kind, int32_t position) {
+    add_tab(TabText(kind), position);
+    written[written_count++] = position;
   };
   const uint32_t used = p.UsedTabCount();
   for (uint32_t k = 0; k < used; ++k) {
@@ -172,15 +184,18 @@ bool CFExport::WritePPr(XmlWriterNode* ppr, const StyleEntry* base) {
     // A right tab at the text edge ends the list; it is written only for
     // a paragraph of a style, at the text width.
     if (stop.kind == kHostTabRightEdge) {
-      if (!inherited && m_styles.current != nullptr) add_tab(TabText(stop.kind), TextWidth());
+      if (!inherited && m_styles.current != nullptr) add_stop(stop.kind, TextWidth());
       break;
     }
-    if (!inherited) add_tab(TabText(stop.kind), stop.position);
+    if (!inherited) add_stop(stop.kind, stop.position);
   }
   if (b != nullptr) {
     const uint32_t base_used = b->UsedTabCount();
     for (uint32_t k = 0; k < base_used; ++k) {
-      if (!HasStop(p, b->tabs[k])) add_tab(WTEXT("clear"), b->tabs[k].position);
+      const int32_t position = b->tabs[k].position;
+      const bool replaced = std::find(written.begin(), written.begin() + written_count, position) !=
+                            written.begin() + written_count;
+      if (!HasStop(p, b->tabs[k]) && !replaced) add_tab(WTEXT("clear"), position);
     }
   }
 

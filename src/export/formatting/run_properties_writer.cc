@@ -114,9 +114,8 @@ void CFExport::WriteParagraphMarkSize(XmlWriterNode* node, int16_t height) {
 }
 
 void CFExport::WriteRunProperties(XmlWriterNode* parent) {
-  // Without a paragraph style (an image without style records) runs carry
-  // no properties.
-  if (m_styles.current == nullptr) return;
+  // Without a paragraph style (an image without style records) a run's
+  // properties are written in full.
   const ExportRunFont& font = m_formatting.runFont;
   WriteRunPropertiesInto(parent, nullptr, font.record, font.hasNames ? &font.names : nullptr,
                          nullptr, nullptr);
@@ -175,12 +174,10 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
     rpr.Add(kElementColor)->SetAttribute(kAttributeVal, w, text);
   }
   if (considered(kMaskPosition)) {
-    int32_t baseline = 0;
-    if (m_styles.current != nullptr) {
-      baseline = m_formatting.charFormat.baseline;
-    } else if (style != nullptr) {
-      baseline = style->format.baseline;
-    }
+    // A run's baseline, or a style's while the styles part is written.
+    const int32_t baseline = m_styles.current != nullptr || style == nullptr
+                                 ? m_formatting.charFormat.baseline
+                                 : style->format.baseline;
     if (baseline != 0) {
       rpr.Add(kElementPosition)->SetIntAttribute(kAttributeVal, w, baseline / 10);
     }
@@ -190,11 +187,15 @@ void CFExport::WriteRunPropertiesInto(XmlWriterNode* parent, XmlWriterNode* rpr_
     rpr.Add(kElementSz)->SetIntAttribute(kAttributeVal, w, HalfPoints(run.height));
   }
   if (considered(kMaskUnderline)) {
+    // A zero underline byte is written as "none" where a base may give an
+    // underline (any base but a paragraph style without one), and for a
+    // character style, whose mask names the underline.
     const WCHAR* value = nullptr;
     if (run.underline != 0) {
       if (other == nullptr || other->underline != run.underline)
         value = UnderlineText(run.underline);
-    } else if (base != nullptr && !(other != nullptr && other->underline == 0)) {
+    } else if ((base != nullptr || character_style) &&
+               !(other != nullptr && other->underline == 0)) {
       value = WTEXT("none");
     }
     if (value != nullptr) rpr.Add(kElementU)->SetAttribute(kAttributeVal, w, value);

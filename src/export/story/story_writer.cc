@@ -61,7 +61,6 @@ void CFExport::SelectCharFormat(uint32_t run) {
   if (run >= m_image.block.counts.charFormatCount) ThrowCFError(FilterError::InvalidContent);
   m_formatting.charFormat =
       HostCharFormat::Read(m_image.block.charFormats + uint64_t{run} * HostCharFormat::kSize);
-  if (m_styles.count == 0) return;
   const uint16_t font = m_formatting.charFormat.font;
   if (font == 0 || font > m_image.block.counts.fontCount) ThrowCFError(FilterError::InvalidContent);
   m_formatting.runFont.record =
@@ -190,11 +189,10 @@ bool CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, u
   XmlWriterNode* const first_paragraph = paragraph;
   XmlWriterNode* properties = paragraph->AddChild(kElementPPr, w);
   // An image without style records has no style to name: its paragraphs
-  // are written without one, and without properties.
-  if (m_styles.current != nullptr) {
+  // are written without one, with all their properties.
+  if (m_styles.current != nullptr)
     properties->AddChild(kElementPStyle, w)->SetAttribute(kAttributeVal, w, m_styles.current->name);
-    WritePPr(properties, nullptr);
-  }
+  WritePPr(properties, nullptr);
   // The page-level frame goes into the first paragraph of the main body,
   // once.
   if (m_story.mode == StoryMode::kMain && !m_objects.pageFrame.content.empty()) {
@@ -217,10 +215,8 @@ bool CFExport::WriteParagraph(XmlWriterNode* story, XmlWriterNode*& container, u
     } else if (pending.empty()) {
       paragraph = story->AddChild(kElementP, w);
       section_properties = paragraph->AddChild(kElementPPr, w);
-      if (m_styles.current != nullptr) {
-        WritePPr(section_properties, nullptr);
-        WriteParagraphMarkSize(section_properties, m_formatting.runFont.record.attributes.height);
-      }
+      WritePPr(section_properties, nullptr);
+      WriteParagraphMarkSize(section_properties, m_formatting.runFont.record.attributes.height);
     } else {
       section_properties = properties;
     }

@@ -58,11 +58,12 @@ TEST(WriteRPr, WithoutABaseEveryPropertyIsWrittenInSchemaOrder) {
   Writer w;
   w.probe.formatting().charFormat.color = 0x0000FF;
   w.probe.formatting().charFormat.background = 0x00FF00;
-  w.probe.formatting().charFormat.baseline = 40;  // no paragraph style: no w:position
+  // A run of an image without style records keeps its baseline too.
+  w.probe.formatting().charFormat.baseline = 40;
   EXPECT_EQ(w.RPr(Font(-241), Face(WTEXT("Arial"))),
             "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/>"
             "<w:b w:val=\"off\"/><w:i w:val=\"off\"/><w:strike w:val=\"off\"/>"
-            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
+            "<w:color w:val=\"FF0000\"/><w:position w:val=\"4\"/><w:sz w:val=\"24\"/>"
             "<w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:rPr>");
   EXPECT_FALSE(w.probe.WriteRPr(nullptr, Font(), nullptr, nullptr, nullptr));
 }
@@ -145,6 +146,12 @@ TEST(WriteRPr, ACharacterStyleWritesOnlyWhatItsMaskNames) {
   style.format.propertyMask = 0x040 | 0x080;
   EXPECT_EQ(w.RPr(style.font, style.faceName, &style),
             "<w:rPr><w:color w:val=\"auto\"/><w:position w:val=\"3\"/></w:rPr>");
+  // A style that names the underline and has none says so, with or
+  // without a base.
+  style.format.propertyMask = 0x010;
+  EXPECT_EQ(w.RPr(style.font, style.faceName, &style), "<w:rPr><w:u w:val=\"none\"/></w:rPr>");
+  const StyleEntry plain = ParagraphStyle();
+  EXPECT_EQ(w.RPr(style.font, style.faceName, &style, &plain), "<w:rPr/>");
 }
 
 TEST(WriteRPr, FaceNamesFallBackToTheEightBitFace) {
@@ -258,6 +265,44 @@ TEST(WritePPr, Borders) {
   }
 }
 
+TEST(WritePPr, BordersLikeTheStylesButForWidthOrDistance) {
+  const uint16_t bottom = kHostBorderBottom | kHostBorderSingle | kHostBorderNoBetween;
+  HostParagraphFormat based = Format();
+  based.borderFlags = bottom;
+  based.borderWidth = 30;
+  based.borderDistance = 20;
+  const StyleEntry base = ParagraphStyle(based);
+  const std::string none = "w:val=\"none\"/>";
+  const struct {
+    uint16_t width;
+    uint16_t distance;
+    std::string borders;  // empty: no w:pBdr
+  } cases[] = {
+      {30, 20, ""},
+      {10, 20,
+       "<w:top " + none + "<w:left " + none +
+           "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\"/><w:right " + none},
+      {30, 40,
+       "<w:top " + none + "<w:left " + none +
+           "<w:bottom w:val=\"single\" w:sz=\"12\" w:space=\"2\"/><w:right " + none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    HostParagraphFormat format = based;
+    format.borderWidth = c.width;
+    format.borderDistance = c.distance;
+    Writer w;
+    EXPECT_EQ(w.PPr(format, &base),
+              c.borders.empty() ? "<w:pPr/>" : "<w:pPr><w:pBdr>" + c.borders + "</w:pBdr></w:pPr>");
+  }
+  // Without a side on either, a width is no border.
+  HostParagraphFormat plain = Format();
+  plain.borderWidth = 10;
+  const StyleEntry unbordered = ParagraphStyle(Format());
+  Writer w;
+  EXPECT_EQ(w.PPr(plain, &unbordered).find("pBdr"), std::string::npos);
+}
+
 TEST(WritePPr, ListNumbersAndTheStylesListSwitchedOff) {
   StyleEntry listed = ParagraphStyle(Format());
   listed.format.list.kind = static_cast<uint16_t>(HostListKind::kBullet);
@@ -309,6 +354,27 @@ TEST(WritePPr, TabStops) {
   w.probe.styles().current = &plain;
   w.probe.sections().current.pageWidth = 3000;
   EXPECT_EQ(w.PPr(edge), "<w:pPr><w:tabs><w:tab w:val=\"right\" w:pos=\"0\"/></w:tabs></w:pPr>");
+}
+
+TEST(WritePPr, AStopOfTheStylesPositionIsNotCleared) {
+  // A stop of another kind at a position of the style's, or the right tab
+  // at the text edge where the style has its right tab, replaces the
+  // style's stop: a "clear" after it would take the paragraph's away.
+  HostParagraphFormat based = Format();
+  based.tabs[0] = HostTabStop{3, 4320};
+  based.tabs[1] = HostTabStop{2, 8640};
+  const StyleEntry base = ParagraphStyle(based);
+  Writer w;
+  w.probe.sections().current.pageWidth = 12240;
+  w.probe.sections().current.marginLeft = 1800;
+  w.probe.sections().current.marginRight = 1800;
+  w.probe.styles().current = &base;
+  HostParagraphFormat format = Format();
+  format.tabs[0] = HostTabStop{1, 4320};
+  format.tabs[1] = HostTabStop{5, 0};
+  EXPECT_EQ(w.PPr(format),
+            "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"4320\"/>"
+            "<w:tab w:val=\"right\" w:pos=\"8640\"/></w:tabs></w:pPr>");
 }
 
 }  // namespace

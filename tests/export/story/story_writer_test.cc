@@ -68,10 +68,20 @@ TEST(WriteStory, StyleNumbersOutsideTheListMeanTheFirstStyle) {
                              P(R(T("c"))) + SectPr());
 }
 
-TEST(WriteStory, AnImageWithoutStylesStillWritesItsText) {
+TEST(WriteStory, AnImageWithoutStylesWritesItsFormatsInFull) {
   TestImage image = StoryImage({BuildBlock(Paragraphs({WTEXT("a"), WTEXT("b")}))});
   image.record->styles.clear();
-  EXPECT_EQ(Body(image), "<w:p>" + R(T("a")) + "</w:p><w:p>" + R(T("b")) + "</w:p>" + SectPr());
+  const std::string run =
+      "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/>"
+      "<w:b w:val=\"off\"/><w:i w:val=\"off\"/><w:strike w:val=\"off\"/>"
+      "<w:color w:val=\"auto\"/><w:sz w:val=\"20\"/><w:shd w:val=\"clear\" w:fill=\"auto\"/>"
+      "</w:rPr>";
+  const std::string paragraph =
+      "<w:widowControl w:val=\"off\"/>"
+      "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+      "<w:ind w:left=\"0\" w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"left\"/>" +
+      run;
+  EXPECT_EQ(Body(image), P(R(run + T("a")), paragraph) + P(R(run + T("b")), paragraph) + SectPr());
 }
 
 TEST(WriteStory, UnitsXmlCannotHoldAreReplaced) {
