@@ -59,6 +59,24 @@ int32_t NegatedHanging(int32_t hanging) {
 
 }  // namespace
 
+bool ReadBorderSpec(TokenReader& reader, BorderSpec& border) {
+  namespace key = property_key;
+  for (;;) {
+    const int32_t member = reader.Next();
+    if (member == kPropertyGroupEnd) return true;
+    const int32_t value = reader.Next();
+    if (member == key::kBorderSpace) {
+      border.space = value;
+    } else if (member == key::kBorderSize) {
+      border.size = value;
+    } else if (member == key::kBorderStyle) {
+      border.style = IndexOr(value, kBorderStyleCount, kBorderNone);
+    } else {
+      return false;
+    }
+  }
+}
+
 bool ReadShadingGroup(TokenReader& reader, Shading& shading) {
   namespace key = property_key;
   for (;;) {
@@ -154,20 +172,7 @@ void ParagraphProperties::ApplyTokens(const PropertyTokenStream& stream) {
           const int32_t side = ParagraphBorderSide(side_key);
           if (side < 0) return;
           BorderSpec border;
-          for (;;) {
-            const int32_t member = reader.Next();
-            if (member == kPropertyGroupEnd) break;
-            const int32_t value = reader.Next();
-            if (member == key::kBorderSpace) {
-              border.space = value;
-            } else if (member == key::kBorderSize) {
-              border.size = value;
-            } else if (member == key::kBorderStyle) {
-              border.style = IndexOr(value, kBorderStyleCount, kBorderNone);
-            } else {
-              return;
-            }
-          }
+          if (!ReadBorderSpec(reader, border)) return;
           borders[static_cast<size_t>(side)] = border;
         }
         break;

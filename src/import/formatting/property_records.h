@@ -180,6 +180,11 @@ struct Shading {
 // `shading`; false when an unlisted member ends the replay.
 bool ReadShadingGroup(TokenReader& reader, Shading& shading);
 
+// The members of one side of a border group up to its kPropertyGroupEnd
+// into `border` (a style outside the styles gives none); false when an
+// unlisted member ends the replay.
+bool ReadBorderSpec(TokenReader& reader, BorderSpec& border);
+
 // One tab stop of a paragraph.
 struct TabStop {
   int32_t kind = kTabNone;  // TabKind

@@ -108,20 +108,7 @@ bool ReadBorderGroup(TokenReader& reader, BorderSet& borders, int32_t& stored) {
     const int32_t side = TableBorderSide(side_key);
     if (side < 0) return false;
     BorderSpec border;
-    for (;;) {
-      const int32_t member = reader.Next();
-      if (member == kPropertyGroupEnd) break;
-      const int32_t value = reader.Next();
-      if (member == key::kBorderSpace) {
-        border.space = value;
-      } else if (member == key::kBorderSize) {
-        border.size = value;
-      } else if (member == key::kBorderStyle) {
-        border.style = value >= 0 && value < kBorderStyleCount ? value : kBorderNone;
-      } else {
-        return false;
-      }
-    }
+    if (!ReadBorderSpec(reader, border)) return false;
     borders[static_cast<size_t>(side)] = border;
     ++stored;
   }
