@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "com_classes.h"
-#include "kernel/allocation_control.h"
 #include "ole.h"
+#include "ole/guarded_call.h"
 
 namespace {
 
@@ -149,14 +149,10 @@ struct ReleaseInterface {
   void operator()(IUnknown* object) const { object->Release(); }
 };
 
+// Runs `work`, turning a failed allocation into E_OUTOFMEMORY.
 template <typename Work>
 HRESULT Guarded(Work work) {
-  if (!zr::platform::ConsumeAllocation()) return E_OUTOFMEMORY;
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return zr::platform::GuardedCall(E_OUTOFMEMORY, work);
 }
 
 // Hands out a fixed list of format descriptions (none with a target device).

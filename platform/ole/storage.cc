@@ -12,9 +12,9 @@
 #include <new>
 #include <vector>
 
-#include "kernel/allocation_control.h"
 #include "ole.h"
 #include "ole/compound_file.h"
+#include "ole/guarded_call.h"
 
 namespace {
 
@@ -130,12 +130,7 @@ HRESULT FillStat(const Node& node, DWORD mode, DWORD flags, STATSTG* stat) {
 // Runs `work`, turning a failed allocation into STG_E_INSUFFICIENTMEMORY.
 template <typename Work>
 HRESULT Guarded(Work work) {
-  if (!zr::platform::ConsumeAllocation()) return STG_E_INSUFFICIENTMEMORY;
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return STG_E_INSUFFICIENTMEMORY;
-  }
+  return zr::platform::GuardedCall(STG_E_INSUFFICIENTMEMORY, work);
 }
 
 HRESULT CheckName(const OLECHAR* name, std::u16string_view* view) {
@@ -451,14 +446,22 @@ class Storage final : public IStorage {
     return static_cast<IStorage*>(new Storage(document_, node, mode, false));
   }
 
-  HRESULT Create(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
+  // The checks before an element named `name` is created or opened with
+  // `mode` into `*object` (cleared first): S_OK with the name in `*view`,
+  // else the failure.
+  HRESULT BeginElement(const OLECHAR* name, DWORD mode, void** object,
+                       std::u16string_view* view) const {
     if (object == nullptr) return STG_E_INVALIDPOINTER;
     *object = nullptr;
-    std::u16string_view view;
-    HRESULT result = CheckName(name, &view);
+    const HRESULT result = CheckName(name, view);
     if (FAILED(result)) return result;
     if (node_->detached) return STG_E_REVERTED;
-    result = CheckChildMode(mode);
+    return CheckChildMode(mode);
+  }
+
+  HRESULT Create(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
+    std::u16string_view view;
+    const HRESULT result = BeginElement(name, mode, object, &view);
     if (FAILED(result)) return result;
     if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
     return Guarded([&] {
@@ -479,13 +482,8 @@ class Storage final : public IStorage {
   }
 
   HRESULT Open(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
-    if (object == nullptr) return STG_E_INVALIDPOINTER;
-    *object = nullptr;
     std::u16string_view view;
-    HRESULT result = CheckName(name, &view);
-    if (FAILED(result)) return result;
-    if (node_->detached) return STG_E_REVERTED;
-    result = CheckChildMode(mode);
+    const HRESULT result = BeginElement(name, mode, object, &view);
     if (FAILED(result)) return result;
     Node* child = zr::platform::cfb::FindChild(*node_, view);
     if (child == nullptr || child->type != type) return STG_E_FILENOTFOUND;
