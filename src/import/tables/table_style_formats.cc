@@ -63,22 +63,7 @@ int32_t DxaOnly(const WidthSpec& width) { return width.type == kWidthDxa ? width
 // The position in a table border set of a border group's side key; -1 for
 // any other.
 int32_t TableBorderSide(int32_t side) {
-  switch (side) {
-    case key::kSideTop:
-      return kSideTop;
-    case key::kSideLeft:
-      return kSideLeft;
-    case key::kSideBottom:
-      return kSideBottom;
-    case key::kSideRight:
-      return kSideRight;
-    case key::kSideInsideH:
-      return static_cast<int32_t>(kInsideHorizontal);
-    case key::kSideInsideV:
-      return static_cast<int32_t>(kInsideVertical);
-    default:
-      return -1;
-  }
+  return BorderSidePosition(side, key::kSideInsideH, key::kSideInsideV);
 }
 
 // The position in a margin set of a margin group's side key; -1 for any
