@@ -16,6 +16,9 @@
 //
 // The floor runs first; BM_Export then also reports `ratio`: its mean time
 // per export over the floor's mean time per pass (when the floor has run).
+// Times include the kernel's: checking the output cells, the stand-in's
+// VirtualQuery reads /proc/self/maps, which weighs on a small document.
+// bench/callgrind_ratios.sh compares instructions instead.
 // The corpus folder is the first argument that is not a benchmark flag, or
 // ZRDOX_CORPUS, or ../shared/corpus beside the source tree.
 #include <benchmark/benchmark.h>
