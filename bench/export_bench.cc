@@ -9,13 +9,16 @@
 // in tables of one row of two cells (one record per row, as the import
 // writes them).
 //
-// Beside them the corpus documents that carry the most picture bytes (of
-// those that import with result 0), each imported once at start-up: their
-// export beside the same floor over their exported XML parts plus deflating
-// their picture bytes once, as the package writer stores them.
+// Beside them the corpus's five largest documents (support/largest_documents.h),
+// each imported once at start-up: their export beside the same floor over
+// their exported XML parts plus deflating their other parts (pictures,
+// embedded objects) once, as the package writer stores them.
 //
 // The floor runs first; BM_Export then also reports `ratio`: its mean time
 // per export over the floor's mean time per pass (when the floor has run).
+// Times include the kernel's: checking the output cells, the stand-in's
+// VirtualQuery reads /proc/self/maps, which weighs on a small document.
+// bench/callgrind_ratios.sh compares instructions instead.
 // The corpus folder is the first argument that is not a benchmark flag, or
 // ZRDOX_CORPUS, or ../shared/corpus beside the source tree.
 #include <benchmark/benchmark.h>
@@ -23,21 +26,17 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "com.h"
 #include "runtime/text/wide_string.h"
-#include "support/host_image_walk.h"
 #include "support/host_image_writer.h"
+#include "support/largest_documents.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
 #include "zrdox/zrdox.h"
@@ -240,8 +239,9 @@ void BM_ExportFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_Export(benchmark::State& state) {
-  const Bytes& image = Image(state.range(0));
+// Exports `image` once per iteration of `state`; sets "ratio" (the mean
+// time per export over `floor_ms`, when that is not 0) and "package_bytes".
+void TimeExports(benchmark::State& state, const Bytes& image, double floor_ms) {
   HGLOBAL input = BlockOf(image);
   int64_t package_bytes = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -257,93 +257,37 @@ void BM_Export(benchmark::State& state) {
   }
   const double export_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
   GlobalFree(input);
-  const double floor_ms = g_floor_ms[state.range(0)];
   if (floor_ms > 0) state.counters["ratio"] = export_ms / floor_ms;
+  state.counters["package_bytes"] = static_cast<double>(package_bytes);
+}
+
+void BM_Export(benchmark::State& state) {
+  const Bytes& image = Image(state.range(0));
+  TimeExports(state, image, g_floor_ms[state.range(0)]);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(image.size()));
-  state.counters["package_bytes"] = static_cast<double>(package_bytes);
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// ---- Corpus documents with pictures ----
+// ---- The corpus's largest documents ----
 
-// How many of the corpus documents richest in picture bytes are exported.
-constexpr size_t kPictureDocuments = 4;
-
-struct PictureDocument {
-  std::string name;
-  Bytes image;
-  size_t pictureBytes = 0;
+struct CorpusDocument {
+  LargestDocument document;
   double floorMs = 0;  // 0 before the floor ran
 };
 
-std::vector<PictureDocument> g_picture_documents;
+std::vector<CorpusDocument> g_corpus_documents;
 
-// The inflated bytes of the package's picture parts (below word/media/).
-size_t PictureBytes(const std::vector<uint8_t>& package) {
-  ZipPackage zip;
-  if (!zip.Open(package)) return 0;
-  size_t total = 0;
-  for (const auto& [name, stored] : zip.parts()) {
-    if (!name.starts_with("word/media/")) continue;
-    SAFEARRAY* array = nullptr;
-    if (stored.Extract(&array) != ZipResult::Ok || array == nullptr) continue;
-    total += array->rgsabound[0].cElements;
-    SafeArrayDestroy(array);
-  }
-  return total;
-}
-
-void LoadPictureDocuments(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return;
-  std::vector<std::pair<size_t, fs::path>> candidates;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-    const fs::path& path = entry.path();
-    if (!entry.is_regular_file() || path.extension() != ".docx" ||
-        path.generic_string().find("/broken/") != std::string::npos)
-      continue;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    candidates.emplace_back(PictureBytes(bytes), path);
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [pictures, path] : candidates) {
-    if (g_picture_documents.size() == kPictureDocuments || pictures == 0) break;
-    std::ifstream in(path, std::ios::binary);
-    const ImportedImage imported = ImportToImage({std::istreambuf_iterator<char>(in), {}});
-    if (imported.code != 0) continue;
-    g_picture_documents.push_back(
-        PictureDocument{fs::relative(path, folder).generic_string(), imported.bytes, pictures, 0});
-  }
-}
-
-void BM_CorpusFloor(benchmark::State& state, PictureDocument* document) {
-  const FloorTrees trees(document->image);
+void BM_CorpusFloor(benchmark::State& state, CorpusDocument* corpus) {
+  const FloorTrees trees(corpus->document.image);
   std::vector<uint8_t> out;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(FloorPass(trees, out));
-  document->floorMs = MillisecondsSince(start) / static_cast<double>(state.iterations());
-  state.counters["picture_bytes"] = static_cast<double>(document->pictureBytes);
+  corpus->floorMs = MillisecondsSince(start) / static_cast<double>(state.iterations());
 }
 
-void BM_CorpusExport(benchmark::State& state, PictureDocument* document) {
-  HGLOBAL input = BlockOf(document->image);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    HGLOBAL output = nullptr;
-    int32_t size = 0;
-    if (ZR_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &size) != 0) {
-      state.SkipWithError("export failed");
-      break;
-    }
-    GlobalFree(output);
-  }
-  const double export_ms = MillisecondsSince(start) / static_cast<double>(state.iterations());
-  GlobalFree(input);
-  if (document->floorMs > 0) state.counters["ratio"] = export_ms / document->floorMs;
+void BM_CorpusExport(benchmark::State& state, CorpusDocument* corpus) {
+  TimeExports(state, corpus->document.image, corpus->floorMs);
 }
 
 }  // namespace
@@ -356,14 +300,14 @@ int main(int argc, char** argv) {
   if (folder.empty() && std::getenv("ZRDOX_CORPUS") != nullptr)
     folder = std::getenv("ZRDOX_CORPUS");
   if (folder.empty()) folder = ZR_DEFAULT_CORPUS_DIR;
-  LoadPictureDocuments(folder);
+  for (LargestDocument& document : LargestDocuments(folder))
+    g_corpus_documents.push_back(CorpusDocument{std::move(document)});
   // Each floor runs before its export, which reports its time as a ratio.
-  for (PictureDocument& document : g_picture_documents) {
-    benchmark::RegisterBenchmark(("CorpusFloor/" + document.name).c_str(), BM_CorpusFloor,
-                                 &document)
+  for (CorpusDocument& corpus : g_corpus_documents) {
+    const std::string& name = corpus.document.name;
+    benchmark::RegisterBenchmark(("CorpusFloor/" + name).c_str(), BM_CorpusFloor, &corpus)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("CorpusExport/" + document.name).c_str(), BM_CorpusExport,
-                                 &document)
+    benchmark::RegisterBenchmark(("CorpusExport/" + name).c_str(), BM_CorpusExport, &corpus)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

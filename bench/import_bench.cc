@@ -22,12 +22,10 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,7 +33,9 @@
 #include <vector>
 
 #include "com.h"
+#include "support/largest_documents.h"
 #include "support/package_builder.h"
+#include "support/test_paths.h"
 #include "win32.h"
 #include "zip/part.h"
 #include "zip/zip_package.h"
@@ -112,16 +112,8 @@ void CollectParagraphTexts(std::string_view xml, std::vector<std::string>& texts
 // documents that do not open or declare a document type are passed over.
 // Empty paragraphs are left out.
 std::vector<std::string> CorpusParagraphTexts(const std::string& folder) {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx" &&
-        entry.path().generic_string().find("/broken/") == std::string::npos) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
   std::vector<std::string> texts;
-  for (const auto& path : paths) {
+  for (const auto& path : DocxPathsBelow(folder, BrokenDocuments::LeftOut)) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
     const std::string xml = ExtractPart(bytes, "word/document.xml");
@@ -220,28 +212,10 @@ void AddTableDocuments() {
   }
 }
 
+// Adds the corpus's largest documents (LargestDocuments).
 void LoadDocuments(const std::string& folder) {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string path = entry.path().generic_string();
-    if (entry.is_regular_file() && entry.path().extension() == ".docx" &&
-        path.find("/broken/") == std::string::npos) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) {
-    return std::filesystem::file_size(a) > std::filesystem::file_size(b);
-  });
-  for (const auto& path : paths) {
-    if (g_documents.size() == 5) break;
-    std::ifstream in(path, std::ios::binary);
-    Document document{std::filesystem::relative(path, folder).generic_string(),
-                      std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})};
-    HGLOBAL input = InputBlock(document);
-    const int16_t code = ImportOnce(input);
-    GlobalFree(input);
-    if (code == 0) g_documents.push_back(std::move(document));
-  }
+  for (LargestDocument& document : LargestDocuments(folder))
+    g_documents.push_back(Document{std::move(document.name), std::move(document.package)});
 }
 
 // Adds the dense document when the corpus gives it text and it imports

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "com_classes.h"
-#include "kernel/allocation_control.h"
 #include "ole.h"
+#include "ole/guarded_call.h"
+#include "ole/snapshot_enumerator.h"
 
 namespace {
 
@@ -149,58 +150,31 @@ struct ReleaseInterface {
   void operator()(IUnknown* object) const { object->Release(); }
 };
 
+// Runs `work`, turning a failed allocation into E_OUTOFMEMORY.
 template <typename Work>
 HRESULT Guarded(Work work) {
-  if (!zr::platform::ConsumeAllocation()) return E_OUTOFMEMORY;
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return zr::platform::GuardedCall(E_OUTOFMEMORY, work);
 }
 
 // Hands out a fixed list of format descriptions (none with a target device).
-class FormatEnumerator final : public IEnumFORMATETC {
+class FormatEnumerator final
+    : public zr::platform::SnapshotEnumerator<FormatEnumerator, IEnumFORMATETC, IID_IEnumFORMATETC,
+                                              FORMATETC> {
  public:
-  explicit FormatEnumerator(std::vector<FORMATETC> formats) : formats_(std::move(formats)) {}
+  using SnapshotEnumerator::SnapshotEnumerator;
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IEnumFORMATETC) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IEnumFORMATETC*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
   HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override {
     if (formats == nullptr) return E_POINTER;
     ULONG copied = 0;
-    for (; copied < count && next_ < formats_.size(); ++copied) formats[copied] = formats_[next_++];
+    for (; copied < count && next_ < items_.size(); ++copied) formats[copied] = items_[next_++];
     if (fetched != nullptr) *fetched = copied;
     return copied == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    const size_t left = formats_.size() - next_;
-    next_ += std::min<size_t>(count, left);
-    return count <= left ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    next_ = 0;
-    return S_OK;
   }
   HRESULT Clone(IEnumFORMATETC** copy) override {
     if (copy == nullptr) return E_POINTER;
     *copy = nullptr;
     return Guarded([&] {
-      auto* clone = new FormatEnumerator(formats_);
+      auto* clone = new FormatEnumerator(items_);
       clone->next_ = next_;
       *copy = clone;
       return S_OK;
@@ -208,11 +182,8 @@ class FormatEnumerator final : public IEnumFORMATETC {
   }
 
  private:
+  friend SnapshotEnumerator;
   ~FormatEnumerator() = default;
-
-  std::vector<FORMATETC> formats_;
-  size_t next_ = 0;
-  std::atomic<ULONG> references_{1};
 };
 
 class DataCache final : public IOleCache, public IPersistStorage, public IDataObject {

@@ -12,9 +12,10 @@
 #include <new>
 #include <vector>
 
-#include "kernel/allocation_control.h"
 #include "ole.h"
 #include "ole/compound_file.h"
+#include "ole/guarded_call.h"
+#include "ole/snapshot_enumerator.h"
 
 namespace {
 
@@ -130,12 +131,7 @@ HRESULT FillStat(const Node& node, DWORD mode, DWORD flags, STATSTG* stat) {
 // Runs `work`, turning a failed allocation into STG_E_INSUFFICIENTMEMORY.
 template <typename Work>
 HRESULT Guarded(Work work) {
-  if (!zr::platform::ConsumeAllocation()) return STG_E_INSUFFICIENTMEMORY;
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return STG_E_INSUFFICIENTMEMORY;
-  }
+  return zr::platform::GuardedCall(STG_E_INSUFFICIENTMEMORY, work);
 }
 
 HRESULT CheckName(const OLECHAR* name, std::u16string_view* view) {
@@ -263,35 +259,18 @@ class StorageStream final : public IStream {
 };
 
 // A snapshot of a storage's elements, in the format's name order.
-class ElementEnumerator final : public IEnumSTATSTG {
+class ElementEnumerator final
+    : public zr::platform::SnapshotEnumerator<ElementEnumerator, IEnumSTATSTG, IID_IEnumSTATSTG,
+                                              const Node*> {
  public:
-  explicit ElementEnumerator(std::vector<const Node*> elements) : elements_(std::move(elements)) {}
+  using SnapshotEnumerator::SnapshotEnumerator;
 
-  // IUnknown:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumSTATSTG) {
-      *object = static_cast<IEnumSTATSTG*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
-
-  // IEnumSTATSTG:
   HRESULT Next(ULONG count, STATSTG* elements, ULONG* fetched) override {
     if (fetched != nullptr) *fetched = 0;
     if (elements == nullptr) return STG_E_INVALIDPOINTER;
     ULONG done = 0;
-    while (done < count && next_ < elements_.size()) {
-      const HRESULT result = FillStat(*elements_[next_], 0, STATFLAG_DEFAULT, &elements[done]);
+    while (done < count && next_ < items_.size()) {
+      const HRESULT result = FillStat(*items_[next_], 0, STATFLAG_DEFAULT, &elements[done]);
       if (FAILED(result)) {
         for (ULONG i = 0; i < done; ++i) CoTaskMemFree(elements[i].pwcsName);
         return result;
@@ -302,23 +281,11 @@ class ElementEnumerator final : public IEnumSTATSTG {
     if (fetched != nullptr) *fetched = done;
     return done == count ? S_OK : S_FALSE;
   }
-  HRESULT Skip(ULONG count) override {
-    const size_t left = elements_.size() - next_;
-    next_ += std::min<size_t>(count, left);
-    return count <= left ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
   HRESULT Clone(IEnumSTATSTG**) override { return E_NOTIMPL; }
 
  private:
+  friend SnapshotEnumerator;
   ~ElementEnumerator() = default;
-
-  std::vector<const Node*> elements_;
-  size_t next_ = 0;
-  std::atomic<ULONG> references_{1};
 };
 
 class Storage final : public IStorage {
@@ -451,14 +418,22 @@ class Storage final : public IStorage {
     return static_cast<IStorage*>(new Storage(document_, node, mode, false));
   }
 
-  HRESULT Create(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
+  // The checks before an element named `name` is created or opened with
+  // `mode` into `*object` (cleared first): S_OK with the name in `*view`,
+  // else the failure.
+  HRESULT BeginElement(const OLECHAR* name, DWORD mode, void** object,
+                       std::u16string_view* view) const {
     if (object == nullptr) return STG_E_INVALIDPOINTER;
     *object = nullptr;
-    std::u16string_view view;
-    HRESULT result = CheckName(name, &view);
+    const HRESULT result = CheckName(name, view);
     if (FAILED(result)) return result;
     if (node_->detached) return STG_E_REVERTED;
-    result = CheckChildMode(mode);
+    return CheckChildMode(mode);
+  }
+
+  HRESULT Create(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
+    std::u16string_view view;
+    const HRESULT result = BeginElement(name, mode, object, &view);
     if (FAILED(result)) return result;
     if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
     return Guarded([&] {
@@ -479,13 +454,8 @@ class Storage final : public IStorage {
   }
 
   HRESULT Open(const OLECHAR* name, DWORD mode, NodeType type, void** object) {
-    if (object == nullptr) return STG_E_INVALIDPOINTER;
-    *object = nullptr;
     std::u16string_view view;
-    HRESULT result = CheckName(name, &view);
-    if (FAILED(result)) return result;
-    if (node_->detached) return STG_E_REVERTED;
-    result = CheckChildMode(mode);
+    const HRESULT result = BeginElement(name, mode, object, &view);
     if (FAILED(result)) return result;
     Node* child = zr::platform::cfb::FindChild(*node_, view);
     if (child == nullptr || child->type != type) return STG_E_FILENOTFOUND;

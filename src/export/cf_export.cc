@@ -40,6 +40,20 @@ constexpr PartRelationship kPartRelationships[] = {
 };
 // clang-format on
 
+// The header of the image of `size` bytes at `data`, a host version this
+// converter reads whose blocks begin inside the image; ends the export with
+// UnsupportedVersion for a newer host, else with InvalidFormat when it is
+// not. REQUIRES: `size` >= HostImageHeader::kSize.
+HostImageHeader CheckedImageHeader(const uint8_t* data, SIZE_T size) {
+  const HostImageHeader header = HostImageHeader::Read(data);
+  if (header.version > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
+  if (header.version < kLowestHostVersion || header.blockCount == 0 ||
+      header.firstBlockOffset < HostImageHeader::kSize || header.firstBlockOffset >= size) {
+    ThrowCFError(FilterError::InvalidFormat);
+  }
+  return header;
+}
+
 }  // namespace
 
 CFExport::CFExport(HGLOBAL input, HANDLE output_file, HGLOBAL* output_cell, const void* params,
@@ -109,14 +123,8 @@ void CFExport::OpenInput() {
   m_image.data = image;
   m_image.size = size;
 
-  m_image.header = HostImageHeader::Read(m_image.data);
+  m_image.header = CheckedImageHeader(m_image.data, m_image.size);
   m_image.hostVersion = m_image.header.version;
-  if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_image.hostVersion < kLowestHostVersion || m_image.header.blockCount == 0 ||
-      m_image.header.firstBlockOffset < HostImageHeader::kSize ||
-      m_image.header.firstBlockOffset >= m_image.size) {
-    ThrowCFError(FilterError::InvalidFormat);
-  }
   RestartStory();
 
   // Both cells are written only at the very end: they are checked now,
@@ -228,14 +236,8 @@ void CFExport::InitNested(ExportStoryList list) {
   if (frame.content.size() < HostImageHeader::kSize) ThrowCFError(FilterError::InvalidFormat);
   m_image.data = frame.content.data();
   m_image.size = frame.content.size();
-  m_image.header = HostImageHeader::Read(m_image.data);
+  m_image.header = CheckedImageHeader(m_image.data, m_image.size);
   m_image.hostVersion = m_image.header.version;
-  if (m_image.hostVersion > kHighestHostVersion) ThrowCFError(FilterError::UnsupportedVersion);
-  if (m_image.hostVersion < kLowestHostVersion || m_image.header.blockCount == 0 ||
-      m_image.header.firstBlockOffset < HostImageHeader::kSize ||
-      m_image.header.firstBlockOffset >= m_image.size) {
-    ThrowCFError(FilterError::InvalidFormat);
-  }
   m_story.mode = list == ExportStoryList::kHeadersFooters ? StoryMode::kFrameOfHeaderFooter
                                                           : StoryMode::kFrameOfBody;
   // The frame's record gives the page its text is laid out on.

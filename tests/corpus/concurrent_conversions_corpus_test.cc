@@ -6,7 +6,6 @@
 // the process-wide counter, so they are compared through their import.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -65,11 +64,7 @@ Conversion Convert(const Bytes& package) {
 
 TEST(ConcurrentConversionsCorpusTest, EightThreadsGiveWhatOneThreadGives) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir()))
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   std::vector<Bytes> sample;
   for (size_t i = 0; i < documents.size(); i += kSampleStride)
     sample.push_back(ReadFileBytes(documents[i]));

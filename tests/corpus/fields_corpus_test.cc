@@ -132,13 +132,7 @@ FieldFacts Import(const std::filesystem::path& path, uint32_t flags,
 
 TEST(FieldsCorpusTest, FieldRecordsOfEveryDocument) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx") {
-      documents.push_back(entry.path());
-    }
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   static const WCHAR kHostList[] =
       WTEXT("HYPERLINK\0PAGE\0DATE\0FORMTEXT\0FORMCHECKBOX\0FORMDROPDOWN\0");
   constexpr uint32_t kHostFields = FilterFlagFieldList | FilterFlagHyperlinkFields;

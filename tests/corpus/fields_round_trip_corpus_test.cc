@@ -146,13 +146,7 @@ std::vector<std::string> Differences(const std::vector<FieldRecord>& first,
 
 TEST(FieldsRoundTripCorpusTest, FieldRecordsSurviveExportAndImport) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx") {
-      documents.push_back(entry.path());
-    }
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   size_t with_fields = 0;
   std::map<int, size_t> kinds;
   for (const std::filesystem::path& path : documents) {

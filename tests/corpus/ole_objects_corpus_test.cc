@@ -7,7 +7,6 @@
 // records whose storages open, reported per document.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,11 +64,8 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
   int rebuilt_from_emf = 0;
   // A screen, as the system always has, so that EMF previews convert.
   ZrTestSetScreenResolution(96, 96);
-  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
-    if (entry.path().extension() != ".docx" || entry.path().parent_path().filename() == "broken") {
-      continue;
-    }
-    const Bytes bytes = ReadFileBytes(entry.path());
+  for (const fs::path& path : CorpusDocxPaths(BrokenDocuments::LeftOut)) {
+    const Bytes bytes = ReadFileBytes(path);
     ZipPackage package;
     if (!package.Open(bytes)) continue;
     std::vector<std::string> embeddings;
@@ -94,7 +90,7 @@ TEST(OleObjectsCorpus, RebuiltStoragesOpenInOlefileWithThePresentation) {
       if (FAILED(ReadStorage(original, &original_tree, nullptr))) continue;  // not a storage
       for (int kind = 0; kind < 3; ++kind) {
         if (previews[kind].empty()) continue;
-        SCOPED_TRACE(entry.path().string() + " " + embeddings[e] + " " + previews[kind]);
+        SCOPED_TRACE(path.string() + " " + embeddings[e] + " " + previews[kind]);
         PictureRecord picture;
         picture.partName = WideName("/" + previews[kind]);
         picture.contentType = types[kind];
@@ -178,12 +174,7 @@ void CountBlockObjects(const uint8_t* block, const uint8_t* limit, const std::st
 
 TEST(OleObjectsCorpus, EmbeddedObjectsReachTheImageAsOleRecords) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<fs::path> documents;
-  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
-    if (entry.path().extension() == ".docx" && entry.path().parent_path().filename() != "broken")
-      documents.push_back(entry.path());
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<fs::path> documents = CorpusDocxPaths(BrokenDocuments::LeftOut);
   int total = 0;
   int with_objects = 0;
   for (const fs::path& path : documents) {

@@ -52,20 +52,9 @@ const std::map<std::string, int32_t> kBrokenOpenCodes = {
     {"broken/truncated62886.docx", 1},         // no central directory
 };
 
-std::vector<std::filesystem::path> CorpusDocuments() {
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx") {
-      documents.push_back(entry.path());
-    }
-  }
-  std::sort(documents.begin(), documents.end());
-  return documents;
-}
-
 TEST(PackageDirectoryCorpusTest, EveryDocumentOpensOrFailsWithItsDocumentedCode) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  const std::vector<std::filesystem::path> documents = CorpusDocuments();
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t opened = 0;
   for (const std::filesystem::path& path : documents) {

@@ -145,13 +145,7 @@ TEST(TablesCorpusTest, VerticalMergesAndNestedTablesOfCorpusDocuments) {
 
 TEST(TablesCorpusTest, EveryImportedDocumentKeepsItsTableRecordsInItsText) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx") {
-      documents.push_back(entry.path());
-    }
-  }
-  std::sort(documents.begin(), documents.end());
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   size_t with_tables = 0;
   for (const std::filesystem::path& path : documents) {
     const std::string name = std::filesystem::relative(path, CorpusDir()).generic_string();

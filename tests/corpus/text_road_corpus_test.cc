@@ -51,17 +51,6 @@ const std::map<std::string, int16_t> kDocumentedCodes = {
     {"pandoc/7691.docx", 1},
 };
 
-std::vector<std::filesystem::path> CorpusDocuments() {
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx") {
-      documents.push_back(entry.path());
-    }
-  }
-  std::sort(documents.begin(), documents.end());
-  return documents;
-}
-
 // Opens the package as the import does and extracts its main part.
 class MainPartReader : public CFImport {
  public:
@@ -231,7 +220,7 @@ std::vector<WideString> ParagraphTexts(const std::vector<uint8_t>& xml) {
 
 TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  const std::vector<std::filesystem::path> documents = CorpusDocuments();
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   ASSERT_GT(documents.size(), 100u);
   size_t documented = 0, imported = 0, parsed = 0, with_sections = 0, text_kept = 0;
   size_t with_headers = 0;
@@ -352,7 +341,7 @@ TEST(TextRoadCorpusTest, EveryDocumentImportsParsesBackAndKeepsItsText) {
 // the document's code.
 TEST(TextRoadCorpusTest, ZrhostImportsEveryDocument) {
   if (!CorpusPresent()) GTEST_SKIP() << CorpusAbsentMessage();
-  const std::vector<std::filesystem::path> documents = CorpusDocuments();
+  const std::vector<std::filesystem::path> documents = CorpusDocxPaths();
   char pattern[] = "/tmp/zrhost-corpus-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern);
   const std::string out = (dir / "out.img").string();

@@ -112,11 +112,8 @@ TEST(CompoundStorageInterop, CorpusEmbeddingsOpenWithTheStreamsOlefileFinds) {
   if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
   ScratchDir dir;
   int compared = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
-    if (entry.path().extension() != ".docx" || entry.path().parent_path().filename() == "broken") {
-      continue;
-    }
-    const std::string package = entry.path().string();
+  for (const fs::path& path : CorpusDocxPaths(BrokenDocuments::LeftOut)) {
+    const std::string package = path.string();
     const CommandResult names = RunCommand("unzip -Z1 '" + package + "' 'word/embeddings/*.bin'");
     if (names.status != 0) continue;
     std::istringstream lines(names.output);

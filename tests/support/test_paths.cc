@@ -49,12 +49,19 @@ bool CorpusPresent() {
   return false;
 }
 
-std::vector<std::filesystem::path> CorpusDocxPaths() {
+std::vector<std::filesystem::path> DocxPathsBelow(const std::filesystem::path& folder,
+                                                  BrokenDocuments broken) {
   std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".docx")
-      documents.push_back(entry.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".docx") continue;
+    if (broken == BrokenDocuments::LeftOut && entry.path().parent_path().filename() == "broken")
+      continue;
+    documents.push_back(entry.path());
   }
   std::sort(documents.begin(), documents.end());
   return documents;
+}
+
+std::vector<std::filesystem::path> CorpusDocxPaths(BrokenDocuments broken) {
+  return DocxPathsBelow(CorpusDir(), broken);
 }

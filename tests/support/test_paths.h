@@ -22,8 +22,18 @@ const std::string& CorpusDir();
 // test fails instead of being skipped.
 bool CorpusPresent();
 
-// Every .docx file below CorpusDir(), sorted.
-std::vector<std::filesystem::path> CorpusDocxPaths();
+// Whether a walk of the corpus takes the damaged documents of its broken/
+// folder too.
+enum class BrokenDocuments { Included, LeftOut };
+
+// Every .docx file below `folder`, sorted by path; with
+// BrokenDocuments::LeftOut, none that stands in a folder named "broken".
+std::vector<std::filesystem::path> DocxPathsBelow(const std::filesystem::path& folder,
+                                                  BrokenDocuments broken);
+
+// Every .docx file below CorpusDir(), sorted (DocxPathsBelow).
+std::vector<std::filesystem::path> CorpusDocxPaths(
+    BrokenDocuments broken = BrokenDocuments::Included);
 
 // Why a corpus test did not run: the folder looked for and how to supply it.
 std::string CorpusAbsentMessage();

@@ -5,8 +5,11 @@
 
 namespace {
 
-// Slots per block.
-constexpr size_t kSlotsPerBlock = 256;
+// Slots of the first block; each further block has twice as many as the
+// one before, up to kMostSlotsPerBlock, so that the small trees of a package
+// (relationships, properties) take little memory to clear.
+constexpr size_t kFirstBlockSlots = 16;
+constexpr size_t kMostSlotsPerBlock = 256;
 
 }  // namespace
 
@@ -27,10 +30,12 @@ void* XmlWriterNodePool::Take() {
       // Room in the list first, so that a new block is never lost.
       m_blocks.reserve(m_blocks.size() + 1 > m_blocks.capacity() ? m_blocks.size() * 2 + 1
                                                                  : m_blocks.capacity());
-      const size_t units = m_slotSize * kSlotsPerBlock / sizeof(std::max_align_t);
+      size_t slots = kFirstBlockSlots;
+      for (size_t i = 0; i < m_blocks.size() && slots < kMostSlotsPerBlock; ++i) slots *= 2;
+      const size_t units = m_slotSize * slots / sizeof(std::max_align_t);
       m_blocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(units));
       m_nextSlot = reinterpret_cast<unsigned char*>(m_blocks.back().get());
-      m_slotsLeft = kSlotsPerBlock;
+      m_slotsLeft = slots;
     }
     slot = m_nextSlot;
     m_nextSlot += m_slotSize;

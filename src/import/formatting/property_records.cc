@@ -32,6 +32,18 @@ void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
 // The position in a paragraph's border set of a border group's side key;
 // -1 for the sides a paragraph has not (insideH, insideV).
 int32_t ParagraphBorderSide(int32_t side) {
+  return BorderSidePosition(side, property_key::kSideBetween, property_key::kSideBar);
+}
+
+// The first-line indent of a hanging indent: minus `hanging`, within int32.
+int32_t NegatedHanging(int32_t hanging) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(-int64_t{hanging}, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+int32_t BorderSidePosition(int32_t side, int32_t fifth, int32_t sixth) {
   namespace key = property_key;
   switch (side) {
     case key::kSideTop:
@@ -42,22 +54,31 @@ int32_t ParagraphBorderSide(int32_t side) {
       return kSideBottom;
     case key::kSideRight:
       return kSideRight;
-    case key::kSideBetween:
-      return kSideBetween;
-    case key::kSideBar:
-      return kSideBar;
     default:
-      return -1;
+      break;
+  }
+  if (side == fifth) return kSideBetween;
+  if (side == sixth) return kSideBar;
+  return -1;
+}
+
+bool ReadBorderSpec(TokenReader& reader, BorderSpec& border) {
+  namespace key = property_key;
+  for (;;) {
+    const int32_t member = reader.Next();
+    if (member == kPropertyGroupEnd) return true;
+    const int32_t value = reader.Next();
+    if (member == key::kBorderSpace) {
+      border.space = value;
+    } else if (member == key::kBorderSize) {
+      border.size = value;
+    } else if (member == key::kBorderStyle) {
+      border.style = IndexOr(value, kBorderStyleCount, kBorderNone);
+    } else {
+      return false;
+    }
   }
 }
-
-// The first-line indent of a hanging indent: minus `hanging`, within int32.
-int32_t NegatedHanging(int32_t hanging) {
-  return static_cast<int32_t>(
-      std::min<int64_t>(-int64_t{hanging}, std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 bool ReadShadingGroup(TokenReader& reader, Shading& shading) {
   namespace key = property_key;
@@ -154,20 +175,7 @@ void ParagraphProperties::ApplyTokens(const PropertyTokenStream& stream) {
           const int32_t side = ParagraphBorderSide(side_key);
           if (side < 0) return;
           BorderSpec border;
-          for (;;) {
-            const int32_t member = reader.Next();
-            if (member == kPropertyGroupEnd) break;
-            const int32_t value = reader.Next();
-            if (member == key::kBorderSpace) {
-              border.space = value;
-            } else if (member == key::kBorderSize) {
-              border.size = value;
-            } else if (member == key::kBorderStyle) {
-              border.style = IndexOr(value, kBorderStyleCount, kBorderNone);
-            } else {
-              return;
-            }
-          }
+          if (!ReadBorderSpec(reader, border)) return;
           borders[static_cast<size_t>(side)] = border;
         }
         break;

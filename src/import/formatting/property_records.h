@@ -180,6 +180,16 @@ struct Shading {
 // `shading`; false when an unlisted member ends the replay.
 bool ReadShadingGroup(TokenReader& reader, Shading& shading);
 
+// The position in a border set (BorderSide order) of a border group's side
+// key: the four outer sides, then `fifth` and `sixth` (a paragraph's between
+// and bar keys, a table's insideH and insideV); -1 for any other key.
+int32_t BorderSidePosition(int32_t side, int32_t fifth, int32_t sixth);
+
+// The members of one side of a border group up to its kPropertyGroupEnd
+// into `border` (a style outside the styles gives none); false when an
+// unlisted member ends the replay.
+bool ReadBorderSpec(TokenReader& reader, BorderSpec& border);
+
 // One tab stop of a paragraph.
 struct TabStop {
   int32_t kind = kTabNone;  // TabKind

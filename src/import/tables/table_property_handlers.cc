@@ -80,19 +80,13 @@ constexpr TableLookAttribute kTableLookAttributes[] = {
 // The look bit of the unlisted attribute the cursor read last, with its
 // value in *on; 0 when it is none of them or its value is not on/off text.
 uint32_t TableLookAttributeFlag(const AttributeCursor& cursor, uint8_t* on) {
-  const WCHAR* uri = nullptr;
-  const WCHAR* local = nullptr;
-  const WCHAR* qname = nullptr;
-  int uri_length = 0;
-  int local_length = 0;
-  int qname_length = 0;
+  SaxAttributeName attribute;
   if (cursor.attributes == nullptr ||
-      FAILED(cursor.attributes->getName(cursor.index, &uri, &uri_length, &local, &local_length,
-                                        &qname, &qname_length)) ||
-      local_length <= 0) {
+      !GetAttributeName(cursor.attributes, cursor.index, &attribute) ||
+      attribute.localLength <= 0) {
     return 0;
   }
-  const WideStringView name(local, static_cast<size_t>(local_length));
+  const WideStringView name(attribute.local, static_cast<size_t>(attribute.localLength));
   for (const TableLookAttribute& entry : kTableLookAttributes) {
     if (entry.name != name) continue;
     const WCHAR* text = nullptr;

@@ -63,22 +63,7 @@ int32_t DxaOnly(const WidthSpec& width) { return width.type == kWidthDxa ? width
 // The position in a table border set of a border group's side key; -1 for
 // any other.
 int32_t TableBorderSide(int32_t side) {
-  switch (side) {
-    case key::kSideTop:
-      return kSideTop;
-    case key::kSideLeft:
-      return kSideLeft;
-    case key::kSideBottom:
-      return kSideBottom;
-    case key::kSideRight:
-      return kSideRight;
-    case key::kSideInsideH:
-      return static_cast<int32_t>(kInsideHorizontal);
-    case key::kSideInsideV:
-      return static_cast<int32_t>(kInsideVertical);
-    default:
-      return -1;
-  }
+  return BorderSidePosition(side, key::kSideInsideH, key::kSideInsideV);
 }
 
 // The position in a margin set of a margin group's side key; -1 for any
@@ -108,20 +93,7 @@ bool ReadBorderGroup(TokenReader& reader, BorderSet& borders, int32_t& stored) {
     const int32_t side = TableBorderSide(side_key);
     if (side < 0) return false;
     BorderSpec border;
-    for (;;) {
-      const int32_t member = reader.Next();
-      if (member == kPropertyGroupEnd) break;
-      const int32_t value = reader.Next();
-      if (member == key::kBorderSpace) {
-        border.space = value;
-      } else if (member == key::kBorderSize) {
-        border.size = value;
-      } else if (member == key::kBorderStyle) {
-        border.style = value >= 0 && value < kBorderStyleCount ? value : kBorderNone;
-      } else {
-        return false;
-      }
-    }
+    if (!ReadBorderSpec(reader, border)) return false;
     borders[static_cast<size_t>(side)] = border;
     ++stored;
   }

@@ -14,6 +14,11 @@ constexpr int kXmlnsLength = 5;
 
 }  // namespace
 
+bool GetAttributeName(ISAXAttributes* list, int index, SaxAttributeName* name) {
+  return SUCCEEDED(list->getName(index, &name->uri, &name->uriLength, &name->local,
+                                 &name->localLength, &name->qname, &name->qnameLength));
+}
+
 bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length) {
   if (qname == nullptr || qname_length < kXmlnsLength) return false;
   for (int i = 0; i < kXmlnsLength; ++i) {
@@ -39,20 +44,14 @@ void AttributeCursor::Begin(ElementContext& context, ISAXAttributes* list,
   // element's handler reads its attributes, so that a capture below this
   // element finds all bindings in scope.
   for (int i = 0; i < count; ++i) {
-    const WCHAR* uri = nullptr;
-    const WCHAR* local = nullptr;
-    const WCHAR* qname = nullptr;
-    int uri_length = 0;
-    int local_length = 0;
-    int qname_length = 0;
-    if (FAILED(list->getName(i, &uri, &uri_length, &local, &local_length, &qname, &qname_length))) {
+    SaxAttributeName name;
+    if (!GetAttributeName(list, i, &name)) continue;
+    if (name.localLength != 0 || !IsNamespaceDeclarationName(name.qname, name.qnameLength))
       continue;
-    }
-    if (local_length != 0 || !IsNamespaceDeclarationName(qname, qname_length)) continue;
     const WCHAR* text = nullptr;
     int text_length = 0;
     if (FAILED(list->getValue(i, &text, &text_length)) || text_length < 0) continue;
-    WideString& bound = context.declarations[WideString(qname, qname_length)];
+    WideString& bound = context.declarations[WideString(name.qname, name.qnameLength)];
     bound.assign(text, static_cast<size_t>(text_length));
   }
 }
@@ -75,27 +74,19 @@ bool AttributeCursor::ReadNext() {
   ++index;
   if (index >= count) return false;
 
-  const WCHAR* uri = nullptr;
-  const WCHAR* local = nullptr;
-  const WCHAR* qname = nullptr;
-  int uri_length = 0;
-  int local_length = 0;
-  int qname_length = 0;
-  if (FAILED(attributes->getName(index, &uri, &uri_length, &local, &local_length, &qname,
-                                 &qname_length))) {
-    return false;
-  }
-  if (uri_length > 0) {
-    namespaceId = m_namespaceIds != nullptr
-                      ? m_namespaceIds->Find(uri, static_cast<size_t>(uri_length))
-                      : FindNamespaceId(uri, static_cast<size_t>(uri_length));
-    if (namespaceId == -1) namespaceUri.assign(uri, static_cast<size_t>(uri_length));
+  SaxAttributeName name;
+  if (!GetAttributeName(attributes, index, &name)) return false;
+  if (name.uriLength > 0) {
+    const auto uri_length = static_cast<size_t>(name.uriLength);
+    namespaceId = m_namespaceIds != nullptr ? m_namespaceIds->Find(name.uri, uri_length)
+                                            : FindNamespaceId(name.uri, uri_length);
+    if (namespaceId == -1) namespaceUri.assign(name.uri, uri_length);
   }
   bool fetch_value = false;
-  if (local_length > 0) {
-    attributeId = FindAttributeId(local, static_cast<size_t>(local_length));
+  if (name.localLength > 0) {
+    attributeId = FindAttributeId(name.local, static_cast<size_t>(name.localLength));
     fetch_value = attributeId >= 0;
-  } else if (IsNamespaceDeclarationName(qname, qname_length)) {
+  } else if (IsNamespaceDeclarationName(name.qname, name.qnameLength)) {
     attributeId = kAttributeXmlns;
     fetch_value = true;
   }
@@ -106,7 +97,7 @@ bool AttributeCursor::ReadNext() {
       value.assign(text, static_cast<size_t>(text_length));
     }
   }
-  if (qname_length > 0) qualifiedName.assign(qname, static_cast<size_t>(qname_length));
+  if (name.qnameLength > 0) qualifiedName.assign(name.qname, static_cast<size_t>(name.qnameLength));
   return true;
 }
 

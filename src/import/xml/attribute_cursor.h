@@ -56,6 +56,21 @@ class AttributeCursor {
   NamespaceIdCache* m_namespaceIds = nullptr;
 };
 
+// The name of one attribute of a SAX attribute list, as
+// ISAXAttributes::getName gives it (lengths in units, not terminated).
+struct SaxAttributeName {
+  const WCHAR* uri = nullptr;
+  int uriLength = 0;
+  const WCHAR* local = nullptr;
+  int localLength = 0;
+  const WCHAR* qname = nullptr;
+  int qnameLength = 0;
+};
+
+// Reads the name of attribute `index` of `list` into `*name`; false when the
+// list fails.
+bool GetAttributeName(ISAXAttributes* list, int index, SaxAttributeName* name);
+
 // True for the qualified name of a namespace declaration: "xmlns" or
 // "xmlns:" followed by a prefix.
 bool IsNamespaceDeclarationName(const WCHAR* qname, int qname_length);
