@@ -8,33 +8,35 @@ Reads lines "<original>\t<package>\t<package's office text>\t<original's
 office text>" from the file PAIRS and prints, per line and check, one line
 "<package> <check> <state> <compared> <differing> <example>":
 
-  tbl     the number of python-docx's tables of the body.
-  tables  python-docx's tables of the body, nested ones within their cells:
-          their number, per table its rows, per row its cells (w:tc) and
-          each cell's text; <compared> counts the tables, <differing> the
-          top-level tables that differ.
-  runs    per paragraph found in both (see below), the sequence of
+  tbl     the number of python-docx's tables of the body, as it gives them.
+  tables  python-docx's tables of the body, nested ones within their cells,
+          those that follow each other with nothing between them joined as
+          the word processor shows them: their number, per table its rows,
+          per row its cells (w:tc) and each cell's text; <compared> counts
+          the tables, <differing> the top-level tables that differ.
+  runs    per paragraph with text found in both (see below), the sequence of
           (character, bold, italic, size) with the effective values: the
           run's own, else its character style's chain, else its paragraph
           style's chain, else the document defaults, else off and 10 pt.
   styles  per paragraph with text found in both, python-docx's
           paragraph.style.name.
-  labels  per non-empty body paragraph of the original, the label the office
-          suite's text conversion puts before it (what stands between the
-          line's start and the paragraph's text, followed by white space and
-          stripped of it), in the original's text and in the package's.
+  labels  the office suite's text of the original and of the package, line
+          by line: lines equal but for leading white space count when they
+          begin with a label's shape ("1.", "a)", "3.1.1", a bullet); lines
+          that differ and share their ends but for a leading label must
+          have the same label.
 
 <state> is "equal", "differ", or "open" when python-docx cannot open one of
-the two, or the office suite gave no text ("missing"); <example> is the first
-difference, with spaces shown as "_" (or "-"). Paragraphs are the w:p of the
-body and of its tables, outside text boxes, drawings, objects and deleted
-content, as python-docx reads them, with their text from the runs that flow
-in them; the original's and the package's are paired by their texts as the
-longest common subsequence does, so that a paragraph the export adds or
-drops leaves the others paired.
+the two, or "missing" when the office suite gave no text; <example> is the
+first difference, with spaces shown as "_" (an empty text as "-").
+Paragraphs are the w:p of the body and of its tables, outside text boxes,
+drawings, objects and deleted content, as python-docx reads them, with their
+text from the runs that flow in them; the original's and the package's with
+text are paired by their texts as the longest common subsequence does, so
+that a paragraph the export adds or drops leaves the others paired.
 """
 
-import difflib, re, sys
+import difflib, multiprocessing, re, sys
 import docx
 from docx.enum.style import WD_STYLE_TYPE
 from docx.oxml.ns import qn
@@ -52,7 +54,7 @@ AWAY = {'w:txbxContent', 'w:drawing', 'w:pict', 'w:object', 'w:del', 'w:moveFrom
 FLOWING = {'w:hyperlink', 'w:fldSimple', 'w:smartTag', 'w:sdt', 'w:sdtContent', 'w:customXml',
            'w:ins', 'w:moveTo', 'mc:AlternateContent', 'mc:Fallback'}
 
-# Word's values where nothing in the chain gives one: off, and 10 pt.
+# The format's values where nothing in the chain gives one: off, and 10 pt.
 DEFAULT_SIZE = 20
 
 
@@ -215,9 +217,11 @@ def segments(characters):
 
 
 def paired(a, b):
-    """The paragraphs of a and b with equal texts (case aside: the import may
-    write capitals for w:caps), paired in order as the longest common
-    subsequence does, but for runs of empty paragraphs alone."""
+    """The paragraphs of a and b with text, paired by their texts (case
+    aside: the import may write capitals for w:caps) as the longest common
+    subsequence does; where empty paragraphs fall among the others is not
+    certain enough to pair them."""
+    a, b = [p for p in a if p[0]], [p for p in b if p[0]]
     ta, tb = [p[0].casefold() for p in a], [p[0].casefold() for p in b]
     head = 0
     while head < min(len(ta), len(tb)) and ta[head] == tb[head]:
@@ -229,11 +233,8 @@ def paired(a, b):
     matcher = difflib.SequenceMatcher(None, ta[head:len(ta) - tail], tb[head:len(tb) - tail],
                                       autojunk=False)
     for block in matcher.get_matching_blocks():
-        # Empty paragraphs pair with any other: only those among paragraphs
-        # with text are paired.
-        if any(ta[head + block.a:head + block.a + block.size]):
-            pairs += zip(a[head + block.a:head + block.a + block.size],
-                         b[head + block.b:head + block.b + block.size])
+        pairs += zip(a[head + block.a:head + block.a + block.size],
+                     b[head + block.b:head + block.b + block.size])
     return pairs + list(zip(a[len(a) - tail:], b[len(b) - tail:]))
 
 
@@ -329,9 +330,6 @@ def compare_runs(pairs):
 
 
 def compare_styles(pairs):
-    """The style names of the paired paragraphs with text: where empty
-    paragraphs fall among others is not certain enough to pair them."""
-    pairs = [(x, y) for x, y in pairs if x[0]]
     differing, example = 0, None
     for x, y in pairs:
         if x[2] != y[2]:
@@ -412,30 +410,42 @@ def compare_labels(original_text, package_text):
     return compared, differing, example
 
 
-def report(package, check, result):
-    compared, differing, example = result
-    print(package, check, 'differ' if differing else 'equal', compared, differing,
-          example if differing else '-')
+def compare(line):
+    """The result lines of one pair."""
+    original, package, package_text, original_text = line.rstrip('\n').split('\t')
+    out = []
+
+    def report(check, result):
+        compared, differing, example = result
+        out.append('%s %s %s %d %d %s' % (package, check, 'differ' if differing else 'equal',
+                                          compared, differing, example if differing else '-'))
+
+    try:
+        a, b = docx.Document(original), docx.Document(package)
+        pairs = paired(read(a), read(b))
+        report('tables', compare_tables(a, b))
+        report('tbl', compare_table_elements(a, b))
+        report('runs', compare_runs(pairs))
+        report('styles', compare_styles(pairs))
+    except Exception as e:
+        out += ['%s %s open 0 0 %s' % (package, check, show(str(e)))
+                for check in ('tables', 'tbl', 'runs', 'styles')]
+    try:
+        report('labels', compare_labels(original_text, package_text))
+    except OSError:
+        out.append('%s labels missing 0 0 -' % package)
+    return out
+
+
+# Pairs compared side by side.
+WORKERS = 3
 
 
 def main():
-    for line in open(sys.argv[1], encoding='utf-8'):
-        original, package, package_text, original_text = line.rstrip('\n').split('\t')
-        try:
-            a, b = docx.Document(original), docx.Document(package)
-            pa, pb = read(a), read(b)
-            pairs = paired(pa, pb)
-            report(package, 'tables', compare_tables(a, b))
-            report(package, 'tbl', compare_table_elements(a, b))
-            report(package, 'runs', compare_runs(pairs))
-            report(package, 'styles', compare_styles(pairs))
-        except Exception as e:
-            for check in ('tables', 'tbl', 'runs', 'styles'):
-                print(package, check, 'open', 0, 0, show(str(e)))
-        try:
-            report(package, 'labels', compare_labels(original_text, package_text))
-        except OSError:
-            print(package, 'labels', 'missing', 0, 0, '-')
+    lines = open(sys.argv[1], encoding='utf-8').readlines()
+    with multiprocessing.Pool(WORKERS) as pool:
+        for out in pool.imap(compare, lines):
+            print('\n'.join(out))
 
 
 if __name__ == '__main__':

@@ -43,7 +43,8 @@ constexpr size_t kPythonDocxTolerancePercent = 75;
 constexpr size_t kOfficeTolerancePercent = 75;
 
 // The most documents the office suite converts in one run: it ends quietly,
-// with success, after a couple of hundred files given at once.
+// with success, after a couple of hundred files given at once. The runs go
+// side by side.
 constexpr size_t kOfficeBatch = 100;
 
 // The formatting checks of corpus_formatting_compare.py, each to hold for
@@ -226,15 +227,32 @@ TEST(CorpusRoundTrip, EveryDocumentRoundTripsAndReadsBackInOtherPrograms) {
     to_convert.push_back(packages / file);
     to_convert.push_back(original);
   }
-  for (size_t first = 0; first < to_convert.size(); first += kOfficeBatch) {
-    std::string command =
-        "timeout 900 soffice --headless --norestore -env:UserInstallation=file://" +
-        temp.path().string() + "/profile --convert-to txt:Text --outdir " +
-        Quote((temp.path() / "text").string());
+  // The runs go side by side, each with its own profile, and print
+  // "office <batch> <status>" when done.
+  std::string command;
+  for (size_t first = 0, batch = 0; first < to_convert.size(); first += kOfficeBatch, ++batch) {
+    const std::string profile = (temp.path() / ("profile" + std::to_string(batch))).string();
+    command += "(timeout 900 soffice --headless --norestore -env:UserInstallation=file://" +
+               profile + " --convert-to txt:Text --outdir " +
+               Quote((temp.path() / "text").string());
     for (size_t k = first; k < std::min(first + kOfficeBatch, to_convert.size()); ++k)
       command += " " + Quote(to_convert[k].string());
-    const CommandResult office = RunCommand(command);
-    EXPECT_EQ(office.status, 0) << office.output;
+    command +=
+        " >" + Quote(profile + ".log") + " 2>&1; echo office " + std::to_string(batch) + " $?) & ";
+  }
+  const CommandResult office = RunCommand(command + "wait");
+  EXPECT_EQ(office.status, 0) << office.output;
+  {
+    std::istringstream runs(office.output);
+    std::string word;
+    size_t batch = 0;
+    int status = -1;
+    size_t finished = 0;
+    while (runs >> word >> batch >> status) {
+      ++finished;
+      EXPECT_EQ(status, 0) << ReadText(temp.path() / ("profile" + std::to_string(batch) + ".log"));
+    }
+    EXPECT_EQ(finished, (to_convert.size() + kOfficeBatch - 1) / kOfficeBatch) << office.output;
   }
   const auto text_of = [&](const std::string& stem) {
     return (temp.path() / "text" / (stem + ".txt")).string();
