@@ -51,8 +51,9 @@ constexpr size_t kOfficeBatch = 100;
 // every document but the known differences below.
 const char* const kFormattingChecks[] = {"tables", "runs", "styles", "labels"};
 
-// A document and check whose difference the package cannot carry or the
-// import makes on purpose, with the reason.
+// A document and check that differ for the reason given: what the package
+// or the image cannot carry, what the import makes of it, or what the
+// readers do not read.
 struct KnownDifference {
   const char* document;
   const char* check;
@@ -98,8 +99,8 @@ const KnownDifference kKnownFormatting[] = {
      "no styles part: the image has no style records, and the export writes the runs of such "
      "an image without properties"},
     {"pandoc/ns0-reference.docx", "styles",
-     "its styles part defines no paragraph style, so python-docx names none; the package's "
-     "paragraph has the host's Normal"},
+     "its one paragraph style, Normal, is not marked as the default, so python-docx names no "
+     "style for its unstyled paragraph; the package names Normal"},
     {"pydocx/has_missing_image.docx", "tables", kUnreadable},
     {"pydocx/has_missing_image.docx", "runs", kUnreadable},
     {"pydocx/has_missing_image.docx", "styles", kUnreadable},
