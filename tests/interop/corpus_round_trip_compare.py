@@ -4,7 +4,7 @@ tests/interop/corpus_round_trip_test.cc.
 
   corpus_round_trip_compare.py PAIRS
 
-Reads lines "<original>\t<package>\t<office text>" from the file PAIRS and
+Reads lines "<original>\t<package>\t<office text>..." from the file PAIRS and
 prints "<package> <docx> <office> <paragraphs> <pictures> <exported> <vml>"
 per line: <docx> is "open"
 when the package does not open in python-docx, else "equal" or "differ";
@@ -145,27 +145,32 @@ def has_vml(path):
         return 0
     return 1 if any(tag in part for tag in (b'<w:pict', b'<w:object', b'AlternateContent')) else 0
 
-for line in open(sys.argv[1], encoding='utf-8'):
-    original, package, office = line.rstrip('\n').split('\t')
-    try:
-        expected = [p.replace('\u2011', '-') for p in expected_paragraphs(original)]
-    except Exception:
-        expected = []
-    try:
-        original_pictures = pictures(docx.Document(original))
-    except Exception:
-        original_pictures = -1
-    exported_pictures = -1
-    try:
-        document = docx.Document(package)
-        text = '\n'.join(p.text for p in document.paragraphs).replace('\u2011', '-')
-        docx_state = 'equal' if in_order(expected, text) else 'differ'
-        exported_pictures = pictures(document)
-    except Exception:
-        docx_state = 'open'
-    try:
-        office_state = 'equal' if in_order(expected, office_text(office)) else 'differ'
-    except OSError:
-        office_state = 'missing'
-    print(package, docx_state, office_state, sum(1 for p in expected if p), original_pictures,
-          exported_pictures, has_vml(original))
+def main():
+    for line in open(sys.argv[1], encoding='utf-8'):
+        original, package, office = line.rstrip('\n').split('\t')[:3]
+        try:
+            expected = [p.replace('\u2011', '-') for p in expected_paragraphs(original)]
+        except Exception:
+            expected = []
+        try:
+            original_pictures = pictures(docx.Document(original))
+        except Exception:
+            original_pictures = -1
+        exported_pictures = -1
+        try:
+            document = docx.Document(package)
+            text = '\n'.join(p.text for p in document.paragraphs).replace('\u2011', '-')
+            docx_state = 'equal' if in_order(expected, text) else 'differ'
+            exported_pictures = pictures(document)
+        except Exception:
+            docx_state = 'open'
+        try:
+            office_state = 'equal' if in_order(expected, office_text(office)) else 'differ'
+        except OSError:
+            office_state = 'missing'
+        print(package, docx_state, office_state, sum(1 for p in expected if p), original_pictures,
+              exported_pictures, has_vml(original))
+
+
+if __name__ == '__main__':
+    main()
