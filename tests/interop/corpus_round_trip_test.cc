@@ -95,9 +95,6 @@ const KnownDifference kKnownFormatting[] = {
     {"docx4j/themeFontLang.docx", "runs",
      "its Normal style is based on a style the sheet does not hold: the size Normal inherits "
      "is lost"},
-    {"poi/55733.docx", "runs",
-     "no styles part: the image has no style records, and the export writes the runs of such "
-     "an image without properties"},
     {"pandoc/ns0-reference.docx", "styles",
      "its one paragraph style, Normal, is not marked as the default, so python-docx names no "
      "style for its unstyled paragraph; the package names Normal"},
