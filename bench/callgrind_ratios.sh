@@ -50,7 +50,9 @@ measure() {
     >"$out.csv" 2>"$out.err"
   local iterations instructions
   iterations=$(grep "^\"$name\"," "$out.csv" | cut -d, -f2 | paste -sd+ | bc)
-  instructions=$(sed -n 's/^totals: *//p' "$out.cg")
+  # "summary" counts what was collected after the last zeroing; "totals"
+  # does not honour --zero-before.
+  instructions=$(sed -n 's/^summary: *//p' "$out.cg")
   echo $((instructions / iterations))
 }
 
