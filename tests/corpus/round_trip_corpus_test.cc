@@ -100,9 +100,7 @@ const std::map<std::string, const char*> kKnownDifferences = {
      "shape half its border width, rounded up, inside its outer box; the import reads EMU as "
      "(v + 317) / 635 toward zero (a negative offset comes back one twip nearer to 0) and "
      "widens the shape by half the border width rounded down (an odd border moves the box one "
-     "twip right and down); open: a text box centred in its column "
-     "(open-xml-sdk/Complex01.docx) is centred by the first import in a text width of 12960 "
-     "(a landscape section's), by the second in 9360, and comes back 1800 twips further left"},
+     "twip right and down)"},
     {"object.run.",
      "an object's run holds only its drawing or object (no w:rPr): its anchor character takes "
      "the paragraph's run properties"},

@@ -153,7 +153,9 @@ void CFImport::ComputeAnchorPositions(StreamBlock& block) {
   HostImageView view;
   view.Init();
   view.Parse(std::span<const uint8_t>(block.m_bytes.data(), block.m_bytes.size()), 0);
-  int32_t previous_section = block.m_anchors.empty() ? 0 : block.m_anchors.front().section;
+  // The geometry in force is section 0's, so a block whose first anchor lies
+  // in a later section takes that section's geometry at once.
+  int32_t previous_section = 0;
   bool stacking = false;
   int32_t stack_position = 0;
   int64_t reference = 0;

@@ -107,6 +107,22 @@ TEST(AnchorPlacement, HorizontalAndVerticalRules) {
   }
 }
 
+// A block whose first anchor lies in a later section: the object is centred
+// in that section's text width (landscape, 15840 - 2 x 1440), not the first's.
+TEST(AnchorPlacement, TheFirstAnchorOfABlockTakesItsSectionsGeometry) {
+  const std::string margins =
+      "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\"/>";
+  const Placed placed =
+      Place("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>" + margins +
+            "</w:sectPr></w:pPr></w:p><w:p>" +
+            Anchored(H("column", Align("center")), V("paragraph", Offset(0)), kNoDistances) +
+            "</w:p><w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/>" +
+            margins + "</w:sectPr>");
+  ASSERT_EQ(placed.objects.size(), 1u);
+  EXPECT_EQ(placed.objects[0].absoluteX, (12960 - 2000) / 2);
+  EXPECT_EQ(placed.objects[0].hostAlignment, 8);
+}
+
 TEST(AnchorPlacement, ObjectsAtOneParagraphKeepTheirDistances) {
   const Placed placed =
       Place("<w:p>" + Anchored(H("page", Offset(0)), V("page", Offset(500)), kNoDistances) +
