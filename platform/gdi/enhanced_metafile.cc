@@ -11,6 +11,7 @@
 
 #include "gdi.h"
 #include "gdi/device_context.h"
+#include "gdi/metafile_bytes.h"
 #include "gdi/metafile_recorder.h"
 #include "kernel/allocation_control.h"
 
@@ -43,20 +44,9 @@ constexpr int64_t kHundredthsOfMillimetrePerInch = 2540;
 constinit std::mutex g_mutex;
 ZrEnhMetafile* g_live = nullptr;  // guarded by g_mutex
 
-uint32_t Get32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-void Put16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* at, uint32_t value) {
-  Put16(at, static_cast<uint16_t>(value));
-  Put16(at + 2, static_cast<uint16_t>(value >> 16));
-}
+using zr::platform::metafile_bytes::Get32;
+using zr::platform::metafile_bytes::Put16;
+using zr::platform::metafile_bytes::Put32;
 
 // REQUIRES: g_mutex.
 ZrEnhMetafile* Find(HENHMETAFILE handle) {

@@ -8,6 +8,7 @@
 
 #include "gdi.h"
 #include "gdi/device_context.h"
+#include "gdi/metafile_bytes.h"
 #include "gdi/metafile_recorder.h"
 #include "kernel/allocation_control.h"
 #include "testing_user_gdi.h"
@@ -42,10 +43,8 @@ constexpr uint16_t kHeaderWords = 9;
 constexpr uint16_t kVersion1 = 0x100;
 constexpr uint16_t kVersion3 = 0x300;
 
-uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t Get32(const uint8_t* at) {
-  return static_cast<uint32_t>(Get16(at)) | static_cast<uint32_t>(Get16(at + 2)) << 16;
-}
+using zr::platform::metafile_bytes::Get16;
+using zr::platform::metafile_bytes::Get32;
 
 // A live metafile owning `bytes` (malloc storage, freed here on failure).
 HMETAFILE AdoptMetafile(uint8_t* bytes, size_t size) {

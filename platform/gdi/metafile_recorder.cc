@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "gdi/metafile_bytes.h"
+
 namespace zr::platform {
 namespace {
 
@@ -12,15 +14,8 @@ namespace {
 constexpr size_t kMaxMetafileBytes = UINT32_MAX - 1;
 constexpr size_t kEndRecordBytes = 6;
 
-void StoreWord(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void StoreDword(uint8_t* at, uint32_t value) {
-  StoreWord(at, static_cast<uint16_t>(value));
-  StoreWord(at + 2, static_cast<uint16_t>(value >> 16));
-}
+using metafile_bytes::Put16;
+using metafile_bytes::Put32;
 
 }  // namespace
 
@@ -52,12 +47,12 @@ bool MetafileRecorder::Reserve(size_t bytes, size_t limit) {
 }
 
 void MetafileRecorder::PutWord(uint16_t value) {
-  StoreWord(data_ + size_, value);
+  Put16(data_ + size_, value);
   size_ += 2;
 }
 
 void MetafileRecorder::PutDword(uint32_t value) {
-  StoreDword(data_ + size_, value);
+  Put32(data_ + size_, value);
   size_ += 4;
 }
 
@@ -91,13 +86,13 @@ bool MetafileRecorder::Finish(uint8_t** bytes, size_t* size) {
   *size = 0;
   const bool ok = AddRecord(kMetaEndOfFile, {});
   if (ok) {
-    StoreWord(data_ + 0, 1);       // in memory
-    StoreWord(data_ + 2, 9);       // header words
-    StoreWord(data_ + 4, 0x0300);  // version
-    StoreDword(data_ + 6, static_cast<uint32_t>(size_ / 2));
-    StoreWord(data_ + 10, objects_);
-    StoreDword(data_ + 12, largest_record_words_);
-    StoreWord(data_ + 16, 0);  // parameters
+    Put16(data_ + 0, 1);       // in memory
+    Put16(data_ + 2, 9);       // header words
+    Put16(data_ + 4, 0x0300);  // version
+    Put32(data_ + 6, static_cast<uint32_t>(size_ / 2));
+    Put16(data_ + 10, objects_);
+    Put32(data_ + 12, largest_record_words_);
+    Put16(data_ + 16, 0);  // parameters
     *bytes = data_;
     *size = size_;
   } else {
