@@ -3,8 +3,10 @@
 // declares beside the package follows from the input's bytes, so that the
 // roads of each declaration are fuzzed: no parameter block, or one declaring
 // host field support, with or without a list of the fields the host takes
-// and HYPERLINK instructions as link records. A result image is freed, so
-// that a run leaks nothing of its own.
+// and HYPERLINK instructions as link records; beside that, the locations
+// that relative links are resolved against, and a host window that measures
+// text frames as zrhost's does. A result image is freed, so that a run
+// leaks nothing of its own.
 #ifndef ZR_FUZZ_IMPORT_AS_HOST_H_
 #define ZR_FUZZ_IMPORT_AS_HOST_H_
 
@@ -13,13 +15,15 @@
 #include <cstring>
 #include <vector>
 
+#include "host/frame_measure.h"
+#include "user.h"
 #include "win32.h"
 #include "zrdox/filter_params.h"
 #include "zrdox/zrdox.h"
 
 namespace fuzz_import {
 
-// What the host declares for one input.
+// What the host declares for one input: the hash's low two bits.
 enum class HostDeclaration : uint32_t {
   None = 0,
   FieldSupport = 1,
@@ -27,12 +31,62 @@ enum class HostDeclaration : uint32_t {
   FieldListAndHyperlinks = 3,
 };
 
-// The declaration of `data`: from an FNV-1a hash of its bytes, so that one
-// input always takes the same road.
-inline HostDeclaration DeclarationOf(const uint8_t* data, size_t size) {
+// An FNV-1a hash of `data`, from which one input always takes the same road.
+inline uint32_t HashOf(const uint8_t* data, size_t size) {
   uint32_t hash = 2166136261u;
   for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return static_cast<HostDeclaration>(hash & 3);
+  return hash;
+}
+
+// The locations a host names beside a parameter block (the hash's next two
+// bits): none, a drive folder, a web folder, or a file URL with the first
+// and third locations too.
+struct HostLocations {
+  const WCHAR* first = nullptr;
+  const WCHAR* document = nullptr;
+  const WCHAR* third = nullptr;
+};
+
+inline HostLocations LocationsOf(uint32_t hash) {
+  static const WCHAR kDrive[] = WTEXT("C:\\docs\\letters\\");
+  static const WCHAR kWeb[] = WTEXT("http://example.com/docs/a/b.docx");
+  static const WCHAR kFile[] = WTEXT("file:///C:/docs/letters/in.docx");
+  static const WCHAR kFirst[] = WTEXT("D:\\archive\\");
+  static const WCHAR kThird[] = WTEXT("\\\\server\\share\\docs\\");
+  HostLocations locations;
+  switch ((hash >> 2) & 3) {
+    case 1:
+      locations.document = kDrive;
+      break;
+    case 2:
+      locations.document = kWeb;
+      break;
+    case 3:
+      locations.first = kFirst;
+      locations.document = kFile;
+      locations.third = kThird;
+      break;
+    default:
+      break;
+  }
+  return locations;
+}
+
+// zrhost's answer to the converter's frame-extent message.
+inline LRESULT MeasuringWindowProcedure(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  bool handled = false;
+  return AnswerHostWindowMessage(message, wparam, lparam, &handled);
+}
+
+// The host window (the hash's fifth bit), made once for the process; null
+// when the input's host has none.
+inline HWND HostWindowOf(uint32_t hash) {
+  static const HWND window = ZrCreateWindow(MeasuringWindowProcedure);
+  return (hash & 0x10) != 0 ? window : nullptr;
+}
+
+inline void PutPointer(uint8_t* at, const void* pointer) {
+  std::memcpy(at, &pointer, sizeof pointer);
 }
 
 // The fields a host takes: NUL-separated names ending with an empty one.
@@ -60,7 +114,8 @@ inline void ImportAsHost(const uint8_t* data, size_t size) {
   slot[import_result_slot::kHostVersion] = kHighestHostVersion & 0xFF;
   slot[import_result_slot::kHostVersion + 1] = kHighestHostVersion >> 8;
 
-  const HostDeclaration declaration = DeclarationOf(data, size);
+  const uint32_t hash = HashOf(data, size);
+  const auto declaration = static_cast<HostDeclaration>(hash & 3);
   std::vector<uint8_t> params(filter_params::kSize, 0);
   const std::vector<WCHAR> fields = HostFieldList();
   if (declaration != HostDeclaration::None) {
@@ -71,10 +126,13 @@ inline void ImportAsHost(const uint8_t* data, size_t size) {
     uint32_t flags = FilterFlagFieldList;
     if (declaration == HostDeclaration::FieldListAndHyperlinks) flags |= FilterFlagHyperlinkFields;
     PutU32(params.data() + filter_params::kFlags, flags);
-    if (declaration != HostDeclaration::FieldSupport) {
-      const WCHAR* list = fields.data();
-      std::memcpy(params.data() + filter_params::kFieldList, &list, sizeof list);
-    }
+    if (declaration != HostDeclaration::FieldSupport)
+      PutPointer(params.data() + filter_params::kFieldList, fields.data());
+    const HostLocations locations = LocationsOf(hash);
+    PutPointer(params.data() + filter_params::kFirstLocation, locations.first);
+    PutPointer(params.data() + filter_params::kDocumentLocation, locations.document);
+    PutPointer(params.data() + filter_params::kThirdLocation, locations.third);
+    PutPointer(params.data() + filter_params::kHostWindow, HostWindowOf(hash));
   }
   void* params_block = declaration == HostDeclaration::None ? nullptr : params.data();
   if (ZR_Import(input, INVALID_HANDLE_VALUE, nullptr, slot, params_block, 0) == 0) {

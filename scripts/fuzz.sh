@@ -57,9 +57,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # the XML parts of its packages.
 seeds=$work/seeds
 mkdir -p "$seeds/export" "$seeds/sax"
-# The images are made again whenever zrhost is newer than they are: images
-# of an older import lack what it has learnt to write since.
-if [ -z "$(ls -A "$seeds/export")" ] || [ "$build/zrhost" -nt "$seeds/export.stamp" ]; then
+# The images are made again whenever zrhost or fuzz/make_seeds.py is newer
+# than they are: images of an older import lack what it has learnt to write
+# since.
+if [ -z "$(ls -A "$seeds/export")" ] || [ "$build/zrhost" -nt "$seeds/export.stamp" ] ||
+  [ "$root/fuzz/make_seeds.py" -nt "$seeds/export.stamp" ]; then
   echo "fuzz: making the export seeds from the corpus"
   rm -f "$seeds/export"/*
   find "$corpus" -name '*.docx' | sort | while read -r document; do
@@ -70,12 +72,13 @@ if [ -z "$(ls -A "$seeds/export")" ] || [ "$build/zrhost" -nt "$seeds/export.sta
   done
   # And the images of the made packages, imported by a host that takes
   # fields and links as records.
+  fields=PAGE,NUMPAGES,DATE,TIME,REF,PAGEREF,HYPERLINK,TOC,IF,SEQ,FORMTEXT,FORMCHECKBOX,FORMDROPDOWN
   made=$(mktemp -d)
   python3 "$root/fuzz/make_seeds.py" "$made"
   for document in "$made"/*.docx; do
     name=$(basename "$document" .docx)
     ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
-      "$build/zrhost" import --hyperlink-fields --fields PAGE,DATE,REF,HYPERLINK,TOC,IF,FORMTEXT \
+      "$build/zrhost" import --hyperlink-fields --fields "$fields" \
       "$document" "$seeds/export/$name.image" >/dev/null 2>&1 || rm -f "$seeds/export/$name.image"
   done
   rm -rf "$made"
@@ -154,14 +157,23 @@ for harness in "${harnesses[@]}"; do
   # earlier run to a corpus that moved are made again, to its resolved path.
   if [ "$seed_dir" = "$corpus" ]; then
     seed_dir=$work/seeds/packages
-    if [ ! -d "$seed_dir" ] || [ -n "$(find "$seed_dir" -xtype l | head -1)" ]; then
+    if [ ! -d "$seed_dir" ] || [ -n "$(find "$seed_dir" -xtype l | head -1)" ] ||
+      [ "$root/fuzz/make_seeds.py" -nt "$seed_dir.stamp" ]; then
       rm -rf "$seed_dir"
       mkdir -p "$seed_dir"
       find "$corpus" -name '*.docx' | while read -r document; do
         ln -sf "$document" "$seed_dir/$(echo "${document#"$corpus"/}" | tr '/' '_')"
       done
-      # Beside the corpus, small packages made for code it seldom reaches.
+      # Beside the corpus, small packages made for code it seldom reaches,
+      # and what the export writes of them, which the import reads as its
+      # own writer's.
       python3 "$root/fuzz/make_seeds.py" "$seed_dir"
+      for document in "$seed_dir"/seed-*.docx; do
+        ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \
+          "$build/zrhost" roundtrip "$document" "${document%.docx}-exported.docx" >/dev/null 2>&1 ||
+          rm -f "${document%.docx}-exported.docx"
+      done
+      touch "$seed_dir.stamp"
     fi
   fi
   if [ -n "$max_len" ]; then
