@@ -15,7 +15,8 @@
 #   corpus/<harness>/      new inputs, kept between runs
 #   crashes/<harness>/     crash-*, leak-*, timeout-*, oom-* inputs
 #   seeds/export/, seeds/sax/   images and XML parts made from the corpus
-#   seeds/packages/        the corpus's documents, and fuzz/make_seeds.py's
+#   seeds/packages/        the corpus's documents, fuzz/make_seeds.py's and
+#                          the packages the export writes of those
 #   logs/<harness>/        the run's log, the coverage of what was kept and its
 #                          share of each folder's code (scripts/fuzz_coverage.py)
 # REQUIRES: the fuzz preset built (cmake --preset fuzz && cmake --build
