@@ -15,8 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/frame_measure.h"
-#include "user.h"
+#include "host/host_system.h"
 #include "win32.h"
 #include "zrdox/filter_params.h"
 #include "zrdox/zrdox.h"
@@ -72,16 +71,10 @@ inline HostLocations LocationsOf(uint32_t hash) {
   return locations;
 }
 
-// zrhost's answer to the converter's frame-extent message.
-inline LRESULT MeasuringWindowProcedure(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
-  bool handled = false;
-  return AnswerHostWindowMessage(message, wparam, lparam, &handled);
-}
-
-// The host window (the hash's fifth bit), made once for the process; null
-// when the input's host has none.
+// zrhost's host window (the hash's fifth bit), made once for the process;
+// null when the input's host has none.
 inline HWND HostWindowOf(uint32_t hash) {
-  static const HWND window = ZrCreateWindow(MeasuringWindowProcedure);
+  static const HWND window = CreateHostWindow();
   return (hash & 0x10) != 0 ? window : nullptr;
 }
 
